@@ -42,7 +42,15 @@ public:
     virtual int ShowBox(std::string_view text, std::string_view caption, int flags, bool debugBox) = 0;
 };
 
-/// Installs a sink (nullptr restores the default); returns the previous one.
+/// The caption of boxes whose caller gives none.
+inline constexpr std::string_view kApplicationTitle = "Orvanta";
+
+/// The result of the box's default button (MB_DEFBUTTON2/3 pick the second or third button of
+/// its type): what a box answers when nobody can click it.
+int DefaultBoxResult(int flags);
+
+/// Installs a sink (nullptr restores the default); returns the previous one, which is nullptr
+/// while the default sink is in place.
 std::shared_ptr<MessageSink> SetMessageSink(std::shared_ptr<MessageSink> sink);
 
 /// The box type is Flags or ExtraFlags; an empty Caption means the application title.
