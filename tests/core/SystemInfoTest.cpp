@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "core/SystemInfo.h"
+
+namespace {
+
+// Sets or clears an environment variable for one test and restores it afterwards.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvOverride() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+TEST(SystemInfo, NamesAreNonEmptyAndWithinTheirLengths) {
+    const std::string computer = core::ComputerName();
+    EXPECT_FALSE(computer.empty());
+    EXPECT_LE(computer.size(), 50u);
+    EXPECT_EQ(computer.find('.'), std::string::npos);
+    const std::string user = core::CurrentUserName();
+    EXPECT_FALSE(user.empty());
+    EXPECT_LE(user.size(), 50u);
+    EXPECT_FALSE(core::IsWow64());
+    EXPECT_EQ(core::WindowsFolder(), "");
+    EXPECT_EQ(core::SystemFolder(), "");
+}
+
+TEST(SystemInfo, UserDomainFromTheEnvironment) {
+    {
+        EnvOverride domain("USERDOMAIN", "KONTORET");
+        EXPECT_EQ(core::UserDomainName(), "KONTORET");
+    }
+    {
+        EnvOverride domain("USERDOMAIN", "A-DOMAIN-NAME-LONGER-THAN-THIRTY-CHARACTERS");
+        EXPECT_EQ(core::UserDomainName(), "A-DOMAIN-NAME-LONGER-THAN-THIR");
+    }
+    EnvOverride domain("USERDOMAIN", nullptr);
+    EXPECT_EQ(core::UserDomainName(), "");
+}
+
+TEST(SystemInfo, TempFolderEndsInASeparator) {
+    {
+        EnvOverride tmp("TMPDIR", "/var/tmp");
+        EXPECT_EQ(core::TempFolder(), "/var/tmp/");
+    }
+    EnvOverride tmp("TMPDIR", nullptr);
+    EXPECT_EQ(core::TempFolder(), "/tmp/");
+}
