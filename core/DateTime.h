@@ -19,12 +19,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Local now.
+/// Local now, to the millisecond; the source that SetNowSource installed while one is set.
 TDateTime Now();
+/// Where Now() takes its value from; nullptr restores the local clock. Tests pin "now" with it.
+using NowSource = TDateTime (*)();
+void SetNowSource(NowSource source);
 /// True when the parts form a valid date (and time), then *out is set.
 bool TryEncodeDate(int year, int month, int day, TDateTime* out);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime* out);
+/// Date and time together: years 1-9999, hours 0-23; false (and *out unchanged) for anything else.
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec, TDateTime* out);
+/// The same; 0 for parts that do not form a valid date and time.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
+/// Out of range (before year 1, after 9999, not finite): all parts 0.
 void DecodeDate(TDateTime value, int* year, int* month, int* day);
 void DecodeTime(TDateTime value, int* hour, int* minute, int* second, int* msec);
 /// Day of week as Delphi counts it: 1 = Sunday .. 7 = Saturday.
