@@ -32,20 +32,6 @@ constexpr FoldTables kFold;
 
 inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
-inline unsigned char LowerAsciiChar(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-inline unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
-inline unsigned char LowerSwedishChar(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c == 0xC5 || c == 0xC4 || c == 0xD6) return c + 32;  // Å Ä Ö
-    return c;
-}
-inline unsigned char UpperSwedishChar(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c == 0xE5 || c == 0xE4 || c == 0xF6) return c - 32;  // å ä ö
-    return c;
-}
-
 template <typename F>
 std::string MapBytes(std::string_view text, F f) {
     std::string out(text);

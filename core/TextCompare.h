@@ -18,6 +18,23 @@ unsigned char AnsiLowerChar(unsigned char c);
 /// where the code page has one: 0xFF -> 0x9F; 0xDF stays).
 unsigned char AnsiUpperChar(unsigned char c);
 
+/// The byte with A-Z lowered.
+inline unsigned char LowerAsciiChar(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+/// The byte with a-z raised.
+inline unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+/// The byte with A-Z and Å, Ä, Ö (0xC5, 0xC4, 0xD6) lowered.
+inline unsigned char LowerSwedishChar(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c == 0xC5 || c == 0xC4 || c == 0xD6) return c + 32;
+    return c;
+}
+/// The byte with a-z and å, ä, ö (0xE5, 0xE4, 0xF6) raised.
+inline unsigned char UpperSwedishChar(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c == 0xE5 || c == 0xE4 || c == 0xF6) return c - 32;
+    return c;
+}
+
 /// True when a and b are equal under full Windows-1252 case folding.
 bool IsSameText(std::string_view a, std::string_view b);
 /// Text in lower case under full Windows-1252 folding.
