@@ -4,31 +4,14 @@
 
 #include "core/MessageSink.h"
 #include "core/ProgramHome.h"
+#include "tests/core/RecordingSink.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-namespace {
-
-struct Box {
-    std::string text, caption;
-    int flags;
-    bool debugBox;
-};
-
-class RecordingSink : public core::MessageSink {
-public:
-    int ShowBox(std::string_view text, std::string_view caption, int flags, bool debugBox) override {
-        boxes.push_back({std::string(text), std::string(caption), flags, debugBox});
-        return answer;
-    }
-    std::vector<Box> boxes;
-    int answer = core::IDNO;
-};
-
-}  // namespace
+using testsupport::RecordingSink;
 
 TEST(MessageSink, DefaultButtonOfEachBoxType) {
     using namespace core;
@@ -63,6 +46,7 @@ TEST(MessageSink, DefaultSinkLogsTheBoxAndAnswersTheDefault) {
 
 TEST(MessageSink, InstalledSinkSeesEveryBox) {
     auto sink = std::make_shared<RecordingSink>();
+    sink->answer = core::IDNO;
     EXPECT_EQ(core::SetMessageSink(sink), nullptr);
     EXPECT_EQ(core::ShowAppMessageBox("Text", "Egen", core::MB_YESNO, core::MB_ICONQUESTION), core::IDNO);
     core::ShowInfoBoxFmt("%d filer", {3});
