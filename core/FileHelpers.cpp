@@ -16,6 +16,7 @@
 
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
+#include "core/ItemLists.h"
 #include "core/MessageSink.h"
 #include "core/NumberFormat.h"
 #include "core/Paths.h"
@@ -231,15 +232,7 @@ std::string FileDateTimeText(std::string_view fileName) {
 
 bool SetFileTimesText(std::string_view fileName, std::string_view times) {
     // The three items of Times, in order: creation, last write, last access.
-    std::string items[3];
-    std::size_t pos = 0;
-    for (std::string& item : items) {
-        if (pos > times.size()) break;
-        std::size_t end = times.find('\t', pos);
-        if (end == std::string_view::npos) end = times.size();
-        item = std::string(times.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    const std::string items[3] = {GetTabbedItem(0, times), GetTabbedItem(1, times), GetTabbedItem(2, times)};
     if (!items[0].empty()) StrToDateTime(items[0]);  // read for its error only
     timespec stamps[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};  // access, write
     if (!items[2].empty()) stamps[0] = TimespecOf(StrToDateTime(items[2]));
