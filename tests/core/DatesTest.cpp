@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
+#include "core/Dates.h"
+#include "core/Stopwatch.h"
 
 namespace {
 
@@ -178,6 +182,134 @@ TEST_F(Dates, NowIsLocalTimeUnlessPinned) {
     EXPECT_EQ(core::Now(), PinnedNow());
     core::SetNowSource(nullptr);
     EXPECT_NE(core::Now(), PinnedNow());
+}
+
+TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return EncodeDateTime(y, m, d, h, n, s); }
+
+TEST_F(Dates, ParseIsoDateTimeByLength) {
+    const ReadRow rows[] = {
+        {"2024-05-06", true, At(2024, 5, 6)},
+        {"2024-05-06 14:30", true, At(2024, 5, 6, 14, 30)},
+        {"2024-05-06 14:30:15", true, At(2024, 5, 6, 14, 30, 15)},
+        {" 2024-05-06\t", true, At(2024, 5, 6)},  // trimmed first
+        {"2024/05/06", true, At(2024, 5, 6)},     // separators are not looked at
+        {"2024x05y06T14h30m15", true, At(2024, 5, 6, 14, 30, 15)},
+        {"2024- 5- 6", true, At(2024, 5, 6)},                // fields not numbers: the table's format
+        {"2024-5-6 2:30 em", true, At(2024, 5, 6, 14, 30)},  // 16 characters through the table
+        {"2024-13-06", false, 0},
+        {"2024-02-30", false, 0},
+        {"2024-05-06 24:00", false, 0},
+        {"2024-05-06 14:60:00", false, 0},
+        {"2024-05-06 14:30:xx", false, 0},
+        {"06/05/2024", false, 0},  // the table's separator is "-"
+        {"6.5.2024", false, 0},    // eight characters
+        {"", false, 0},
+        {"0000-00-00", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_DOUBLE_EQ(core::ParseIsoDateTime(row.text), row.ok ? row.value : 0.0);
+    }
+}
+
+TEST_F(Dates, IsoTextsAreWritten) {
+    const TDateTime t = At(2024, 5, 6, 14, 30, 15);
+    EXPECT_EQ(core::FormatIsoDate(t), "2024-05-06");
+    EXPECT_EQ(core::FormatIsoDateTime(t), "2024-05-06 14:30:15");
+    EXPECT_EQ(core::FormatIsoDateShortTime(t), "2024-05-06 14:30");
+    EXPECT_EQ(core::FormatIsoDateTimeCompact(t), "2024-05-06 14:30:15");
+    EXPECT_EQ(core::FormatIsoDateTimeCompact(At(2024, 5, 6, 14, 30)), "2024-05-06 14:30");
+    EXPECT_EQ(core::FormatIsoDateTimeCompact(At(2024, 5, 6)), "2024-05-06");
+    EXPECT_EQ(core::FormatIsoDateTimeCompact(At(2024, 5, 6, 0, 0, 5)), "2024-05-06 00:00:05");
+    EXPECT_EQ(core::CurrentTimeText(), "14:30");
+    EXPECT_EQ(core::YearOfDate(t), 2024);
+    EXPECT_EQ(core::UseLocalDateSeparator("2024/05-06 1/2"), "2024-05-06 1-2");
+}
+
+TEST_F(Dates, ParseDateByMask) {
+    struct Row {
+        const char* name;
+        const char* mask;
+        const char* text;
+        TDateTime value;
+    };
+    const Row rows[] = {
+        {"one-digit parts stop at the separator", "DD/MM/YYYY", "6/5/2024", At(2024, 5, 6)},
+        {"US order", "MM/DD/YYYY", "6/5/2024", At(2024, 6, 5)},
+        {"two-digit parts", "dd.mm.yyyy", "06.05.2024", At(2024, 5, 6)},
+        {"YY 49 is this century", "DD/MM/YY", "06/05/49", At(2049, 5, 6)},
+        {"YY 50 is the century before", "DD/MM/YY", "06/05/50", At(1950, 5, 6)},
+        {"short month name", "DD MMM YYYY", "06 maj 2024", At(2024, 5, 6)},
+        {"long month name", "DD MMMM YYYY", "06 september 2024", At(2024, 9, 6)},
+        {"long day name skipped", "DDDD DD MMM YYYY", "tisdag 07 maj 2024", At(2024, 5, 7)},
+        {"short day name skipped", "DDD DD/MM/YYYY", "tis 07/05/2024", At(2024, 5, 7)},
+        {"time", "YYYY-MM-DD HH:NN:SS", "2024-05-06 14:30:15", At(2024, 5, 6, 14, 30, 15)},
+        {"milliseconds", "YYYY-MM-DD HH:NN:SS.ZZZ", "2024-05-06 14:30:15.250",
+         EncodeDateTime(2024, 5, 6, 14, 30, 15, 250)},
+        {"afternoon adds 12", "YYYY-MM-DD HH:NN AP", "2024-05-06 01:15 P", At(2024, 5, 6, 13, 15)},
+        {"12 in the afternoon is noon", "YYYY-MM-DD HH:NN AP", "2024-05-06 12:15 P", At(2024, 5, 6, 12, 15)},
+        {"12 in the morning is hour 0", "YYYY-MM-DD HH:NN AMPM", "2024-05-06 12:15 AM", At(2024, 5, 6, 0, 15)},
+        {"morning leaves 1-11", "YYYY-MM-DD HH:NN AMPM", "2024-05-06 09:15 am", At(2024, 5, 6, 9, 15)},
+        {"afternoon past 12 is out of range", "YYYY-MM-DD HH:NN AP", "2024-05-06 13:15 P", 0},
+        {"no such day", "DD/MM/YYYY", "30/02/2024", 0},
+        {"month not a number", "DD/MM/YYYY", "06/xx/2024", 0},
+        {"year not a number", "DD/MM/YY", "06/05/ab", 0},
+        {"hour not a number", "YYYY-MM-DD HH:NN", "2024-05-06 ab:30", 0},
+        {"empty text keeps the start value", "DD/MM/YYYY", "", At(1, 1, 1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(core::ParseDateByMask(row.mask, row.text), row.value);
+    }
+    // A mask without a year gives year 1, which lies before the epoch: no date for IsDateText.
+    const TDateTime noYear = core::ParseDateByMask("DD/MM", "06/05");
+    EXPECT_DOUBLE_EQ(noYear, At(1, 5, 6));
+    EXPECT_LT(noYear, 0);
+    EXPECT_FALSE(core::IsDateText("06/05", "DD/MM"));
+    EXPECT_TRUE(core::IsDateText("06/05/2024", "DD/MM/YYYY"));
+    EXPECT_TRUE(core::IsDateText("2024-05-06", ""));
+    EXPECT_DOUBLE_EQ(core::ParseDateText("2024-05-06 14:30", ""), At(2024, 5, 6, 14, 30));
+    EXPECT_DOUBLE_EQ(core::ParseDateText("6/5/2024", "MM/DD/YYYY"), At(2024, 6, 5));
+}
+
+TEST_F(Dates, NormalizeDateText) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"12/31/2024", "2024-12-31"},  // the US mask reads it
+        {"31/12/2024", "2024-12-31"},  // only the second mask does
+        {"06/05/2024", "2024-06-05"},  // both read it: the US mask wins
+        {" 2024-05-06 14:30:00 ", "2024-05-06 14:30"},
+        {"2024-05-06 00:00:00", "2024-05-06"},
+        {"   ", ""},
+        {"", ""},
+        {"31/31/2024", ""},
+        {"no date", ""},
+    };
+    for (const auto& [text, normal] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(core::NormalizeDateText(text), normal);
+    }
+}
+
+TEST_F(Dates, IsLocalDateText) {
+    const std::pair<const char*, bool> rows[] = {
+        {"2024-05-06", true},  {"1999-12-31", true},  {"2024-5-06", false},  {"2024-5-6  ", false},
+        {"2024/05/06", false}, {"2024-13-06", false}, {"20a4-05-06", false}, {"2024-05-066", false},
+        {"202-405-06", false}, {"", false},
+    };
+    for (const auto& [text, local] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(core::IsLocalDateText(text), local);
+    }
+}
+
+TEST_F(Dates, StopwatchMeasuresOnA64BitSteadyClock) {
+    static_assert(std::is_same_v<decltype(core::StartStopwatch()), std::int64_t>);
+    const std::int64_t start = core::StartStopwatch();
+    EXPECT_GT(start, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::int64_t elapsed = core::StopwatchElapsed();
+    EXPECT_GE(elapsed, 30);
+    EXPECT_LT(elapsed, 60000);
 }
 
 }  // namespace
