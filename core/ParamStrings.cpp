@@ -14,8 +14,22 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 constexpr std::string_view kTab = "\t";
 
-using Fold = unsigned char (*)(unsigned char);
-unsigned char KeepCase(unsigned char c) { return c; }
+// A byte-to-byte case mapping as a table, so that the searches below inline it.
+struct Fold {
+    unsigned char map[256];
+};
+
+template <unsigned char (*F)(unsigned char)>
+constexpr Fold MakeFold() {
+    Fold fold{};
+    for (int i = 0; i < 256; ++i) fold.map[i] = F(static_cast<unsigned char>(i));
+    return fold;
+}
+
+constexpr unsigned char KeepCaseChar(unsigned char c) { return c; }
+constexpr Fold kKeepCase = MakeFold<KeepCaseChar>();
+constexpr Fold kAscii = MakeFold<LowerAsciiChar>();
+constexpr Fold kSwedish = MakeFold<LowerSwedishChar>();
 
 inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
@@ -34,14 +48,14 @@ struct Framed {
     // Position of the byte c at or after p; npos when none.
     std::size_t FindByte(unsigned char c, std::size_t p) const {
         std::size_t base = 0;
-        for (std::string_view part : {front, text, back}) {
-            if (p < base + part.size()) {
+        for (const std::string_view* part : {&front, &text, &back}) {
+            if (p < base + part->size()) {
                 const std::size_t off = p - base;
-                const void* hit = std::memchr(part.data() + off, c, part.size() - off);
-                if (hit) return base + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
-                p = base + part.size();
+                const void* hit = std::memchr(part->data() + off, c, part->size() - off);
+                if (hit) return base + static_cast<std::size_t>(static_cast<const char*>(hit) - part->data());
+                p = base + part->size();
             }
-            base += part.size();
+            base += part->size();
         }
         return npos;
     }
@@ -55,22 +69,31 @@ struct Framed {
 };
 
 // First occurrence of needle in h at or after `from`, both sides compared through fold.
-std::size_t FindIn(const Framed& h, std::string_view needle, std::size_t from, Fold fold) {
+std::size_t FindIn(const Framed& h, std::string_view needle, std::size_t from, const Fold& fold) {
     const std::size_t n = needle.size();
     if (n == 0) return npos;
-    const std::size_t total = h.size();
-    const unsigned char first = fold(U(needle[0]));
+    std::string folded(needle);
+    for (char& c : folded) c = static_cast<char>(fold.map[U(c)]);
+    const unsigned char first = U(folded[0]);
     // Separators and other bytes without a case partner can be looked for with memchr.
     const bool caseless = LowerSwedishChar(first) == first && UpperSwedishChar(first) == first;
+    const std::size_t total = h.size();
+    const std::size_t textBegin = h.front.size(), textEnd = textBegin + h.text.size();
+    const auto* text = reinterpret_cast<const unsigned char*>(h.text.data());
     for (std::size_t p = from; p + n <= total; ++p) {
         if (caseless) {
             p = h.FindByte(first, p);
             if (p == npos || p + n > total) return npos;
-        } else if (fold(h.at(p)) != first) {
+        } else if (fold.map[h.at(p)] != first) {
             continue;
         }
         std::size_t k = 1;
-        while (k < n && fold(h.at(p + k)) == fold(U(needle[k]))) ++k;
+        if (p >= textBegin && p + n <= textEnd) {
+            const unsigned char* s = text + (p - textBegin);
+            while (k < n && fold.map[s[k]] == U(folded[k])) ++k;
+        } else {
+            while (k < n && fold.map[h.at(p + k)] == U(folded[k])) ++k;
+        }
         if (k == n) return p;
     }
     return npos;
@@ -83,7 +106,7 @@ std::string WithEq(std::string_view name) {
 }
 
 // The value behind the first sep + nameEq in h, up to the next sep (or the end).
-std::string ValueAfter(const Framed& h, std::string_view sep, std::string_view nameEq, Fold fold) {
+std::string ValueAfter(const Framed& h, std::string_view sep, std::string_view nameEq, const Fold& fold) {
     const std::string needle = std::string(sep) + std::string(nameEq);
     const std::size_t p = FindIn(h, needle, 0, fold);
     if (p == npos) return {};
@@ -109,12 +132,12 @@ struct ItemSpan {
 ItemSpan FindItem(std::string_view nameEq, std::string_view text, std::string_view sep) {
     const Framed h{sep, text, {}};
     const std::string needle = std::string(sep) + std::string(nameEq);
-    const std::size_t p = FindIn(h, needle, 0, LowerAsciiChar);
+    const std::size_t p = FindIn(h, needle, 0, kAscii);
     ItemSpan span;
     if (p == npos) return span;
     span.found = true;
     span.begin = p;  // sep.size() into the framed text, less the separator put in front
-    const std::size_t next = FindIn(h, sep, p + needle.size(), LowerAsciiChar);
+    const std::size_t next = FindIn(h, sep, p + needle.size(), kAscii);
     span.hasSep = next != npos;
     span.end = span.hasSep ? next - sep.size() : text.size();
     return span;
@@ -159,7 +182,7 @@ std::string RemoveItem(std::string_view nameEq, std::string_view text, std::stri
 
 std::string FindTabbedValue(std::string_view nameEq, std::string_view text) {
     if (nameEq.empty() || text.empty()) return {};
-    return ValueAfter(TabFramed(text), kTab, nameEq, LowerSwedishChar);
+    return ValueAfter(TabFramed(text), kTab, nameEq, kSwedish);
 }
 
 std::string GetTabbedParam(std::string_view name, std::string_view text) {
@@ -202,7 +225,7 @@ std::string TabbedNameToValue(std::string_view name, std::string_view text) {
 
 std::string GetSepParam(std::string_view name, std::string_view text, std::string_view sep) {
     if (name.empty() || sep.empty()) return {};
-    return ValueAfter(Framed{sep, text, sep}, sep, WithEq(name), LowerSwedishChar);
+    return ValueAfter(Framed{sep, text, sep}, sep, WithEq(name), kSwedish);
 }
 
 bool HasSepParam(std::string_view name, std::string_view text, std::string_view sep) {
@@ -212,12 +235,12 @@ bool HasSepParam(std::string_view name, std::string_view text, std::string_view 
 
 std::string GetPipeParam(std::string_view name, std::string_view text) {
     if (name.empty()) return {};
-    return ValueAfter(Framed{"|", text, {}}, "|", WithEq(name), LowerAsciiChar);
+    return ValueAfter(Framed{"|", text, {}}, "|", WithEq(name), kAscii);
 }
 
 std::string GetKeyValue(std::string_view key, std::string_view line) {
     if (key.empty() || line.empty()) return {};
-    return ValueAfter(TabFramed(line), kTab, key, KeepCase);
+    return ValueAfter(TabFramed(line), kTab, key, kKeepCase);
 }
 
 // --- Writing by name ---

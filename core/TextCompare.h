@@ -19,17 +19,17 @@ unsigned char AnsiLowerChar(unsigned char c);
 unsigned char AnsiUpperChar(unsigned char c);
 
 /// The byte with A-Z lowered.
-inline unsigned char LowerAsciiChar(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+constexpr unsigned char LowerAsciiChar(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 /// The byte with a-z raised.
-inline unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+constexpr unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 /// The byte with A-Z and Å, Ä, Ö (0xC5, 0xC4, 0xD6) lowered.
-inline unsigned char LowerSwedishChar(unsigned char c) {
+constexpr unsigned char LowerSwedishChar(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c == 0xC5 || c == 0xC4 || c == 0xD6) return c + 32;
     return c;
 }
 /// The byte with a-z and å, ä, ö (0xE5, 0xE4, 0xF6) raised.
-inline unsigned char UpperSwedishChar(unsigned char c) {
+constexpr unsigned char UpperSwedishChar(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c == 0xE5 || c == 0xE4 || c == 0xF6) return c - 32;
     return c;
