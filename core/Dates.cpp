@@ -57,12 +57,13 @@ bool IsMaskLetter(char c) {
     }
 }
 
-// The index (0-based) of the name whose first three letters, in upper case, begin Text; -1 when none.
+// The index (0-based) of the name whose first three letters begin Text, case ignored; -1 when none.
+// Both sides fold all of Windows-1252, so "mån" and "MÅN" find "måndag".
 template <std::size_t N>
 int FindByThreeLetters(const std::array<std::string, N>& names, std::string_view text) {
     if (text.size() < 3) return -1;
     for (std::size_t i = 0; i < N; ++i)
-        if (AnsiUpperCase(names[i]).substr(0, 3) == text.substr(0, 3)) return static_cast<int>(i);
+        if (IsSameText(std::string_view(names[i]).substr(0, 3), text.substr(0, 3))) return static_cast<int>(i);
     return -1;
 }
 

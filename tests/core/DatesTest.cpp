@@ -242,6 +242,7 @@ TEST_F(Dates, ParseDateByMask) {
         {"short month name", "DD MMM YYYY", "06 maj 2024", At(2024, 5, 6)},
         {"long month name", "DD MMMM YYYY", "06 september 2024", At(2024, 9, 6)},
         {"long day name skipped", "DDDD DD MMM YYYY", "tisdag 07 maj 2024", At(2024, 5, 7)},
+        {"day name with a Swedish letter", "DDDD DD MMM YYYY", "m\xE5ndag 06 maj 2024", At(2024, 5, 6)},
         {"short day name skipped", "DDD DD/MM/YYYY", "tis 07/05/2024", At(2024, 5, 7)},
         {"time", "YYYY-MM-DD HH:NN:SS", "2024-05-06 14:30:15", At(2024, 5, 6, 14, 30, 15)},
         {"milliseconds", "YYYY-MM-DD HH:NN:SS.ZZZ", "2024-05-06 14:30:15.250",
