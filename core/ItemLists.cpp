@@ -45,6 +45,10 @@ std::string Join(const std::vector<std::string_view>& items, std::string_view se
     return out;
 }
 
+// Put and Insert pad a record up to the index they are given; an index this far out is bad input,
+// not a record, and leaves the text unchanged instead of filling memory with empty items.
+constexpr int kMaxEditIndex = 1 << 20;
+
 // The items as a list that Put and Insert can grow; an empty text is one empty item.
 std::vector<std::string> ItemsForEdit(std::string_view text) {
     std::vector<std::string> items;
@@ -203,7 +207,7 @@ bool HasListItem(std::string_view item, std::string_view list, std::string_view 
 }
 
 std::string PutTabbedItem(int index, std::string_view text, std::string_view item) {
-    if (index < 0) return std::string(text);
+    if (index < 0 || index > kMaxEditIndex) return std::string(text);
     auto items = ItemsForEdit(text);
     const auto i = static_cast<std::size_t>(index);
     if (items.size() <= i) items.resize(i + 1);
@@ -212,7 +216,7 @@ std::string PutTabbedItem(int index, std::string_view text, std::string_view ite
 }
 
 std::string InsertTabbedItem(int index, std::string_view text, std::string_view item) {
-    if (index < 0) return std::string(text);
+    if (index < 0 || index > kMaxEditIndex) return std::string(text);
     auto items = ItemsForEdit(text);
     const auto i = static_cast<std::size_t>(index);
     if (items.size() <= i) items.resize(i + 1);

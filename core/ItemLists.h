@@ -43,10 +43,10 @@ int IndexOfTabbedItem(std::string_view item, std::string_view text);
 /// True when Sep + Item + Sep occurs in Sep + List + Sep (ASCII case ignored).
 bool HasListItem(std::string_view item, std::string_view list, std::string_view sep);
 /// Text with the item at Index replaced (empty items added until it exists); a TAB after every
-/// item. A negative Index leaves Text unchanged.
+/// item. A negative Index, or one above 2^20 (no record has that many items), leaves Text unchanged.
 std::string PutTabbedItem(int index, std::string_view text, std::string_view item);
 /// Text with Item inserted at Index (empty items added until Index exists); a TAB after every
-/// item. A negative Index leaves Text unchanged.
+/// item. A negative Index, or one above 2^20, leaves Text unchanged.
 std::string InsertTabbedItem(int index, std::string_view text, std::string_view item);
 /// The other items joined by TAB with no final TAB (empty items at the front are lost).
 std::string DeleteTabbedItem(int index, std::string_view text);

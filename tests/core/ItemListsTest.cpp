@@ -113,6 +113,8 @@ TEST(ItemLists, PutAndInsertPadWithEmptyItems) {
         {"put keeps empty items", false, 0, "\t\tc\t", "x\t\tc\t"},
         {"negative put", false, -1, "a", "a"},
         {"negative insert", true, -1, "a", "a"},
+        {"huge put", false, INT_MAX, "a", "a"},
+        {"huge insert", true, INT_MAX, "a", "a"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -183,6 +183,12 @@ TEST(ParamStrings, DefWritersWriteOnlyWhatDiffersFromTheDefault) {
     EXPECT_EQ(core::SetTabbedParamInt("n", -9000000000LL, "a=1"), "a=1\tn=-9000000000\t");
 }
 
+TEST(ParamStrings, FloatWriterUsesFifteenDigitsAndDecimalComma) {
+    EXPECT_EQ(core::SetTabbedParamFloat("w", 1.5, "a=1"), "a=1\tw=1,5\t");
+    EXPECT_EQ(core::SetTabbedParamFloat("w", 0.1 + 0.2, "w=9\t"), "w=0,3\t");
+    EXPECT_DOUBLE_EQ(core::GetTabbedParamFloat("w", core::SetTabbedParamFloat("w", -2.25, ""), 0), -2.25);
+}
+
 TEST(ParamStrings, AllowEmptyStoresTheNameAlone) {
     EXPECT_EQ(core::SetTabbedParamAllowEmpty("a", "", "a=1\tb=2"), "a=\tb=2");
     EXPECT_EQ(core::SetTabbedParamAllowEmpty("c", "", "a=1"), "a=1\tc=\t");
