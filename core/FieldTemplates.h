@@ -1,0 +1,31 @@
+// Field-value format specs and field templates over a tabbed parameter string. Texts are
+// Windows-1252.
+//
+// A spec is one of, tried in this order:
+//   "Date|<format>"  the value read as an ISO date text and written with FormatDateTime's letters
+//                    ("long" = the long date); "Mmmm"/"MMMM"/"Mmm"/"MMM" and "Dddd"/"DDDD"/"Ddd"/
+//                    "DDD" write the month and day names with a capital or in capitals; a value
+//                    that is no date gives "";
+//   "N" / "-N"       (an integer, no ",") the first / last N characters of a longer value, else
+//                    the value padded on the left to N characters ("0" for an empty or integer
+//                    value, else blanks);
+//   "From,Len[&Old,New]"  a cut from position From (1-based; "*" = 0; negative counts from the
+//                    end), Len characters (0 or "*" = to the end); From 0 keeps the last Len
+//                    characters or pads as above; then every Old replaced by New in one pass;
+//   anything else    the value unchanged.
+// A template holds "{Name}", "{Name:Spec}" or "{Name[anything]Spec}" placeholders; a placeholder
+// ends at the first "}" after its "{"; a "{" without a "}" after it is dropped with the rest.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+/// Value shaped by Spec; a spec that does not read leaves Value unchanged. Never throws.
+std::string FormatFieldValue(std::string_view spec, std::string_view value);
+/// Template with every placeholder replaced by its field of the tabbed parameter string Params
+/// (GetTabbedParam), shaped by its spec. An inserted value is never read as a template.
+std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params);
+
+}  // namespace core
