@@ -3,27 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <string>
 
+#include "core/Dates.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 
 namespace core {
-
-namespace {
-
-// "yyyy-mm-dd hh:nn:ss" of local now.
-std::string LocalStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return "0000-00-00 00:00:00";
-    char buffer[32];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return std::string(buffer, n);
-}
-
-}  // namespace
 
 void WriteLogLine(std::string_view msg, bool useModuleFolder, std::string_view fileName) {
     const std::string path = DiskPath((useModuleFolder ? ModuleFolder() : ProgramFolder()) + std::string(fileName));
@@ -31,7 +17,7 @@ void WriteLogLine(std::string_view msg, bool useModuleFolder, std::string_view f
     // at the end, even with other threads and processes appending to the same file.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;
-    std::string line = LocalStamp();
+    std::string line = FormatIsoDateTime(Now());
     line += ' ';
     line += msg;
     line += "\r\n";

@@ -47,6 +47,15 @@ TEST_F(LogLine, NamedLogKeepsItsLinesAndTheMessageAsGiven) {
     EXPECT_EQ(text.substr(text.size() - 13), " two\r\nlines\r\n");
 }
 
+TEST_F(LogLine, FormattedMessagesAndTheModuleFolder) {
+    ASSERT_TRUE(WriteFileBytes(m_home.file("log.txt"), ""));
+    core::LogMessageFmt("%s: %d", {"Antal", 3});
+    core::WriteLogLineFmt("%d%%", {50}, true, "log.txt");  // the program is its own module
+    const std::string text = ReadFileBytes(m_home.file("log.txt"));
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(^[-0-9]{10} [:0-9]{8} Antal: 3\r\n[-0-9]{10} [:0-9]{8} 50%\r\n$)")))
+        << text;
+}
+
 TEST_F(LogLine, TwoThreadsLeaveWholeLines) {
     ASSERT_TRUE(WriteFileBytes(m_home.file("log.txt"), ""));
     auto writer = [](char who) {
