@@ -223,7 +223,7 @@ Pattern ParsePattern(std::string_view section) {
             }
         } else if (c == '.' && !afterPoint && !p.scientific) {
             afterPoint = true;
-            p.items.push_back({ItemKind::Point});
+            p.items.push_back({ItemKind::Point, {}});
         } else if (c == ',' && !p.scientific) {
             p.thousands = true;
         } else if ((c == 'E' || c == 'e') && !p.scientific && i + 1 < section.size() &&
