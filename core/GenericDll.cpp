@@ -1,0 +1,103 @@
+#include "core/GenericDll.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Cp1252.h"
+#include "core/LogFile.h"
+#include "core/MessageSink.h"
+#include "core/ProgramHome.h"
+
+namespace core {
+
+namespace {
+
+std::atomic<bool> g_keepLoaded{false};
+
+// A malloc'ed NUL-terminated copy, as the interface hands blocks to plug-ins.
+char16_t* NewBlock(const std::u16string& text) {
+    auto* block = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (!block) return nullptr;
+    std::memcpy(block, text.data(), text.size() * sizeof(char16_t));
+    block[text.size()] = u'\0';
+    return block;
+}
+
+std::u16string_view BlockText(const char16_t* block) {
+    if (!block) return {};
+    std::size_t n = 0;
+    while (block[n] != u'\0') ++n;
+    return {block, n};
+}
+
+}  // namespace
+
+std::string PluginPath(std::string_view base) {
+    return ResolveNoCase(ProgramFolder(), "Plugin/" + std::string(base) + ".so");
+}
+
+bool GenericDllLoad(std::string_view fileName, std::unique_ptr<TGenericDll>& dll) {
+    if (dll && !GenericDllFree(dll)) return false;
+    dll.reset();
+    const std::string path = CpToUtf8(fileName);
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    auto loaded = std::make_unique<TGenericDll>();
+    loaded->FileName = std::string(fileName);
+    loaded->Handle = handle;
+    loaded->Dll_ParamsW = reinterpret_cast<Dll_ParamsW_Func>(::dlsym(handle, "Dll_ParamsW"));
+    loaded->Dll_GetData = ::dlsym(handle, "Dll_GetData");
+    dll = std::move(loaded);
+    return true;
+}
+
+bool GenericDllFree(std::unique_ptr<TGenericDll>& dll) {
+    LogMessage("GenericDllFree 1");
+    if (!dll) return true;
+    LogMessage("GenericDllFree 2");
+    LogMessage("GenericDllFree 2.address: " + std::to_string(reinterpret_cast<std::uintptr_t>(dll->Handle)));
+    bool result = true;
+    if (!g_keepLoaded.load()) {
+        if (::dlclose(dll->Handle) == 0) {
+            LogMessage("GenericDllFree 3");
+        } else {
+            result = false;
+            LogMessage("GenericDllFree 4");
+            ShowDebugBox("err");  // the message sink never opens a window off the UI thread
+        }
+    }
+    LogMessage("GenericDllFree 5");
+    dll.reset();
+    LogMessage("GenericDllFree 6");
+    LogMessage("GenericDllFree 7");
+    return result;
+}
+
+std::int32_t GenericDllParamsW(std::int32_t cmd, std::string& params, const TGenericDll* dll) {
+    if (!dll || !dll->Dll_ParamsW) return DLL_PARAMS_NO_ENTRY;
+    char16_t* block = NewBlock(CpToUtf16(params));
+    if (!block) return DLL_PARAMS_FAILED;
+    const std::int32_t result = dll->Dll_ParamsW(cmd, &block);
+    params = Utf16ToCp(BlockText(block));
+    std::free(block);
+    return result;
+}
+
+std::int32_t GenericDllCall(std::int32_t cmd, std::string& params, const TGenericDll* dll) {
+    return GenericDllParamsW(cmd, params, dll);
+}
+
+bool AddToSearchPath(std::string_view folder) {
+    struct stat st;
+    return ::stat(CpToUtf8(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void SetGenericDllKeepLoaded(bool keep) { g_keepLoaded.store(keep); }
+
+bool GenericDllKeepLoaded() { return g_keepLoaded.load(); }
+
+}  // namespace core
