@@ -1,0 +1,82 @@
+#include "printing/layoutfile/LayoutContainer.h"
+
+#include <cstdint>
+
+#include "printing/layoutfile/LayoutKeys.h"
+#include "printing/layoutfile/LayoutLine.h"
+
+namespace printing {
+
+namespace {
+
+constexpr char kMarker = '\xFE';
+
+// Digits only; false on anything else or on overflow.
+bool ReadSize(std::string_view item, std::uint64_t* value) {
+    if (item.empty()) return false;
+    std::uint64_t v = 0;
+    for (char c : item) {
+        if (c < '0' || c > '9') return false;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool ParseLayoutContainer(std::string_view bytes, LayoutContainer* out, std::string* reason) {
+    *out = LayoutContainer{};
+    const std::size_t marker = bytes.find(kMarker);
+    if (marker == std::string_view::npos) {
+        out->text = bytes;
+        return true;
+    }
+    std::string_view header = bytes.substr(0, marker);
+    if (!header.empty() && header.back() == '\t') header.remove_suffix(1);
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = header.find('\t', start);
+        const std::string_view item =
+            header.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        std::uint64_t size = 0;
+        if (!ReadSize(item, &size)) {
+            *reason = "size item " + std::to_string(sizes.size()) + " is not a number";
+            return false;
+        }
+        sizes.push_back(size);
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    std::uint64_t left = bytes.size() - marker - 1;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] > left) {
+            *reason = i == 0 ? std::string("the layout text runs past the end")
+                             : "embedded file " + std::to_string(i) + " runs past the end";
+            return false;
+        }
+        left -= sizes[i];
+    }
+    std::size_t pos = marker + 1;
+    out->hasMarker = true;
+    out->text = bytes.substr(pos, sizes[0]);
+    pos += sizes[0];
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        out->files.push_back(bytes.substr(pos, sizes[i]));
+        pos += sizes[i];
+    }
+    return true;
+}
+
+std::vector<std::string> EmbeddedPictureNames(const std::vector<std::string>& lines) {
+    std::vector<std::string> names{std::string()};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (GetLayoutValue(layoutkey::kKind, lines[i]) == layoutkind::kFixedPicture)
+            names.push_back(GetLayoutValue(layoutkey::kData, lines[i]));
+    }
+    return names;
+}
+
+}  // namespace printing

@@ -1,0 +1,151 @@
+// The keys, kinds and fixed values of layout object lines, with the defaults the print engine
+// uses when a key is absent or empty. Every reader and writer of object lines takes its keys from
+// here. Three-letter keys are followed directly by their value ("lft12,50"); the long picture-
+// effect names are written as name, "=" and value ("ImFx=GrayScale"). All texts are ASCII.
+// Units: millimetres for positions and sizes, points for "fsp", whole degrees for "ang".
+#pragma once
+
+#include <string_view>
+
+namespace printing {
+
+namespace layoutkind {
+inline constexpr std::string_view kCardSize = "csz";  // line 0 of every layout
+inline constexpr std::string_view kFixedText = "ftx";
+inline constexpr std::string_view kDataText = "dtx";
+inline constexpr std::string_view kBarcode = "bam";
+inline constexpr std::string_view kShape = "shp";
+inline constexpr std::string_view kFixedPicture = "fim";  // embedded in the layout file
+inline constexpr std::string_view kPhoto = "pho";
+inline constexpr std::string_view kCardSlot = "crd";  // on a mould
+inline constexpr std::string_view kListObject = "lob";
+inline constexpr std::string_view kNoDrawing = "dem";
+}  // namespace layoutkind
+
+namespace layoutkey {
+// Every line.
+inline constexpr std::string_view kKind = "typ";
+inline constexpr std::string_view kTop = "top";
+inline constexpr std::string_view kLeft = "lft";
+inline constexpr std::string_view kWidth = "wid";
+inline constexpr std::string_view kHeight = "hei";
+inline constexpr std::string_view kData = "dat";
+inline constexpr std::string_view kAngle = "ang";
+inline constexpr std::string_view kOpacity = "opa";
+inline constexpr std::string_view kPrinted = "prn";
+
+// Card size line.
+inline constexpr std::string_view kOrientation = "ori";
+inline constexpr std::string_view kMould = "mal";
+inline constexpr std::string_view kBackSide = "bak";  // also a card slot's back-side flag
+inline constexpr std::string_view kDataTable = "tbl";
+inline constexpr std::string_view kEditorVersion = "ver";
+inline constexpr std::string_view kMagTrack1 = "mt1";
+inline constexpr std::string_view kMagTrack2 = "mt2";
+inline constexpr std::string_view kMagTrack3 = "mt3";
+
+// Texts.
+inline constexpr std::string_view kFontName = "fnm";
+inline constexpr std::string_view kFontPoints = "fsp";
+inline constexpr std::string_view kFontHeight = "fsz";  // character height, mm
+inline constexpr std::string_view kFontStyle = "fst";
+inline constexpr std::string_view kColour = "col";
+inline constexpr std::string_view kAlign = "ali";
+inline constexpr std::string_view kVerticalAlign = "val";
+inline constexpr std::string_view kWordWrap = "wwp";
+inline constexpr std::string_view kAutoFontSize = "afs";
+inline constexpr std::string_view kLineSpacing = "lsp";
+inline constexpr std::string_view kCharSpacing = "fxs";
+inline constexpr std::string_view kGroup = "grp";
+inline constexpr std::string_view kShowCondition = "dbl";
+
+// Pictures and shapes.
+inline constexpr std::string_view kKindOf = "knd";
+inline constexpr std::string_view kKeepRatio = "rat";
+inline constexpr std::string_view kPlacement = "pos";
+inline constexpr std::string_view kTransparent = "trp";
+inline constexpr std::string_view kTransparentFeather = "tpf";
+inline constexpr std::string_view kTransparentTolerance = "tpt";
+inline constexpr std::string_view kFillColour = "bcl";
+inline constexpr std::string_view kPenColour = "pcl";
+inline constexpr std::string_view kPenWidth = "psz";  // mm
+
+// Picture effects, written as name, "=" and value.
+inline constexpr std::string_view kImageEffect = "ImFx";
+inline constexpr std::string_view kImageEffectLineSpace = "ImFxLineSpace";
+inline constexpr std::string_view kImageEffectLineColour = "ImFxLineColor";
+inline constexpr std::string_view kImageEffectLineThreshold = "ImFxLineThreshold";
+
+// Barcodes.
+inline constexpr std::string_view kBarcodeType = "btp";
+inline constexpr std::string_view kTestData = "tdt";
+inline constexpr std::string_view kCheckDigit = "chk";
+inline constexpr std::string_view kDataMatrixWidth = "dxw";
+inline constexpr std::string_view kDataMatrixHeight = "dxh";
+inline constexpr std::string_view kDataMatrixType = "dxt";
+inline constexpr std::string_view kLineBreaks = "lbk";
+
+// List object.
+inline constexpr std::string_view kRowHeight = "rhe";
+inline constexpr std::string_view kRowCount = "rco";
+inline constexpr std::string_view kColumnRules = "con";
+inline constexpr std::string_view kRowRules = "ron";
+inline constexpr std::string_view kColumnNames = "cnm";
+inline constexpr std::string_view kColumnWidths = "cwd";
+
+// Card slots.
+inline constexpr std::string_view kSlotSide = "tpe";
+}  // namespace layoutkey
+
+namespace layoutvalue {
+inline constexpr std::string_view kBacksideNewPage = "BacksideNewPage";  // "mal": no mould
+inline constexpr std::string_view kOrientationPortrait = "1";
+inline constexpr std::string_view kOrientationLandscape = "2";
+inline constexpr std::string_view kSet = "1";
+inline constexpr std::string_view kNotPrinted = "0";
+inline constexpr std::string_view kStretch = "0";  // "rat"
+inline constexpr std::string_view kNoTransparency = "0";
+inline constexpr std::string_view kFontBold = "1";
+inline constexpr std::string_view kFontItalic = "2";
+inline constexpr std::string_view kFontBoldItalic = "3";
+inline constexpr std::string_view kAlignCenter = "center";  // "ali" and "val", compared lower-cased
+inline constexpr std::string_view kAlignRight = "right";
+inline constexpr std::string_view kAlignBottom = "bottom";
+inline constexpr std::string_view kPhotoVisitor = "34";  // "knd" of "pho"
+inline constexpr std::string_view kPhotoSignature = "41";
+inline constexpr std::string_view kPhotoDataField = "DB";
+inline constexpr std::string_view kPhotoNothing = "11";
+inline constexpr std::string_view kShapeEllipse = "1";  // "knd" of "shp"; anything else: rectangle
+inline constexpr std::string_view kShapeHorizontalLine = "2";
+inline constexpr std::string_view kShapeVerticalLine = "3";
+inline constexpr std::string_view kShapeFalling = "4";
+inline constexpr std::string_view kShapeRising = "5";
+inline constexpr std::string_view kPlaceUpperRight = "UpperRight";  // "pos"; else upper left
+inline constexpr std::string_view kPlaceCenter = "Center";
+inline constexpr std::string_view kPlaceLowerLeft = "LowerLeft";
+inline constexpr std::string_view kPlaceLowerRight = "LowerRight";
+inline constexpr std::string_view kSlotBackSide = "b";             // "tpe"
+inline constexpr std::string_view kEffectGrayScale = "GrayScale";  // "ImFx", case ignored
+inline constexpr std::string_view kEffectLine = "Line";
+inline constexpr std::string_view kDataFieldMarker = "[DB]";  // inside "dat" of "dtx" and "pho"
+}  // namespace layoutvalue
+
+namespace layoutdefault {
+inline constexpr int kColour = 0;                                // "col" empty: black
+inline constexpr int kNoColour = -1;                             // "bcl"/"pcl" -1: no fill, no pen
+inline constexpr int kAngle = 0;                                 // "ang" empty
+inline constexpr double kLineSpacing = 1.0;                      // "lsp" empty
+inline constexpr int kOpacity = 100;                             // "opa" empty or not an integer
+inline constexpr double kPenWidthMm = 0.25;                      // "psz" empty (shapes, list rules)
+inline constexpr double kRowHeightMm = 5.0;                      // "rhe" empty
+inline constexpr int kRowsPerPage = 50;                          // "rco" empty
+inline constexpr std::string_view kTransparent = "0";            // "trp"
+inline constexpr int kTransparentFeather = -1;                   // "tpf"
+inline constexpr int kTransparentTolerance = 0;                  // "tpt"
+inline constexpr double kEffectHeightMm = 40.0;                  // "hei" read by the line raster
+inline constexpr double kEffectLineSpaceMm = 1.0;                // "ImFxLineSpace"
+inline constexpr std::string_view kEffectLineColour = "000000";  // "ImFxLineColor", hex colour text
+inline constexpr int kEffectLineThreshold = 127;                 // "ImFxLineThreshold"
+}  // namespace layoutdefault
+
+}  // namespace printing
