@@ -46,7 +46,8 @@ TDateTime LocalNow() {
     localtime_r(&seconds, &local);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          local.tm_sec, static_cast<int>(ms < 0 ? 0 : ms));
+                          local.tm_sec > 59 ? 59 : local.tm_sec,  // a leap second counts as :59
+                          static_cast<int>(ms < 0 ? 0 : ms));
 }
 
 // ---- FormatDateTime ----
