@@ -306,3 +306,40 @@ TEST(FormLayout, ClassKindsAndColours) {
         EXPECT_EQ(ColorIdentToNumber(ident), number);
     }
 }
+
+// Every cut of a stream, and every byte of it changed, reads within bounds and converts what
+// stays whole; no cut adds an object that the whole stream does not have.
+TEST(FormLayout, CutAndChangedStreamsStayInBounds) {
+    FormStreamWriter w;
+    w.Object("TfrmLayout", "frm").Int("Width", 340).Int("Height", 216).End();
+    w.Object("TWyRotateLabel", "a").Int("Left", 4).Int("Top", 4).Int("Width", 40).Int("Height", 8);
+    w.Int("Font.Height", -11).Set("Font.Style", {"fsBold"}).String("Caption", "Hej").End().End();
+    w.Object("TImage", "p").Int("Tag", 7).Int("Left", 0).Int("Top", 0).Int("Width", 4).Int("Height", 4);
+    w.Binary("Picture.Data", std::string(300, '\x06')).End().End();
+    w.Object("TWy2of5", "b").Int("Left", 8).Int("Top", 8).Int("Width", 40).Int("Height", 300).End().End().End();
+    const std::string full = w.bytes();
+    std::size_t wholeLines = 0;
+    for (const std::string& object : SplitFormStream(full)) {
+        std::string line;
+        wholeLines += ConvertFormObject(object, &line) ? 1 : 0;
+    }
+    ASSERT_EQ(wholeLines, 4u);
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        std::size_t lines = 0;
+        for (const std::string& object : SplitFormStream(full.substr(0, cut))) {
+            std::string line;
+            lines += ConvertFormObject(object, &line) ? 1 : 0;
+        }
+        EXPECT_LE(lines, wholeLines) << cut;
+    }
+    for (std::size_t at = 0; at < full.size(); ++at) {
+        for (char value : {'\0', '\x7F', '\xFF'}) {
+            std::string changed = full;
+            changed[at] = value;
+            for (const std::string& object : SplitFormStream(changed)) {
+                std::string line;
+                ConvertFormObject(object, &line);
+            }
+        }
+    }
+}

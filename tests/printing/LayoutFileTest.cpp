@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MessageSink.h"
+#include "printing/layoutfile/LayoutContainer.h"
 #include "printing/layoutfile/LayoutFile.h"
 #include "printing/layoutfile/LayoutImage.h"
 #include "printing/layoutfile/LayoutImageStore.h"
@@ -236,6 +237,11 @@ TEST(LayoutFile, RelativeNamesAreRelativeToTheProgramHome) {
     ASSERT_TRUE(LoadLayoutFile("layouts\\card.qxb", lines, store));
     EXPECT_EQ(lines, kCardLines);
     EXPECT_EQ(Found(store, "logo.png"), "A");
+    // Names are Windows-1252 inside and UTF-8 on disk.
+    home.Write("Bes\xC3\xB6kare.qxb", ContainerBytes(JoinLines(kCardLines), {}));
+    lines.clear();
+    ASSERT_TRUE(LoadLayoutFile(std::string("BES\xD6KARE.QXB"), lines, store));
+    EXPECT_EQ(lines, kCardLines);
 }
 
 TEST(LayoutFile, ReadContainerText) {
@@ -387,5 +393,31 @@ TEST(LayoutFile, BrokenStoredPictures) {
         EXPECT_FALSE(LoadLayoutImage(picture, row.name, store));
         EXPECT_TRUE(picture.IsEmpty());
         EXPECT_EQ(boxes.texts(), row.box ? Lines{"Failed to open " + std::string(row.name)} : Lines{});
+    }
+}
+
+// Every cut of a container, and every byte of its header changed, is read within its bounds:
+// rejected, or split into parts that together fit in the bytes.
+TEST(LayoutFile, CutAndChangedContainersStayInBounds) {
+    const std::string full = ContainerBytes(JoinLines(kCardLines), {"AAAA", "BBBBBB"});
+    auto check = [](std::string_view bytes) {
+        LayoutContainer container;
+        std::string reason;
+        if (!ParseLayoutContainer(bytes, &container, &reason)) {
+            EXPECT_FALSE(reason.empty());
+            return;
+        }
+        std::size_t used = container.text.size();
+        for (std::string_view file : container.files) used += file.size();
+        EXPECT_LE(used, bytes.size());
+    };
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) check(std::string_view(full).substr(0, cut));
+    const std::size_t header = full.find('\xFE') + 1;
+    for (std::size_t at = 0; at < header; ++at) {
+        for (char value : {'\0', '0', '9', '\t', '\xFE', 'x'}) {
+            std::string changed = full;
+            changed[at] = value;
+            check(changed);
+        }
     }
 }
