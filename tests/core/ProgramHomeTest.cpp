@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 
 #include "core/Cp1252.h"
@@ -27,6 +29,19 @@ TEST(ProgramHome, HonoursOrvantaHome) {
     EXPECT_EQ(core::ModuleFolder(), core::ProgramFolder());
     EXPECT_EQ(core::ProgramBaseName(), "core_tests");
     EXPECT_EQ(core::ModuleFileName(), std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+TEST(ProgramHome, ModuleIsTheLibraryThatHoldsTheCode) {
+    void* library = dlopen(ORVANTA_MODULE_PROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Probe = const char* (*)(int);
+    const auto probe = reinterpret_cast<Probe>(dlsym(library, "probe_module"));
+    ASSERT_NE(probe, nullptr);
+    const std::filesystem::path file = std::filesystem::canonical(ORVANTA_MODULE_PROBE);
+    EXPECT_EQ(std::string(probe(0)), file.parent_path().string() + "/");
+    EXPECT_EQ(std::string(probe(1)), file.string());
+    EXPECT_EQ(std::string(probe(2)), core::ProgramFolder());  // the library's copy reads the same home
+    dlclose(library);
 }
 
 TEST(ProgramHome, IniFileNameLowerCasesOnlyTheFileName) {
