@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMimeDatabase>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <memory>
@@ -161,6 +162,27 @@ bool RemoveForGood(const QString& path) {
     return QFile::remove(path);
 }
 
+// Moves a file or folder into the freedesktop trash. Qt makes the trash folder only inside an
+// existing data folder, so that folder is made first. When Qt finds no trash folder at all it
+// moves the file into "files" below the working folder instead (Qt 6.4); such a move is undone
+// and counts as a failure, so that the file stays where it was.
+bool MoveToTrash(const QString& path) {
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash)) return false;
+    QDir trash = QFileInfo(inTrash).dir();
+    const bool inFiles = trash.dirName() == QStringLiteral("files") && trash.cdUp();
+    const QString trashName = trash.dirName();
+    const bool realTrash = inFiles && (trashName == QStringLiteral("Trash") || trashName.startsWith(QStringLiteral(".Trash-")) ||
+                                       QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash"));
+    if (realTrash) return true;
+    std::rename(QFile::encodeName(inTrash).constData(), QFile::encodeName(path).constData());
+    const QString name = QFileInfo(inTrash).fileName();
+    QFile::remove(trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
+    for (const char* folder : {"files", "info"}) trash.rmdir(QString::fromUtf8(folder));  // only when empty
+    return false;
+}
+
 QString BrowseStart(std::string_view folder) {
     QString start = QtPath(folder);
     while (start.size() > 1 && (start.endsWith(u'/') || start.endsWith(u'\\'))) start.chop(1);
@@ -254,7 +276,7 @@ bool DeleteFilesShell(std::string_view files, bool confirm, bool silent, bool to
             continue;
         }
         // A file the trash cannot take stays where it is: never a silent permanent delete.
-        const bool gone = toRecycleBin ? QFile::moveToTrash(path) : RemoveForGood(path);
+        const bool gone = toRecycleBin ? MoveToTrash(path) : RemoveForGood(path);
         if (!gone) failed.push_back(item);
     }
     if (progress) progress->hide();

@@ -7,6 +7,9 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/Cp1252.h"
 #include "core/qt/QtText.h"
@@ -22,10 +25,14 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-// A small tree: src/a.txt, src/sub/b.txt, src/sub/deep/c.txt, and a lone file one.txt.
+// A small tree: src/a.txt, src/sub/b.txt, src/sub/deep/c.txt, and a lone file one.txt. The trash
+// lives under a temporary XDG_DATA_HOME ("xdg"); HOME points at the same folder, so that the
+// files lie on the home volume and go to that trash.
 class ShellFiles : public ::testing::Test {
 protected:
     void SetUp() override {
+        Keep("XDG_DATA_HOME", dir.file("xdg"));
+        Keep("HOME", dir.path());
         ASSERT_TRUE(WriteFileBytes(dir.file("src/a.txt"), "A"));
         ASSERT_TRUE(WriteFileBytes(dir.file("src/sub/b.txt"), "B"));
         ASSERT_TRUE(WriteFileBytes(dir.file("src/sub/deep/c.txt"), "C"));
@@ -33,11 +40,25 @@ protected:
     }
     // Windows-1252 form of a path below the temporary folder.
     std::string P(const std::string& relative) const { return Utf8ToCp(dir.file(relative)); }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void Keep(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     static QStringList Entries(const std::string& folder) {
         return QDir(QString::fromUtf8(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     testsupport::TempDir dir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 TEST_F(ShellFiles, CopiesATreeAndAsksBeforeReplacing) {
@@ -114,26 +135,8 @@ TEST_F(ShellFiles, CopyKeepsSwedishNames) {
     EXPECT_EQ(ReadFileBytes(dir.file(CpToUtf8("Mål/"_cp) + CpToUtf8(name))), "layout");
 }
 
-class ShellDelete : public ShellFiles {
-protected:
-    void SetUp() override {
-        ShellFiles::SetUp();
-        const char* old = std::getenv("XDG_DATA_HOME");
-        m_oldXdg = old ? std::optional<std::string>(old) : std::nullopt;
-        QDir().mkpath(QString::fromUtf8(dir.file("xdg")));  // as ~/.local/share exists
-        setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_oldXdg)
-            setenv("XDG_DATA_HOME", m_oldXdg->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-    std::optional<std::string> m_oldXdg;
-};
-
-TEST_F(ShellDelete, IntoTheTrash) {
-    uitest::Responder responder(IDYES);
+TEST_F(ShellFiles, DeleteIntoTheTrash) {
+    uitest::Responder responder(IDYES);  // the data folder does not exist yet: it is made
     ShellDeleteAborted = true;
     EXPECT_TRUE(DeleteFilesShell(P("one.txt") + "\t" + P("src"), true, false, true));
     EXPECT_FALSE(ShellDeleteAborted);
@@ -147,14 +150,27 @@ TEST_F(ShellDelete, IntoTheTrash) {
     EXPECT_TRUE(PathExists(dir.file("xdg/Trash/info/one.txt.trashinfo")));
 }
 
-TEST_F(ShellDelete, NoKeepsEverythingAndSetsAborted) {
+TEST_F(ShellFiles, DeleteLeavesWhatTheTrashCannotTake) {
+    ASSERT_TRUE(WriteFileBytes(dir.file("xdg"), "not a folder"));  // no trash folder can be made
+    uitest::Responder responder(IDOK);
+    EXPECT_FALSE(DeleteFilesShell(P("one.txt"), false, true, true));
+    EXPECT_FALSE(ShellDeleteAborted);
+    EXPECT_EQ(ReadFileBytes(dir.file("one.txt")), "1");  // never deleted for good instead
+    ASSERT_EQ(responder.requests.size(), 1u);
+    EXPECT_NE(responder.requests[0].text.find("one.txt"), std::string::npos);
+    EXPECT_NE(responder.requests[0].text.find("papperskorgen"), std::string::npos);
+    EXPECT_FALSE(QDir::current().exists(QStringLiteral("files")));  // nothing left in the working folder
+    EXPECT_FALSE(QDir::current().exists(QStringLiteral("info")));
+}
+
+TEST_F(ShellFiles, DeleteAnsweredNoKeepsEverything) {
     uitest::Responder responder(IDNO);
     EXPECT_FALSE(DeleteFilesShell(P("one.txt"), true, true, true));
     EXPECT_TRUE(ShellDeleteAborted);
     EXPECT_TRUE(PathExists(dir.file("one.txt")));
 }
 
-TEST_F(ShellDelete, ForGoodSilentlyAndBadLists) {
+TEST_F(ShellFiles, DeleteForGoodSilentlyAndBadLists) {
     uitest::Responder responder(IDOK);
     EXPECT_TRUE(DeleteFilesShell(P("src"), false, true, false));
     EXPECT_FALSE(PathExists(dir.file("src")));
@@ -204,13 +220,13 @@ TEST_F(ShellFiles, BrowseChosenAndCancelled) {
     EXPECT_EQ(folder, P("src/"));
 }
 
-TEST(ShellFileTypeInfo, GivesIconZeroAndTheTypeName) {
+TEST_F(ShellFiles, TypeInfoGivesIconZeroAndTheTypeName) {
     EXPECT_EQ(ShellFileTypeInfo("x.pdf"), "0\tPDF document");
     EXPECT_EQ(ShellFileTypeInfo("/nowhere/Besökare.PNG"_cp), "0\tPNG image");
     EXPECT_EQ(ShellFileTypeInfo("nothing").rfind("0\t", 0), 0u);
 }
 
-TEST(ShortenPathToWidth, KeepsRootAndNameWithinTheWidth) {
+TEST_F(ShellFiles, ShortenPathKeepsRootAndNameWithinTheWidth) {
     const QFont font(QStringLiteral("DejaVu Sans"), 10);
     const QFontMetrics metrics(font);
     const std::string path("/home/reception/dokument/projekt/orvanta/layouter/Besökare.qxb"_cp);
