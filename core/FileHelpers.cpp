@@ -46,8 +46,9 @@ std::vector<std::string> ReadFolder(const std::string& folder, EntryKind kind) {
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = AnsiLowerCase(a), lb = AnsiLowerCase(b);
-        return la != lb ? la < lb : a < b;
+        // NTFS orders names by their upper-case forms ("a" before "_x").
+        const std::string ua = AnsiUpperCase(a), ub = AnsiUpperCase(b);
+        return ua != ub ? ua < ub : a < b;
     });
     return names;
 }

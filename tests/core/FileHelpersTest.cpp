@@ -102,8 +102,9 @@ TEST_F(FileHelpers, CountFilesDownTheTree) {
 }
 
 TEST_F(FileHelpers, ListSubfoldersVisibleOnesInOrder) {
-    EXPECT_EQ(core::ListSubfolders(Folder()), 2);
-    EXPECT_EQ(core::FoundFolders(), (Names{"alpha/", "Sub/"}));
+    std::filesystem::create_directory(m_dir.file("_work"));
+    EXPECT_EQ(core::ListSubfolders(Folder()), 3);
+    EXPECT_EQ(core::FoundFolders(), (Names{"alpha/", "Sub/", "_work/"}));  // upper-case order, as NTFS
 }
 
 TEST_F(FileHelpers, CreatesOrShowsItsBox) {
