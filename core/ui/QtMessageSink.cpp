@@ -108,7 +108,7 @@ int QtMessageSink::ShowBox(std::string_view text, std::string_view caption, int 
 
     if (!IsUiThread()) {
         LogMessage("MessageBox not shown (worker thread): " + title + ": " + std::string(text));
-        return buttons[static_cast<std::size_t>(defaultIndex)].result;
+        return DefaultBoxResult(flags);
     }
     try {
         QCoreApplication::processEvents();

@@ -87,10 +87,20 @@ class Copier {
 public:
     Copier(bool confirm, QProgressDialog* progress) : m_confirm(confirm), m_progress(progress) {}
 
+    /// Copies one item of the list (a file, or a folder with its contents) into TargetFolder.
+    Step CopyList(const QString& source, const QString& targetFolder) {
+        m_topLevel = true;
+        return CopyItem(source, targetFolder);
+    }
+
     Step CopyItem(const QString& source, const QString& targetFolder) {
         const QFileInfo info(source);
         const QString target = targetFolder + u'/' + info.fileName();
         if (!info.isDir()) return CopyFile(source, target);
+        // A link to a folder inside a tree is copied as a link, so that a loop cannot recurse.
+        if (info.isSymLink() && !m_topLevel)
+            return QFile::link(info.symLinkTarget(), target) || QFileInfo(target).isSymLink() ? Step::Done : Fail(target);
+        m_topLevel = false;
         if (!QDir().mkpath(target)) return Fail(target);
         const QDir dir(source);
         for (const QFileInfo& entry :
@@ -151,6 +161,7 @@ private:
     bool m_confirm;
     QProgressDialog* m_progress;
     int m_done = 0;
+    bool m_topLevel = true;
     std::string m_failed;
 };
 
@@ -232,7 +243,7 @@ bool CopyFilesShell(std::string_view files, std::string_view destination, bool c
     auto progress = MakeProgress(CpToQString("Kopierar …"_cp), CountFiles(sources), nullptr);
     Copier copier(confirm, progress.get());
     for (const QString& source : sources) {
-        const Step step = copier.CopyItem(source, targetFolder);
+        const Step step = copier.CopyList(source, targetFolder);
         if (step == Step::Aborted) return false;
         if (step == Step::Failed) {
             progress->hide();
@@ -244,9 +255,10 @@ bool CopyFilesShell(std::string_view files, std::string_view destination, bool c
 }
 
 bool DeleteFilesShell(std::string_view files, bool confirm, bool silent, bool toRecycleBin, QWidget* owner) {
+    if (!IsUiThread()) return false;
     ShellDeleteAborted = false;
     const std::vector<std::string> items = TabItems(files);
-    if (items.empty() || !IsUiThread()) return false;
+    if (items.empty()) return false;
     if (confirm) {
         const std::string question =
             toRecycleBin ? Format("Vill du flytta %d objekt till papperskorgen?"_cp, {static_cast<int>(items.size())})

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
@@ -84,6 +86,13 @@ TEST_F(ShellFiles, CopiesATreeAndAsksBeforeReplacing) {
     EXPECT_TRUE(CopyFilesShell(P("one.txt"), P("new/deeper"), true));
     EXPECT_EQ(ReadFileBytes(dir.file("new/deeper/one.txt")), "1");
     EXPECT_TRUE(none.requests.empty());
+}
+
+TEST_F(ShellFiles, ALinkLoopInsideATreeIsCopiedAsALink) {
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(dir.file("src")), QString::fromUtf8(dir.file("src/sub/loop"))));
+    EXPECT_TRUE(CopyFilesShell(P("src"), P("dest"), false));
+    EXPECT_EQ(ReadFileBytes(dir.file("dest/src/sub/b.txt")), "B");
+    EXPECT_TRUE(QFileInfo(QString::fromUtf8(dir.file("dest/src/sub/loop"))).isSymLink());
 }
 
 TEST_F(ShellFiles, CancellingStopsTheCopy) {
