@@ -48,11 +48,23 @@ SqlDialect DialectOfOdbcDriver(std::string_view driver) {
     return SqlDialect::Jet;  // MDBTools and unknown drivers keep the Jet forms
 }
 
-// The dialect of an ODBC connection text: its DRIVER item, else the driver of its DSN.
+// Qt's ODBC driver puts "DSN=" in front of a database name that holds neither "DRIVER=" nor
+// "SERVER=", so a DSN connection text goes to it without its own "DSN=".
+std::string QtOdbcDatabaseName(const std::string& odbcText) {
+    const std::string lower = LowerCaseAscii(odbcText);
+    if (lower.starts_with("dsn=") && lower.find("driver=") == std::string::npos &&
+        lower.find("server=") == std::string::npos)
+        return odbcText.substr(4);
+    return odbcText;
+}
+
+// The dialect of an ODBC connection text: its DRIVER item, else the driver of its DSN (the DSN
+// item, or the first item of a database name given to Qt as above).
 SqlDialect DialectOfOdbcText(std::string_view odbcText) {
     const std::string driver = GetConnectionItem("DRIVER", odbcText);
     if (!driver.empty()) return DialectOfOdbcDriver(driver);
     std::string dsn = GetConnectionItem("DSN", odbcText);
+    if (dsn.empty()) dsn = std::string(odbcText.substr(0, odbcText.find(';')));
     if (dsn.size() >= 2 && dsn.front() == '{' && dsn.back() == '}') dsn = dsn.substr(1, dsn.size() - 2);
     return DialectOfOdbcDriver(GetOdbcDsnDriver(dsn));
 }
@@ -102,7 +114,8 @@ QSqlDatabase OpenConnection(std::string_view connectionString, std::string_view 
         if (error) *error = "Databasdrivrutinen " + resolved.driver + " saknas.";
         return db;
     }
-    db.setDatabaseName(CpToQString(resolved.databaseName));
+    db.setDatabaseName(CpToQString(resolved.driver == "QODBC" ? QtOdbcDatabaseName(resolved.databaseName)
+                                                              : resolved.databaseName));
     if (!resolved.connectOptions.empty()) db.setConnectOptions(CpToQString(resolved.connectOptions));
     {
         std::lock_guard lock(g_mutex);

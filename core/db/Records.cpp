@@ -103,7 +103,11 @@ bool InsertRecord(std::string_view table, const QSqlRecord& record, const QSqlDa
         marks += "?";
         sql.Bind(record.value(i));
     }
-    sql.text = "insert into " + QuoteFieldName(table) + " (" + names + ") values (" + marks + ")";
+    sql.text = "insert into " + QuoteFieldName(table);
+    if (names.empty() && DialectOf(connection) != SqlDialect::MySql)
+        sql.text += " default values";  // a row of defaults
+    else
+        sql.text += " (" + names + ") values (" + marks + ")";
     return ExecStatement(sql, connection, silent);
 }
 

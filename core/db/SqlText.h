@@ -20,11 +20,13 @@ struct SqlText {
 
     SqlText() = default;
     SqlText(std::string sql) : text(std::move(sql)) {}
-    SqlText(const char* sql) : text(sql ? sql : "") {}
+    explicit SqlText(const char* sql) : text(sql ? sql : "") {}
     SqlText(std::string sql, std::vector<QVariant> bound) : text(std::move(sql)), values(std::move(bound)) {}
 
     /// Appends a Windows-1252 text as the next bound value.
     SqlText& Bind(std::string_view value);
+    SqlText& Bind(const char* value) { return Bind(std::string_view(value)); }
+    SqlText& Bind(const std::string& value) { return Bind(std::string_view(value)); }
     SqlText& Bind(const QVariant& value);
 };
 
