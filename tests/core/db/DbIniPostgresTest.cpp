@@ -46,11 +46,7 @@ protected:
         db = QSqlDatabase();
         core::CloseConnection("pg");
     }
-    int Updates() {
-        core::Query query;
-        EXPECT_TRUE(core::OpenQuery(core::SqlText("select [N] from [Updates]"), query, db, true));
-        return std::stoi(query.Text("N"));
-    }
+    int Updates() { return dbtest::CountedUpdates(db); }
     dbtest::PgServer server;
     testsupport::TempDir dir;
     QSqlDatabase db;

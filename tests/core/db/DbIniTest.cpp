@@ -13,10 +13,10 @@ namespace {
 std::string Text(const QVariant& value) { return core::FieldValueText(value); }
 
 // The store on the shipped schema, with a trigger that counts the UPDATEs of [Settings].
-class DbIni : public ::testing::Test {
+class DbIni : public dbtest::SqliteTest {
 protected:
     void SetUp() override {
-        db = dbtest::OpenNewSqlite(dir.file("s.sqlite"), "settings");
+        Open("settings", {});
         std::string error;
         ASSERT_TRUE(dbtest::LoadSchema("dist/schema/sqlite/settings.sql", db, &error)) << error;
         for (const char* sql : {"create table [Updates] ([N] integer)", "insert into [Updates] values (0)",
@@ -27,16 +27,9 @@ protected:
     }
     void TearDown() override {
         core::DbIniSetConnection("");
-        db = QSqlDatabase();
-        core::CloseConnection("settings");
+        SqliteTest::TearDown();
     }
-    int Updates() {
-        core::Query query;
-        EXPECT_TRUE(core::OpenQuery(core::SqlText("select [N] from [Updates]"), query, db, true));
-        return std::stoi(query.Text("N"));
-    }
-    testsupport::TempDir dir;
-    QSqlDatabase db;
+    int Updates() { return dbtest::CountedUpdates(db); }
 };
 
 }  // namespace

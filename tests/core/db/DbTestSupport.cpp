@@ -55,6 +55,24 @@ bool LoadSchema(const std::string& relativePath, const QSqlDatabase& db, std::st
     return true;
 }
 
+int CountedUpdates(const QSqlDatabase& db) {
+    core::Query query;
+    EXPECT_TRUE(core::OpenQuery(core::SqlText("select [N] from [Updates]"), query, db, true));
+    return std::atoi(query.Text("N").c_str());
+}
+
+void SqliteTest::Open(const std::string& name, std::initializer_list<const char*> statements) {
+    connectionName = name;
+    db = OpenNewSqlite(dir.file(name + ".sqlite"), name);
+    for (const char* sql : statements)
+        ASSERT_TRUE(core::ExecStatement(core::SqlText(sql), db, true)) << core::LastQueryErrorText();
+}
+
+void SqliteTest::TearDown() {
+    db = QSqlDatabase();
+    core::CloseConnection(connectionName);
+}
+
 bool TestPgServer(PgServer* server) {
     const char* value = std::getenv("ORVANTA_TEST_PG");
     if (!value || !*value) return false;

@@ -2,12 +2,16 @@
 // server over ODBC, and a message sink that records the boxes shown.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QSqlDatabase>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/MessageSink.h"
+#include "tests/support/TestSupport.h"
 
 namespace dbtest {
 
@@ -33,6 +37,20 @@ QSqlDatabase OpenNewSqlite(const std::string& file, const std::string& name);
 
 /// Runs every ";"-terminated statement of a file of the shipped schema (dist/schema/...).
 bool LoadSchema(const std::string& relativePath, const QSqlDatabase& db, std::string* error);
+
+/// The value of [Updates].[N], which the tests' triggers count up on every UPDATE.
+int CountedUpdates(const QSqlDatabase& db);
+
+/// A fresh SQLite file opened as the connection Name, with the given statements run on it;
+/// closed and removed after the test.
+class SqliteTest : public ::testing::Test {
+protected:
+    void Open(const std::string& name, std::initializer_list<const char*> statements);
+    void TearDown() override;
+    testsupport::TempDir dir;
+    QSqlDatabase db;
+    std::string connectionName;
+};
 
 /// The PostgreSQL test server, from ORVANTA_TEST_PG.
 struct PgServer {

@@ -7,19 +7,12 @@
 
 namespace {
 
-class OpenQuery : public ::testing::Test {
+class OpenQuery : public dbtest::SqliteTest {
 protected:
     void SetUp() override {
-        db = dbtest::OpenNewSqlite(dir.file("q.sqlite"), "q");
-        ASSERT_TRUE(core::ExecStatement(core::SqlText("create table [Mottag] ([Id] integer, [Namn] text)"), db, true));
-        ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Mottag] values (1, 'Anna'), (2, 'Bo')"), db, true));
+        Open("q", {"create table [Mottag] ([Id] integer, [Namn] text)",
+                   "insert into [Mottag] values (1, 'Anna'), (2, 'Bo')"});
     }
-    void TearDown() override {
-        db = QSqlDatabase();
-        core::CloseConnection("q");
-    }
-    testsupport::TempDir dir;
-    QSqlDatabase db;
 };
 
 }  // namespace

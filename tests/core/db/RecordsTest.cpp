@@ -11,24 +11,16 @@
 
 namespace {
 
-class Records : public ::testing::Test {
+class Records : public dbtest::SqliteTest {
 protected:
     void SetUp() override {
-        db = dbtest::OpenNewSqlite(dir.file("r.sqlite"), "r");
-        for (const char* sql : {"create table [Besokare] ([Namn] text, [Antal] integer, [Pris] real, [Tom] text, "
-                                "[Annat] text, [Flagga] integer)",
-                                "create table [BesOld] ([Namn] text, [Antal] integer, [Pris] real, [Extra] text)"})
-            ASSERT_TRUE(core::ExecStatement(core::SqlText(sql), db, true)) << core::LastQueryErrorText();
+        Open("r", {"create table [Besokare] ([Namn] text, [Antal] integer, [Pris] real, [Tom] text, [Annat] text, "
+                   "[Flagga] integer)",
+                   "create table [BesOld] ([Namn] text, [Antal] integer, [Pris] real, [Extra] text)"});
         core::SqlText insert("insert into [Besokare] values (?, ?, ?, ?, ?, ?)");
         insert.Bind("Anna").Bind(QVariant(3)).Bind(QVariant(2.5)).Bind(QVariant()).Bind("Bo").Bind(QVariant(true));
         ASSERT_TRUE(core::ExecStatement(insert, db, true)) << core::LastQueryErrorText();
     }
-    void TearDown() override {
-        db = QSqlDatabase();
-        core::CloseConnection("r");
-    }
-    testsupport::TempDir dir;
-    QSqlDatabase db;
 };
 
 }  // namespace
