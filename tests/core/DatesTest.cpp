@@ -139,7 +139,9 @@ TEST_F(Dates, StrToDateReadsTheSwedishShortDate) {
         SCOPED_TRACE(row.text);
         TDateTime v = -1;
         EXPECT_EQ(core::TryStrToDate(row.text, &v), row.ok);
-        if (row.ok) EXPECT_EQ(v, row.value);
+        if (row.ok) {
+            EXPECT_EQ(v, row.value);
+        }
     }
     EXPECT_THROW(core::StrToDate("6.5.2024"), core::ConvertError);
     EXPECT_EQ(core::StrToDate("2024-5-6"), EncodeDateTime(2024, 5, 6, 0, 0, 0));
@@ -165,7 +167,9 @@ TEST_F(Dates, StrToDateTimeReadsDateTimeAndTimeAlone) {
         SCOPED_TRACE(row.text);
         TDateTime v = -1;
         EXPECT_EQ(core::TryStrToDateTime(row.text, &v), row.ok);
-        if (row.ok) EXPECT_DOUBLE_EQ(v, row.value);
+        if (row.ok) {
+            EXPECT_DOUBLE_EQ(v, row.value);
+        }
     }
     EXPECT_THROW(core::StrToDateTime("x"), core::ConvertError);
 }
