@@ -84,7 +84,7 @@ pg_peer_start() {
 
     if ! PGPASSWORD="$superpw" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$pg/sock" -p "$port" \
         -U postgres -d postgres >"$pg/setup.log" 2>&1 <<SQL; then
-create role orvanta_test login password '$password';
+create role orvanta_test login createrole password '$password';
 create database orvanta_test owner orvanta_test encoding 'UTF8' template template0;
 SQL
         echo "peers: could not create the test role and database, see $pg/setup.log" >&2

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/db/Connection.h"
+#include "core/db/DataSource.h"
 #include "core/db/DbIni.h"
 #include "core/db/OpenQuery.h"
 #include "core/db/Records.h"
@@ -21,8 +22,8 @@ protected:
         PG_OR_SKIP(server);
         dbtest::WritePgOdbcIni(server, dir.path(), "OrvantaTest");
         std::string error;
-        db = core::OpenConnection("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=OrvantaTest;",
-                                  server.user, server.password, "pg", &error);
+        db = core::OpenConnection(core::BuildConnectionString("OrvantaTest", "", "", ""), server.user, server.password,
+                                  "pg", &error);
         ASSERT_TRUE(db.isOpen()) << error;
         EXPECT_EQ(error.find(server.password), std::string::npos);
         ASSERT_EQ(core::DialectOf(db), core::SqlDialect::Postgres);
@@ -128,4 +129,26 @@ TEST_F(DbIniPostgres, BoundValuesAndLikeFiltersOverOdbc) {
     }
     EXPECT_EQ(core::GetTableFieldNames("MOTTAG", db), "namn\tforetag\t");
     EXPECT_TRUE(core::IsConnectionAlive(db, "Mottag"));
+}
+
+TEST_F(DbIniPostgres, PasswordWithOdbcSeparatorsConnects) {
+    const std::string role = schema + "_login";
+    const std::string password = "pa;ss} {x";
+    ASSERT_TRUE(core::ExecStatement(core::SqlText("create role " + role + " login password 'pa;ss} {x'"), db, true))
+        << core::LastQueryErrorText();
+    std::string error;
+    {
+        const QSqlDatabase other =
+            core::OpenConnection(core::BuildConnectionString("OrvantaTest", "", "", ""), role, password, "pg2", &error);
+        EXPECT_TRUE(other.isOpen()) << error;
+    }
+    core::CloseConnection("pg2");
+    {
+        const QSqlDatabase wrong =
+            core::OpenConnection(core::BuildConnectionString("OrvantaTest", "", "", ""), role, "pa;ss", "pg3", &error);
+        EXPECT_FALSE(wrong.isOpen());
+    }
+    core::CloseConnection("pg3");
+    EXPECT_EQ(error.find("pa;ss"), std::string::npos) << error;
+    core::ExecStatement(core::SqlText("drop role " + role), db, true);
 }
