@@ -1,0 +1,26 @@
+// Skips a test without the private CUPS server, or fails it when the run requires its peers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace cupstest {
+
+/// True when the private CUPS server of scripts/test is there (ORVANTA_TEST_CUPS).
+inline bool HavePrivateCups() {
+    const char* socket = std::getenv("ORVANTA_TEST_CUPS");
+    return socket && *socket;
+}
+
+}  // namespace cupstest
+
+#define CUPS_OR_SKIP()                                                                                       \
+    do {                                                                                                     \
+        if (!cupstest::HavePrivateCups()) {                                                                  \
+            const char* require = std::getenv("ORVANTA_REQUIRE_PEERS");                                      \
+            if (require && std::string(require) == "1") FAIL() << "ORVANTA_TEST_CUPS is not set";            \
+            GTEST_SKIP() << "no private CUPS server: run scripts/test, which starts one (scripts/peers.sh)"; \
+        }                                                                                                    \
+    } while (0)
