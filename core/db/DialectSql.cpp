@@ -1,0 +1,49 @@
+#include "core/db/DialectSql.h"
+
+#include "core/TextCompare.h"
+#include "core/db/SqlText.h"
+
+namespace core {
+
+std::string_view CaseInsensitiveLike(SqlDialect dialect) {
+    return dialect == SqlDialect::Postgres ? std::string_view("ILIKE") : std::string_view("Like");
+}
+
+std::string FirstRowsSql(SqlDialect dialect, std::string_view select, int count) {
+    const std::string n = std::to_string(count);
+    if (dialect == SqlDialect::SqlServer || dialect == SqlDialect::Jet) {
+        constexpr std::string_view kSelect = "select ";
+        if (select.size() >= kSelect.size() && SameTextAscii(select.substr(0, kSelect.size()), kSelect))
+            return std::string(select.substr(0, kSelect.size())) + "top " + n + " " +
+                   std::string(select.substr(kSelect.size()));
+        return std::string(select);
+    }
+    return std::string(select) + " limit " + n;
+}
+
+std::string GreatestSixDigitSql(SqlDialect dialect, std::string_view table, std::string_view column) {
+    const std::string c = QuoteFieldName(column);
+    const std::string from = " from " + QuoteFieldName(table) + " where " + c + " between '000000' and '999999'";
+    const std::string order = " order by " + c + " desc";
+    std::string digits;
+    switch (dialect) {
+        case SqlDialect::Sqlite:
+            digits = " and length(" + c + ") = 6 and " + c + " not glob '*[^0-9]*'";
+            break;
+        case SqlDialect::Postgres:
+            digits = " and " + c + " ~ '^[0-9]{6}$'";
+            break;
+        case SqlDialect::MySql:
+            digits = " and " + c + " regexp '^[0-9]{6}$'";
+            break;
+        case SqlDialect::SqlServer:
+            digits = " and len(" + c + ") = 6 and " + c + " not like '%[^0-9]%'";
+            break;
+        case SqlDialect::Jet:
+            digits = " and len(" + c + ") = 6 and " + c + " not like '*[!0-9]*'";
+            break;
+    }
+    return FirstRowsSql(dialect, "select " + c + from + digits + order, 1);
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+// The program settings that the visitor data layer reads: the database named by [Databas] and
+// the [Settings] and [Input] values of the visit operations and look-ups, with the defaults of
+// the program settings file. Start-up fills them; until then callers and tests do. Texts are
+// Windows-1252. UI thread only.
+#pragma once
+
+#include <string>
+
+namespace registration {
+
+/// [Databas]: the data source ("Namn"), the user ("Login") and the password ("Lösenord",
+/// decrypted).
+struct DatabaseSettings {
+    std::string name;
+    std::string login;
+    std::string password;
+};
+
+struct RegistrationSettings {
+    bool regCheckin = true;            // [Settings] "RegCheckin": a registration checks the visitor in
+    bool regValidTo = true;            // [Settings] "RegValidTo": a new visit is valid to today
+    bool regIncomplete = false;        // [Settings] "RegIncomplete": the status of a new visit stays empty
+    bool checkIfVisitorFound = false;  // [Settings] "CheckIfVisitorFound": look for earlier visits
+    std::string regArende;             // [Settings] "RegArende": the errands, a TAB list
+    std::string fieldOrder =           // [Settings] "FieldOrder": the registration fields, a TAB list
+        "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
+    std::string activeFields;          // [Settings] "ActiveFields": field=1 items (tabbed parameter string)
+    bool mustBePreBooked = false;      // [Settings] "MustBePreBooked"
+    int autocompleteHits = 5;          // [Input] "Autocomplete hits"
+};
+
+/// The values in use; change them in place.
+DatabaseSettings& RegDatabaseSettings();
+RegistrationSettings& RegSettings();
+
+}  // namespace registration
