@@ -109,6 +109,7 @@ pg_peer_stop() {
 # The system's cupsd and its queues are never touched: CUPS_SERVER points every libcups client of
 # the run (Qt's print support included) at the private socket, also when the server fails to
 # start, and CUPS_SERVERROOT keeps them from the system's client.conf, lpoptions and PPD copies.
+# Each queue writes its latest job to a file beside the socket: testcard.prn and testa4.prn.
 
 PEERS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -14,6 +14,16 @@ inline bool HavePrivateCups() {
     return socket && *socket;
 }
 
+/// The file a test queue of the private server writes its latest job to ("TestCard" ->
+/// ".../testcard.prn", beside the server's socket); "" without the server.
+inline std::string QueueOutputFile(const std::string& queue) {
+    if (!HavePrivateCups()) return {};
+    std::string path = std::getenv("ORVANTA_TEST_CUPS");
+    path.erase(path.rfind('/') + 1);
+    for (const char c : queue) path += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return path + ".prn";
+}
+
 }  // namespace cupstest
 
 #define CUPS_OR_SKIP()                                                                                       \

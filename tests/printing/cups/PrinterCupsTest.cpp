@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QThread>
 #include <algorithm>
 
 #include "core/Cp1252.h"
@@ -14,6 +15,7 @@
 #include "printing/printers/Printers.h"
 #include "tests/core/RecordingSink.h"
 #include "tests/printing/cups/CupsTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -143,6 +145,37 @@ TEST(PrinterCups, LocalQueuesAreNotNetworkPrinters) {
     EXPECT_FALSE(printing::IsNetworkPrinter("NoSuchQueue"));
     EXPECT_FALSE(printing::IsNetworkPrinter(""));
     EXPECT_TRUE(printing::IsNetworkPrinter("\\\\server\\TestCard"));
+}
+
+}  // namespace
+
+namespace {
+
+// The queue's file holds the latest job as Qt sent it; waits until the job has reached it.
+std::string WaitForJobFile(const std::string& path, const std::string& before) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string bytes = testsupport::ReadFileBytes(path);
+        if (bytes != before && bytes.find("%%EOF") != std::string::npos) return bytes;
+        QThread::msleep(50);
+    }
+    return testsupport::ReadFileBytes(path);
+}
+
+TEST(PrinterCups, JobOnTheCardQueueArrivesAsPdfOfTheCard) {
+    CUPS_OR_SKIP();
+    printing::Printers printers;
+    ASSERT_TRUE(printers.SelectPrinter("TestCard"));
+    const std::string file = cupstest::QueueOutputFile("TestCard");
+    const std::string before = testsupport::ReadFileBytes(file);
+    QPrinter& printer = printers.CurrentPrinter();
+    printer.setDocName(QStringLiteral("Orvanta"));
+    QPainter painter;
+    ASSERT_TRUE(painter.begin(&printer));
+    painter.fillRect(QRect(0, 0, 300, 150), Qt::black);
+    ASSERT_TRUE(painter.end());
+    const std::string job = WaitForJobFile(file, before);
+    ASSERT_TRUE(job.starts_with("%PDF-")) << file;
+    EXPECT_NE(job.find("/MediaBox [0 0 153.000000 243.000000]"), std::string::npos);  // CR80 in points
 }
 
 }  // namespace
