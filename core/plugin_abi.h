@@ -20,6 +20,11 @@
  *   (-98) is the host's own answer when the library lacks the entry; a plug-in never returns it.
  * No C++ exception may leave Dll_ParamsW.
  *
+ * HTTP transport (command 0): the block is "params=<tabbed options>|data=<body>" and the answer
+ *   "status=<tabbed status items>|result=<body>". The block has no escaping, so "data" and
+ *   "result" come last and run to the end of the block (they may hold "|"); the host never sends a
+ *   params item holding "|".
+ *
  * A plug-in may also export Dll_GetData; the host looks it up and keeps it but never calls it.
  *
  * Runtime libraries: a plug-in that needs libraries of its own keeps them in "<name>_redist/"

@@ -10,6 +10,7 @@
 #include "core/GenericDll.h"
 #include "core/ProgramHome.h"
 #include "tests/core/LogCapture.h"
+#include "tests/core/LoadedLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;
@@ -27,12 +28,7 @@ std::string InstallPlugin(const std::string& built, const std::string& asName) {
     return target.string();
 }
 
-bool IsLoaded(const std::string& path) {
-    void* probe = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!probe) return false;
-    ::dlclose(probe);
-    return true;
-}
+using testsupport::IsLoaded;
 
 // The messages of the log lines, without their time stamps.
 std::vector<std::string> LogMessages(const std::string& text) {

@@ -1,0 +1,134 @@
+#include "tests/core/TestPeers.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "core/ParamStrings.h"
+
+namespace testpeers {
+
+namespace {
+
+void Run(const std::string& command) {
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// A key and a certificate for the given subject alternative names, signed by the authority.
+void MakeServerCertificate(const std::string& dir, const std::string& name, const std::string& ca,
+                           const std::string& san) {
+    const std::string base = dir + name;
+    testsupport::WriteFileBytes(base + ".ext", "subjectAltName=" + san + "\nbasicConstraints=CA:FALSE\n");
+    Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + base + ".key -out " +
+        base + ".csr -subj /CN=" + name);
+    Run("openssl x509 -req -in " + base + ".csr -CA " + dir + ca + ".pem -CAkey " + dir + ca +
+        ".key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + base + ".ext");
+}
+
+void MakeAuthority(const std::string& dir, const std::string& name) {
+    Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -keyout " + dir + name +
+        ".key -out " + dir + name + ".pem -subj /CN=" + name +
+        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
+}
+
+}  // namespace
+
+const Certificates& TestCertificates() {
+    static testsupport::TempDir dir;
+    static const Certificates certs = [] {
+        const std::string d = dir.path();
+        MakeAuthority(d, "testca");
+        MakeAuthority(d, "otherca");
+        MakeServerCertificate(d, "server", "testca", "DNS:localhost,IP:127.0.0.1");
+        MakeServerCertificate(d, "untrusted", "otherca", "DNS:localhost,IP:127.0.0.1");
+        MakeServerCertificate(d, "wrongname", "testca", "DNS:other.example");
+        Certificates c;
+        c.caFile = d + "testca.pem";
+        c.serverCert = d + "server.pem";
+        c.serverKey = d + "server.key";
+        c.otherCaFile = d + "otherca.pem";
+        c.untrustedCert = d + "untrusted.pem";
+        c.untrustedKey = d + "untrusted.key";
+        c.wrongNameCert = d + "wrongname.pem";
+        c.wrongNameKey = d + "wrongname.key";
+        return c;
+    }();
+    return certs;
+}
+
+PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string line;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (m_pid > 0 && ::poll(&pfd, 1, timeoutMs) == 1) {
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    ::close(fds[0]);
+    m_firstLine = line;
+}
+
+PeerProcess::~PeerProcess() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+}
+
+HttpPeer::HttpPeer()
+    : m_process(
+          [] {
+              const Certificates& c = TestCertificates();
+              return std::vector<std::string>{"/usr/bin/python3",
+                                              ORVANTA_TEST_SOURCE_DIR "/peers/http_peer.py",
+                                              "plain",
+                                              "good:" + c.serverCert + ":" + c.serverKey,
+                                              "untrusted:" + c.untrustedCert + ":" + c.untrustedKey,
+                                              "wrongname:" + c.wrongNameCert + ":" + c.wrongNameKey};
+          }(),
+          10000) {}
+
+int HttpPeer::port(const std::string& name) const {
+    return static_cast<int>(core::GetTabbedParamInt(name, m_process.firstLine(), 0));
+}
+
+std::string HttpPeer::url(const std::string& name, const std::string& path) const {
+    return std::string(name == "plain" ? "http" : "https") + "://127.0.0.1:" + std::to_string(port(name)) + path;
+}
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+}  // namespace testpeers
