@@ -10,6 +10,7 @@
 #include "registration/RegConnection.h"
 #include "registration/RegistrationSettings.h"
 #include "registration/SqliteLike.h"
+#include "registration/VisitRecords.h"
 #include "tests/registration/RegTestSupport.h"
 
 using namespace core::literals;
@@ -147,6 +148,23 @@ TEST_F(VisitorDbConnection, ReconnectWaitsOnceAndTriesAgain) {
     EXPECT_EQ(waits, std::vector<int>{5000});
     EXPECT_TRUE(registration::RegConnection().isOpen());
     EXPECT_EQ(registration::MatchHosts("x"), 0);
+}
+
+TEST_F(VisitorDbConnection, LikeFoldsOnTheOpenedConnection) {
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Mottag] ([id_mottag], [ENAMN], [FNAMN]) values "
+                                                  "('1', ?, ?), ('2', 'Berg', 'b_rg')")
+                                        .Bind("ÖSTLUND"_cp)
+                                        .Bind("%östl%"_cp),
+                                    registration::RegConnection(), true));
+    // A pattern bound once, and a pattern that changes from row to row.
+    EXPECT_EQ(registration::RunSqlToText("select [id_mottag] from [Mottag] where [ENAMN] like '" +
+                                         std::string("öst%"_cp) + "'"),
+              "1\r\n");
+    EXPECT_EQ(registration::RunSqlToText("select [id_mottag] from [Mottag] where [ENAMN] like [FNAMN] order by 1"),
+              "1\r\n2\r\n");
+    EXPECT_EQ(registration::RunSqlToText("select [id_mottag] from [Mottag] where [ENAMN] like [FNAMN] escape '!'"),
+              "1\r\n2\r\n");
 }
 
 TEST(VisitorDb, CreateDbScriptMakesADemoDatabase) {
