@@ -1,0 +1,109 @@
+// The print engine: the state one print works from (print field list, fixed-text list, zoom,
+// largest card extents, the layout image store, the photo and signature sources, the opacity
+// state) and the drawing of one layout onto any target. The program holds one engine on its UI
+// thread; the signature-pad plug-in holds its own. Not thread-safe: one thread per engine.
+//
+// Texts are Windows-1252. Layout sizes are millimetres; everything drawn is in device pixels of
+// the target (RenderContext). A layout number that does not read throws LayoutNumberError out of
+// PrintLayoutLines; nothing is leaked.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QImage>
+#include <QRect>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/engine/PrintFields.h"
+#include "printing/engine/RenderContext.h"
+#include "printing/engine/RenderProfile.h"
+#include "printing/layoutfile/LayoutImageStore.h"
+#include "printing/pictures/Picture.h"
+
+namespace printing {
+
+class PrintEngine {
+public:
+    explicit PrintEngine(RenderProfile profile = RenderProfile::Program);
+
+    // --- Print field list and fixed-text list ---
+    void ClearPrintVariables() { m_fields.clear(); }
+    /// Replaces the first line named Name (IsSameText), else appends Name, TAB, Value.
+    void SetPrintVariable(std::string_view name, std::string_view value) { SetFieldLine(m_fields, name, value); }
+    /// The value of the first line named Name (IsSameText); "" when none.
+    std::string GetPrintVariable(std::string_view name) const { return GetFieldLine(m_fields, name); }
+    /// The lists themselves: callers may add lines directly (repeated names are allowed).
+    FieldList& PrintVariables() { return m_fields; }
+    FieldList& FixedTexts() { return m_fixedTexts; }
+    /// When Line 0 of the layout has a "tbl" value and "<tbl>.dat" exists in the folder of
+    /// LayoutFileName (case ignored), the print field list is replaced by the file's lines. False,
+    /// fields kept, otherwise.
+    bool LoadPrintDataFile(std::string_view layoutFileName, std::string_view firstLine);
+
+    // --- Print state ---
+    /// Zoom percent for layout positions, sizes and "fsz"/"fsp" (100 for true size; 0 none).
+    void SetZoom(double percent) { m_zoom = percent; }
+    double Zoom() const { return m_zoom; }
+    /// The largest card width and height (device pixels) met since the last reset.
+    int LargestCardWidth() const { return m_largestWidth; }
+    int LargestCardHeight() const { return m_largestHeight; }
+    void ResetLargestCard() { m_largestWidth = m_largestHeight = 0; }
+    LayoutImageStore& ImageStore() { return m_images; }
+    RenderProfile Profile() const { return m_profile; }
+
+    /// Photo and signature sources: a picture when set, else the file (Windows-1252 path).
+    Picture PrintPhotoImage;
+    Picture PrintSignatureImage;
+    std::string PrintPhotoFile;
+    std::string PrintSignatureFile;
+
+    // --- Drawing ---
+    /// Draws Lines (line 0 the card size) onto the context's target, every object on the target
+    /// and then on a white shadow image of the card. Rotation 0, 90, 180 or 270 (clockwise card
+    /// turn). Throws LayoutNumberError for a layout number that does not read.
+    void PrintLayoutLines(const RenderContext& context, const std::vector<std::string>& lines, int rotation);
+
+    /// The text a "ftx" or "dtx" object shows (memo lines joined by CR LF), before expressions.
+    std::string GetObjectText(const RenderContext& context, std::string_view line) const;
+
+    /// Lets pending events other than user input run (when an application object exists).
+    static void ProcessPendingMessages();
+
+private:
+    struct BoxMm;
+    struct Pass;
+    struct TextStyle;
+    void DrawLayoutObject(Pass& pass, std::size_t index);
+    BoxMm ObjectBoxMm(std::string_view line) const;
+    bool ShowConditionHolds(std::string_view line) const;
+    std::vector<std::pair<int, std::string>> ObjectTextLines(const RenderContext& context, std::string_view line) const;
+    int FontPixelHeight(const RenderContext& context, std::string_view line) const;
+    QFont SetObjectFont(const RenderContext& context, std::string_view line) const;
+    QPoint GetGroupPosition(const Pass& pass, std::size_t index) const;
+    void DrawTextObject(Pass& pass, std::size_t index, QRect box, std::string text, int lineIndex);
+    void DrawTextRun(Pass& pass, const TextStyle& style, QRect box, const std::string& text, bool wordWrap);
+    static void PaintTextRun(QPainter& painter, const TextStyle& style, const QRect& box, const std::string& text,
+                             bool wordWrap);
+    void DrawTranslucentTextRun(Pass& pass, const TextStyle& style, const QRect& box, const std::string& text,
+                                bool wordWrap);
+    void DrawShapeObject(Pass& pass, std::string_view line, const QRect& box);
+    void SaveShapeBackground(Pass& pass, const QRect& box);
+    void BlendShapeBackground(Pass& pass, int percent, const QRect& box);
+    void DrawFixedPicture(Pass& pass, std::string_view line, const QRect& box);
+    void DrawPhotoObject(Pass& pass, std::string_view line, const QRect& box);
+    void DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, std::string_view line,
+                           const QRect& box);
+    std::string Value(std::string_view key, std::string_view line) const;
+
+    RenderProfile m_profile;
+    FieldList m_fields;
+    FieldList m_fixedTexts;
+    double m_zoom = 100;
+    int m_largestWidth = 0;
+    int m_largestHeight = 0;
+    LayoutImageStore m_images;
+};
+
+}  // namespace printing

@@ -1,0 +1,18 @@
+#include "printing/engine/RenderContext.h"
+
+#include <cmath>
+
+namespace printing {
+
+QImage MakeTargetImage(int width, int height, double dpi) {
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    const int dotsPerMetre = static_cast<int>(std::nearbyint(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    return image;
+}
+
+int MmToPx(double mm, double dpi) { return static_cast<int>(std::nearbyint(mm * dpi / 25.4)); }
+
+}  // namespace printing

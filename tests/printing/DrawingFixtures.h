@@ -1,0 +1,47 @@
+// Drawing layouts in tests: a card rendered by the print engine into a white image at 254 dpi
+// (10 pixels per millimetre, so millimetre boxes are exact pixels), and ways to find ink.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "printing/engine/PrintEngine.h"
+#include "tests/printing/LayoutFixtures.h"
+
+namespace fixtures {
+
+inline constexpr double kTestDpi = 254;
+
+/// The card size line of an 85,6 x 54 mm card (or the size given).
+std::string CardLine(const std::string& width = "85,60", const std::string& height = "54,00");
+
+struct DrawOptions {
+    int rotation = 0;
+    int target = printing::kTargetScreen;
+    double offsetTopMm = 0;
+    double offsetLeftMm = 0;
+    double dpi = kTestDpi;
+};
+
+/// The layout drawn by Engine into a white image of the card's size plus the offsets (the card
+/// turned when Rotation is 90 or 270).
+QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>& lines, const DrawOptions& options = {});
+
+/// The bounding box of the pixels that satisfy Ink inside Within (the whole image when empty);
+/// an empty rectangle when there are none.
+QRect InkBox(const QImage& image, const std::function<bool(QRgb)>& ink, QRect within = {});
+/// Any pixel that is not white.
+bool NotWhite(QRgb pixel);
+/// A pixel close to Colour (each channel within Tolerance).
+std::function<bool(QRgb)> Near(QColor colour, int tolerance = 8);
+/// How many pixels satisfy Ink inside Within.
+int CountInk(const QImage& image, const std::function<bool(QRgb)>& ink, QRect within = {});
+
+/// Saves an image under build/test-artifacts/ (for people to look at); returns the path.
+std::string SaveArtifact(const QImage& image, const std::string& name);
+std::string ArtifactPath(const std::string& name);
+
+}  // namespace fixtures
