@@ -1,0 +1,136 @@
+#include "themes/CssLines.h"
+
+#include <array>
+#include <utility>
+
+#include "core/TextCompare.h"
+#include "core/TextUtils.h"
+
+namespace themes {
+
+namespace {
+
+bool Holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+
+// One step of the walk over the lines.
+enum class LineKind { Outside, Opens, OneLineRule, Property, Ends, Inside };
+
+// Walks the lines as GetCssValue and SetCssValue do, calling Visit(index, kind, trimmedLine) for
+// every line; Visit returns false to stop.
+template <typename Visit>
+void WalkRules(const StringList& list, std::string_view selector, std::string_view name, bool exactSelector,
+               Visit visit) {
+    const std::string propertyKey = " " + std::string(name) + ":";
+    bool inRule = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string line = TrimBlanks(list[i]);
+        LineKind kind = LineKind::Inside;
+        if (!inRule) {
+            const std::string reduced = core::ReplaceAll("  ", " ", line);
+            const bool opens = Holds(reduced, '{') && core::ContainsText(selector, reduced) &&
+                               !(exactSelector && Holds(reduced, ','));
+            if (!opens) {
+                kind = LineKind::Outside;
+            } else if (Holds(line.substr(line.find('{')), '}')) {
+                kind = LineKind::OneLineRule;
+            } else {
+                kind = LineKind::Opens;
+                inRule = true;
+            }
+        } else if (core::ContainsText(propertyKey, " " + line)) {
+            kind = LineKind::Property;
+        } else if (Holds(line, '}')) {
+            kind = LineKind::Ends;
+            inRule = false;
+        }
+        if (!visit(i, kind, line)) return;
+    }
+}
+
+// True when the last brace of the text is an opening one: a rule runs to the end of the file.
+bool EndsInsideRule(const StringList& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const std::size_t brace = it->find_last_of("{}");
+        if (brace != std::string::npos) return (*it)[brace] == '{';
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string DomToCssName(std::string_view domName) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNames{{
+        {"backgroundColor", "background-color"},
+        {"backgroundImage", "background-image"},
+        {"backgroundRepeat", "background-repeat"},
+        {"backgroundPosition", "background-position"},
+        {"fontFamily", "font-family"},
+        {"fontSize", "font-size"},
+        {"fontWeight", "font-weight"},
+        {"fontStyle", "font-style"},
+        {"borderStyle", "border-style"},
+    }};
+    for (const auto& [dom, css] : kNames) {
+        if (core::SameTextAscii(dom, domName)) return std::string(css);
+    }
+    return std::string(domName);
+}
+
+std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name,
+                        bool exactSelector) {
+    std::string value;
+    const std::string propertyKey = " " + std::string(name) + ":";
+    WalkRules(list, selector, name, exactSelector, [&](std::size_t, LineKind kind, const std::string& line) {
+        if (kind != LineKind::Property) return true;
+        value = TrimBlanks(core::TextAfter(propertyKey, " " + line));
+        return false;
+    });
+    return value;
+}
+
+bool SetCssValue(StringList& list, std::string_view selector, std::string_view name, bool exactSelector,
+                 std::string_view value) {
+    const std::string propertyKey = " " + std::string(name) + ":";
+    const std::string propertyLine = " " + std::string(name) + ": " + std::string(value) + "; ";
+    bool done = false;
+    WalkRules(list, selector, name, exactSelector, [&](std::size_t i, LineKind kind, const std::string& line) {
+        if (kind == LineKind::Property) {
+            if (value.empty()) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                const std::string spaced = " " + line;
+                const std::size_t at = core::FindNoCaseAscii(propertyKey, spaced);
+                const std::string head = spaced.substr(1, at > 0 ? at - 1 : 0);
+                const std::string afterKey = spaced.substr(at + propertyKey.size());
+                const std::size_t semicolon = afterKey.find(';');
+                const std::string rest = semicolon == std::string::npos ? "" : afterKey.substr(semicolon + 1);
+                list[i] = head + std::string(name) + ": " + std::string(value) + "; " + rest;
+            }
+            done = true;
+            return false;
+        }
+        if (kind == LineKind::Ends && !value.empty()) {
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), propertyLine);
+            done = true;
+            return false;
+        }
+        return true;
+    });
+    if (done || value.empty()) return true;
+    if (EndsInsideRule(list)) return false;
+    list.emplace_back();
+    list.push_back(std::string(selector) + " {");
+    list.push_back(propertyLine);
+    list.emplace_back("}");
+    return true;
+}
+
+bool SetCssFileValue(std::string_view selector, std::string_view name, std::string_view value, bool exactSelector,
+                     std::string_view fileName) {
+    StringList list;
+    if (!LoadListFromFile(fileName, list)) return false;
+    if (!SetCssValue(list, selector, name, exactSelector, value)) return false;
+    return SaveListToFile(fileName, list);
+}
+
+}  // namespace themes
