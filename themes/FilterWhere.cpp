@@ -6,13 +6,12 @@
 #include "core/LogFile.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "core/db/DialectSql.h"
 #include "themes/RecipientFilter.h"
 
 namespace themes {
 
 namespace {
-
-std::string LikeWord(core::SqlDialect dialect) { return dialect == core::SqlDialect::Postgres ? "ILIKE" : "Like"; }
 
 // The column of HostColumns that Field names (case ignored), as the table spells it; "" when none.
 std::string HostColumn(std::string_view field, std::string_view hostColumns) {
@@ -71,7 +70,7 @@ core::SqlText BuildFilterWhere(std::string_view filter, std::string_view hostCol
         const std::string value = core::UpperCaseSwedish(rule.value);
         if (!first) where.text += " AND ";
         first = false;
-        const std::string like = " " + LikeWord(dialect) + " ? ESCAPE '!'";
+        const std::string like = " " + std::string(core::CaseInsensitiveLike(dialect)) + " ? ESCAPE '!'";
         if (rule.op == "=" && UsesPattern(value)) {
             where.text += quoted + like;
             where.Bind(WildcardPattern(value));
