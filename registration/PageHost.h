@@ -1,0 +1,68 @@
+// What the page commands need of the main window and of the services behind it. The main window
+// implements it; tests use a recording stand-in. Every text is Windows-1252; paths are local
+// file paths written with "/". UI thread only.
+#pragma once
+
+#include <QImage>
+#include <optional>
+#include <string>
+
+namespace registration {
+
+/// How a registration handed to SavePost ended.
+enum class SaveOutcome {
+    NotStored,  // the visit row could not be written; nothing else happened
+    Stopped,    // stored, but a print or the guest Wi-Fi step stopped with its own message
+    Done,       // stored and every step ran
+};
+
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    /// The local path of the page shown last ("" before the first).
+    virtual std::string CurrentUrl() = 0;
+    /// Shows the page at Path once the running page call has returned; false when it cannot.
+    virtual bool Navigate(const std::string& path) = 0;
+    /// Shows the start page of the active theme, or the classic mode (initWebPage).
+    virtual void ShowStartPage() = 0;
+    /// Starts the result timer, which brings the start page back.
+    virtual void StartResultTimer() = 0;
+    /// Closes the window. AskedByProgram: the program closes itself and no password is asked;
+    /// otherwise the close query's password rule applies.
+    virtual void CloseWindow(bool askedByProgram) = 0;
+    /// The administrator login with a typed password.
+    virtual void AdminLogin(const std::string& password) = 0;
+    /// True in administrator mode.
+    virtual bool AdminMode() = 0;
+    /// Restarts the close-on-idle timer.
+    virtual void RestartIdleTimer() = 0;
+    /// Sets or clears the capture-running flag.
+    virtual void SetCaptureRunning(bool running) = 0;
+
+    /// Takes a picture with a capture method code and its capture settings section (a tabbed
+    /// parameter string); Kind 1 is the photo, 2 the signature; Delay the capture dialog's
+    /// automatic-capture delay for this call (0: the user takes it). False when none was taken.
+    virtual bool TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) = 0;
+    /// Saves Picture as a JPEG file of the given quality (percent); false on failure.
+    virtual bool SaveJpeg(const QImage& picture, const std::string& path, int quality) = 0;
+
+    /// The print field list's text: lines of a field name, TAB and value.
+    virtual std::string PrintFieldListText() = 0;
+    /// The welcome dialog with its upper and lower line, shown for the result time.
+    virtual void ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) = 0;
+    /// The theme version of the theme the open theme editor shows; no value unless the settings
+    /// dialog is open and the theme editor exists and is visible.
+    virtual std::optional<std::string> ThemeEditorVersion() = 0;
+    /// The theme version of the shown theme ("1", "2" or "" in the classic mode).
+    virtual std::string ThemeVersion() = 0;
+    /// Prints and mails the evacuation list now.
+    virtual void RunAlarmList() = 0;
+    /// A card reading as if a reader had sent it; ReaderIndex, when given, becomes the current
+    /// reader index first.
+    virtual void ReaderEvent(const std::string& reading, std::optional<int> readerIndex) = 0;
+    /// Saves and processes one registration (a tabbed parameter string of fields).
+    virtual SaveOutcome SavePost(const std::string& fields) = 0;
+};
+
+}  // namespace registration

@@ -1,0 +1,27 @@
+// The running state of the visitor pages that the main window keeps between page calls: the
+// last group, the theme's recipient filter and the result of the last card-reader event.
+// Texts are Windows-1252. UI thread only.
+#pragma once
+
+#include <string>
+
+namespace registration {
+
+/// The result of the last card-reader event, read by the page commands "CheckoutImage",
+/// "CheckoutEvent" and "CheckoutResult".
+struct ReaderResult {
+    std::string eventKey;   // such as "CheckoutOK"
+    std::string message;    // the result message
+    std::string shortText;  // the short event text, such as "Utcheckad"
+};
+
+struct PageRunState {
+    std::string lastGroup;        // the visits of the last registration's group as a text table
+    std::string recipientFilter;  // TAB list of rules "field:operator:value" of the shown page
+    ReaderResult readerResult;
+};
+
+/// The state in use; change it in place.
+PageRunState& RunState();
+
+}  // namespace registration
