@@ -151,13 +151,13 @@ void RunHostQuery(benchmark::State& state, const QSqlDatabase& db) {
 }
 
 void BM_HostQuery(benchmark::State& state) {
-    UseCopy(true, "hosts.sqlite");
-    if (!registration::EnsureDbConnection()) {
+    const std::string copy = UseCopy(true, "hosts.sqlite");
+    if (registration::EnsureDbConnection())
+        RunHostQuery(state, registration::RegConnection());
+    else
         state.SkipWithError("no database");
-        return;
-    }
-    RunHostQuery(state, registration::RegConnection());
     registration::CloseRegConnection();
+    std::filesystem::remove(copy);
 }
 
 void BM_HostQueryBuiltinLike(benchmark::State& state) {
