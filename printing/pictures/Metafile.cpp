@@ -46,7 +46,8 @@ bool WmfToSvg(const QByteArray& bytes, const QSize& size, QByteArray* svg) {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
     wmfAPI* api = nullptr;
-    if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) != wmf_E_None) {
+    if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG,
+                       &options) != wmf_E_None) {
         if (api) wmf_api_destroy(api);
         return false;
     }
