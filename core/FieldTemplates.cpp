@@ -22,16 +22,23 @@ std::optional<int> ReadInteger(std::string_view text) {
     return value;
 }
 
-// Value padded on the left to Width characters: with "0" when it is empty or an integer, else
-// with blanks.
-std::string PadValue(int width, std::string_view value) {
-    return PadLeft(width, value, false, value.empty() || IsInteger(value) ? '0' : ' ');
+// Value padded on the left to Width characters. Field values: with "0" when it is empty or an
+// integer, else with blanks. Templates: with "0" only when it reads as a 32-bit integer, unchanged
+// when it is an integer text that does not, else with blanks.
+std::string PadValue(int width, std::string_view value, WidthRules rules) {
+    if (rules == WidthRules::FieldValue)
+        return PadLeft(width, value, false, value.empty() || IsInteger(value) ? '0' : ' ');
+    if (!IsInteger(value)) return PadLeft(width, value, false, ' ');
+    return ReadInteger(value) ? PadLeft(width, value, false, '0') : std::string(value);
 }
 
-std::string WidthSpec(int width, std::string_view value) {
+std::string WidthSpec(int width, std::string_view value, WidthRules rules) {
     const std::size_t n = static_cast<std::size_t>(std::abs(width));
-    if (value.size() > n) return std::string(width >= 0 ? value.substr(0, n) : value.substr(value.size() - n));
-    return PadValue(static_cast<int>(n), value);
+    if (value.size() > n) {
+        const bool first = width >= 0 && rules == WidthRules::FieldValue;
+        return std::string(first ? value.substr(0, n) : value.substr(value.size() - n));
+    }
+    return PadValue(static_cast<int>(n), value, rules);
 }
 
 // Len characters from position From (1-based); Len 0 means to the end.
@@ -41,7 +48,7 @@ std::string CopyFrom(std::string_view value, int from, int len) {
     return std::string(value.substr(start, len == 0 ? std::string_view::npos : static_cast<std::size_t>(len)));
 }
 
-std::string CutSpec(std::string_view spec, std::string_view value) {
+std::string CutSpec(std::string_view spec, std::string_view value, WidthRules rules) {
     const std::size_t comma = spec.find(',');
     std::string_view fromText = spec.substr(0, comma);
     std::string_view lenText = spec.substr(comma + 1);
@@ -70,7 +77,7 @@ std::string CutSpec(std::string_view spec, std::string_view value) {
     } else if (static_cast<std::size_t>(len) < value.size()) {
         result = std::string(value.substr(value.size() - static_cast<std::size_t>(len)));
     } else {
-        result = PadValue(len, value);
+        result = PadValue(len, value, rules);
     }
     return oldText.empty() ? result : ReplaceAll(oldText, newText, result);
 }
@@ -124,13 +131,17 @@ std::string DateSpec(std::string_view spec, std::string_view value) {
 }  // namespace
 
 std::string FormatFieldValue(std::string_view spec, std::string_view value) {
+    return FormatFieldValue(spec, value, WidthRules::FieldValue);
+}
+
+std::string FormatFieldValue(std::string_view spec, std::string_view value, WidthRules rules) {
     if (spec.empty()) return std::string(value);
     if (spec.size() >= 5 && SameTextAscii(spec.substr(0, 5), "Date|")) return DateSpec(spec, value);
     if (spec.find(',') == std::string_view::npos) {
-        if (const auto width = ReadInteger(spec)) return WidthSpec(*width, value);
+        if (const auto width = ReadInteger(spec)) return WidthSpec(*width, value, rules);
         return std::string(value);
     }
-    return CutSpec(spec, value);
+    return CutSpec(spec, value, rules);
 }
 
 std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params) {

@@ -24,6 +24,12 @@ namespace core {
 
 /// Value shaped by Spec; a spec that does not read leaves Value unchanged. Never throws.
 std::string FormatFieldValue(std::string_view spec, std::string_view value);
+/// How a width ("N", or a cut from position 0) shapes a value. FieldValue: the rules above.
+/// Template (record templates): a longer value keeps its last abs(N) characters whatever the
+/// sign; a shorter one is padded with "0" only when it reads as a 32-bit integer, stays unchanged
+/// when it is an integer text that does not (a lone sign, out of range), else gets blanks.
+enum class WidthRules { FieldValue, Template };
+std::string FormatFieldValue(std::string_view spec, std::string_view value, WidthRules rules);
 /// Template with every placeholder replaced by its field of the tabbed parameter string Params
 /// (GetTabbedParam), shaped by its spec. An inserted value is never read as a template.
 std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params);

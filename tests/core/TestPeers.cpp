@@ -17,6 +17,12 @@ namespace testpeers {
 
 namespace {
 
+// The peers' files lie beside this source, in "peers/"; this file serves several test programs.
+std::string PeersDir() {
+    const std::string file = __FILE__;
+    return file.substr(0, file.find_last_of('/') + 1) + "peers/";
+}
+
 void Run(const std::string& command) {
     if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
@@ -63,7 +69,22 @@ const Certificates& TestCertificates() {
     return certs;
 }
 
-PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs) {
+namespace {
+
+bool PortTakesConnections(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs, int readyPort) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     m_pid = ::fork();
@@ -78,6 +99,22 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs) {
         ::_exit(127);
     }
     ::close(fds[1]);
+    if (readyPort > 0) {
+        ::close(fds[0]);
+        for (int waited = 0; m_pid > 0 && waited < timeoutMs; waited += 20) {
+            if (PortTakesConnections(readyPort)) {
+                m_firstLine = "ready";
+                break;
+            }
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                break;
+            }
+            ::usleep(20000);
+        }
+        return;
+    }
     std::string line;
     pollfd pfd{fds[0], POLLIN, 0};
     while (m_pid > 0 && ::poll(&pfd, 1, timeoutMs) == 1) {
@@ -101,7 +138,7 @@ HttpPeer::HttpPeer()
           [] {
               const Certificates& c = TestCertificates();
               return std::vector<std::string>{"/usr/bin/python3",
-                                              ORVANTA_TEST_SOURCE_DIR "/peers/http_peer.py",
+                                              PeersDir() + "http_peer.py",
                                               "plain",
                                               "good:" + c.serverCert + ":" + c.serverKey,
                                               "untrusted:" + c.untrustedCert + ":" + c.untrustedKey,
@@ -115,6 +152,44 @@ int HttpPeer::port(const std::string& name) const {
 
 std::string HttpPeer::url(const std::string& name, const std::string& path) const {
     return std::string(name == "plain" ? "http" : "https") + "://127.0.0.1:" + std::to_string(port(name)) + path;
+}
+
+SlapdPeer::SlapdPeer() {
+    const Certificates& c = TestCertificates();
+    const std::string d = m_dir.path();
+    m_ldapPort = FreePort();
+    m_ldapsPort = FreePort();
+    while (m_ldapsPort == m_ldapPort) m_ldapsPort = FreePort();
+    const std::string conf = d + "slapd.conf";
+    testsupport::WriteFileBytes(d + "db/.keep", "");
+    testsupport::WriteFileBytes(conf, "include /etc/ldap/schema/core.schema\n"
+                                      "include /etc/ldap/schema/cosine.schema\n"
+                                      "include /etc/ldap/schema/inetorgperson.schema\n"
+                                      "include " + PeersDir() + "directory.schema\n"
+                                      "pidfile " + d + "slapd.pid\n"
+                                      "modulepath /usr/lib/ldap\n"
+                                      "moduleload back_mdb\n"
+                                      "TLSCACertificateFile " + c.caFile + "\n"
+                                      "TLSCertificateFile " + c.serverCert + "\n"
+                                      "TLSCertificateKeyFile " + c.serverKey + "\n"
+                                      "database mdb\n"
+                                      "maxsize 10485760\n"
+                                      "suffix \"dc=example,dc=test\"\n"
+                                      "rootdn \"cn=admin,dc=example,dc=test\"\n"
+                                      "rootpw secret\n"
+                                      "directory " + d + "db\n"
+                                      "access to * by * read\n");
+    const std::string load = "/usr/sbin/slapadd -q -f " + conf + " -l " + PeersDir() + "directory.ldif";
+    if (std::system((load + " >" + d + "slapadd.log 2>&1").c_str()) != 0) {
+        m_error = "slapadd failed: " + testsupport::ReadFileBytes(d + "slapadd.log");
+        return;
+    }
+    m_process = std::make_unique<PeerProcess>(
+        std::vector<std::string>{"/usr/sbin/slapd", "-d", "0", "-f", conf, "-h",
+                                 "ldap://127.0.0.1:" + std::to_string(m_ldapPort) + "/ ldaps://127.0.0.1:" +
+                                     std::to_string(m_ldapsPort) + "/"},
+        10000, m_ldapsPort);
+    if (!m_process->running()) m_error = "slapd did not start";
 }
 
 int FreePort() {

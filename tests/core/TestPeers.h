@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ const Certificates& TestCertificates();
 /// A child process started with Argv, ended (SIGTERM, then waited for) when the object goes.
 class PeerProcess {
 public:
-    /// Starts the process and reads its first output line, waiting at most TimeoutMs.
-    PeerProcess(const std::vector<std::string>& argv, int timeoutMs);
+    /// Starts the process and reads its first output line, waiting at most TimeoutMs; with a
+    /// ReadyPort, waits instead until that port on 127.0.0.1 takes connections.
+    PeerProcess(const std::vector<std::string>& argv, int timeoutMs, int readyPort = 0);
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
@@ -51,6 +53,25 @@ public:
 
 private:
     PeerProcess m_process;
+};
+
+/// slapd on 127.0.0.1 with its own configuration and database in a temporary folder: suffix
+/// "dc=example,dc=test", root "cn=admin,dc=example,dc=test" with password "secret", the test
+/// users of "directory.ldif", ldap:// and ldaps:// (the test authority's server certificate).
+class SlapdPeer {
+public:
+    SlapdPeer();
+    bool running() const { return m_process && m_process->running(); }
+    int ldapPort() const { return m_ldapPort; }
+    int ldapsPort() const { return m_ldapsPort; }
+    std::string error() const { return m_error; }
+
+private:
+    testsupport::TempDir m_dir;
+    int m_ldapPort = 0;
+    int m_ldapsPort = 0;
+    std::string m_error;
+    std::unique_ptr<PeerProcess> m_process;
 };
 
 /// A free TCP port on 127.0.0.1 at the moment of the call.
