@@ -5,6 +5,7 @@
 
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "themes/ThemeFolders.h"
 
 namespace themes {
 
@@ -57,6 +58,12 @@ bool EndsInsideRule(const StringList& list) {
 }
 
 }  // namespace
+
+bool IsBackgroundImageValue(std::string_view value) {
+    if (value.empty() || core::SameTextAscii(value, "none")) return true;
+    if (value.size() < 5 || !core::SameTextAscii(value.substr(0, 4), "url(") || value.back() != ')') return false;
+    return IsValidBackgroundRef(value.substr(4, value.size() - 5));
+}
 
 std::string DomToCssName(std::string_view domName) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNames{{
@@ -127,6 +134,7 @@ bool SetCssValue(StringList& list, std::string_view selector, std::string_view n
 
 bool SetCssFileValue(std::string_view selector, std::string_view name, std::string_view value, bool exactSelector,
                      std::string_view fileName) {
+    if (core::SameTextAscii(name, "background-image") && !IsBackgroundImageValue(value)) return false;
     StringList list;
     if (!LoadListFromFile(fileName, list)) return false;
     if (!SetCssValue(list, selector, name, exactSelector, value)) return false;

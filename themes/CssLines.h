@@ -34,8 +34,13 @@ std::string GetCssValue(const StringList& list, std::string_view selector, std::
 bool SetCssValue(StringList& list, std::string_view selector, std::string_view name, bool exactSelector,
                  std::string_view value);
 
+/// True for the background-image values the editors write: empty, "none", or "url(" and a valid
+/// background-picture reference (see IsValidBackgroundRef) and ")".
+bool IsBackgroundImageValue(std::string_view value);
+
 /// LoadListFromFile, SetCssValue, SaveListToFile; false (file untouched) when the file is
-/// missing, cannot be read, the value cannot be set or the file cannot be written.
+/// missing, cannot be read, a background-image value is not one IsBackgroundImageValue accepts,
+/// the value cannot be set or the file cannot be written.
 bool SetCssFileValue(std::string_view selector, std::string_view name, std::string_view value, bool exactSelector,
                      std::string_view fileName);
 

@@ -5,6 +5,7 @@
 #include "core/ItemLists.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "themes/RecipientFilter.h"
@@ -76,6 +77,9 @@ char ForbiddenPageCallChar(std::string_view args) {
 
 bool SetPageCall(std::string_view name, std::string_view args, std::string_view fileName) {
     if (name.empty() || ForbiddenPageCallChar(args) != '\0') return false;
+    // The logo is a picture beside the page: a bare file name.
+    const std::string logo = core::IsSameText(name, "Logo") ? core::GetTabbedParam("file", args) : std::string();
+    if (!logo.empty() && !core::PathInside("/", logo)) return false;
     std::string text;
     if (!ReadWholeFile(fileName, text)) return false;
     const std::string call = std::string(name) + "(";

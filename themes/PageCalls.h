@@ -33,7 +33,7 @@ char ForbiddenPageCallChar(std::string_view args);
 /// Writes the page call Name with the TAB list Args into the HTML file: the first call found
 /// where the readers look (after the body tag) gets the new arguments; without one, a script element is put before the first "</body>"
 /// (written back as "</body>"). False, the file untouched, when the file is missing, Args hold
-/// a forbidden character, a new call has no arguments or no "</body>" to go before, the existing
+/// a forbidden character, the "file" of a "Logo" call is not a bare file name, a new call has no arguments or no "</body>" to go before, the existing
 /// call is not closed by a ")", or the file cannot be written.
 bool SetPageCall(std::string_view name, std::string_view args, std::string_view fileName);
 

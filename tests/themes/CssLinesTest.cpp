@@ -126,6 +126,21 @@ TEST(CssLines, FileIsReadWithAnyLineEndAndSavedWithCrLfKeepingBytesAndMode) {
     EXPECT_FALSE(testsupport::PathExists(dir.file("missing.css")));
 }
 
+TEST(CssLines, BackgroundPictureMustBeABareNameOrInTheBackgroundFolder) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("style.css");
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, kSheet));
+    for (const char* refused : {"url(../../../etc/x.png)", "url(/etc/x.png)", "url(img/x.png)", "x.png", "url(a.png"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(SetCssFileValue("body", "background-image", refused, true, file));
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(file), kSheet);
+    EXPECT_TRUE(SetCssFileValue("body", "background-image", "url(../../Background/b.jpg)", true, file));
+    EXPECT_TRUE(SetCssFileValue("body", "BACKGROUND-IMAGE", "url(b.jpg)", true, file));
+    EXPECT_EQ(GetCssValue(SplitLines(testsupport::ReadFileBytes(file)), "body", "background-image", true),
+              "url(b.jpg);");
+}
+
 TEST(CssLines, FailedSaveLeavesTheFileAlone) {
     testsupport::TempDir dir;
     // A folder in the file's place cannot be replaced by a file.

@@ -60,6 +60,8 @@ TEST(PageCall, SetTable) {
         {"a quote in a value: refused", kPage, "Logo", "file=it's.png\t", false, kPage},
         {"markup in a value: refused", kPage, "Logo", "file=<b>\t", false, kPage},
         {"a line break in a value: refused", kPage, "Logo", "file=a\r\n.png\t", false, kPage},
+        {"a logo outside the page's folder: refused", kPage, "Logo", "file=../../x.png\t", false, kPage},
+        {"a logo in a subfolder: refused", kPage, "logo", "file=img/x.png\t", false, kPage},
         {"a backslash in a value: refused", kPage, "Logo", "file=..\\a.png\t", false, kPage},
         {"markup in a filter value: refused", kPage, "Wizard", "MotFilter=Foretag:<>:<b>\t", false, kPage},
         {"a \":\" inside a filter value: refused", kPage, "Wizard", "MotFilter=Foretag:=:a:b\t", false, kPage},
