@@ -76,25 +76,13 @@ std::string RemoveDataMarkers(std::string_view name) {
 
 }  // namespace
 
-struct PrintEngine::TextStyle {
-    QFont font;
-    QColor colour;
-    int angle = 0;
-    HAlign align = HAlign::Left;
-    VAlign valign = VAlign::Top;
-    int opacity = 100;
-    int charExtra = 0;  // pixels added after every character ("fxs")
-
-    /// The width of a run in this style, the extra space included.
-    int RunWidth(const std::string& text) const {
-        return TextWidth(QFontMetrics(font), text) + charExtra * static_cast<int>(text.size());
-    }
-};
 
 void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vector<std::string>& lines, int rotation) {
     if (lines.empty() || context.painter == nullptr) return;
     RegisterLayoutFonts();
+    std::map<std::size_t, LoadedPicture> pictures;
     Pass target{context, lines, rotation};
+    target.pictures = &pictures;
     target.cardWidth = MmToPx(ParseLayoutNumber(Value(layoutkey::kWidth, lines[0])), context.dpiX);
     target.cardHeight = MmToPx(ParseLayoutNumber(Value(layoutkey::kHeight, lines[0])), context.dpiY);
     target.offsetTop = MmToPx(context.offsetTopMm, context.dpiY);
@@ -115,6 +103,7 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
         shadowContext.image = &shadow;
         shadowPass.context = shadowContext;
         shadowPass.shadow = &shadow;
+        shadowPass.reportFailures = false;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (GetLayoutValue(layoutkey::kKind, lines[i]) == layoutkind::kCardSlot) continue;
@@ -147,10 +136,13 @@ void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {
         DrawBarcodeObject(pass.context, line, box, pass.rotation);
     } else if (kind == layoutkind::kShape) {
         DrawShapeObject(pass, line, box);
-    } else if (kind == layoutkind::kFixedPicture) {
-        DrawFixedPicture(pass, line, box);
-    } else if (kind == layoutkind::kPhoto) {
-        DrawPhotoObject(pass, line, box);
+    } else if (kind == layoutkind::kFixedPicture || kind == layoutkind::kPhoto) {
+        auto found = pass.pictures->find(index);
+        if (found == pass.pictures->end()) {
+            LoadedPicture loaded = kind == layoutkind::kPhoto ? LoadPhoto(pass.context, line) : LoadFixedPicture(line);
+            found = pass.pictures->emplace(index, std::move(loaded)).first;
+        }
+        if (!found->second.picture.IsEmpty()) DrawPictureObject(pass, found->second.file, found->second.picture, line, box);
     }
     painter.restore();
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QImage>
 #include <QRect>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "printing/engine/RenderContext.h"
 #include "printing/engine/RenderProfile.h"
 #include "printing/layoutfile/LayoutImageStore.h"
+#include "printing/pictures/OpacityBlender.h"
 #include "printing/pictures/Picture.h"
 
 namespace printing {
@@ -91,10 +93,13 @@ private:
     void DrawShapeObject(Pass& pass, std::string_view line, const QRect& box);
     void SaveShapeBackground(Pass& pass, const QRect& box);
     void BlendShapeBackground(Pass& pass, int percent, const QRect& box);
-    void DrawFixedPicture(Pass& pass, std::string_view line, const QRect& box);
-    void DrawPhotoObject(Pass& pass, std::string_view line, const QRect& box);
+    struct LoadedPicture;
+    LoadedPicture LoadFixedPicture(std::string_view line);
+    LoadedPicture LoadPhoto(const RenderContext& context, std::string_view line);
     void DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, std::string_view line,
                            const QRect& box);
+    std::string DataPictureName(const RenderContext& context, std::string_view line) const;
+    std::optional<std::string> FindDataPicture(std::string_view name) const;
     std::string Value(std::string_view key, std::string_view line) const;
 
     RenderProfile m_profile;
@@ -104,6 +109,7 @@ private:
     int m_largestWidth = 0;
     int m_largestHeight = 0;
     LayoutImageStore m_images;
+    OpacityBlender m_blender;
 };
 
 }  // namespace printing

@@ -1,17 +1,43 @@
 // Inside the print engine: one drawing pass of a layout, onto the target or onto its shadow.
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "printing/engine/PrintEngine.h"
+#include "printing/engine/TextLayout.h"
 
 namespace printing {
 
 struct PrintEngine::BoxMm {
     double top = 0, left = 0, width = 0, height = 0;
+};
+
+struct PrintEngine::TextStyle {
+    QFont font;
+    QColor colour;
+    int angle = 0;
+    HAlign align = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    int opacity = 100;
+    int charExtra = 0;  // pixels added after every character ("fxs")
+
+    /// The width of a run in this style, the extra space included.
+    int RunWidth(const std::string& text) const {
+        return TextWidth(QFontMetrics(font), text) + charExtra * static_cast<int>(text.size());
+    }
+};
+
+/// A picture object's picture as loaded for the target, drawn again on the shadow.
+struct PrintEngine::LoadedPicture {
+    Picture picture;   // empty: nothing to draw
+    std::string file;  // the file it came from, "" for the store or a picture source
 };
 
 struct PrintEngine::Pass {
@@ -26,6 +52,8 @@ struct PrintEngine::Pass {
     int offsetTop = 0;
     int offsetLeft = 0;
     QImage* shadow = nullptr;  // null when no shadow could be made
+    bool reportFailures = true;  // picture failures are shown once, from the target's pass
+    std::map<std::size_t, LoadedPicture>* pictures = nullptr;  // by line, shared by both passes
 
     /// The box of an object in device pixels: rounded, turned with the card when Turned, offset.
     QRect ObjectBox(const BoxMm& mm, bool turned) const;

@@ -1,6 +1,9 @@
 #include "tests/printing/DrawingFixtures.h"
 
 #include <QDir>
+#include <QPageSize>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QPainter>
 #include <cstdlib>
 
@@ -33,6 +36,38 @@ QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>&
     engine.PrintLayoutLines(context, lines, options.rotation);
     painter.end();
     return image;
+}
+
+bool DrawLayoutToPdf(printing::PrintEngine& engine, const std::vector<std::string>& lines, const std::string& path,
+                     const DrawOptions& options) {
+    const double width = printing::ParseLayoutNumber(printing::GetLayoutValue("wid", lines.at(0)));
+    const double height = printing::ParseLayoutNumber(printing::GetLayoutValue("hei", lines.at(0)));
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(static_cast<int>(options.dpi));
+    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    printing::RenderContext context;
+    context.painter = &painter;
+    context.target = printing::kTargetPdf;
+    context.dpiX = context.dpiY = options.dpi;
+    context.offsetTopMm = options.offsetTopMm;
+    context.offsetLeftMm = options.offsetLeftMm;
+    engine.PrintLayoutLines(context, lines, options.rotation);
+    return painter.end();
+}
+
+QImage RenderPdfPage(const std::string& path, QSize size) {
+    QPdfDocument document;
+    if (document.load(QString::fromStdString(path)) != QPdfDocument::Error::None || document.pageCount() < 1) return {};
+    const QImage page = document.render(0, size);
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, page);
+    painter.end();
+    return out;
 }
 
 QRect InkBox(const QImage& image, const std::function<bool(QRgb)>& ink, QRect within) {

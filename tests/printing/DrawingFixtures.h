@@ -30,6 +30,14 @@ struct DrawOptions {
 /// turned when Rotation is 90 or 270).
 QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>& lines, const DrawOptions& options = {});
 
+/// The layout drawn by Engine onto a one-page PDF file at Path (the page the card's size, no
+/// margins, Options.dpi as the PDF resolution); false when the file could not be written.
+bool DrawLayoutToPdf(printing::PrintEngine& engine, const std::vector<std::string>& lines, const std::string& path,
+                     const DrawOptions& options = {});
+/// Page 0 of a PDF file rendered back with QtPdf at Size pixels, as Format_RGB32 over white; a
+/// null image when the file does not load.
+QImage RenderPdfPage(const std::string& path, QSize size);
+
 /// The bounding box of the pixels that satisfy Ink inside Within (the whole image when empty);
 /// an empty rectangle when there are none.
 QRect InkBox(const QImage& image, const std::function<bool(QRgb)>& ink, QRect within = {});

@@ -1,0 +1,201 @@
+// Drawing pictures and photos, and the translucent texts and shapes that read what lies beneath
+// them.
+#include <QPainter>
+
+#include "core/MessageSink.h"
+#include "core/ProgramHome.h"
+#include "core/TextCompare.h"
+#include "core/TextUtils.h"
+#include "printing/engine/LayoutExpressions.h"
+#include "printing/engine/PicturePlacement.h"
+#include "printing/engine/PrintEnginePass.h"
+#include "printing/layoutfile/LayoutImage.h"
+#include "printing/layoutfile/LayoutKeys.h"
+#include "printing/layoutfile/LayoutLine.h"
+#include "printing/layoutfile/LayoutPaths.h"
+#include "printing/pictures/ImageEffects.h"
+#include "printing/pictures/PictureBlend.h"
+#include "printing/pictures/PictureColours.h"
+#include "printing/pictures/PictureDraw.h"
+#include "printing/pictures/PictureFiles.h"
+#include "printing/pictures/PictureRotate.h"
+#include "printing/printers/RasterDevice.h"
+
+namespace printing {
+
+namespace {
+
+// The folders below the program home where pictures named by data fields are looked for.
+std::vector<std::string> DataPictureFolders(RenderProfile) { return {"dblogo/", "logo/", ""}; }
+
+// A picture name from a data field must be a bare name: visitors type these values.
+bool IsBareName(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+const QImage& PrintEngine::Pass::Beneath(bool fromTarget, const QRect& box) {
+    if (fromTarget && context.image != nullptr) return *context.image;
+    if (shadow != nullptr) return *shadow;
+    m_white = MakeTargetImage(std::max(1, box.right() + 1), std::max(1, box.bottom() + 1), context.dpiX);
+    return m_white;
+}
+
+void PrintEngine::SaveShapeBackground(Pass& pass, const QRect& box) {
+    m_blender.SaveBackground(pass.Beneath(true, box), box);
+}
+
+void PrintEngine::BlendShapeBackground(Pass& pass, int percent, const QRect& box) {
+    m_blender.BlendOpacity(percent, box, *pass.context.painter);
+    m_blender.FreeSavedBackground();
+}
+
+void PrintEngine::DrawTranslucentTextRun(Pass& pass, const TextStyle& style, const QRect& box, const std::string& text,
+                                         bool wordWrap) {
+    QPainter& painter = *pass.context.painter;
+    if (box.isEmpty()) {
+        PaintTextRun(painter, style, box, text, wordWrap);
+        return;
+    }
+    m_blender.SaveBackground(pass.Beneath(false, box), box);
+    const QImage background = m_blender.SavedBackground();
+    m_blender.FreeSavedBackground();
+    PaintTextRun(painter, style, box, text, wordWrap);
+
+    // The same run drawn over a copy of what lay beneath, then the background laid back over it.
+    QImage copy = background.copy();
+    {
+        QPainter copyPainter(&copy);
+        PaintTextRun(copyPainter, style, box.translated(-box.topLeft()), text, wordWrap);
+    }
+    if (!BlendBitmapOpacity(style.opacity, copy, background)) return;
+    LayoutImage blended;
+    blended.picture = BitmapPicture(std::move(copy));
+    StretchDrawFitted(painter, blended, box, true, {});
+}
+
+PrintEngine::LoadedPicture PrintEngine::LoadFixedPicture(std::string_view line) {
+    const std::string name = GetLayoutValue(layoutkey::kData, line);
+    LayoutImage image;
+    if (m_images.FindLayoutImage(name)) {
+        if (!LoadLayoutImage(image.picture, name, m_images)) {
+            core::ShowInfoBox("Misslyckades att ladda logo.\r\n" + std::string(line));
+            return {};
+        }
+    } else {
+        const std::string path = FindExistingFile(ResolveLayoutPath(name)).value_or(name);
+        if (!LoadPictureToImage(image, path)) {
+            core::ShowInfoBox("Failed to load logo " + name);
+            core::ShowInfoBox("Misslyckades att printa logo.\r\n" + std::string(line));
+            return {};
+        }
+    }
+    return {std::move(image.picture), {}};
+}
+
+std::string PrintEngine::DataPictureName(const RenderContext& context, std::string_view line) const {
+    const std::string data = GetLayoutValue(layoutkey::kData, line);
+    if (context.target == kTargetDesign) return data;
+    if (IsSpecialText(data)) return EvaluateSpecialText(data, m_fields);
+    ProcessPendingMessages();
+    const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
+    std::int32_t length = 0;
+    const bool hasLength = marker != std::string::npos &&
+                           core::TryStrToInt32(data.substr(marker + layoutvalue::kDataFieldMarker.size()), &length);
+    std::string name = LookupFieldValue(data.substr(0, marker), m_fields, "");
+    if (hasLength && length >= 0) {
+        const auto n = static_cast<std::size_t>(length);
+        if (name.size() > n) {
+            name.resize(n);
+        } else if (name.size() < n && core::IsInteger(name)) {
+            name = core::PadLeft(length, name, false, '0');
+        }
+    }
+    return name;
+}
+
+std::optional<std::string> PrintEngine::FindDataPicture(std::string_view name) const {
+    if (!IsBareName(name)) return std::nullopt;
+    const std::string home = core::ProgramFolder();
+    for (const std::string& folder : DataPictureFolders(m_profile)) {
+        const std::string base = home + folder + std::string(name);
+        if (auto path = FindExistingFile(base)) return path;
+        std::string withExtension = FindPictureWithExtensions(base);
+        if (!withExtension.empty()) return withExtension;
+    }
+    return std::nullopt;
+}
+
+PrintEngine::LoadedPicture PrintEngine::LoadPhoto(const RenderContext& context, std::string_view line) {
+    const std::string kind = GetLayoutValue(layoutkey::kKindOf, line);
+    if (kind == layoutvalue::kPhotoNothing) return {};
+    LayoutImage image;
+    if (kind == layoutvalue::kPhotoDataField) {
+        const auto path = FindDataPicture(DataPictureName(context, line));
+        if (!path || !LoadImageFile(image, *path)) return {};
+        return {std::move(image.picture), *path};
+    }
+    const bool signature = kind == layoutvalue::kPhotoSignature;
+    const Picture& source = signature ? PrintSignatureImage : PrintPhotoImage;
+    if (!source.IsEmpty()) return {source, {}};
+    const std::string& file = signature ? PrintSignatureFile : PrintPhotoFile;
+    if (file.empty() || !LoadImageFile(image, file)) return {};
+    return {std::move(image.picture), file};
+}
+
+void PrintEngine::DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, std::string_view line,
+                                    const QRect& box) {
+    LayoutImage image;
+    image.picture = std::move(picture);
+    image.width = box.width();
+    image.height = box.height();
+    image.hint = std::string(line);
+
+    std::int32_t angle = 0;
+    if (!core::TryStrToInt32(GetLayoutValue(layoutkey::kAngle, line), &angle)) angle = 0;
+    angle += pass.rotation;
+    if (angle > 270) angle -= 360;
+    const bool keepRatio = GetLayoutValue(layoutkey::kKind, line) == layoutkind::kPhoto ||
+                           GetLayoutValue(layoutkey::kKeepRatio, line) != layoutvalue::kStretch;
+
+    const std::string name = fileName.empty() ? GetLayoutValue(layoutkey::kData, line) : std::string(fileName);
+    const std::string extension = LowerFileExt(name);
+    const bool metafile = name.empty() ? image.picture.IsMetafile() : (extension == ".wmf" || extension == ".emf");
+    bool converted = false;
+    if (angle != 0) {
+        if (metafile) {
+            const bool half = angle == 180;
+            StretchImageToBitmap(half ? box.width() : box.height(), half ? box.height() : box.width(), image);
+            converted = true;
+        }
+        RotateImage(angle, image);
+    } else if (metafile && NeedsImageEffects(image)) {
+        StretchImageToBitmap(box.width(), box.height(), image);
+        converted = true;
+    }
+    const bool plainMetafile = metafile && !converted;
+    if (extension != ".png" && !plainMetafile && !image.picture.IsMetafile()) {
+        MakeBitmap24(image.picture.image);
+        ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(true, box), image, box.height());
+    }
+    std::string position;
+    if (!plainMetafile) {
+        image.width = box.width();
+        image.height = box.height();
+        position = GetLayoutValue(layoutkey::kPlacement, line);
+    }
+
+    QPainter& painter = *pass.context.painter;
+    if (pass.context.target == kTargetPrinter && !plainMetafile &&
+        IsRasterTarget(&painter, pass.context.printerName)) {
+        if (!DrawPictureAsDibFitted(painter, image, box, keepRatio, position) && pass.reportFailures) {
+            core::ShowInfoBox("Misslyckades BltTBitmapAsDib\r\n" + name);
+        }
+    } else if (!StretchDrawFitted(painter, image, box, keepRatio, position) && pass.reportFailures) {
+        core::ShowInfoBox("Misslyckades DoStrechDraw\r\n" + name);
+    }
+}
+
+}  // namespace printing
