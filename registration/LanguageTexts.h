@@ -1,0 +1,67 @@
+// The current language of the visitor pages: its texts from the language text file
+// ("<language>.txt" in the System folder), the page state and the page field list of the wizard
+// pages, and the keyboard page texts.
+//
+// Every text is Windows-1252. The text collections are tabbed parameter strings (field display
+// texts keyed by the part of the key after the last "."); the page field list is a TAB list.
+// UI thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace registration {
+
+struct LanguageTexts {
+    std::string currentLanguage;
+    int currentLanguageIndex = 0;  // position of the current language in "Language Order"
+
+    std::string fieldDisplayTexts;        // [FieldNames], keys cut after the last "."
+    std::string fieldInfoTexts;           // [FieldInfo], keys cut the same way
+    std::string categoryTexts;            // [Categories]
+    std::string messageTexts;             // [Messages]
+    std::string fieldNamesWhole;          // [FieldNames] with whole keys
+    std::string htmlTexts;                // [HTML] and [Pre_HTML]
+    std::string keyboardPageText;         // "<language>_keyboard.htm", kept when a language has none
+    std::string numericKeyboardPageText;  // "Numeric_keyboard.htm"
+    std::string resultTemplate1;          // [Text] "Result1": upper line of the welcome dialog
+    std::string resultTemplate2;          // [Text] "Result2": lower line of the welcome dialog
+
+    std::string pageState;   // tabbed parameter string of the wizard pages
+    std::string pageFields;  // TAB list of the fields the wizard pages ask for
+};
+
+/// The state of the current language.
+LanguageTexts& CurrentLanguage();
+
+/// What the language routines need of the main window and the capture and Wi-Fi services. Each
+/// callback may be left empty; the empty one gives the value in brackets.
+struct LanguageHost {
+    std::function<int()> photoMethod;                              // capture method code of the photo [4: none]
+    std::function<int()> signatureMethod;                          // capture method code of the signature [4: none]
+    std::function<bool()> wifiModuleStarted;                       // [false]
+    std::function<bool()> themePageShowing;                        // the theme-page flag [false]
+    std::function<void()> stopResultTimer;                         // [nothing]
+    std::function<void(const std::string& path)> showClassicPage;  // path: Windows-1252 [nothing]
+};
+LanguageHost& LanguageCallbacks();
+
+/// The file of a language in the System folder ("<language><suffix>"); empty when Language is not
+/// a bare name (a separator, "..", empty) so that nothing outside the folder is ever read.
+std::string LanguageFilePath(std::string_view language, std::string_view suffix);
+
+/// Loads the current language's texts and rebuilds the page field list and the page state. A
+/// missing file (or a language that is no bare name) leaves every text empty and the page state
+/// with its built items only. The file is only read.
+void LoadLanguage();
+
+/// Makes Language the current language and loads it; then, while no theme page is showing and
+/// the language's classic page ("<language>.htm" in the HTML folder) exists, shows that page.
+/// False, with nothing changed, when Language is not a bare name.
+bool ApplyLanguage(std::string_view language);
+
+/// "%" and two upper-case hexadecimal digits for every byte but A-Z, a-z, 0-9 and ".".
+std::string PercentEncode(std::string_view text);
+
+}  // namespace registration

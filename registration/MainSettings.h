@@ -1,0 +1,106 @@
+// The main window's keys of the program settings file (orvanta.ini): read in one batch at
+// start-up, with the conversions of old field lists, reader keys and alarm keys, and written back
+// in one batch at close. The visitor data layer's values live in RegSettings() and
+// RegDatabaseSettings() and are read and written by the same two batches.
+//
+// List values (TAB lists and tabbed parameter strings) are held with TAB between items and stored
+// with ";". Texts are Windows-1252. Offsets are millimetres, flag-bar distances pixels. UI thread
+// only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace registration {
+
+struct MainSettings {
+    // [Special] (read only)
+    bool closeAfterRegister = false;
+    bool closeOnCancel = false;
+    int closeOnIdle = 0;  // seconds; 0 or less: never
+    bool alertOnPrint = false;
+    bool allReadersAreAdam = false;
+    bool noName = false;
+    int noticeTimeoutGroup = 0;      // seconds
+    int noticeTimeoutRecipient = 0;  // seconds
+    bool alert = true;
+
+    // [Settings]
+    std::string password;  // decrypted
+    std::string resultTime = "3";
+    std::string recipientFieldFormat = "{fnamn} {enamn} {comdep}";
+    bool showCheckoutResult = true;
+    std::string languageOrder;   // TAB list
+    std::string capitals;        // field=case items, TAB-separated
+    std::string mustNotBeEmpty;  // field=1 items, TAB-separated
+    std::string autoComplete;    // field=1 items, TAB-separated
+    std::string printer;
+    double leftOffset = 0;  // "Vänsterkant", mm
+    double topOffset = 0;   // "Överkant", mm
+    int orientation = 0;
+    std::string layout;
+    std::string optionalPrinter;  // printer button, TAB-separated
+    bool mottagMustExist = false;
+    int buttonsRelativePos = 3;  // flag-bar corner: 0 top left, 1 top right, 2 bottom left, 3 bottom right
+    int buttonsLeft = 335;       // px from that corner
+    int buttonsTop = 58;         // px from that corner
+    bool useConfirm = true;
+    bool useAlertVisitor = false;
+    std::string wifi;  // the Wi-Fi settings string, TAB-separated
+    bool wifiAuto = false;
+    bool wifiSilent = false;
+    bool wifiUseThread = false;
+    bool wifiDeleteUserVersion2 = false;
+    bool wifiAlwaysAlert = false;
+    bool wifiDoNotCreateAccount = false;
+    std::string alarmPrinters;  // as read, or the printer button folded from [Alarm list]
+
+    // [Sökväg]
+    std::string layoutFolder;  // absolute
+    std::string readerFolder;  // folder of the reader interface files
+
+    // [Appearence]
+    std::string wizard;      // the active theme's folder name, "-1" the themes front page
+    std::string wizardList;  // TAB list
+    int zoom = 100;          // percent
+
+    // [Import image]: capture settings sections, TAB-separated
+    std::string captureCommon;
+    std::string capturePhoto = "Method=4";
+    std::string captureSignature = "Method=4";
+
+    // [Utseende]: this workstation's reader list, TAB-separated
+    std::string readerList;
+
+    // [Alarm list] (old evacuation-list keys)
+    std::string alarmPrinter;
+    double alarmLeft = 0;  // mm
+    double alarmTop = 0;   // mm
+    int alarmOrientation = 0;
+    std::string alarmLayout;  // full path when found in the layout folder
+};
+
+/// The values in use; the settings dialogs change them in place.
+MainSettings& AppSettings();
+
+/// The standard registration fields in their default order.
+inline constexpr std::string_view kStandardFieldOrder = "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
+
+/// The key of this workstation's reader list in [Utseende]: the computer name, a blank and
+/// "ComLäsare".
+std::string ReaderListKey();
+
+/// Start-up batch: opens the settings file (an empty name: the program's own), reads every key
+/// into AppSettings(), RegSettings() and RegDatabaseSettings() with the conversions of old forms,
+/// writes back what those conversions change in the file (old reader keys deleted, old alarm
+/// keys emptied) and closes it. False, with the reason in *error, when those writes failed; the
+/// values are read all the same. A missing file gives every default.
+bool ReadStartupSettings(std::string_view fileName = {}, std::string* error = nullptr);
+
+/// Close batch: writes the keys back in the close order; a value equal to its start-up default
+/// removes its key. The flag-bar position only in administrator mode, [Alarm list] only with the
+/// I/O plug-in present. False, with the reason in *error, when the file could not be written.
+bool WriteCloseSettings(bool adminMode, bool ioPluginPresent, std::string_view fileName = {},
+                        std::string* error = nullptr);
+
+}  // namespace registration
