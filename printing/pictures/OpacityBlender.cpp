@@ -33,12 +33,13 @@ bool OpacityBlender::BlendOpacity(int percent, const QRect& rect, QPainter& pain
 
 bool OpacityBlender::AlphaBlendRect(int alpha, const QRect& rect, QPainter& painter, const QImage* source) {
     if (m_blending) return false;
+    // The source must cover the whole rectangle, as the system blend demands.
     QImage layer;
     if (source) {
-        if (source->isNull()) return false;
+        if (source->isNull() || !source->rect().contains(rect)) return false;
         layer = source->copy(rect);
     } else {
-        if (m_saved.isNull()) return false;
+        if (m_saved.isNull() || rect.width() > m_saved.width() || rect.height() > m_saved.height()) return false;
         layer = m_saved.copy(0, 0, rect.width(), rect.height());
     }
     if (!painter.isActive() || rect.isEmpty()) return false;

@@ -29,7 +29,8 @@ public:
 
     /// Lays the source over Rect of the painter's device with constant alpha Alpha / 255: the
     /// saved background from its top-left corner, or Rect of Source when one is given. False when
-    /// there is no source, or while another blend of this blender runs. Pending events (not user
+    /// there is no source, when it does not cover Rect, or while another blend of this blender
+    /// runs. Pending events (not user
     /// input) are processed before and after the blend.
     bool AlphaBlendRect(int alpha, const QRect& rect, QPainter& painter, const QImage* source = nullptr);
 

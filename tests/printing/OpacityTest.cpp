@@ -86,6 +86,11 @@ TEST(Opacity, RefusedWithoutBackgroundOrWhenNested) {
     const QImage source = Filled(10, 10, Qt::black);
     blender.FreeSavedBackground();
     EXPECT_TRUE(blender.AlphaBlendRect(255, QRect(5, 5, 5, 5), painter, &source));
+    // A source that does not cover the rectangle is refused, as is a background smaller than it.
+    EXPECT_FALSE(blender.AlphaBlendRect(255, QRect(6, 6, 5, 5), painter, &source));
+    blender.SaveBackground(canvas, QRect(0, 0, 2, 2));
+    EXPECT_FALSE(blender.BlendOpacity(0, QRect(0, 0, 3, 2), painter));
+    blender.FreeSavedBackground();
     painter.end();
     EXPECT_EQ(canvas.pixel(7, 7), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.pixel(2, 7), qRgb(255, 255, 255));
