@@ -217,8 +217,7 @@ void CurlIF::Perform(const CurlRequest& request, CurlResponse* response) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response->status = static_cast<int>(status);
-    if (request.acceptPartial && !response->body.empty() &&
-        (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR))
+    if (request.acceptPartial && !response->body.empty() && (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR))
         code = CURLE_OK;  // the server closed the connection early: keep what came
 
     if (code != CURLE_OK) {
@@ -228,7 +227,8 @@ void CurlIF::Perform(const CurlRequest& request, CurlResponse* response) {
         response->error = response->statusLine.empty() ? "HTTP status " + std::to_string(status) : response->statusLine;
     } else {
         response->ok = true;
-        if (complete && request.progress && transfer.downloadKnown && transfer.lastDownload < 100) request.progress(100);
+        if (complete && request.progress && transfer.downloadKnown && transfer.lastDownload < 100)
+            request.progress(100);
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);

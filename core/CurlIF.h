@@ -34,12 +34,12 @@ struct CurlRequest {
     Credentials credentials = Credentials::None;
     std::string userId;
     std::string password;
-    std::vector<std::string> headers;  // "Name: value"
-    std::string body;                  // POST and PUT
+    std::vector<std::string> headers;        // "Name: value"
+    std::string body;                        // POST and PUT
     const HttpFilePart* filePart = nullptr;  // set: the body goes as this multipart form part
     long connectTimeoutMs = 0;               // 0: libcurl's default
     long readTimeoutMs = 0;                  // idle time that ends the transfer; 0: none
-    bool acceptPartial = false;  // a connection closed early counts as a complete body
+    bool acceptPartial = false;              // a connection closed early counts as a complete body
     HttpProgress progress;
 };
 

@@ -36,8 +36,7 @@ std::string AdLookupUser(std::string_view account, std::string_view attributes, 
         return result;
     }
     const std::string value = LdapIF::EscapeFilterValue(account);
-    const std::string filter =
-        "(&(CN=*)(|(sAMAccountName=" + value + ")(userPrincipalName=" + value + ")))";
+    const std::string filter = "(&(CN=*)(|(sAMAccountName=" + value + ")(userPrincipalName=" + value + ")))";
     LdapIF::Entry entry;
     if (!ldap.FindFirst(base, filter, &entry, &error)) {
         if (!error.empty()) LogMessage("Directory: " + error);

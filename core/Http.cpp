@@ -90,7 +90,8 @@ bool IsValidUtf8(std::string_view text) {
             if ((cc & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -241,8 +242,10 @@ std::string HttpGet(std::string_view url, std::string_view userId, std::string_v
     CurlResponse response;
     CurlIF().Perform(request, &response);
     std::string body;
-    if (response.ok) body = IsValidUtf8(response.body) ? Utf8ToCp(response.body) : response.body;
-    else t_last.error = response.error;
+    if (response.ok)
+        body = IsValidUtf8(response.body) ? Utf8ToCp(response.body) : response.body;
+    else
+        t_last.error = response.error;
     Fill(result, response, response.ok ? body : response.body);
     return body;
 }

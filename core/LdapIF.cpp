@@ -98,8 +98,8 @@ bool LdapIF::Search(std::string_view base, int scope, std::string_view filter, c
     LDAPMessage* result = nullptr;
     const std::string baseUtf8 = CpToUtf8(base);
     const std::string filterUtf8(filter);  // already UTF-8 and escaped
-    const int rc = ldap_search_ext_s(ld, baseUtf8.c_str(), scope, filterUtf8.c_str(), attributes, 0, nullptr,
-                                     nullptr, &timeout, LDAP_NO_LIMIT, &result);
+    const int rc = ldap_search_ext_s(ld, baseUtf8.c_str(), scope, filterUtf8.c_str(), attributes, 0, nullptr, nullptr,
+                                     &timeout, LDAP_NO_LIMIT, &result);
     bool found = false;
     if (rc != LDAP_SUCCESS && rc != LDAP_SIZELIMIT_EXCEEDED) {
         *error = LdapError("search", rc);
@@ -109,7 +109,8 @@ bool LdapIF::Search(std::string_view base, int scope, std::string_view filter, c
         for (char* name = ldap_first_attribute(ld, first, &ber); name; name = ldap_next_attribute(ld, first, ber)) {
             std::vector<std::string>& values = (*entry)[AnsiLowerCase(name)];
             if (berval** list = ldap_get_values_len(ld, first, name)) {
-                for (berval** v = list; *v; ++v) values.push_back(Utf8ToCp(std::string_view((*v)->bv_val, (*v)->bv_len)));
+                for (berval** v = list; *v; ++v)
+                    values.push_back(Utf8ToCp(std::string_view((*v)->bv_val, (*v)->bv_len)));
                 ldap_value_free_len(list);
             }
             ldap_memfree(name);

@@ -104,6 +104,8 @@ TEST_F(AdLookup, BindRulesAndTrust) {
     systemBundle.caFile = "";
     DirectorySettings closedPort = Bound();
     closedPort.uri = "ldaps://127.0.0.1:" + std::to_string(testpeers::FreePort());
+    DirectorySettings unroutable;
+    unroutable.uri = "ldap://10.255.255.1";  // gives up within the time-out
     DirectorySettings notLdap = Bound();
     notLdap.uri = "http://127.0.0.1:" + std::to_string(Slapd().ldapPort());
     const Case cases[] = {
@@ -115,6 +117,7 @@ TEST_F(AdLookup, BindRulesAndTrust) {
         {"authority nobody trusts", otherAuthority, false},
         {"the system bundle alone", systemBundle, false},
         {"closed port", closedPort, false},
+        {"unroutable address", unroutable, false},
         {"not an LDAP URI", notLdap, false},
     };
     for (const Case& c : cases) {
@@ -124,7 +127,7 @@ TEST_F(AdLookup, BindRulesAndTrust) {
     }
 }
 
-TEST(AdLookupDomain, GetWorkstationDomainFromTheSetting) {
+TEST_F(AdLookup, GetWorkstationDomainFromTheSetting) {
     EXPECT_EQ(core::GetWorkstationDomain(), "");
     core::WriteSettingString("Directory", "Domain", "EXAMPLE");
     EXPECT_EQ(core::GetWorkstationDomain(), "EXAMPLE");

@@ -7,8 +7,8 @@
 
 #include "core/Http.h"
 #include "core/ParamStrings.h"
-#include "tests/core/TestPeers.h"
 #include "tests/core/LoadedLibrary.h"
+#include "tests/core/TestPeers.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +42,9 @@ protected:
 TEST_F(HttpPlugin, ReceivesTheBlockByteForByte) {
     InstallTransport("https.so");
     core::HttpResult result;
-    const std::string reply = core::HttpRequest(1, 0, "user", "pw", "https://example.test/api?a=1",
-                                                "data|with|bars\tand tab", "HttpMode=echo\tAccept=x\tUseDLL=1", {},
-                                                &result);
+    const std::string reply =
+        core::HttpRequest(1, 0, "user", "pw", "https://example.test/api?a=1", "data|with|bars\tand tab",
+                          "HttpMode=echo\tAccept=x\tUseDLL=1", {}, &result);
     EXPECT_EQ(reply,
               "params=HttpMode=echo\tAccept=x\tUseDLL=1\tMethod=1\tAuthorization=0\t"
               "Url=https://example.test/api?a=1\tUserID=user\tPassword=pw\t|data=data|with|bars\tand tab");

@@ -128,6 +128,8 @@ TEST_F(Http, FailedRequestsGiveTheErrorNeverABody) {
     }
     EXPECT_EQ(core::HttpGet(closed, "", "", ""), "");
     EXPECT_FALSE(core::HttpLastError().empty());
+    EXPECT_EQ(core::HttpGet("http://10.255.255.1/", "", "", "ConnectTimeout=1000"), "");
+    EXPECT_FALSE(core::HttpLastError().empty());
 }
 
 TEST_F(Http, UrlBytesAreEncodedAndBodiesDecoded) {

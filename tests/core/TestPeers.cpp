@@ -32,8 +32,8 @@ void MakeServerCertificate(const std::string& dir, const std::string& name, cons
                            const std::string& san) {
     const std::string base = dir + name;
     testsupport::WriteFileBytes(base + ".ext", "subjectAltName=" + san + "\nbasicConstraints=CA:FALSE\n");
-    Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + base + ".key -out " +
-        base + ".csr -subj /CN=" + name);
+    Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + base + ".key -out " + base +
+        ".csr -subj /CN=" + name);
     Run("openssl x509 -req -in " + base + ".csr -CA " + dir + ca + ".pem -CAkey " + dir + ca +
         ".key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + base + ".ext");
 }
@@ -162,23 +162,36 @@ SlapdPeer::SlapdPeer() {
     while (m_ldapsPort == m_ldapPort) m_ldapsPort = FreePort();
     const std::string conf = d + "slapd.conf";
     testsupport::WriteFileBytes(d + "db/.keep", "");
-    testsupport::WriteFileBytes(conf, "include /etc/ldap/schema/core.schema\n"
-                                      "include /etc/ldap/schema/cosine.schema\n"
-                                      "include /etc/ldap/schema/inetorgperson.schema\n"
-                                      "include " + PeersDir() + "directory.schema\n"
-                                      "pidfile " + d + "slapd.pid\n"
-                                      "modulepath /usr/lib/ldap\n"
-                                      "moduleload back_mdb\n"
-                                      "TLSCACertificateFile " + c.caFile + "\n"
-                                      "TLSCertificateFile " + c.serverCert + "\n"
-                                      "TLSCertificateKeyFile " + c.serverKey + "\n"
-                                      "database mdb\n"
-                                      "maxsize 10485760\n"
-                                      "suffix \"dc=example,dc=test\"\n"
-                                      "rootdn \"cn=admin,dc=example,dc=test\"\n"
-                                      "rootpw secret\n"
-                                      "directory " + d + "db\n"
-                                      "access to * by * read\n");
+    testsupport::WriteFileBytes(conf,
+                                "include /etc/ldap/schema/core.schema\n"
+                                "include /etc/ldap/schema/cosine.schema\n"
+                                "include /etc/ldap/schema/inetorgperson.schema\n"
+                                "include " +
+                                    PeersDir() +
+                                    "directory.schema\n"
+                                    "pidfile " +
+                                    d +
+                                    "slapd.pid\n"
+                                    "modulepath /usr/lib/ldap\n"
+                                    "moduleload back_mdb\n"
+                                    "TLSCACertificateFile " +
+                                    c.caFile +
+                                    "\n"
+                                    "TLSCertificateFile " +
+                                    c.serverCert +
+                                    "\n"
+                                    "TLSCertificateKeyFile " +
+                                    c.serverKey +
+                                    "\n"
+                                    "database mdb\n"
+                                    "maxsize 10485760\n"
+                                    "suffix \"dc=example,dc=test\"\n"
+                                    "rootdn \"cn=admin,dc=example,dc=test\"\n"
+                                    "rootpw secret\n"
+                                    "directory " +
+                                    d +
+                                    "db\n"
+                                    "access to * by * read\n");
     const std::string load = "/usr/sbin/slapadd -q -f " + conf + " -l " + PeersDir() + "directory.ldif";
     if (std::system((load + " >" + d + "slapadd.log 2>&1").c_str()) != 0) {
         m_error = "slapadd failed: " + testsupport::ReadFileBytes(d + "slapadd.log");
@@ -186,8 +199,8 @@ SlapdPeer::SlapdPeer() {
     }
     m_process = std::make_unique<PeerProcess>(
         std::vector<std::string>{"/usr/sbin/slapd", "-d", "0", "-f", conf, "-h",
-                                 "ldap://127.0.0.1:" + std::to_string(m_ldapPort) + "/ ldaps://127.0.0.1:" +
-                                     std::to_string(m_ldapsPort) + "/"},
+                                 "ldap://127.0.0.1:" + std::to_string(m_ldapPort) +
+                                     "/ ldaps://127.0.0.1:" + std::to_string(m_ldapsPort) + "/"},
         10000, m_ldapsPort);
     if (!m_process->running()) m_error = "slapd did not start";
 }

@@ -10,18 +10,18 @@ TEST(ValueTemplates, FormatTemplateValueDiffersFromFieldValuesInWidthOnly) {
         const char* templateResult;
         const char* fieldValueResult;
     } cases[] = {
-        {"3", "abcdef", "def", "abc"},           // a plain width keeps the last characters
+        {"3", "abcdef", "def", "abc"},  // a plain width keeps the last characters
         {"-3", "abcdef", "def", "def"},
         {"5", "42", "00042", "00042"},
         {"5", "-42", "00-42", "00-42"},
-        {"5", "", "     ", "00000"},             // the empty text gets blanks
+        {"5", "", "     ", "00000"},  // the empty text gets blanks
         {"5", "ab", "   ab", "   ab"},
-        {"5", "-", "-", "0000-"},                // an integer text that is no 32-bit number stays
+        {"5", "-", "-", "0000-"},  // an integer text that is no 32-bit number stays
         {"12", "99999999999", "99999999999", "099999999999"},
-        {"0,5", "42", "00042", "00042"},         // the cut from position 0 pads the same way
+        {"0,5", "42", "00042", "00042"},  // the cut from position 0 pads the same way
         {"0,5", "", "     ", "00000"},
         {"0,3", "abcdef", "def", "def"},
-        {"2,3", "abcdef", "bcd", "bcd"},         // everything else is the same
+        {"2,3", "abcdef", "bcd", "bcd"},  // everything else is the same
         {"Date|yyyy", "2024-05-06", "2024", "2024"},
         {"x", "abc", "abc", "abc"},
     };
@@ -44,8 +44,8 @@ TEST(ValueTemplates, FillValueTemplate) {
         {"{Namn} {Efternamn}", "{", "}", "Eva [Efternamn] Berg"},  // a value is never filled again
         {"{#Namn#}", "{#", "#}", "Eva {Efternamn}"},               // only the delimiters in use turn
         {"{Nr:3}-{Nr[x]4}-{Saknas:2}", "{", "}", "007-0007-  "},
-        {"a} {Nr} b", "{", "}", "a} 7 b"},                         // a "}" before the first "{" stays
-        {"{Nr} {rest", "{", "}", "7 {rest"},                       // a "{" without "}" stays and ends
+        {"a} {Nr} b", "{", "}", "a} 7 b"},    // a "}" before the first "{" stays
+        {"{Nr} {rest", "{", "}", "7 {rest"},  // a "{" without "}" stays and ends
         {"{Saknad}x", "{", "}", "x"},
         {"%7B{Nr}%7D", "{", "}", "%7B7%7D"},
     };

@@ -22,8 +22,13 @@ protected:
                    "[Bild] blob, [sAMAccountName] text)",
                    "create table [Med] ([Date] text, [crlf] text, [Namn] text)"});
         core::SqlText insert("insert into [Besokare] values (?, ?, ?, ?, ?, ?, ?)");
-        insert.Bind("Eva   ").Bind("Berg").Bind(QVariant(42)).Bind(QVariant()).Bind("{Namn}")
-            .Bind(QVariant(QByteArray("\x01\x02", 2))).Bind("eva");
+        insert.Bind("Eva   ")
+            .Bind("Berg")
+            .Bind(QVariant(42))
+            .Bind(QVariant())
+            .Bind("{Namn}")
+            .Bind(QVariant(QByteArray("\x01\x02", 2)))
+            .Bind("eva");
         ASSERT_TRUE(core::ExecStatement(insert, db, true)) << core::LastQueryErrorText();
         ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Med] values ('ig\xe5r', 'CRLF', 'Bo')"), db, true));
     }
