@@ -34,14 +34,15 @@ std::string Quoted(std::string_view segment, std::size_t from) {
     const std::size_t open = segment.find('"', from);
     if (open == std::string_view::npos) return {};
     const std::size_t close = segment.find('"', open + 1);
-    return std::string(segment.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                : close - open - 1));
+    return std::string(
+        segment.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
 }
 
 }  // namespace
 
 bool IsSpecialText(std::string_view text) {
-    return text.size() >= kSpecialPrefix.size() && core::SameTextAscii(text.substr(0, kSpecialPrefix.size()), kSpecialPrefix);
+    return text.size() >= kSpecialPrefix.size() &&
+           core::SameTextAscii(text.substr(0, kSpecialPrefix.size()), kSpecialPrefix);
 }
 
 std::string EvaluateSpecialText(std::string_view text, const FieldList& fields) {
@@ -58,7 +59,8 @@ std::string EvaluateSpecialText(std::string_view text, const FieldList& fields) 
                 result += LookupFieldValue(Quoted(segment, 2), fields, "");
             } else {
                 const std::size_t quote = segment.find('"');
-                const std::string spec(segment.substr(2, quote == std::string_view::npos ? std::string_view::npos : quote - 2));
+                const std::string spec(
+                    segment.substr(2, quote == std::string_view::npos ? std::string_view::npos : quote - 2));
                 const std::string name = quote == std::string_view::npos ? std::string() : Quoted(segment, quote);
                 result += core::FormatFieldValue(spec, LookupFieldValue(name, fields, ""));
             }

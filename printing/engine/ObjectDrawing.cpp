@@ -41,10 +41,18 @@ int TextAngle(int objectAngle, int rotation) {
 // Moves Box by Distance in the direction a text of Angle reads downwards.
 QRect MoveAlongText(QRect box, int distance, int angle) {
     switch (angle) {
-    case 90: box.translate(distance, 0); break;
-    case 180: box.translate(0, -distance); break;
-    case 270: box.translate(-distance, 0); break;
-    default: box.translate(0, distance); break;
+        case 90:
+            box.translate(distance, 0);
+            break;
+        case 180:
+            box.translate(0, -distance);
+            break;
+        case 270:
+            box.translate(-distance, 0);
+            break;
+        default:
+            box.translate(0, distance);
+            break;
     }
     return box;
 }
@@ -75,7 +83,6 @@ std::string RemoveDataMarkers(std::string_view name) {
 }
 
 }  // namespace
-
 
 void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vector<std::string>& lines, int rotation) {
     if (lines.empty() || context.painter == nullptr) return;
@@ -121,7 +128,8 @@ void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {
     if (kind == layoutkind::kCardSize) return;
     const QRect box = pass.ObjectBox(ObjectBoxMm(line), true);
 
-    if (GetLayoutValue(layoutkey::kPrinted, line) == layoutvalue::kNotPrinted && pass.context.target == kTargetPrinter) {
+    if (GetLayoutValue(layoutkey::kPrinted, line) == layoutvalue::kNotPrinted &&
+        pass.context.target == kTargetPrinter) {
         return;
     }
     QPainter& painter = *pass.context.painter;
@@ -142,7 +150,8 @@ void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {
             LoadedPicture loaded = kind == layoutkind::kPhoto ? LoadPhoto(pass.context, line) : LoadFixedPicture(line);
             found = pass.pictures->emplace(index, std::move(loaded)).first;
         }
-        if (!found->second.picture.IsEmpty()) DrawPictureObject(pass, found->second.file, found->second.picture, line, box);
+        if (!found->second.picture.IsEmpty())
+            DrawPictureObject(pass, found->second.file, found->second.picture, line, box);
     }
     painter.restore();
 }
@@ -160,10 +169,17 @@ QRect PrintEngine::Pass::ObjectBox(const BoxMm& mm, bool turned) const {
     if (turned) {
         const int h = cardHeight, w = cardWidth;
         switch (rotation) {
-        case 90: std::tie(top, left, width, height) = std::tuple(left, h - top - height, height, width); break;
-        case 180: std::tie(top, left) = std::tuple(h - top - height, w - left - width); break;
-        case 270: std::tie(top, left, width, height) = std::tuple(w - left - width, top, height, width); break;
-        default: break;
+            case 90:
+                std::tie(top, left, width, height) = std::tuple(left, h - top - height, height, width);
+                break;
+            case 180:
+                std::tie(top, left) = std::tuple(h - top - height, w - left - width);
+                break;
+            case 270:
+                std::tie(top, left, width, height) = std::tuple(w - left - width, top, height, width);
+                break;
+            default:
+                break;
         }
     }
     return {left + offsetLeft, top + offsetTop, width, height};
@@ -179,7 +195,7 @@ bool PrintEngine::ShowConditionHolds(std::string_view line) const {
 }
 
 std::vector<std::pair<int, std::string>> PrintEngine::ObjectTextLines(const RenderContext& context,
-                                                                       std::string_view line) const {
+                                                                      std::string_view line) const {
     const std::string data = GetLayoutValue(layoutkey::kData, line);
     if (context.target == kTargetDesign) return {{0, data}};
     if (GetLayoutValue(layoutkey::kKind, line) == layoutkind::kFixedText) {
@@ -263,7 +279,8 @@ void PrintEngine::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::
     style.angle = TextAngle(ToInt(ParseLayoutNumber(GetLayoutValue(layoutkey::kAngle, line))), pass.rotation);
     style.align = ParseHAlign(GetLayoutValue(layoutkey::kAlign, line));
     style.valign = ParseVAlign(GetLayoutValue(layoutkey::kVerticalAlign, line));
-    style.colour = ParseLayoutColour(GetLayoutValue(layoutkey::kColour, line), QColor(Qt::black)).value_or(QColor(Qt::black));
+    style.colour =
+        ParseLayoutColour(GetLayoutValue(layoutkey::kColour, line), QColor(Qt::black)).value_or(QColor(Qt::black));
     style.font = SetObjectFont(pass.context, line);
     style.opacity = IntegerValue(GetLayoutValue(layoutkey::kOpacity, line)).value_or(layoutdefault::kOpacity);
 
@@ -372,7 +389,8 @@ void PrintEngine::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, con
 
 void PrintEngine::DrawShapeObject(Pass& pass, std::string_view line, const QRect& box) {
     QPainter& painter = *pass.context.painter;
-    const std::optional<QColor> fill = ParseLayoutColour(GetLayoutValue(layoutkey::kFillColour, line), QColor(Qt::black));
+    const std::optional<QColor> fill =
+        ParseLayoutColour(GetLayoutValue(layoutkey::kFillColour, line), QColor(Qt::black));
     std::optional<QColor> pen = ParseLayoutColour(GetLayoutValue(layoutkey::kPenColour, line), QColor(Qt::black));
     const std::string penSize = GetLayoutValue(layoutkey::kPenWidth, line);
     const double penMm = penSize.empty() ? layoutdefault::kPenWidthMm : ParseLayoutNumber(penSize);

@@ -188,8 +188,7 @@ void PrintEngine::DrawPictureObject(Pass& pass, std::string_view fileName, Pictu
     }
 
     QPainter& painter = *pass.context.painter;
-    if (pass.context.target == kTargetPrinter && !plainMetafile &&
-        IsRasterTarget(&painter, pass.context.printerName)) {
+    if (pass.context.target == kTargetPrinter && !plainMetafile && IsRasterTarget(&painter, pass.context.printerName)) {
         if (!DrawPictureAsDibFitted(painter, image, box, keepRatio, position) && pass.reportFailures) {
             core::ShowInfoBox("Misslyckades BltTBitmapAsDib\r\n" + name);
         }

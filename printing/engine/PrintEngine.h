@@ -9,8 +9,8 @@
 #pragma once
 
 #include <QFont>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <optional>
 #include <string>

@@ -51,7 +51,7 @@ struct PrintEngine::Pass {
     int cardHeight = 0;
     int offsetTop = 0;
     int offsetLeft = 0;
-    QImage* shadow = nullptr;  // null when no shadow could be made
+    QImage* shadow = nullptr;    // null when no shadow could be made
     bool reportFailures = true;  // picture failures are shown once, from the target's pass
     std::map<std::size_t, LoadedPicture>* pictures = nullptr;  // by line, shared by both passes
 

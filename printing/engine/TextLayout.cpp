@@ -11,18 +11,30 @@ namespace {
 
 bool IsBreakChar(char c) {
     switch (c) {
-    case ' ': case '!': case '$': case '(': case ')': case ',': case '-': case '.': case '?': case '_':
-        return true;
-    default:
-        return false;
+        case ' ':
+        case '!':
+        case '$':
+        case '(':
+        case ')':
+        case ',':
+        case '-':
+        case '.':
+        case '?':
+        case '_':
+            return true;
+        default:
+            return false;
     }
 }
 
 int LineX(int left, int width, int lineWidth, HAlign align) {
     switch (align) {
-    case HAlign::Center: return left + (width - lineWidth) / 2;
-    case HAlign::Right: return left + width - lineWidth;
-    case HAlign::Left: break;
+        case HAlign::Center:
+            return left + (width - lineWidth) / 2;
+        case HAlign::Right:
+            return left + width - lineWidth;
+        case HAlign::Left:
+            break;
     }
     return left;
 }
@@ -50,22 +62,22 @@ int TextWidth(const QFontMetrics& metrics, std::string_view text) {
 QPoint TextReferencePoint(const QRect& box, int tw, int angle, HAlign align) {
     const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
     switch (angle) {
-    case 90:
-        if (align == HAlign::Center) return {x, y + h - (h - tw) / 2};
-        if (align == HAlign::Right) return {x, y + tw};
-        return {x, y + h};
-    case 180:
-        if (align == HAlign::Center) return {x + w - (w - tw) / 2, y + h};
-        if (align == HAlign::Right) return {x + tw, y + h};
-        return {x + w, y + h};
-    case 270:
-        if (align == HAlign::Center) return {x + w, y + (h - tw) / 2};
-        if (align == HAlign::Right) return {x + w, y + h - tw};
-        return {x + w, y};
-    default:
-        if (align == HAlign::Center) return {x + (w - tw) / 2, y};
-        if (align == HAlign::Right) return {x + w - tw, y};
-        return {x, y};
+        case 90:
+            if (align == HAlign::Center) return {x, y + h - (h - tw) / 2};
+            if (align == HAlign::Right) return {x, y + tw};
+            return {x, y + h};
+        case 180:
+            if (align == HAlign::Center) return {x + w - (w - tw) / 2, y + h};
+            if (align == HAlign::Right) return {x + tw, y + h};
+            return {x + w, y + h};
+        case 270:
+            if (align == HAlign::Center) return {x + w, y + (h - tw) / 2};
+            if (align == HAlign::Right) return {x + w, y + h - tw};
+            return {x + w, y};
+        default:
+            if (align == HAlign::Center) return {x + (w - tw) / 2, y};
+            if (align == HAlign::Right) return {x + w - tw, y};
+            return {x, y};
     }
 }
 
@@ -96,13 +108,15 @@ std::vector<std::string> BreakAtBlanks(std::string_view text, int width, const Q
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find("\r\n", start);
-        const std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string line;
         std::size_t pos = 0;
         bool any = false;
         while (pos <= paragraph.size()) {
             std::size_t blank = paragraph.find(' ', pos);
-            const std::string_view word = paragraph.substr(pos, blank == std::string_view::npos ? std::string_view::npos : blank - pos);
+            const std::string_view word =
+                paragraph.substr(pos, blank == std::string_view::npos ? std::string_view::npos : blank - pos);
             const std::string candidate = any ? line + ' ' + std::string(word) : std::string(word);
             if (any && TextWidth(metrics, candidate) > width) {
                 lines.push_back(line);

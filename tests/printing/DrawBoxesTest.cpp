@@ -18,7 +18,8 @@ namespace {
 // A red box without an outline: its ink is exactly its box.
 std::string RedBox(const std::string& top, const std::string& left, const std::string& width, const std::string& height,
                    const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> items{"typshp", "top" + top, "lft" + left, "wid" + width, "hei" + height, "bcl255", "pcl-1"};
+    std::vector<std::string> items{"typshp",       "top" + top, "lft" + left, "wid" + width,
+                                   "hei" + height, "bcl255",    "pcl-1"};
     items.insert(items.end(), extra.begin(), extra.end());
     return ObjectLine(items);
 }
@@ -40,7 +41,8 @@ TEST(DrawBoxes, CardTurnsMoveTheBox) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rotation);
         PrintEngine engine;
-        const QImage image = DrawLayout(engine, {CardLine(), RedBox("30,00", "20,00", "10,00", "5,00")}, {row.rotation});
+        const QImage image =
+            DrawLayout(engine, {CardLine(), RedBox("30,00", "20,00", "10,00", "5,00")}, {row.rotation});
         EXPECT_EQ(InkBox(image, NotWhite), row.expected);
         EXPECT_EQ(engine.LargestCardWidth(), 856);
         EXPECT_EQ(engine.LargestCardHeight(), 540);
@@ -49,8 +51,8 @@ TEST(DrawBoxes, CardTurnsMoveTheBox) {
 
 TEST(DrawBoxes, TextTurnsWithTheCard) {
     PrintEngine engine;
-    const std::string text = ObjectLine({"typftx", "datWWWWWW", "top30,00", "lft20,00", "wid40,00", "hei8,00",
-                                         "fnmArial", "fsz5,00"});
+    const std::string text =
+        ObjectLine({"typftx", "datWWWWWW", "top30,00", "lft20,00", "wid40,00", "hei8,00", "fnmArial", "fsz5,00"});
     const QRect upright = InkBox(DrawLayout(engine, {CardLine(), text}), NotWhite);
     const QRect turned = InkBox(DrawLayout(engine, {CardLine(), text}, {90}), NotWhite);
     ASSERT_FALSE(upright.isEmpty());
@@ -115,8 +117,8 @@ TEST(DrawBoxes, ShowConditionOnAField) {
         SCOPED_TRACE(row.condition);
         PrintEngine engine;
         engine.PrintVariables() = {"Typ\tG\xE4st", "Tom\t"};
-        std::vector<std::string> items{"typftx", "datXXXX", "top10,00", "lft10,00", "wid40,00", "hei8,00", "fnmArial",
-                                       "fsz5,00"};
+        std::vector<std::string> items{"typftx",   "datXXXX", "top10,00", "lft10,00",
+                                       "wid40,00", "hei8,00", "fnmArial", "fsz5,00"};
         if (*row.condition) items.push_back(row.condition);
         EXPECT_EQ(!InkBox(DrawLayout(engine, {CardLine(), ObjectLine(items)}), NotWhite).isEmpty(), row.shown);
     }
@@ -126,20 +128,21 @@ TEST(DrawBoxes, OtherKindsDrawNothing) {
     PrintEngine engine;
     for (const char* kind : {"typcrd", "typlob", "typdem", "typFTX", "typctx", "typbar", "typdfl", "typ"}) {
         SCOPED_TRACE(kind);
-        const std::string line = ObjectLine({kind, "datXXXX", "top10,00", "lft10,00", "wid40,00", "hei8,00",
-                                             "fnmArial", "fsz5,00", "bcl255", "pcl0", "cnmNamn", "ctx1"});
+        const std::string line = ObjectLine({kind, "datXXXX", "top10,00", "lft10,00", "wid40,00", "hei8,00", "fnmArial",
+                                             "fsz5,00", "bcl255", "pcl0", "cnmNamn", "ctx1"});
         EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), line}), NotWhite).isEmpty());
     }
     // "ctx" on a text is no key of the engine: the text is drawn unclipped.
-    const std::string wide = ObjectLine({"typftx", "datWWWWWWWWWW", "top10,00", "lft10,00", "wid5,00", "hei8,00",
-                                         "fnmArial", "fsz5,00", "ctx1"});
+    const std::string wide = ObjectLine(
+        {"typftx", "datWWWWWWWWWW", "top10,00", "lft10,00", "wid5,00", "hei8,00", "fnmArial", "fsz5,00", "ctx1"});
     EXPECT_GT(InkBox(DrawLayout(engine, {CardLine(), wide}), NotWhite).right(), 200);
 }
 
 TEST(DrawBoxes, EmptyLayoutsAndBadNumbers) {
     PrintEngine engine;
     EXPECT_TRUE(InkBox(DrawLayout(engine, {}), NotWhite).isEmpty());
-    EXPECT_THROW(DrawLayout(engine, {CardLine(), RedBox("30,00", "tjugo", "10,00", "5,00")}), printing::LayoutNumberError);
+    EXPECT_THROW(DrawLayout(engine, {CardLine(), RedBox("30,00", "tjugo", "10,00", "5,00")}),
+                 printing::LayoutNumberError);
     EXPECT_THROW(DrawLayout(engine, {CardLine("85,6x")}), printing::LayoutNumberError);
     // Objects before the bad line are on the card.
     QImage image = printing::MakeTargetImage(856, 540, fixtures::kTestDpi);

@@ -71,8 +71,8 @@ TEST(DrawBoxes, NotPrintedObjectsShowOnPdfPages) {
 
 TEST(DrawText, OpacityOverAShape) {
     PrintEngine engine;
-    const std::string text = ObjectLine({"typftx", "datHHHH", "top10,00", "lft10,00", "wid20,00", "hei10,00",
-                                         "fnmArial", "fsz6,00", "col0"});
+    const std::string text = ObjectLine(
+        {"typftx", "datHHHH", "top10,00", "lft10,00", "wid20,00", "hei10,00", "fnmArial", "fsz6,00", "col0"});
     const QImage opaque = DrawLayout(engine, {CardLine(), RedShape(""), text});
     const QImage half = DrawLayout(engine, {CardLine(), RedShape(""), text + "opa50\t"});
     const QRect box(100, 100, 200, 100);
@@ -87,9 +87,11 @@ TEST(DrawText, FixtureCardOnImageAndPdf) {
     fixtures::ProgramHomeScope home;
     home.Write("dblogo/000042.png", fixtures::PngBytes(30, 40, QColor(40, 120, 40)));
     PrintEngine engine;
-    engine.ImageStore().StoreLayoutImage("band.png", QByteArray::fromStdString(fixtures::PngBytes(80, 8, QColor(0, 90, 160))));
-    engine.PrintVariables() = {"F\xF6rnamn\tAnna", "Efternamn\tBergstr\xF6m", "F\xF6retag\tOrvanta AB",
-                               "Mottagare\tPer Lind", "Datum\t2026-12-17", "Bild\t42", "Nr\t7992739871"};
+    engine.ImageStore().StoreLayoutImage("band.png",
+                                         QByteArray::fromStdString(fixtures::PngBytes(80, 8, QColor(0, 90, 160))));
+    engine.PrintVariables() = {"F\xF6rnamn\tAnna",    "Efternamn\tBergstr\xF6m", "F\xF6retag\tOrvanta AB",
+                               "Mottagare\tPer Lind", "Datum\t2026-12-17",       "Bild\t42",
+                               "Nr\t7992739871"};
     engine.PrintPhotoImage.kind = printing::PictureKind::Bmp;
     engine.PrintPhotoImage.image = picturefixtures::Filled(60, 80, QColor(200, 160, 120));
     const std::vector<std::string> layout{
@@ -98,25 +100,25 @@ TEST(DrawText, FixtureCardOnImageAndPdf) {
         ObjectLine({"typftx", "datBES\xD6KARE", "top2,00", "lft4,00", "wid60,00", "hei8,00", "fnmArial", "fsz6,00",
                     "fst1", "col16777215"}),
         ObjectLine({"typpho", "knd34", "top15,00", "lft4,00", "wid22,00", "hei30,00", "posCenter"}),
-        ObjectLine({"typdtx", "datF\xF6rnamn", "top16,00", "lft30,00", "wid50,00", "hei6,00", "fnmArial", "fsz4,50",
-                    "grpN"}),
+        ObjectLine(
+            {"typdtx", "datF\xF6rnamn", "top16,00", "lft30,00", "wid50,00", "hei6,00", "fnmArial", "fsz4,50", "grpN"}),
         ObjectLine({"typftx", "dat ", "top16,00", "lft50,00", "wid5,00", "hei6,00", "fnmArial", "fsz4,50", "grpN"}),
-        ObjectLine({"typdtx", "datEfternamn", "top16,00", "lft60,00", "wid20,00", "hei6,00", "fnmArial", "fsz4,50",
-                    "grpN"}),
+        ObjectLine(
+            {"typdtx", "datEfternamn", "top16,00", "lft60,00", "wid20,00", "hei6,00", "fnmArial", "fsz4,50", "grpN"}),
         ObjectLine({"typdtx", "datF\xF6retag", "top24,00", "lft30,00", "wid50,00", "hei5,00", "fnmTimes New Roman",
                     "fsz3,50", "fst2"}),
         ObjectLine({"typftx", "dat!!special:ft\"Bes\xF6ker: \"!kd\"Mottagare\"!", "top30,00", "lft30,00", "wid50,00",
                     "hei5,00", "fnmArial", "fsz3,00"}),
-        ObjectLine({"typdtx", "datDatum", "top36,00", "lft30,00", "wid24,00", "hei5,00", "fnmCourier New", "fsz3,00",
-                    "afs1"}),
+        ObjectLine(
+            {"typdtx", "datDatum", "top36,00", "lft30,00", "wid24,00", "hei5,00", "fnmCourier New", "fsz3,00", "afs1"}),
         ObjectLine({"typftx", "datfunction_mod10(+=7992739871)", "top36,00", "lft56,00", "wid26,00", "hei5,00",
                     "fnmArial", "fsz3,00", "aliright"}),
         ObjectLine({"typpho", "kndDB", "datBild[DB]6", "top42,00", "lft70,00", "wid10,00", "hei10,00"}),
         ObjectLine({"typshp", "knd2", "top46,00", "lft4,00", "wid60,00", "hei1,00", "pcl8421504", "psz0,3"}),
         ObjectLine({"typftx", "datG\xC4ST", "top10,00", "lft82,00", "wid3,00", "hei40,00", "fnmArial", "fsz2,50",
                     "ang90", "alicenter"}),
-        ObjectLine({"typshp", "knd1", "top44,00", "lft55,00", "wid8,00", "hei8,00", "bcl255", "pcl0", "psz0,2",
-                    "opa50"}),
+        ObjectLine(
+            {"typshp", "knd1", "top44,00", "lft55,00", "wid8,00", "hei8,00", "bcl255", "pcl0", "psz0,2", "opa50"}),
         ObjectLine({"typshp", "top0", "lft0", "wid85,60", "hei54,00", "bcl-1", "pcl0", "psz0,2"}),
     };
     const QImage card = DrawLayout(engine, layout);

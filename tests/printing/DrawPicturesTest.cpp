@@ -55,7 +55,8 @@ TEST(DrawPictures, FixedPicturesFromTheStoreAndFromFiles) {
     PrintEngine engine;
     engine.ImageStore().StoreLayoutImage("logo.png", QByteArray::fromStdString(fixtures::PngBytes(20, 10, Qt::red)));
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datLOGO.png"})}), Near(Qt::red)), kBox);
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datbilder\\BLUE.bmp"})}), Near(Qt::blue)), kBox);
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datbilder\\BLUE.bmp"})}), Near(Qt::blue)),
+              kBox);
 }
 
 TEST(DrawPictures, PlacementKeepsProportionsWhereAsked) {
@@ -87,8 +88,9 @@ TEST(DrawPictures, PlacementKeepsProportionsWhereAsked) {
     PrintEngine engine;
     engine.ImageStore().StoreLayoutImage("wide.png", QByteArray::fromStdString(fixtures::PngBytes(40, 10, Qt::red)));
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "rat0"})}), NotWhite), kBox);
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "rat1", "posLowerLeft"})}), NotWhite),
-              QRect(100, 150, 200, 50));
+    EXPECT_EQ(
+        InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "rat1", "posLowerLeft"})}), NotWhite),
+        QRect(100, 150, 200, 50));
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "posCenter"})}), NotWhite),
               QRect(100, 125, 200, 50));
 }
@@ -112,8 +114,10 @@ TEST(DrawPictures, EffectsSkipPngFilesAndConvertMetafiles) {
     // Keypad 7 keys out the top-left colour: everything of a one-colour picture.
     engine.ImageStore().StoreLayoutImage("red.png", QByteArray::fromStdString(fixtures::PngBytes(20, 10, Qt::red)));
     engine.ImageStore().StoreLayoutImage("red.bmp", QByteArray::fromStdString(fixtures::BmpBytes(20, 10, Qt::red)));
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.png", "trp7"})}), Near(Qt::red)), kBox);
-    EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.bmp", "trp7"})}), NotWhite).isEmpty());
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.png", "trp7"})}), Near(Qt::red)),
+              kBox);
+    EXPECT_TRUE(
+        InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.bmp", "trp7"})}), NotWhite).isEmpty());
     // Gray scale turns the bitmap gray.
     const QImage gray = DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.bmp", "ImFx=GrayScale"})});
     EXPECT_EQ(InkBox(gray, Near(QColor(76, 76, 76), 2)), kBox);
@@ -128,7 +132,8 @@ TEST(DrawPictures, EffectsSkipPngFilesAndConvertMetafiles) {
     EXPECT_EQ(InkBox(plain, Near(Qt::blue, 40)), QRect(200, 100, 100, 100));
     // With a key colour it becomes a white bitmap of the box first, whose bottom-left colour (the
     // black) is see-through when the effects take it: the box comes out white.
-    const QImage keyed = DrawLayout(engine, {CardLine(), blue, PictureLine("fim", {"dathalf.wmf", "rat0", "trp000000"})});
+    const QImage keyed =
+        DrawLayout(engine, {CardLine(), blue, PictureLine("fim", {"dathalf.wmf", "rat0", "trp000000"})});
     EXPECT_TRUE(InkBox(keyed, NotWhite).isEmpty());
 }
 
@@ -150,9 +155,10 @@ TEST(DrawPictures, PhotosAndSignatures) {
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd41"})}), Near(Qt::blue)), kBox);
     EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd11"})}), NotWhite).isEmpty());
     // Photos keep their proportions: a 20 x 10 picture in a 20 x 20 mm box.
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), ObjectLine({"typpho", "top10", "lft10", "wid20", "hei20", "rat0"})}),
-                     NotWhite),
-              QRect(100, 100, 200, 100));
+    EXPECT_EQ(
+        InkBox(DrawLayout(engine, {CardLine(), ObjectLine({"typpho", "top10", "lft10", "wid20", "hei20", "rat0"})}),
+               NotWhite),
+        QRect(100, 100, 200, 100));
 }
 
 TEST(DrawPictures, DataPicturesByBareNameOnly) {
@@ -192,17 +198,17 @@ TEST(DrawPictures, DataPicturesByBareNameOnly) {
     // An expression may name the picture.
     PrintEngine engine;
     engine.SetPrintVariable("Nr", "42");
-    EXPECT_FALSE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"kndDB", "dat!!special:kd6\"Nr\"!"})}),
-                        NotWhite)
-                     .isEmpty());
+    EXPECT_FALSE(
+        InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"kndDB", "dat!!special:kd6\"Nr\"!"})}), NotWhite)
+            .isEmpty());
 }
 
 TEST(DrawPictures, MissingLogosReportAndTheCardGoesOn) {
     testsupport::ScopedRecordingSink sink;
     PrintEngine engine;
     const std::string missing = PictureLine("fim", {"datsaknas.png"});
-    const QImage image = DrawLayout(engine, {CardLine(), missing, ObjectLine({"typshp", "top30", "lft10", "wid10",
-                                                                             "hei10", "bcl255", "pcl-1"})});
+    const QImage image = DrawLayout(
+        engine, {CardLine(), missing, ObjectLine({"typshp", "top30", "lft10", "wid10", "hei10", "bcl255", "pcl-1"})});
     ASSERT_EQ(sink->boxes.size(), 2u);  // once, not again for the shadow image
     EXPECT_EQ(sink->boxes[0].text, "Failed to load logo saknas.png");
     EXPECT_EQ(sink->boxes[1].text, "Misslyckades att printa logo.\r\n" + missing);

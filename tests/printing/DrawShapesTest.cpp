@@ -36,10 +36,10 @@ TEST(DrawShapes, EachKindCoversItsPixels) {
         {"knd0", kBox},
         {"knd", kBox},
         {"knd9", kBox},
-        {"knd1", kBox},                     // ellipse
-        {"knd2", QRect(100, 150, 200, 1)},  // across the middle, end point left out
-        {"knd3", QRect(200, 100, 1, 100)},  // down the middle
-        {"knd4", kBox},                     // top left to bottom right
+        {"knd1", kBox},                       // ellipse
+        {"knd2", QRect(100, 150, 200, 1)},    // across the middle, end point left out
+        {"knd3", QRect(200, 100, 1, 100)},    // down the middle
+        {"knd4", kBox},                       // top left to bottom right
         {"knd5", QRect(100, 101, 200, 100)},  // from (x, y + h) to top right, end point left out
     };
     for (const Row& row : rows) {

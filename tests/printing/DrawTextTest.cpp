@@ -80,12 +80,21 @@ TEST(DrawText, AlignmentAndAngleFollowTheReferencePoints) {
         const QPoint p = row.reference;
         QRect expected;
         switch (row.angle) {  // the text's own top-left corner sits on the reference point
-        case 90: expected = QRect(p.x(), p.y() - tw, th, tw); break;
-        case 180: expected = QRect(p.x() - tw, p.y() - th, tw, th); break;
-        case 270: expected = QRect(p.x() - th, p.y(), th, tw); break;
-        default: expected = QRect(p.x(), p.y(), tw, th); break;
+            case 90:
+                expected = QRect(p.x(), p.y() - tw, th, tw);
+                break;
+            case 180:
+                expected = QRect(p.x() - tw, p.y() - th, tw, th);
+                break;
+            case 270:
+                expected = QRect(p.x() - th, p.y(), th, tw);
+                break;
+            default:
+                expected = QRect(p.x(), p.y(), tw, th);
+                break;
         }
-        ExpectInside(Ink({TextLine("HHH", {"ang" + std::to_string(row.angle), std::string("ali") + row.align})}), expected);
+        ExpectInside(Ink({TextLine("HHH", {"ang" + std::to_string(row.angle), std::string("ali") + row.align})}),
+                     expected);
     }
 }
 
@@ -179,7 +188,8 @@ TEST(DrawText, WrapTextToWidthBreakCharacters) {
 
 TEST(DrawText, GroupedTextsShareOneBaseline) {
     const QFontMetrics metrics = Metrics();
-    auto member = [](const std::string& text, const std::string& left, const std::string& top, const std::string& align) {
+    auto member = [](const std::string& text, const std::string& left, const std::string& top,
+                     const std::string& align) {
         return TextLine(text, {"grpNamn", "ali" + align}, {"top" + top, "lft" + left, "wid30,00", "hei10,00"});
     };
     const int tw = metrics.horizontalAdvance(QStringLiteral("Anna Berg"));
@@ -218,4 +228,20 @@ TEST(DrawText, ExpressionsAndColours) {
     // The design rendering shows the expression itself.
     const QRect design = InkBox(DrawLayout(engine, {CardLine(), special}, {0, printing::kTargetDesign}), NotWhite);
     EXPECT_GT(design.width(), 2 * ink.width());
+}
+
+TEST(DrawText, PointSizesFollowTheZoomAndTheResolution) {
+    // "fsp" 12 at 254 dpi is round(12 x 254 / 72) = 42 pixels; "fsz" 4,2 mm the same.
+    const QRect points = Ink({TextLine("HHH", {"fsp12"})});
+    EXPECT_EQ(
+        points,
+        Ink({ObjectLine({"typftx", "datHHH", "top10,00", "lft20,00", "wid40,00", "hei30,00", "fnmArial", "fsz4,20"})}));
+    EXPECT_NEAR(points.height(), Metrics(42).capHeight(), 2);
+
+    PrintEngine engine;
+    engine.SetZoom(50);
+    const QRect half = InkBox(DrawLayout(engine, {CardLine(), TextLine("HHH", {"fsp12"})}), NotWhite);
+    EXPECT_NEAR(half.height(), Metrics(21).capHeight(), 2);
+    const QPoint expected = QPoint(100, 50) + (points.topLeft() - QPoint(200, 100)) / 2;
+    EXPECT_LE((half.topLeft() - expected).manhattanLength(), 2);
 }

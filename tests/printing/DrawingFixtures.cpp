@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
-#include <QPainter>
 #include <cstdlib>
 
 #include "printing/layoutfile/LayoutKeys.h"
@@ -92,7 +92,8 @@ bool NotWhite(QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; }
 
 std::function<bool(QRgb)> Near(QColor colour, int tolerance) {
     return [colour, tolerance](QRgb pixel) {
-        return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+        return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+               std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
                std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
     };
 }

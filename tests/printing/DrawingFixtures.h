@@ -28,7 +28,8 @@ struct DrawOptions {
 
 /// The layout drawn by Engine into a white image of the card's size plus the offsets (the card
 /// turned when Rotation is 90 or 270).
-QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>& lines, const DrawOptions& options = {});
+QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>& lines,
+                  const DrawOptions& options = {});
 
 /// The layout drawn by Engine onto a one-page PDF file at Path (the page the card's size, no
 /// margins, Options.dpi as the PDF resolution); false when the file could not be written.

@@ -32,7 +32,8 @@ TEST(LayoutExpr, SpecialTexts) {
         {"too short a literal adds nothing", "!!special:ft\"!ft\"D\"!", "D"},
         {"rest cut to 250 loses a far !", "!!special:ft\"A\"!ft\"" + x300 + "\"!ft\"B\"!", "A"},
         {"rest cut to 250 loses the next !", "!!special:ft\"A\"!ft\"" + x240 + "\"!ft\"B\"!", "A" + x240},
-        {"function_if inside the result", "!!special:ft\"function_if(\"!kd\"Namn\"!ft\"=ANNA then Ja else Nej)\"!", "Ja"},
+        {"function_if inside the result", "!!special:ft\"function_if(\"!kd\"Namn\"!ft\"=ANNA then Ja else Nej)\"!",
+         "Ja"},
         {"function_if else part", "!!special:ft\"function_if(\"!kd\"Namn\"!ft\"=Bo then Ja else Nej)\"!", "Nej"},
     };
     for (const Row& row : rows) {
@@ -50,7 +51,8 @@ TEST(LayoutExpr, FunctionIf) {
         {"no else part, condition holds", "function_if(a=a then T)", "T"},
         {"then and else need their blanks", "function_if(a=a then T else E)", "T"},
         {"unbalanced gives empty parts", "x function_if(a=a then T", "x "},
-        {"after is taken from the first ) of the text", "(1) function_if(a=b then T else E)", "(1) E function_if(a=b then T else E)"},
+        {"after is taken from the first ) of the text", "(1) function_if(a=b then T else E)",
+         "(1) E function_if(a=b then T else E)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -62,8 +62,8 @@ TEST(PrintFields, MemoLinesStopAtStarsAndSkipEmptyValues) {
 
     // Drawn, the lines keep their places: line 1 in the box, line 3 two box heights lower.
     const auto image = fixtures::DrawLayout(
-        engine, {fixtures::CardLine(), ObjectLine({"typdtx", "datmemokd", "top10,00", "lft10,00", "wid60,00",
-                                                    "hei5,00", "fnmArial", "fsz3,00"})});
+        engine, {fixtures::CardLine(), ObjectLine({"typdtx", "datmemokd", "top10,00", "lft10,00", "wid60,00", "hei5,00",
+                                                   "fnmArial", "fsz3,00"})});
     EXPECT_FALSE(fixtures::InkBox(image, fixtures::NotWhite, QRect(0, 100, 856, 50)).isEmpty());
     EXPECT_TRUE(fixtures::InkBox(image, fixtures::NotWhite, QRect(0, 150, 856, 50)).isEmpty());
     EXPECT_FALSE(fixtures::InkBox(image, fixtures::NotWhite, QRect(0, 200, 856, 50)).isEmpty());
