@@ -133,6 +133,16 @@ TEST_F(FlagBar, FlagPictureOrCaption) {
     EXPECT_EQ(english->text(), QStringLiteral("English"));
 }
 
+TEST_F(FlagBar, RegisterButtonTakesTheEnterPictureAndItsSize) {
+    QImage enter(70, 44, QImage::Format_RGB32);
+    enter.fill(Qt::darkGreen);
+    ASSERT_TRUE(enter.save(QString::fromUtf8(core::DiskPath(themes::SystemFolderPath() + "enter.bmp")), "BMP"));
+    registration::FlagBar withPicture(m_panel.get());
+    EXPECT_EQ(withPicture.RegisterButton()->size(), QSize(70, 44));
+    EXPECT_TRUE(withPicture.RegisterButton()->text().isEmpty());
+    EXPECT_EQ(m_bar->RegisterButton()->size(), QSize(56, 41)) << "made before the picture existed";
+}
+
 TEST_F(FlagBar, EnterRegistersOnceTheStartupGuardIsClear) {
     AddLanguage("Svenska");
     Build();

@@ -69,6 +69,7 @@ const std::string kFixture = std::string(
 TEST_F(LanguageLoad, FixtureGivesTheExactTextsAndPageState) {
     WriteSystemFile("Prov.txt", kFixture);
     Load("Prov");
+    EXPECT_EQ(testsupport::ReadFileBytes(themes::SystemFolderPath() + "Prov.txt"), kFixture) << "loading only reads";
     const auto& t = Texts();
     EXPECT_EQ(t.fieldDisplayTexts, "Namn=Ditt namn\tForetag=Företag \tenamn=Efternamn\tGodkänn=Ja, stämmer\t"_cp);
     EXPECT_EQ(t.fieldNamesWhole,
