@@ -6,6 +6,13 @@
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
+    // The main window's browser: shared contexts, and a Chromium that keeps to itself.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium's sandbox refuses to run as root, which CI does. (Set here: the helper's list of
+    // test variables reaches CTest with its first entry only.)
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync --no-first-run");
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
     return testsupport::RunAllTests(argc, argv);

@@ -1,0 +1,115 @@
+#include "registration/MainPageHost.h"
+
+#include <QImageWriter>
+#include <QTimer>
+
+#include "core/LogFile.h"
+#include "core/ParamStrings.h"
+#include "core/qt/QtText.h"
+#include "registration/Lookups.h"
+#include "registration/MainWindow.h"
+#include "registration/VisitRecords.h"
+
+namespace registration {
+
+std::string MainPageHost::CurrentUrl() {
+    return m_window.CurrentUrl();
+}
+
+bool MainPageHost::Navigate(const std::string& path) {
+    m_window.NavigateToFile(path);
+    return true;
+}
+
+void MainPageHost::ShowStartPage() {
+    m_window.initWebPage();
+}
+
+void MainPageHost::StartResultTimer() {
+    m_window.timResult()->start();
+}
+
+void MainPageHost::CloseWindow(bool askedByProgram) {
+    if (askedByProgram)
+        m_window.CloseAskedByProgram();
+    else
+        m_window.close();
+}
+
+void MainPageHost::AdminLogin(const std::string&) {
+    // The switch into administrator mode from the pages is not built yet.
+}
+
+bool MainPageHost::AdminMode() {
+    return m_window.AdminMode();
+}
+
+void MainPageHost::RestartIdleTimer() {
+    m_window.RestartIdleTimer();
+}
+
+void MainPageHost::SetCaptureRunning(bool running) {
+    m_window.SetCaptureRunning(running);
+}
+
+bool MainPageHost::TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) {
+    capture::CaptureServices& capture = m_window.CaptureService();
+    capture.SetCaptureDelay(delay);
+    const bool taken = capture.GetImageByMethod(methodCode, section, picture, kind);
+    capture.SetCaptureDelay(0);
+    return taken;
+}
+
+bool MainPageHost::SaveJpeg(const QImage& picture, const std::string& path, int quality) {
+    QImageWriter writer(core::CpToQString(path), "jpeg");
+    writer.setQuality(quality);
+    return writer.write(picture);
+}
+
+std::string MainPageHost::PrintFieldListText() {
+    return {};
+}
+
+void MainPageHost::ShowResultDialog(const std::string&, const std::string&) {
+    // The welcome dialog is not built yet: the start page comes back after the result time.
+    m_window.timResult()->start();
+}
+
+std::optional<std::string> MainPageHost::ThemeEditorVersion() {
+    return std::nullopt;
+}
+
+std::string MainPageHost::ThemeVersion() {
+    return m_window.ThemeVersion();
+}
+
+void MainPageHost::RunAlarmList() {
+    m_window.ConnectedService().PrintAlarmList();
+}
+
+void MainPageHost::ReaderEvent(const std::string&, std::optional<int>) {
+    // Card readings are not handled yet.
+}
+
+std::string SplitRegistrationName(const std::string& fields) {
+    const std::string name = core::GetTabbedParam("Namn", fields);
+    if (name.empty() || core::HasTabbedParam("Fnamn", fields) || core::HasTabbedParam("Enamn", fields)) return fields;
+    std::string firstNames;
+    std::string lastName;
+    SplitNameAtLastBlank(name, &firstNames, &lastName);
+    std::string result = core::SetTabbedParam("Fnamn", firstNames, fields);
+    return core::SetTabbedParam("Enamn", lastName, result);
+}
+
+SaveOutcome MainPageHost::SavePost(const std::string& fields) {
+    // Until the visit flow is built, a registration is the visit row alone: no badge, no photo,
+    // no alerts.
+    const SaveResult result = DoSavePost(SplitRegistrationName(fields));
+    if (!result.stored) {
+        core::LogMessage("SavePost: " + result.message);
+        return SaveOutcome::NotStored;
+    }
+    return SaveOutcome::Done;
+}
+
+}  // namespace registration

@@ -1,0 +1,44 @@
+// The main window as the page commands see it. Services that are not built yet answer as
+// "nothing there": no picture, an empty print field list, no welcome dialog, no administrator
+// login from the pages, no card readings; a registration is stored with the visit row alone.
+// Texts are Windows-1252. UI thread only.
+#pragma once
+
+#include "registration/PageHost.h"
+
+namespace registration {
+
+class TForm1;
+
+class MainPageHost : public PageHost {
+public:
+    explicit MainPageHost(TForm1& window) : m_window(window) {}
+
+    std::string CurrentUrl() override;
+    bool Navigate(const std::string& path) override;
+    void ShowStartPage() override;
+    void StartResultTimer() override;
+    void CloseWindow(bool askedByProgram) override;
+    void AdminLogin(const std::string& password) override;
+    bool AdminMode() override;
+    void RestartIdleTimer() override;
+    void SetCaptureRunning(bool running) override;
+    bool TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) override;
+    bool SaveJpeg(const QImage& picture, const std::string& path, int quality) override;
+    std::string PrintFieldListText() override;
+    void ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) override;
+    std::optional<std::string> ThemeEditorVersion() override;
+    std::string ThemeVersion() override;
+    void RunAlarmList() override;
+    void ReaderEvent(const std::string& reading, std::optional<int> readerIndex) override;
+    SaveOutcome SavePost(const std::string& fields) override;
+
+private:
+    TForm1& m_window;
+};
+
+/// The fields of a registration as the visit row takes them: a "Namn" without "Fnamn" and
+/// "Enamn" is split at its last blank into first names and last name.
+std::string SplitRegistrationName(const std::string& fields);
+
+}  // namespace registration

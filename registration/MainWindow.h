@@ -1,0 +1,172 @@
+// The main window: its creation starts the whole program (FormCreate), its close stops it
+// (FormCloseQuery, FormClose). It runs in administrator mode (a sizable window with menus) or in
+// kiosk mode (a frameless window over the whole screen, no menus), shows the visitor pages of the
+// active theme in its browser panel, or the classic mode with the flag bar, and owns the running
+// state and the timers of the program.
+//
+// The services of capture, of the connected services and of the themes are given to it; the
+// defaults are the built ones and stand-ins for what is not built yet. Texts are Windows-1252.
+// UI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "capture/CaptureServices.h"
+#include "services/ConnectedServices.h"
+#include "themes/ThemeServices.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace registration {
+
+class FlagBar;
+class MainPageHost;
+class PageHost;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        std::unique_ptr<capture::CaptureServices> capture;
+        std::unique_ptr<services::ConnectedServices> connected;
+        std::unique_ptr<themes::ThemeServices> themes;
+    };
+    /// The built services and the stand-ins.
+    static Services DefaultServices();
+
+    /// Makes the page of the browser view; the default is a plain QWebEnginePage.
+    using PageFactory = std::function<QWebEnginePage*(QObject* parent)>;
+
+    /// Arguments: the program's command-line arguments without the program name.
+    explicit TForm1(QStringList arguments, Services services = DefaultServices(), PageFactory pageFactory = {});
+    ~TForm1() override;
+
+    /// The start-up: settings, mode, languages, database, plug-ins, start page.
+    void FormCreate();
+    /// Shows the window in the shape of its mode.
+    void ShowInMode();
+
+    /// Shows the start page of the active theme, or the classic mode.
+    void initWebPage();
+    /// Fills the errand-name cache (a TAB list) from the visitor database.
+    void LoadErrandNames();
+    /// Restarts the close-on-idle timer when [Special] "Close on idle" is above 0.
+    void RestartIdleTimer();
+    /// Whether the window may close now: always when the program asked; else a password set
+    /// outside administrator mode must be typed in the password prompt.
+    bool FormCloseQuery();
+    /// Closes the window because the program itself asks (no password).
+    void CloseAskedByProgram();
+
+    /// Navigates the browser to a local page (Windows-1252 path) and makes it the current URL.
+    void NavigateToFile(const std::string& path);
+    /// The address of the page shown last: the local path of a file page, else the URL text.
+    const std::string& CurrentUrl() const { return m_currentUrl; }
+    void SetCurrentUrl(const std::string& url);
+
+    // Running state.
+    bool AdminMode() const { return m_adminMode; }
+    bool StartupGuard() const { return m_startupGuard; }
+    bool ProgramAskedToClose() const { return m_programAskedToClose; }
+    bool CaptureRunning() const { return m_captureRunning; }
+    void SetCaptureRunning(bool running) { m_captureRunning = running; }
+    bool SettingsDialogOpen() const { return m_settingsDialogOpen; }
+    bool ThemePageShowing() const { return m_themePage; }
+    const std::string& ThemeVersion() const { return m_themeVersion; }
+    const std::string& ErrandNames() const { return m_errandNames; }
+    const std::string& VisitorEmailField() const { return m_visitorEmailField; }
+    const std::string& VisitorSmsNumberField() const { return m_visitorSmsNumberField; }
+    const std::string& SystemFolder() const { return m_systemFolder; }
+    const std::string& ThemeRoot() const { return m_themeRoot; }
+    const std::string& HtmlFolder() const { return m_htmlFolder; }
+    bool KeyboardHookInstalled() const { return m_keyboardHook; }
+
+    // Parts of the window.
+    QWebEngineView* WebBrowser1() const { return m_view; }
+    QWidget* paHtml() const { return m_panel; }
+    FlagBar* PaFlagg() const { return m_flagBar; }
+    QTimer* timResult() const { return m_timResult; }
+    QTimer* timStart() const { return m_timStart; }
+    QTimer* timAfterReg() const { return m_timAfterReg; }
+    QTimer* timSpecialCloseOnIdle() const { return m_timIdle; }
+    /// The window as the page commands see it.
+    PageHost& Host();
+    capture::CaptureServices& CaptureService() { return *m_services.capture; }
+    services::ConnectedServices& ConnectedService() { return *m_services.connected; }
+    themes::ThemeServices& ThemeService() { return *m_services.themes; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BindLanguageCallbacks();
+    void ApplyWindowShape();
+    void FormClose();
+    void AppActivated();
+    void timResultTimer();
+    void timStartTimer();
+    void InstallKeyboardHook();
+    void RemoveKeyboardHook();
+    void ReadAlarmMailSettings();
+    void WatchInputEvents();
+
+    QStringList m_arguments;
+    Services m_services;
+    std::unique_ptr<MainPageHost> m_pageHost;
+
+    bool m_adminMode = false;
+    bool m_startupGuard = false;
+    bool m_programAskedToClose = false;
+    bool m_captureRunning = false;
+    bool m_settingsDialogOpen = false;
+    bool m_themePage = false;
+    bool m_keyboardHook = false;
+    bool m_closed = false;
+    std::string m_themeVersion;
+    std::string m_currentUrl;
+    unsigned m_navigations = 0;  // navigations started, for the result timer's retry
+    std::string m_errandNames;
+    std::string m_alarmMailLayout;  // "AlarmMail.Layout", else [Alarm list] "Layout"
+    std::string m_visitorEmailField;
+    std::string m_visitorSmsNumberField;
+    std::string m_systemFolder;
+    std::string m_themeRoot;
+    std::string m_htmlFolder;
+
+    QWidget* m_panel = nullptr;
+    QWebEngineView* m_view = nullptr;
+    FlagBar* m_flagBar = nullptr;
+    QLabel* m_caption = nullptr;
+    QTimer* m_timResult = nullptr;
+    QTimer* m_timStart = nullptr;
+    QTimer* m_timAfterReg = nullptr;
+    QTimer* m_timIdle = nullptr;
+
+    QMenu* m_menuFile = nullptr;
+    QMenu* m_menuOptions = nullptr;
+    QMenu* m_menuData = nullptr;
+    QMenu* m_menuHelp = nullptr;
+    QMenu* m_menuSize = nullptr;
+    QAction* m_zoomItem = nullptr;
+    QAction* m_mailItem = nullptr;
+    QAction* m_alertItem = nullptr;
+    QAction* m_alarmSettingsItem = nullptr;
+    QAction* m_ioUnitsItem = nullptr;
+    QAction* m_ioUnitsSeparator = nullptr;
+    QAction* m_manualItem = nullptr;
+    QAction* m_manualSeparator = nullptr;
+};
+
+}  // namespace registration

@@ -1,0 +1,35 @@
+#include "registration/ProgramEntry.h"
+
+#include <QApplication>
+#include <QWebEngineUrlScheme>
+
+#include "core/ui/MessageBoxes.h"
+
+namespace registration {
+
+void PrepareApplication() {
+    // Links of the form "donothing:..." reach the navigation handler and go nowhere.
+    QWebEngineUrlScheme scheme("donothing");
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    if (!QWebEngineUrlScheme::schemeByName("donothing").name().isEmpty()) return;
+    QWebEngineUrlScheme::registerScheme(scheme);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
+    PrepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
+    core::InstallQtMessageSink();
+
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));
+    window.FormCreate();
+    window.ShowInMode();
+    return app.exec();
+}
+
+}  // namespace registration

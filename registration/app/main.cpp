@@ -1,0 +1,6 @@
+// The Orvanta program.
+#include "registration/ProgramEntry.h"
+
+int main(int argc, char** argv) {
+    return registration::RunOrvanta(argc, argv);
+}

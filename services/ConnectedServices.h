@@ -1,0 +1,142 @@
+// What the main window needs of the connected services: guest Wi-Fi, alerts and mail, worker
+// threads, the I/O modules, the evacuation list and the online update.
+//
+// ConnectedServices is the interface; ConnectedServicesStandIn answers as a site with none of
+// them set up: Wi-Fi not started, no accounts, empty alert settings, no mail, no I/O plug-in, no
+// update. Its DoWithThread is the real one. Texts are Windows-1252; records are tabbed parameter
+// strings. UI thread only, except the callbacks DoWithThread runs on its worker.
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace services {
+
+class ConnectedServices {
+public:
+    /// Called with an input's status text, or exactly "Error", on the UI thread.
+    using InputCallback = std::function<void(const std::string& status)>;
+
+    virtual ~ConnectedServices() = default;
+
+    // Guest Wi-Fi.
+    /// The Wi-Fi settings string and the switches of [Settings] "WiFi ..." as start-up read them.
+    struct WifiSwitches {
+        bool autoCreate = false;        // "WiFi Auto"
+        bool silent = false;            // "WiFi Silent"
+        bool deleteUserVersion2 = false;  // "WiFi Delete User Version2"
+        bool alwaysAlert = false;       // "WiFi Always Alert"
+        bool doNotCreateAccount = false;  // "WiFi do not create account"
+    };
+    virtual void SetWifiSettings(const std::string& settings, const WifiSwitches& switches) = 0;
+    /// Marks the Wi-Fi service as started and loads the controller settings; always true.
+    virtual bool StartWifiModule() = 0;
+    virtual bool WifiModuleStarted() const = 0;
+    /// Creates the guest account of Request and writes "ValidTo" into it; false with
+    /// WifiLastError() on failure.
+    virtual bool WifiCreateAccount(std::string& request, bool silent) = 0;
+    virtual bool WifiSendSMS(const std::string& visit) = 0;
+    virtual std::string WifiLastError() const = 0;
+
+    // Alerts and mail.
+    /// "Visitor.EmailField" and "Visitor.SMSNumberField" of the alert settings; "" when none.
+    virtual std::string GetVisitorEmailField() = 0;
+    virtual std::string GetVisitorSmsNumberField() = 0;
+    virtual bool HasAlertMessage(const std::string& event, const std::string& channel) = 0;
+    virtual bool GetAlertMessage(const std::string& event, const std::string& channel, std::string* subject,
+                                 std::string* body) = 0;
+    /// One mail worker with its own copies of the three texts.
+    virtual void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) = 0;
+
+    // Worker threads.
+    /// Runs Callback after DelayMs on a worker of its own, or inside the UI thread when
+    /// Synchronized; the caller is not waited for. The callback owns whatever it needs.
+    virtual void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) = 0;
+
+    // I/O modules.
+    /// Set when LoadPlugins found the I/O plug-in.
+    virtual bool IoPluginPresent() const = 0;
+    /// Adds an input event name to those the unit dialog offers.
+    virtual void AddInputEvent(const std::string& eventName) = 0;
+    /// The TAB list of event names the unit dialog leaves out.
+    virtual void SetLeftOutEvents(const std::string& eventNames) = 0;
+    virtual bool AdamHasEvent(const std::string& eventName, bool includeInactive) = 0;
+    virtual bool Dll_AdamSetDOEvent(const std::string& eventName) = 0;
+    virtual bool Dll_AdamGetDiEvent(const std::string& eventName, InputCallback callback) = 0;
+    virtual void DeleteRunningDiTimers(const std::string& eventName) = 0;
+
+    // Evacuation list.
+    /// The evacuation-list mail keys of the system table and the layout folder.
+    struct AlarmMailSettings {
+        std::string layout;
+        std::string subject;
+        std::string body;
+        std::string recipients;
+        bool disabled = false;
+    };
+    virtual void SetAlarmMailSettings(const AlarmMailSettings& settings) = 0;
+    virtual void PrintAlarmList() = 0;
+
+    // Online update.
+    /// True when the program is to close so that the update can take over.
+    virtual bool RunOnlineUpdate() = 0;
+};
+
+class ConnectedServicesStandIn : public ConnectedServices {
+public:
+    void SetWifiSettings(const std::string& settings, const WifiSwitches& switches) override {
+        m_wifiSettings = settings;
+        m_switches = switches;
+    }
+    bool StartWifiModule() override { return true; }
+    bool WifiModuleStarted() const override { return false; }
+    bool WifiCreateAccount(std::string&, bool) override { return false; }
+    bool WifiSendSMS(const std::string&) override { return false; }
+    std::string WifiLastError() const override { return "Guest Wi-Fi is not available in this version."; }
+
+    std::string GetVisitorEmailField() override { return {}; }
+    std::string GetVisitorSmsNumberField() override { return {}; }
+    bool HasAlertMessage(const std::string&, const std::string&) override { return false; }
+    bool GetAlertMessage(const std::string&, const std::string&, std::string* subject, std::string* body) override {
+        if (subject) subject->clear();
+        if (body) body->clear();
+        return false;
+    }
+    void StartMailThread(const std::string&, const std::string&, const std::string&) override {}
+
+    void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override {
+        std::thread([callback = std::move(callback), synchronized, delayMs]() {
+            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            if (!synchronized) {
+                callback();
+                return;
+            }
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, callback, Qt::BlockingQueuedConnection);
+        }).detach();
+    }
+
+    bool IoPluginPresent() const override { return false; }
+    void AddInputEvent(const std::string&) override {}
+    void SetLeftOutEvents(const std::string&) override {}
+    bool AdamHasEvent(const std::string&, bool) override { return false; }
+    bool Dll_AdamSetDOEvent(const std::string&) override { return false; }
+    bool Dll_AdamGetDiEvent(const std::string&, InputCallback) override { return false; }
+    void DeleteRunningDiTimers(const std::string&) override {}
+
+    void SetAlarmMailSettings(const AlarmMailSettings& settings) override { m_alarmMail = settings; }
+    void PrintAlarmList() override {}
+
+    bool RunOnlineUpdate() override { return false; }
+
+private:
+    std::string m_wifiSettings;
+    WifiSwitches m_switches;
+    AlarmMailSettings m_alarmMail;
+};
+
+}  // namespace services

@@ -1,0 +1,58 @@
+// What the main window needs of the page themes and language texts: the theme version, the
+// start-up conversion of old themes, the page-call arguments, the theme and language editors and
+// the field display names.
+//
+// ThemeServices is the interface; DefaultThemeServices binds what is built (the theme version,
+// the page-call arguments, the first step of the conversion, the field display names) and
+// answers for the editors, which are not built yet, with "cancelled". Paths and texts are
+// Windows-1252. UI thread only.
+#pragma once
+
+#include <string>
+
+namespace themes {
+
+class ThemeServices {
+public:
+    virtual ~ThemeServices() = default;
+
+    /// "2" when the style sheet has an ".opacity" rule with a "filter" property, else "1"; ""
+    /// when the file is missing or unreadable.
+    virtual std::string GetThemeVersion(const std::string& styleCssPath) = 0;
+    /// Offers the themes that need converting and converts the chosen ones; true when done.
+    virtual bool ConvertOldThemes() = 0;
+    /// The arguments of the first call of FuncName in the body of the page file PageFile, the
+    /// outer characters cut and ";" turned into TAB; "" when there is none.
+    virtual std::string GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) = 0;
+    /// The browser-version flag; the theme editor hides its gradient settings when it is set.
+    virtual void SetBrowserVersionFlag(bool newer) = 0;
+    virtual bool BrowserVersionFlag() const = 0;
+    /// The theme editor; true on OK.
+    virtual bool ShowThemeEditor() = 0;
+    /// The language text editor opened on Language; true on OK.
+    virtual bool ShowLanguageEditor(const std::string& language) = 0;
+    /// Fills FieldDisplayNames() from [FieldNames] of "Svenska.txt", each key cut after its
+    /// last "."; empty when the file is missing.
+    virtual void LoadFieldDisplayNames() = 0;
+    /// The field display-name list: a tabbed parameter string of field name and display name.
+    virtual const std::string& FieldDisplayNames() const = 0;
+};
+
+class DefaultThemeServices : public ThemeServices {
+public:
+    std::string GetThemeVersion(const std::string& styleCssPath) override;
+    bool ConvertOldThemes() override;
+    std::string GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) override;
+    void SetBrowserVersionFlag(bool newer) override { m_browserVersionFlag = newer; }
+    bool BrowserVersionFlag() const override { return m_browserVersionFlag; }
+    bool ShowThemeEditor() override { return false; }
+    bool ShowLanguageEditor(const std::string&) override { return false; }
+    void LoadFieldDisplayNames() override;
+    const std::string& FieldDisplayNames() const override { return m_fieldDisplayNames; }
+
+private:
+    bool m_browserVersionFlag = false;
+    std::string m_fieldDisplayNames;
+};
+
+}  // namespace themes
