@@ -98,7 +98,7 @@ void ReadLanguageFile(const std::string& path, LanguageTexts& t) {
                 t.categoryTexts = core::SetTabbedParam(key, value, t.categoryTexts);
                 break;
             case Section::Messages:
-                t.messageTexts = core::SetTabbedParam(key, value, t.messageTexts);
+                t.messageTexts = core::SetTabbedParamAllowEmpty(key, value, t.messageTexts);
                 break;
             case Section::Text:
                 // Only the two result templates are kept; the classic form reads the rest itself.
