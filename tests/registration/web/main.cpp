@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return testsupport::RunAllTests(argc, argv);
+}
