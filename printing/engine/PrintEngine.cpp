@@ -1,5 +1,8 @@
 #include "printing/engine/PrintEngine.h"
 
+#include "printing/engine/PageTarget.h"
+#include "printing/printers/Printers.h"
+
 #include <QCoreApplication>
 
 #include "printing/layoutfile/LayoutKeys.h"

@@ -12,11 +12,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "printing/engine/PrintDialogs.h"
 #include "printing/engine/PrintFields.h"
 #include "printing/engine/RenderContext.h"
 #include "printing/engine/RenderProfile.h"
@@ -25,6 +27,8 @@
 #include "printing/pictures/Picture.h"
 
 namespace printing {
+
+class Printers;
 
 class PrintEngine {
 public:
@@ -72,6 +76,68 @@ public:
 
     /// Lets pending events other than user input run (when an application object exists).
     static void ProcessPendingMessages();
+
+    // --- Printing cards, sheets, lists and PDF files (CardPrinting.cpp, SheetPrinting.cpp,
+    // PdfExport.cpp, RenderBitmap.cpp). Every entry point returns false when nothing, or not all,
+    // was printed; failures have been shown to the user. While one runs, a second entry call (from
+    // a nested event) is refused at once and logged to "log.txt".
+
+    /// One card layout, front and back (and mould), on Target 1 (preview), 2 (the current printer)
+    /// or 6 (PDF file). Orientation 1 portrait, 2 landscape (printer). Top, Left: offsets in mm
+    /// (Top -999: the paper's corner on the printer); Zoom percent. Left 0,99 on the printer shows
+    /// the printer report instead.
+    bool PrintCardLayout(std::string_view fileName, int target, int orientation, double top, double left, double zoom);
+    /// Draws a layout as the layout preview shows it (target 4), fitted into Bitmap (whose dots per
+    /// inch are used; 96 when it records none), with its outline.
+    bool RenderLayoutToBitmap(std::string_view fileName, QImage& bitmap);
+    /// Starts the PDF document of a layout from PdfExportSettings (asking for the file name when
+    /// "Filename" is empty or a folder); its first page becomes the print canvas. False when the
+    /// user cancelled or the file cannot be written.
+    bool ExportLayoutPdf(std::string_view fileName);
+    /// Ends the PDF document: with Save the file is written (true when it was), else discarded.
+    bool FinishPdfDocument(bool save);
+    /// Line 0 of the loaded front layout ("" when none is loaded).
+    std::string GetFirstLoadedLayoutLine() const;
+    /// True while an entry point runs.
+    bool PrintInProgress() const { return m_printInProgress; }
+    /// The current printer of this engine (created on first use).
+    Printers& PrinterSet();
+
+    /// The windows the engine opens (preview, progress, PDF save dialog); empty ones answer as
+    /// closed or cancelled.
+    PrintDialogs Dialogs;
+    /// "Filename", "NameFormat", "Author", "Creator", "Title", "Resolution" (tabbed parameters).
+    std::string PdfExportSettings;
+
+private:
+    struct CachedLayout {
+        std::string key;  // resolved path, modification time and size; "" when nothing is loaded
+        std::vector<std::string> lines;
+    };
+    class PageTarget;
+    struct PdfDocument;
+    struct CardSides;
+    bool EnterPrint(std::string_view entry);
+    bool LoadCached(CachedLayout& cache, const std::string& path, bool force, bool* reloaded);
+    bool LoadCardSides(const std::string& path, CardSides& sides);
+    void DrawCardSides(PageTarget& page, const CardSides& sides, double topMm, double leftMm);
+    void ShowDrawingError(const std::exception& error);
+    std::string LayoutKey(const std::string& path) const;
+    std::string ProgressCaption(std::string_view fileName) const;
+    void ShowProgress(std::string_view caption, int max);
+    void CloseProgress();
+
+    bool m_printInProgress = false;
+    int m_target = kTargetScreen;
+    CachedLayout m_front;
+    CachedLayout m_back;
+    CachedLayout m_mould;
+    std::unique_ptr<PdfDocument> m_pdf;
+    double m_pdfResolution = 300;
+    std::unique_ptr<Printers> m_printers;
+
+public:
+    ~PrintEngine();
 
 private:
     struct BoxMm;

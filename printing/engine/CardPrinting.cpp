@@ -1,0 +1,246 @@
+// Printing one card layout (front, back side, mould) and the layout cache.
+#include <filesystem>
+
+#include "core/Cp1252.h"
+#include "core/LogFile.h"
+#include "core/MessageSink.h"
+#include "core/NumberFormat.h"
+#include "core/TextCompare.h"
+#include "printing/engine/PageTarget.h"
+#include "printing/engine/PrintEngine.h"
+#include "printing/layoutfile/LayoutFile.h"
+#include "printing/layoutfile/LayoutKeys.h"
+#include "printing/layoutfile/LayoutLine.h"
+#include "printing/layoutfile/LayoutNumberError.h"
+#include "printing/layoutfile/LayoutPaths.h"
+#include "printing/printers/Printers.h"
+
+namespace printing {
+
+namespace {
+constexpr std::string_view kBacksideNewPage = "BacksideNewPage";
+constexpr double kPaperCorner = -999;
+}  // namespace
+
+/// The layouts of one card: the front, and the back side and mould when their files exist.
+struct PrintEngine::CardSides {
+    std::string front;
+    std::string back;   // "" when there is none
+    std::string mould;  // "" when there is none
+    bool backsideNewPage = false;
+};
+
+PrintEngine::~PrintEngine() = default;
+
+Printers& PrintEngine::PrinterSet() {
+    if (!m_printers) m_printers = std::make_unique<Printers>();
+    return *m_printers;
+}
+
+bool PrintEngine::EnterPrint(std::string_view entry) {
+    if (!m_printInProgress) return true;
+    core::LogMessage(std::string(entry) + " refused: a print is in progress");
+    return false;
+}
+
+namespace {
+/// The orientation a layout's "ori" asks for: 1, 2 or 0 (none).
+int LayoutOrientation(std::string_view firstLine) {
+    const std::string ori = GetLayoutValue(layoutkey::kOrientation, firstLine);
+    return ori == "1" ? 1 : ori == "2" ? 2 : 0;
+}
+}  // namespace
+
+std::string PrintEngine::GetFirstLoadedLayoutLine() const {
+    return m_front.lines.empty() ? std::string() : m_front.lines.front();
+}
+
+std::string PrintEngine::LayoutKey(const std::string& path) const {
+    std::error_code error;
+    const std::filesystem::path file(core::CpToUtf8(path));
+    const auto modified = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+    const auto size = std::filesystem::file_size(file, error);
+    return path + '\t' + std::to_string(modified) + '\t' + std::to_string(size);
+}
+
+bool PrintEngine::LoadCached(CachedLayout& cache, const std::string& path, bool force, bool* reloaded) {
+    const std::string key = LayoutKey(path);
+    if (!force && key == cache.key && !cache.key.empty()) return true;
+    // The key is kept only for a layout that loaded whole: a failed load leaves nothing cached.
+    cache.key.clear();
+    cache.lines.clear();
+    if (&cache == &m_front) m_images.Clear();
+    if (!LoadLayoutFile(path, cache.lines, m_images)) {
+        cache.lines.clear();
+        return false;
+    }
+    cache.key = key;
+    if (reloaded) *reloaded = true;
+    return true;
+}
+
+bool PrintEngine::LoadCardSides(const std::string& path, CardSides& sides) {
+    sides.front = path;
+    bool frontReloaded = false;
+    if (!LoadCached(m_front, path, false, &frontReloaded)) return false;
+    if (frontReloaded) m_back.key.clear(), m_mould.key.clear();
+    const std::string first = GetFirstLoadedLayoutLine();
+    LoadPrintDataFile(path, first);
+    const std::string folder = FolderOfPath(path);
+    const std::string back = GetLayoutValue(layoutkey::kBackSide, first);
+    if (!back.empty()) {
+        if (const auto file = FindExistingFile(folder + back + ".qxc")) {
+            if (LoadCached(m_back, *file, frontReloaded, nullptr)) sides.back = *file;
+        }
+    }
+    const std::string mould = GetLayoutValue(layoutkey::kMould, first);
+    sides.backsideNewPage = core::IsSameText(mould, kBacksideNewPage);
+    if (!mould.empty() && !sides.backsideNewPage) {
+        if (const auto file = FindExistingFile(folder + mould + ".qxm")) {
+            if (LoadCached(m_mould, *file, frontReloaded, nullptr)) sides.mould = *file;
+        }
+    }
+    return true;
+}
+
+std::string PrintEngine::ProgressCaption(std::string_view fileName) const {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+}
+
+void PrintEngine::ShowProgress(std::string_view caption, int max) {
+    if (Dialogs.showProgress) Dialogs.showProgress(caption, max);
+}
+
+void PrintEngine::CloseProgress() {
+    if (Dialogs.closeProgress) Dialogs.closeProgress();
+}
+
+void PrintEngine::ShowDrawingError(const std::exception& error) {
+    CloseProgress();
+    core::ShowInfoBox(error.what());
+}
+
+void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double topMm, double leftMm) {
+    const bool haveBack = !sides.back.empty();
+    if (!sides.mould.empty()) {
+        int max = static_cast<int>(m_mould.lines.size());
+        for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
+            const std::string& slot = m_mould.lines[i];
+            if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
+            const bool backSlot =
+                GetLayoutValue("tpe", slot) == "b" || GetLayoutValue(layoutkey::kBackSide, slot) == "1";
+            max += static_cast<int>(backSlot ? (haveBack ? m_back.lines.size() : 0) : m_front.lines.size());
+        }
+        ShowProgress(ProgressCaption(sides.front), max);
+        PrintLayoutLines(page.Context(topMm, leftMm), m_mould.lines, 0);
+        for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
+            const std::string& slot = m_mould.lines[i];
+            if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
+            ProcessPendingMessages();
+            const std::string angle = GetLayoutValue(layoutkey::kAngle, slot);
+            const int rotation = angle.empty() ? 0 : static_cast<int>(ParseLayoutNumber(angle));
+            const bool backSlot =
+                GetLayoutValue("tpe", slot) == "b" || GetLayoutValue(layoutkey::kBackSide, slot) == "1";
+            const double top = ParseLayoutNumber(Value(layoutkey::kTop, slot)) + topMm;
+            const double left = ParseLayoutNumber(Value(layoutkey::kLeft, slot)) + leftMm;
+            if (!backSlot) {
+                PrintLayoutLines(page.Context(top, left), m_front.lines, rotation);
+            } else if (haveBack) {
+                PrintLayoutLines(page.Context(top, left), m_back.lines, rotation);
+            }
+        }
+        CloseProgress();
+        return;
+    }
+    const bool backPage = haveBack && sides.backsideNewPage;
+    ShowProgress(ProgressCaption(sides.front),
+                 static_cast<int>(m_front.lines.size() + (backPage ? m_back.lines.size() : 0)));
+    PrintLayoutLines(page.Context(topMm, leftMm), m_front.lines, 0);
+    if (backPage) {
+        page.NewPage(true);
+        PrintLayoutLines(page.Context(topMm, leftMm), m_back.lines, 0);
+        page.FrontAgain();
+    }
+    CloseProgress();
+}
+
+bool PrintEngine::PrintCardLayout(std::string_view fileName, int target, int orientation, double top, double left,
+                                  double zoom) {
+    if (!EnterPrint("PrintCardLayout")) return false;
+    InProgressScope guard(m_printInProgress);
+    if (target == kTargetPrinter && core::FloatToStr(left) == core::FloatToStr(0.99)) {
+        PrinterSet().ShowPrinterReport("");
+        return false;
+    }
+    m_target = target;
+    ProcessPendingMessages();
+    const auto path = FindExistingFile(fileName);
+    if (!path) {
+        core::ShowInfoBox("Failed to open " + std::string(fileName));
+        return false;
+    }
+    SetZoom(zoom);
+    CardSides sides;
+    if (!LoadCardSides(*path, sides)) return false;
+
+    std::unique_ptr<PageTarget> page;
+    try {
+        if (target == kTargetScreen) {
+            page = PageTarget::Preview();
+            top = left = 0;
+        } else if (target == kTargetPrinter) {
+            Printers& printers = PrinterSet();
+            printers.ReapplyDeviceMode();
+            // The layout's own orientation is read before the job starts, so no job is restarted.
+            const int own = LayoutOrientation(sides.mould.empty() ? GetFirstLoadedLayoutLine() : m_mould.lines.front());
+            if (own != 0) orientation = own;
+            ProcessPendingMessages();
+            page = PageTarget::Printer(printers.CurrentPrinter(), printers.GetCurrentPrinterName(),
+                                       std::string(core::kApplicationTitle), orientation);
+            if (!page) {
+                core::ShowInfoBox("Failed to print " + std::string(fileName));
+                return false;
+            }
+        } else if (target == kTargetPdf) {
+            if (!ExportLayoutPdf(*path)) return false;
+            page = PageTarget::Pdf(*m_pdf, m_pdfResolution);
+        } else {
+            return false;
+        }
+        ProcessPendingMessages();
+        if (top == kPaperCorner) {
+            if (target == kTargetPrinter) {
+                left = -page->PhysicalOffset().x() / (page->dpiX() / 25.4);
+                top = -page->PhysicalOffset().y() / (page->dpiY() / 25.4);
+            } else {
+                top = left = 0;
+            }
+        }
+        ResetLargestCard();
+        DrawCardSides(*page, sides, zoom / 100 * top, zoom / 100 * left);
+    } catch (const std::exception& error) {
+        // Nothing of a card that failed half-way reaches the printer or a file.
+        if (page) page->End(true);
+        page.reset();
+        if (target == kTargetPdf) FinishPdfDocument(false);
+        ShowDrawingError(error);
+        return false;
+    }
+    page->End();
+    if (target == kTargetScreen) {
+        const int width = LargestCardWidth();
+        const int height = LargestCardHeight();
+        QImage front = page->FrontImage().copy(0, 0, width, height);
+        QImage back;
+        if (page->BackImage()) back = page->BackImage()->copy(0, 0, width, height);
+        if (Dialogs.showPreview) Dialogs.showPreview(front, back.isNull() ? nullptr : &back, false, false);
+    }
+    if (target == kTargetPdf) {
+        page.reset();
+        return FinishPdfDocument(true);
+    }
+    return true;
+}
+
+}  // namespace printing

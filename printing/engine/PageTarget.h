@@ -1,0 +1,92 @@
+// Inside the print engine: the canvas a card or sheet run draws on, whichever the target is (the
+// preview's images, the current printer's job, the open PDF document), with its resolution, its
+// physical offsets, new pages and the end of the run.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPoint>
+#include <QSaveFile>
+#include <memory>
+#include <string>
+
+#include "printing/engine/PrintEngine.h"
+
+class QPrinter;
+
+namespace printing {
+
+/// The PDF document between ExportLayoutPdf and FinishPdfDocument.
+struct PrintEngine::PdfDocument {
+    std::string fileName;  // Windows-1252
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+};
+
+/// Sets the engine's print-in-progress flag for the lifetime of the scope.
+class InProgressScope {
+public:
+    explicit InProgressScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~InProgressScope() { m_flag = false; }
+    InProgressScope(const InProgressScope&) = delete;
+    InProgressScope& operator=(const InProgressScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+class PrintEngine::PageTarget {
+public:
+    /// A preview: a white 1188 x 1188 image at 96 dpi is the canvas.
+    static std::unique_ptr<PageTarget> Preview();
+    /// A job on Printer, titled DocName, in Orientation (1 portrait, 2 landscape, else left).
+    /// Null when the job cannot start.
+    static std::unique_ptr<PageTarget> Printer(QPrinter& printer, const std::string& printerName,
+                                               const std::string& docName, int orientation);
+    /// The engine's open PDF document at Resolution.
+    static std::unique_ptr<PageTarget> Pdf(PdfDocument& document, double resolution);
+    ~PageTarget();
+
+    int target() const { return m_target; }
+    QPainter& painter() { return *m_painter; }
+    double dpiX() const { return m_dpiX; }
+    double dpiY() const { return m_dpiY; }
+    /// The printable area's corner on the paper, device pixels (0, 0 off the printer).
+    QPoint PhysicalOffset() const { return m_physical; }
+    /// The printable height in device pixels (the page's height for PDF, 1128 for the preview).
+    int PrintableHeight() const;
+    /// The drawing context of this canvas with offsets in mm (already zoomed).
+    RenderContext Context(double topMm, double leftMm);
+
+    /// A new page: the printer's next page, a new PDF page, or the preview's back image (Back) or a
+    /// fresh preview image.
+    bool NewPage(bool back = false);
+    /// Back on the preview's front image after the back side.
+    void FrontAgain();
+    /// The preview's images; Back is null when nothing was drawn on it.
+    QImage& FrontImage() { return m_front; }
+    QImage* BackImage() { return m_backUsed ? &m_back : nullptr; }
+    /// Ends the run: the printer's job ends (Abort: it is aborted). PDF pages stay with the document.
+    void End(bool abort = false);
+
+private:
+    PageTarget() = default;
+    int m_target = kTargetScreen;
+    QPainter m_ownPainter;
+    QPainter* m_painter = &m_ownPainter;
+    QPrinter* m_printer = nullptr;
+    QPdfWriter* m_pdf = nullptr;
+    std::string m_printerName;
+    double m_dpiX = 96;
+    double m_dpiY = 96;
+    QPoint m_physical;
+    QImage m_front;
+    QImage m_back;
+    bool m_onBack = false;
+    bool m_backUsed = false;
+    bool m_ended = false;
+};
+
+}  // namespace printing
