@@ -141,7 +141,7 @@ void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {
             }
         }
     } else if (kind == layoutkind::kBarcode) {
-        DrawBarcodeObject(pass.context, line, box, pass.rotation);
+        DrawBarcodeObject(pass.context, line, box, pass.rotation, m_fields, pass.Beneath(true, box));
     } else if (kind == layoutkind::kShape) {
         DrawShapeObject(pass, line, box);
     } else if (kind == layoutkind::kFixedPicture || kind == layoutkind::kPhoto) {

@@ -1,0 +1,82 @@
+#include "printing/barcodes/PlesseyPlugin.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "core/ProgramHome.h"
+#include "printing/barcodes/plessey_plugin.h"
+
+namespace printing {
+
+namespace {
+
+using CrcFunction = decltype(&Dll_GetPlesseyCrc);
+
+struct PluginState {
+    bool tried = false;
+    int attempts = 0;
+    void* handle = nullptr;
+    CrcFunction crc = nullptr;
+};
+
+PluginState& State() {
+    static PluginState state;
+    return state;
+}
+
+}  // namespace
+
+int LoadPlesseyPlugin() {
+    PluginState& state = State();
+    state.tried = true;
+    ++state.attempts;
+    try {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(core::ProgramFolder()) / "Plugin";
+        const std::string library = core::ResolveNoCase(folder.string(), "qxPlessey.so");
+        std::error_code error;
+        if (library.empty() || !fs::is_regular_file(library, error)) return -1;
+        const std::string redist = core::ResolveNoCase(folder.string(), "Plessey_redist");
+        if (redist.empty() || !fs::is_directory(redist, error)) return -2;
+        const std::string full = fs::absolute(library, error).string();
+        void* handle = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return -4;
+        auto crc = reinterpret_cast<CrcFunction>(dlsym(handle, "Dll_GetPlesseyCrc"));
+        if (crc == nullptr) {
+            dlclose(handle);
+            return -4;
+        }
+        state.handle = handle;
+        state.crc = crc;
+        return 0;
+    } catch (...) {
+        return -5;
+    }
+}
+
+std::string GetPlesseyCheck(std::string_view data) {
+    PluginState& state = State();
+    if (!state.tried) LoadPlesseyPlugin();
+    if (state.crc == nullptr) return {};
+    std::array<unsigned char, 256> in{};
+    std::array<unsigned char, 256> out{};
+    const std::size_t length = std::min<std::size_t>(data.size(), 255);
+    in[0] = static_cast<unsigned char>(length);
+    std::copy_n(data.begin(), length, in.begin() + 1);
+    state.crc(in.data(), out.data());
+    const std::size_t checkLength = std::min<std::size_t>(out[0], out.size() - 1);
+    return std::string(reinterpret_cast<const char*>(out.data()) + 1, checkLength);
+}
+
+int PlesseyPluginLoadAttempts() { return State().attempts; }
+
+void ResetPlesseyPluginForTests() {
+    PluginState& state = State();
+    if (state.handle != nullptr) dlclose(state.handle);
+    state = PluginState{};
+}
+
+}  // namespace printing
