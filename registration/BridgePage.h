@@ -39,6 +39,8 @@ public:
     /// after each load a ZoomPercent other than 100 sets the body's zoom and the page's
     /// "Wizard(...)" call gives the recipient filter.
     void SetBrowserEvents(NavigationHandler handler, int zoomPercent);
+    /// The System folder whose pages may call (Windows-1252 path).
+    void SetSystemFolder(std::string systemFolder) { m_systemFolder = std::move(systemFolder); }
 
     /// True while a page call is being answered (in any view).
     static bool CallRunning();

@@ -1,11 +1,13 @@
 #include "registration/MainPageHost.h"
 
 #include <QImageWriter>
+#include <QPointer>
 #include <QTimer>
 
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
+#include "registration/BridgePage.h"
 #include "registration/Lookups.h"
 #include "registration/MainWindow.h"
 #include "registration/VisitRecords.h"
@@ -22,7 +24,9 @@ bool MainPageHost::Navigate(const std::string& path) {
 }
 
 void MainPageHost::ShowStartPage() {
-    m_window.initWebPage();
+    BridgePage::RunAfterCall([window = QPointer<TForm1>(&m_window)] {
+        if (window) window->initWebPage();
+    });
 }
 
 void MainPageHost::StartResultTimer() {
@@ -30,10 +34,13 @@ void MainPageHost::StartResultTimer() {
 }
 
 void MainPageHost::CloseWindow(bool askedByProgram) {
-    if (askedByProgram)
-        m_window.CloseAskedByProgram();
-    else
-        m_window.close();
+    BridgePage::RunAfterCall([window = QPointer<TForm1>(&m_window), askedByProgram] {
+        if (!window) return;
+        if (askedByProgram)
+            window->CloseAskedByProgram();
+        else
+            window->close();
+    });
 }
 
 void MainPageHost::AdminLogin(const std::string&) {

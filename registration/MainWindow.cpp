@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -21,6 +22,10 @@
 #include <filesystem>
 
 #include "core/Cp1252.h"
+#include "registration/BridgePage.h"
+#include "registration/BrowserEvents.h"
+#include "registration/PageCommands.h"
+#include "registration/PageRunState.h"
 #include "core/FileHelpers.h"
 #include "core/LogFile.h"
 #include "core/MessageSink.h"
@@ -110,7 +115,18 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     layout->addWidget(m_caption);
     m_view = new QWebEngineView(m_panel);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));
-    if (pageFactory) m_view->setPage(pageFactory(m_view));
+    if (pageFactory) {
+        m_view->setPage(pageFactory(m_view));
+    } else {
+        m_view->setPage(new BridgePage(themes::SystemFolderPath(), [this](BridgePage::CallKind kind, const std::string& text,
+                                                                        std::string& result, std::string* error) {
+            if (kind == BridgePage::CallKind::Sql) {
+                result = DoGetSQL(Host(), text);
+                return true;
+            }
+            return DoGetAny(Host(), text, result, error);
+        }, m_view));
+    }
     layout->addWidget(m_view, 1);
     setCentralWidget(client);
 
@@ -241,6 +257,15 @@ void TForm1::FormCreate() {
     m_systemFolder = themes::SystemFolderPath();
     m_themeRoot = themes::ThemesRootPath();
     m_htmlFolder = m_systemFolder;
+    if (auto* page = qobject_cast<BridgePage*>(m_view->page())) {
+        page->SetSystemFolder(m_systemFolder);
+        page->SetBrowserEvents(
+            [this](const std::string& url) {
+                SetCurrentUrl(url);
+                return RunNavigationRequest(Host(), url, {});
+            },
+            s.zoom);
+    }
     m_services.capture->LoadImportImageSettings(s.captureCommon, s.capturePhoto, s.captureSignature);
     m_services.capture->SetAllReadersAreAdam(s.allReadersAreAdam);
     m_services.capture->SetReaderFolder(s.readerFolder);
@@ -354,7 +379,7 @@ void TForm1::initWebPage() {
     MainSettings& s = AppSettings();
     m_timResult->stop();
     RestartIdleTimer();
-    // The recipient filter of the last page is cleared by the page commands when they build.
+    RunState().recipientFilter.clear();
 
     const StartPage start = ChooseStartPage(m_themeRoot, s.wizard);
     if (start.kind == StartPage::Kind::NoTheme) {
@@ -390,7 +415,10 @@ void TForm1::initWebPage() {
 void TForm1::NavigateToFile(const std::string& path) {
     ++m_navigations;
     m_currentUrl = path;
-    m_view->setUrl(QUrl::fromLocalFile(core::CpToQString(path)));
+    // Never inside a page call: the pending call would lose its answer.
+    BridgePage::RunAfterCall([view = QPointer<QWebEngineView>(m_view), url = QUrl::fromLocalFile(core::CpToQString(path))] {
+        if (view) view->setUrl(url);
+    });
 }
 
 void TForm1::SetCurrentUrl(const std::string& url) {

@@ -89,3 +89,35 @@ TEST(NavigateUrl, WizardPageState) {
 }
 
 }  // namespace
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "registration/BrowserEvents.h"
+#include "registration/LanguageTexts.h"
+#include "tests/registration/PageTestSupport.h"
+
+namespace {
+
+TEST(NavigateUrl, WizardRequestsMoveThePageState) {
+    registration::LanguageTexts& texts = registration::CurrentLanguage();
+    texts.pageFields = "Namn\tForetag\tMotID\tTelefon";
+    texts.pageState = "Page=0\tCurrent=Namn";
+    pagetest::RecordingHost host;
+    EXPECT_TRUE(registration::RunNavigationRequest(host, "/S/p.htm?proc=Wizard&Page=2&btNext=1", {}));
+    EXPECT_EQ(core::GetTabbedParam("Page", texts.pageState), "3");
+    EXPECT_EQ(core::GetTabbedParam("Current", texts.pageState), "Telefon");
+    EXPECT_TRUE(registration::RunNavigationRequest(host, "/S/p.htm?WizBack=1", {}));
+    EXPECT_EQ(core::GetTabbedParam("Page", texts.pageState), "2");
+    EXPECT_EQ(core::GetTabbedParam("Current", texts.pageState), "MotID");
+    // "Reg" is cancelled; the classic registration runs after the browser's event has returned.
+    bool registered = false;
+    EXPECT_FALSE(registration::RunNavigationRequest(host, "/S/Reg", [&] { registered = true; }));
+    EXPECT_FALSE(registered);
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(registered);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+}  // namespace
