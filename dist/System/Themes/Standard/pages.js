@@ -1,0 +1,661 @@
+/* Page functions of the Standard theme.
+ *
+ * The pages talk to the program only through window.external.ExGetAny(command), which answers at
+ * once with a text. The page calls in index.htm (Wizard, SetFixedValues, Logo, Languages,
+ * NavigationButtons) each get one semicolon parameter string of key=value items and write their
+ * part of the page where they stand. Texts of the page come from the [HTML] section of the
+ * current language through ExLangVal.
+ */
+(function () {
+    'use strict';
+
+    // ---- The program -------------------------------------------------------------------
+
+    function ask(command) {
+        try {
+            var answer = window.external.ExGetAny(command);
+            return answer === undefined || answer === null ? '' : String(answer);
+        } catch (e) {
+            return '';
+        }
+    }
+
+    // A text of the page in the current language ([HTML] of the language text file).
+    window.ExLangVal = function (k) {
+        return ask('GetVal:' + k);
+    };
+
+    // ---- Small helpers -----------------------------------------------------------------
+
+    // Windows-1252 bytes 0x80 to 0x9F; every other byte is the same code point.
+    var CP1252_HIGH = [0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
+        0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178];
+
+    // "%" and two hex digits stand for one Windows-1252 byte; anything else stays as it is.
+    function decodeCp1252Percent(text) {
+        return String(text).replace(/%([0-9A-Fa-f]{2})/g, function (m, hex) {
+            var b = parseInt(hex, 16);
+            return String.fromCharCode(b >= 0x80 && b <= 0x9F ? CP1252_HIGH[b - 0x80] : b);
+        });
+    }
+
+    // A semicolon (or TAB) parameter string as an object; names are kept in lower case.
+    function parseParams(text) {
+        var result = {};
+        String(text || '').split(/[;\t]/).forEach(function (item) {
+            var eq = item.indexOf('=');
+            if (eq <= 0) return;
+            var value = item.substring(eq + 1);
+            if (value !== '') result[item.substring(0, eq).toLowerCase()] = value;
+        });
+        return result;
+    }
+
+    function splitList(text) {
+        return String(text || '').split(/[;\t]/).filter(function (s) { return s !== ''; });
+    }
+
+    function isSet(value) {
+        return value !== undefined && value !== '' && value > '0';
+    }
+
+    function esc(text) {
+        return String(text).replace(/[&<>"']/g, function (c) {
+            return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
+        });
+    }
+
+    function px(value) {
+        return /^\d+$/.test(value) ? value + 'px' : value;
+    }
+
+    // A typed value as it may be sent: no ";", TAB, CR or LF, no blanks at either end.
+    function cleanValue(text) {
+        return String(text).replace(/[;\t\r\n]/g, '').trim();
+    }
+
+    function fileUrl(path) {
+        if (!path) return '';
+        var p = path.replace(/\\/g, '/');
+        if (!/^\//.test(p)) p = '/' + p;
+        return 'file://' + encodeURI(p).replace(/#/g, '%23').replace(/\?/g, '%3F');
+    }
+
+    var LANG_CODES = {
+        svenska: 'sv', english: 'en', engelska: 'en', norsk: 'nb', dansk: 'da', suomi: 'fi', finska: 'fi',
+        deutsch: 'de', tyska: 'de', francais: 'fr', 'fran\u00e7ais': 'fr', espanol: 'es', 'espa\u00f1ol': 'es',
+        nederlands: 'nl', polski: 'pl', italiano: 'it'
+    };
+
+    function setPageLanguage() {
+        var code = LANG_CODES[ask('CurrentLanguage').toLowerCase()];
+        if (code) document.documentElement.lang = code;
+    }
+
+    // ---- Page state --------------------------------------------------------------------
+
+    var state = {
+        fields: [],          // the page field list
+        names: {},           // field name (lower case) -> display name
+        values: {},          // field name -> value typed or chosen
+        fixed: {},           // field name (lower case) -> fixed value
+        motId: '',           // the chosen host's id
+        step: 0,
+        wizard: {},
+        nav: {},
+        message: null,
+        inputs: {}
+    };
+
+    function key(name) { return String(name).toLowerCase(); }
+
+    function displayName(field) {
+        var n = state.names[key(field)];
+        if (n) return n;
+        n = ask('Displayname:' + field);
+        return n || field;
+    }
+
+    function kindOf(field) {
+        var k = key(field);
+        if (k === 'arende') return 'choice';
+        if (k === 'mottagare') return 'host';
+        if (k === 'image') return 'photo';
+        if (k === 'extra utskrift' || k === 'internetaccess') return 'yesno';
+        if (k === 'confirm') return 'confirm';
+        return 'text';
+    }
+
+    function loadState() {
+        state.fields = splitList(ask('GetVal:Fields'));
+        var names = parseParams(decodeCp1252Percent(ask('GetVal:FieldNames')));
+        state.names = names;
+        if (!names['image'] && names['bildimport']) names['image'] = names['bildimport'];
+        if (!names['confirm'] && names['godk\u00e4nn']) names['confirm'] = names['godk\u00e4nn'];
+        state.photoMethod = ask('PhotoMethod');
+        state.useCheckHits = ask('UseCheckHits') === '1';
+    }
+
+    // The steps the visitor goes through: the page field list without fixed fields, and without
+    // the picture step when no photo is taken.
+    function steps() {
+        return state.fields.filter(function (f) {
+            if (state.fixed[key(f)] !== undefined) return false;
+            if (kindOf(f) === 'photo' && (state.photoMethod === '4' || state.photoMethod === '')) return false;
+            return true;
+        });
+    }
+
+    // ---- Messages ----------------------------------------------------------------------
+
+    function showMessage(text) {
+        var box = document.getElementById('wizMessage');
+        if (!box) return;
+        var inner = document.getElementById('wizMessageText');
+        inner.textContent = text;
+        box.hidden = !text;
+    }
+
+    // ---- Page calls ---------------------------------------------------------------------
+
+    window.Logo = function (args) {
+        var p = parseParams(args);
+        var style = 'padding:' + px(p.padding || '8') + ';';
+        if (p.height) style += 'height:' + px(p.height) + ';';
+        else if (p.width) style += 'width:' + px(p.width) + ';';
+        var cls = 'logo ' + (key(p.align || '') === 'left' ? 'logo-left' : 'logo-right');
+        document.write('<div class="' + cls + '"><img id="imLogo" alt="" style="' + esc(style) + '"' +
+            (p.file ? ' src="' + esc(p.file) + '"' : ' hidden') + '></div>');
+    };
+
+    window.Languages = function (args) {
+        setPageLanguage();
+        var p = parseParams(args);
+        var languages = splitList(ask('Languages'));
+        var current = key(ask('CurrentLanguage'));
+        var showLabels = p.showlabels !== '0';
+        var html = '<nav id="imLanguage" class="languages' + (isSet(p.border) ? ' BorderLineClass framed' : '') +
+            '" aria-label="' + esc(ExLangVal('LanguageChoice')) + '"' + (languages.length < 2 ? ' hidden' : '') + '>';
+        languages.forEach(function (lang, i) {
+            var picture = ask('LanguageImage:' + lang);
+            var style = p.height ? ' style="height:' + esc(px(p.height)) + '"' : '';
+            html += '<button type="button" class="langbutton" data-lang="' + esc(lang) + '" lang="' + esc(LANG_CODES[key(lang)] || '') + '"' +
+                (key(lang) === current ? ' aria-current="true"' : '') +
+                (showLabels ? '' : ' aria-label="' + esc(lang) + '"') + style + '>' +
+                (picture ? '<img alt="" src="' + esc(fileUrl(picture)) + '">' : '') +
+                (showLabels || !picture ? '<span>' + esc(lang) + '</span>' : '') +
+                (p.keylabels === '1' && i < 9 ? '<kbd>Alt+' + (i + 1) + '</kbd>' : '') + '</button>';
+        });
+        html += '</nav>';
+        document.write(html);
+        state.languageKeys = p.keylabels === '1';
+        Array.prototype.forEach.call(document.querySelectorAll('#imLanguage .langbutton'), function (b) {
+            b.addEventListener('click', function () { ask('SetLanguage:' + b.getAttribute('data-lang')); });
+        });
+    };
+
+    window.SetFixedValues = function (args) {
+        String(args || '').split(/[;\t]/).forEach(function (item) {
+            var eq = item.indexOf('=');
+            if (eq <= 0) return;
+            var name = item.substring(0, eq), value = item.substring(eq + 1);
+            if (value === '') return;
+            state.fixed[key(name)] = value;
+        });
+        if (state.rendered) render();
+    };
+
+    window.Wizard = function (args) {
+        state.wizard = parseParams(args);
+        loadState();
+        var w = state.wizard;
+        var framed = isSet(w.border);
+        var width = w.twidth || '70%';
+        document.write(
+            '<main id="wizMain" class="wizard' + (w.orientation === 'horizontal' ? ' horizontal' : '') + '" style="width:' +
+            esc(width) + '">' +
+            (framed ? '<div class="BorderLineClass framed"><div class="BorderFillClass"><div class="BorderInnerClass">' +
+                '<div class="BorderInnerObject" id="wizCard">' : '') +
+            '<h1 class="Header1">' + esc(ExLangVal('Welkara')) + '</h1>' +
+            '<p class="Header2">' + esc(ExLangVal('input data')) + '</p>' +
+            '<ol class="progress" id="wizProgress" aria-hidden="true"></ol>' +
+            '<form id="wizForm" class="wizardback" autocomplete="off" novalidate></form>' +
+            '<div id="wizMessage" class="MessBorderLineClass" hidden><div class="MessBorderFillClass">' +
+            '<div class="MessBorderInnerClass"><table role="presentation"><tr><td id="wizMessageText" role="alert">' +
+            '</td></tr></table></div></div></div>' +
+            (framed ? '</div></div></div></div>' : '') +
+            '</main>');
+        var form = document.getElementById('wizForm');
+        form.addEventListener('submit', function (e) { e.preventDefault(); next(); });
+        state.rendered = true;
+        render();
+    };
+
+    window.NavigationButtons = function (args) {
+        var p = parseParams(args);
+        state.nav = p;
+        var style = p.width ? ' style="width:' + esc(px(p.width)) + '"' : '';
+        var keys = p.keylabels === '1';
+        document.write(
+            '<div class="navigation' + (isSet(p.border) ? ' BorderLineClass framed' : '') + '">' +
+            '<button type="button" id="btCancel" class="navbutton secondary"' + style + '>' +
+            esc(ExLangVal('Cancel')) + (keys ? '<kbd>Esc</kbd>' : '') + '</button>' +
+            '<button type="button" id="btPrior" class="navbutton secondary"' + style + '>' +
+            esc(ExLangVal('Prior')) + '</button>' +
+            '<button type="button" id="btNext" class="navbutton primary"' + style + '>' +
+            '<span id="btNextText">' + esc(ExLangVal('Next')) + '</span>' + (keys ? '<kbd>Enter</kbd>' : '') +
+            '</button></div>');
+        // The buttons belong at the foot of the form's card when the page has one.
+        var card = document.getElementById('wizCard') || document.getElementById('wizMain');
+        var navigation = document.getElementById('btCancel').parentNode;
+        if (card) card.appendChild(navigation);
+        document.getElementById('btCancel').addEventListener('click', restart);
+        document.getElementById('btPrior').addEventListener('click', prior);
+        document.getElementById('btNext').addEventListener('click', next);
+        updateButtons();
+    };
+
+    // Esc starts over; Alt and a digit choose a language when the language keys are shown.
+    window.doExit = function (e) {
+        e = e || window.event;
+        if (!e) return;
+        if (e.key === 'Escape' || e.keyCode === 27) {
+            restart();
+        } else if (state.languageKeys && e.altKey && /^[1-9]$/.test(e.key)) {
+            var b = document.querySelectorAll('#imLanguage .langbutton')[Number(e.key) - 1];
+            if (b) b.click();
+        }
+    };
+
+    function restart() {
+        ask('Restart');
+    }
+
+    // ---- The steps ----------------------------------------------------------------------
+
+    function currentField() {
+        return steps()[state.step];
+    }
+
+    function render() {
+        var form = document.getElementById('wizForm');
+        if (!form) return;
+        var list = steps();
+        if (state.step >= list.length) state.step = Math.max(0, list.length - 1);
+        var field = list[state.step];
+        showMessage('');
+        renderProgress(list);
+        form.innerHTML = '';
+        if (field === undefined) {
+            updateButtons();
+            return;
+        }
+        var kind = kindOf(field);
+        var id = 'fld' + state.step;
+        var info = ask('FieldInfo:' + (kind === 'photo' ? 'Bildimport' : kind === 'confirm' ? 'Godk\u00e4nn' : field));
+        var w = state.wizard;
+        var table = document.createElement('table');
+        table.className = 'current';
+        table.setAttribute('role', 'presentation');
+        var labelHtml = '<label for="' + id + '" id="' + id + 'Label"' +
+            (w.labelinside === '1' && (kind === 'text' || kind === 'host') ? ' class="visually-hidden"' : '') + '>' +
+            esc(displayName(field)) + (ask('Must:' + field) === '1' ? ' <span class="must" aria-hidden="true">*</span>' : '') +
+            '</label>';
+        var control = controlHtml(field, kind, id);
+        var infoHtml = info ? '<div class="FieldInfo" id="' + id + 'Info"' + infoStyle() + '>' + esc(info) + '</div>' : '';
+        if (w.orientation === 'horizontal') {
+            table.innerHTML = '<tr><td class="labelcell">' + labelHtml + '</td><td class="inputcell">' + control +
+                (w.fialign === 'right' ? '' : infoHtml) + '</td>' +
+                (w.fialign === 'right' ? '<td class="infocell">' + infoHtml + '</td>' : '') + '</tr>';
+        } else {
+            table.innerHTML = '<tr><td class="labelcell">' + labelHtml + '</td></tr><tr><td class="inputcell">' + control +
+                (w.fialign === 'right' ? '' : infoHtml) + '</td>' +
+                (w.fialign === 'right' ? '<td class="infocell">' + infoHtml + '</td>' : '') + '</tr>';
+        }
+        form.appendChild(table);
+        wireControl(field, kind, id);
+        ask('GoPage:' + field);
+        updateButtons();
+        focusStep(kind, id);
+    }
+
+    function infoStyle() {
+        var w = state.wizard, s = '';
+        if (w.fialign === 'right') s += 'width:' + (/^\d+%$/.test(w.fiwidth || '') ? w.fiwidth : '30%') + ';';
+        if (/^\d+$/.test(w.fiheight || '')) s += 'min-height:' + w.fiheight + 'px;';
+        return s ? ' style="' + s + '"' : '';
+    }
+
+    function renderProgress(list) {
+        var ol = document.getElementById('wizProgress');
+        if (!ol) return;
+        ol.innerHTML = '';
+        list.forEach(function (f, i) {
+            var li = document.createElement('li');
+            li.className = i === state.step ? 'wizardnumcolor active' : (i < state.step ? 'done' : '');
+            li.textContent = String(i + 1);
+            ol.appendChild(li);
+        });
+    }
+
+    function inputHeight() {
+        var h = parseInt(state.wizard.height || '64', 10);
+        return ' style="height:' + Math.max(48, isNaN(h) ? 64 : h) + 'px"';
+    }
+
+    function controlHtml(field, kind, id) {
+        var value = state.values[field] || '';
+        var described = ' aria-describedby="' + id + 'Info"';
+        var placeholder = state.wizard.labelinside === '1' ? ' placeholder="' + esc(displayName(field)) + '"' : '';
+        if (kind === 'text' || kind === 'host') {
+            var auto = kind === 'host' || ask('Auto:' + field) === '1';
+            return '<div class="combo"><input type="text" id="' + id + '" name="' + esc(field) + '" value="' + esc(value) +
+                '"' + inputHeight() + described + placeholder + ' spellcheck="false" autocomplete="off"' +
+                (auto ? ' role="combobox" aria-autocomplete="list" aria-expanded="false" aria-controls="' + id + 'List"' : '') +
+                (ask('Must:' + field) === '1' ? ' aria-required="true"' : '') + '>' +
+                (auto ? '<ul class="suggestions" id="' + id + 'List" role="listbox" hidden></ul>' : '') + '</div>';
+        }
+        if (kind === 'choice') {
+            var names = parseParams(ask('ArendeNames'));
+            var html = '<div class="choices" id="' + id + '" role="radiogroup" aria-labelledby="' + id + 'Label"' + described + '>';
+            splitList(ask('ArendeList')).forEach(function (c) {
+                var shown = names[key(c)] || c;
+                html += '<button type="button" class="choice" role="radio" data-value="' + esc(c) + '" aria-checked="' +
+                    (value === c ? 'true' : 'false') + '">' + esc(shown) + '</button>';
+            });
+            return html + '</div>';
+        }
+        if (kind === 'yesno') {
+            return '<div class="choices" id="' + id + '" role="radiogroup" aria-labelledby="' + id + 'Label"' + described + '>' +
+                '<button type="button" class="choice" role="radio" data-value="1" aria-checked="' + (value === '1') + '">' +
+                esc(ExLangVal('Yes')) + '</button>' +
+                '<button type="button" class="choice" role="radio" data-value="0" aria-checked="' + (value === '0') + '">' +
+                esc(ExLangVal('No')) + '</button></div>';
+        }
+        if (kind === 'photo') {
+            var h = /^\d+$/.test(state.wizard.pheight || '') ? state.wizard.pheight : '100';
+            return '<div class="photo"><img id="' + id + 'Picture" alt="" style="height:' + Math.max(Number(h), 1) * 2 + 'px"' +
+                (state.photo ? ' src="' + esc(fileUrl(state.photo) + '?' + Date.now()) + '"' : ' hidden') + '>' +
+                '<button type="button" class="navbutton primary" id="' + id + '"' + described + '>' +
+                esc(ExLangVal('PhotoButton')) + '</button></div>';
+        }
+        // The summary before the registration is sent.
+        var rows = '';
+        steps().forEach(function (f) {
+            var k = kindOf(f);
+            if (k === 'confirm' || k === 'photo') return;
+            var v = state.values[f] || '';
+            if (k === 'yesno') v = v === '1' ? ExLangVal('Yes') : v === '0' ? ExLangVal('No') : '';
+            if (k === 'choice') v = parseParams(ask('ArendeNames'))[key(v)] || v;
+            rows += '<tr><td class="summaryname">' + esc(displayName(f)) + '</td><td>' + esc(v) + '</td></tr>';
+        });
+        return '<table class="notcurrent summary" id="' + id + '" tabindex="-1"' + described + '>' + rows + '</table>';
+    }
+
+    function wireControl(field, kind, id) {
+        var el = document.getElementById(id);
+        if (!el) return;
+        if (kind === 'text' || kind === 'host') {
+            var caseRule = ask('Case:' + field);
+            el.addEventListener('input', function () {
+                if (caseRule === 'AA') {
+                    var pos = el.selectionStart;
+                    el.value = el.value.toUpperCase();
+                    el.setSelectionRange(pos, pos);
+                }
+                state.values[field] = el.value;
+                if (kind === 'host') state.motId = '';
+            });
+            if (el.getAttribute('role') === 'combobox') wireSuggestions(field, kind, el);
+        } else if (kind === 'choice' || kind === 'yesno') {
+            Array.prototype.forEach.call(el.querySelectorAll('.choice'), function (b, i, all) {
+                b.addEventListener('click', function () {
+                    state.values[field] = b.getAttribute('data-value');
+                    Array.prototype.forEach.call(all, function (o) { o.setAttribute('aria-checked', String(o === b)); });
+                    next();
+                });
+                b.addEventListener('keydown', function (e) {
+                    var d = e.key === 'ArrowDown' || e.key === 'ArrowRight' ? 1 : e.key === 'ArrowUp' || e.key === 'ArrowLeft' ? -1 : 0;
+                    if (!d) return;
+                    e.preventDefault();
+                    all[(i + d + all.length) % all.length].focus();
+                });
+            });
+        } else if (kind === 'photo') {
+            el.addEventListener('click', function () {
+                var path = ask('ImportPhoto');
+                if (!path) return;
+                state.photo = path;
+                var img = document.getElementById(id + 'Picture');
+                img.src = fileUrl(path) + '?' + Date.now();
+                img.hidden = false;
+            });
+        }
+    }
+
+    function focusStep(kind, id) {
+        var el = document.getElementById(id);
+        if (!el) return;
+        if (kind === 'choice' || kind === 'yesno') {
+            el = el.querySelector('[aria-checked="true"]') || el.querySelector('.choice') || el;
+        }
+        if (kind === 'confirm') el = document.getElementById('btNext') || el;
+        try { el.focus({ preventScroll: false }); } catch (e) { /* not focusable */ }
+    }
+
+    // ---- Suggestions --------------------------------------------------------------------
+
+    var timer = null;
+
+    function wireSuggestions(field, kind, input) {
+        var list = document.getElementById(input.id + 'List');
+        var active = -1;
+
+        function close() {
+            list.hidden = true;
+            list.innerHTML = '';
+            input.setAttribute('aria-expanded', 'false');
+            input.removeAttribute('aria-activedescendant');
+            active = -1;
+        }
+
+        function choose(li) {
+            input.value = li.getAttribute('data-value');
+            state.values[field] = input.value;
+            if (kind === 'host') state.motId = li.getAttribute('data-id') || '';
+            close();
+            input.focus();
+        }
+
+        function mark(i) {
+            var items = list.querySelectorAll('li');
+            if (!items.length) return;
+            active = (i + items.length) % items.length;
+            Array.prototype.forEach.call(items, function (li, n) { li.setAttribute('aria-selected', String(n === active)); });
+            input.setAttribute('aria-activedescendant', items[active].id);
+            items[active].scrollIntoView({ block: 'nearest' });
+        }
+
+        function query() {
+            timer = null;
+            var text = cleanValue(input.value);
+            if (text === '') { close(); return; }
+            var answer = ask('AutoComplete:fld=' + field + ';val=' + text + ';');
+            if (answer === '-1') return;
+            close();
+            answer.split(/\r?\n/).forEach(function (line, n) {
+                if (line === '' || /^Error: /.test(line)) return;
+                var cols = line.split(';');
+                var shown, id = '';
+                if (kind === 'host') {
+                    shown = cols[0];
+                    id = cols.length > 3 ? cols[cols.length - 1] : '';
+                } else if (key(field) === 'namn') {
+                    shown = cols.filter(function (c) { return c !== ''; }).join(' ');
+                } else {
+                    shown = cols[0];
+                }
+                if (!shown) return;
+                var li = document.createElement('li');
+                li.id = input.id + 'Opt' + n;
+                li.setAttribute('role', 'option');
+                li.setAttribute('aria-selected', 'false');
+                li.setAttribute('data-value', shown);
+                li.setAttribute('data-id', id);
+                li.textContent = shown;
+                li.addEventListener('mousedown', function (e) { e.preventDefault(); });
+                li.addEventListener('click', function () { choose(li); });
+                list.appendChild(li);
+            });
+            if (list.children.length) {
+                list.hidden = false;
+                input.setAttribute('aria-expanded', 'true');
+            }
+        }
+
+        input.addEventListener('input', function () {
+            if (timer) clearTimeout(timer);
+            timer = setTimeout(query, 300);
+        });
+        input.addEventListener('keydown', function (e) {
+            if (list.hidden) return;
+            if (e.key === 'ArrowDown') { e.preventDefault(); mark(active + 1); }
+            else if (e.key === 'ArrowUp') { e.preventDefault(); mark(active - 1); }
+            else if (e.key === 'Enter' && active >= 0) {
+                e.preventDefault();
+                choose(list.querySelectorAll('li')[active]);
+            } else if (e.key === 'Escape') {
+                e.stopPropagation();
+                close();
+            }
+        });
+        input.addEventListener('keyup', function (e) {
+            if (e.key === 'Escape' && !list.hidden) e.stopPropagation();
+        });
+        input.addEventListener('blur', function () { setTimeout(close, 150); });
+    }
+
+    // ---- Moving between steps -----------------------------------------------------------
+
+    function updateButtons() {
+        var list = steps();
+        var prior = document.getElementById('btPrior');
+        var nextText = document.getElementById('btNextText');
+        if (prior) {
+            prior.disabled = state.step === 0;
+            prior.classList.toggle('opacity', state.step === 0);
+        }
+        if (nextText) nextText.textContent = state.step >= list.length - 1 ? ExLangVal('Finalize') : ExLangVal('Next');
+    }
+
+    function takeInput() {
+        var field = currentField();
+        if (field === undefined) return true;
+        var el = document.getElementById('fld' + state.step);
+        var kind = kindOf(field);
+        if (el && (kind === 'text' || kind === 'host')) {
+            state.values[field] = cleanValue(el.value);
+            el.value = state.values[field];
+        }
+        if ((kind === 'text' || kind === 'host' || kind === 'choice') && ask('Must:' + field) === '1' &&
+            !state.values[field]) {
+            var text = ExLangVal('Required');
+            showMessage(text.indexOf('%s') >= 0 ? text.replace('%s', displayName(field)) : text);
+            if (el) el.focus();
+            return false;
+        }
+        return true;
+    }
+
+    // Earlier visits of the same visitor fill the fields still empty.
+    function checkHits() {
+        if (!state.useCheckHits) return;
+        var typed = '';
+        Object.keys(state.values).forEach(function (f) {
+            if (kindOf(f) === 'text' && state.values[f]) typed += f + '=' + cleanValue(state.values[f]) + ';';
+        });
+        if (!typed) return;
+        var hit = parseParams(ask('CheckHits:' + typed));
+        state.fields.forEach(function (f) {
+            if (kindOf(f) === 'text' && !state.values[f] && hit[key(f)]) state.values[f] = hit[key(f)];
+        });
+    }
+
+    function prior() {
+        if (state.step === 0) return;
+        takeInputQuietly();
+        state.step--;
+        render();
+    }
+
+    function takeInputQuietly() {
+        var field = currentField();
+        var el = document.getElementById('fld' + state.step);
+        if (field !== undefined && el && el.tagName === 'INPUT') state.values[field] = cleanValue(el.value);
+    }
+
+    function next() {
+        if (!takeInput()) return;
+        if (kindOf(currentField() || '') === 'text') checkHits();
+        if (state.step < steps().length - 1) {
+            state.step++;
+            render();
+            return;
+        }
+        finish();
+    }
+
+    // The registration as "Done:" items of page field names and values; the program answers with
+    // an empty text, or with a message that stays on the page.
+    function finish() {
+        var items = '';
+        var sent = {};
+        function add(name, value) {
+            if (sent[key(name)]) return;
+            sent[key(name)] = true;
+            items += name + '=' + cleanValue(value) + ';';
+        }
+        state.fields.forEach(function (f) {
+            var k = kindOf(f);
+            if (k === 'confirm' || k === 'photo') return;
+            var v = state.fixed[key(f)] !== undefined ? state.fixed[key(f)] : state.values[f];
+            if (v !== undefined && cleanValue(v) !== '') add(f, v);
+            if (k === 'host') add('MotID', state.motId);
+        });
+        Object.keys(state.fixed).forEach(function (k) {
+            if (k === 'arende' && !sent[k]) add('arende', state.fixed[k]);
+        });
+        var answer = ask('Done:' + items);
+        if (answer !== '') showMessage(answer);
+    }
+
+    // ---- Result and check-out pages -----------------------------------------------------
+
+    window.ResultPage = function () {
+        setPageLanguage();
+        var name = cleanValue((ask('GetPostVal:Fnamn') + ' ' + ask('GetPostVal:Enamn')));
+        document.write('<main class="result wizardback" role="status">' +
+            '<h1 class="Header1">' + esc(ExLangVal('Done')) + '</h1>' +
+            (name ? '<p class="Header2">' + esc(ExLangVal('Welcome')) + ', ' + esc(name) + '</p>' : '') +
+            '<p class="FieldInfo">' + esc(ExLangVal('DoneInfo')) + '</p>' +
+            '<button type="button" class="navbutton primary" id="btStart">' + esc(ExLangVal('StartOver')) +
+            '</button></main>');
+        document.getElementById('btStart').addEventListener('click', restart);
+        document.getElementById('btStart').focus();
+    };
+
+    window.CheckoutPage = function () {
+        setPageLanguage();
+        var picture = ask('CheckoutImage');
+        document.write('<main class="result wizardback" role="status">' +
+            '<h1 class="Header1">' + esc(ExLangVal('CheckOut')) + '</h1>' +
+            (picture ? '<img class="checkoutimage" alt="" src="' + esc(fileUrl(picture)) + '">' : '') +
+            '<p class="Header2">' + esc(ask('CheckoutEvent')) + '</p>' +
+            '<p class="FieldInfo">' + esc(ask('CheckoutResult')) + '</p>' +
+            '<button type="button" class="navbutton primary" id="btStart">' + esc(ExLangVal('StartOver')) +
+            '</button></main>');
+        document.getElementById('btStart').addEventListener('click', restart);
+        document.getElementById('btStart').focus();
+    };
+})();
