@@ -12,6 +12,7 @@
 #include "themes/CssLines.h"
 #include "themes/PageCalls.h"
 #include "themes/StringListFile.h"
+#include "themes/ThemeVersion.h"
 
 using namespace themes;
 
@@ -159,8 +160,7 @@ TEST(DefaultThemeFiles, StyleSheetHasTheRulesTheEditorsWriteOneLineEach) {
     for (const char* selector : {".MessBorderInnerClass td", ".MessBorderInnerClass input"})
         for (const char* property : {"font-family", "font-weight", "font-size", "color"})
             EXPECT_NE(GetCssValue(css, selector, property, true), "") << selector << " " << property;
-    // Version "2": the ".opacity" rule found by containment carries a filter.
-    EXPECT_NE(GetCssValue(css, ".opacity", "filter", false), "");
+    EXPECT_EQ(GetThemeVersion(kTheme + "style.css"), "2");
 
     // Writing a value the editor offers changes its line and nothing else.
     StringList edited = css;
@@ -196,7 +196,6 @@ TEST(DefaultThemeFiles, EveryPageTextIsInBothLanguageFiles) {
     ASSERT_FALSE(used.empty());
     for (const char* language : {"Svenska.txt", "English.txt"}) {
         SCOPED_TRACE(language);
-        if (!FileExists(kSystem + language)) GTEST_SKIP() << "the shipped language files are not in the tree yet";
         const std::set<std::string> keys = SectionKeys(kSystem + language, "HTML");
         for (const std::string& key : used) EXPECT_TRUE(keys.count(key)) << key;
     }

@@ -242,6 +242,13 @@ TEST_F(DefaultThemeScript, HostSuggestionsAreDebouncedAndPickedWithTheirId) {
     Wait(500);
     EXPECT_EQ(CallsOf(QStringLiteral("AutoComplete")).size(), 2);
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.suggestions li').length")).toInt(), 2);
+    // Esc closes the list without starting over.
+    Eval(QStringLiteral("(function () { var el = document.activeElement; var o = {key: 'Escape', bubbles: true};"
+                        "el.dispatchEvent(new KeyboardEvent('keydown', o)); el.dispatchEvent(new KeyboardEvent('keyup', o)); })()"));
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelector('.suggestions').hidden")), QVariant(true));
+    EXPECT_TRUE(CallsOf(QStringLiteral("Restart")).isEmpty());
+    Type(QStringLiteral("Beri"));
+    Wait(500);
     Click(QStringLiteral(".suggestions li"));
     Click(QStringLiteral("#btNext"));
     Click(QStringLiteral("#btNext"));

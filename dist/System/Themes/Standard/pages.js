@@ -208,6 +208,7 @@
 
     window.Wizard = function (args) {
         state.wizard = parseParams(args);
+        setPageLanguage();
         loadState();
         var w = state.wizard;
         var framed = isSet(w.border);
@@ -451,6 +452,7 @@
     function wireSuggestions(field, kind, input) {
         var list = document.getElementById(input.id + 'List');
         var active = -1;
+        var escapeClosedList = false;
 
         function close() {
             list.hidden = true;
@@ -526,12 +528,16 @@
                 e.preventDefault();
                 choose(list.querySelectorAll('li')[active]);
             } else if (e.key === 'Escape') {
-                e.stopPropagation();
+                escapeClosedList = true;
                 close();
             }
         });
+        // Esc that closed the list does not also start over (doExit listens to key-up).
         input.addEventListener('keyup', function (e) {
-            if (e.key === 'Escape' && !list.hidden) e.stopPropagation();
+            if (e.key === 'Escape' && escapeClosedList) {
+                escapeClosedList = false;
+                e.stopPropagation();
+            }
         });
         input.addEventListener('blur', function () { setTimeout(close, 150); });
     }
