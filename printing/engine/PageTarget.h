@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "printing/engine/PrintEngine.h"
 
@@ -87,6 +88,24 @@ private:
     bool m_onBack = false;
     bool m_backUsed = false;
     bool m_ended = false;
+};
+
+/// The state of a sheet or list run between its phases.
+struct PrintEngine::SheetRun {
+    std::unique_ptr<PageTarget> page;
+    std::vector<std::string> lines;  // the run's own copy of the layout
+    std::vector<std::string> mould;
+    bool list = false;
+    int rowsPerPage = 1;
+    int extraColumns = 0;
+    double pitchMm = 0;
+    double cardHeightMm = 0;
+    double mouldHeightMm = 0;
+    int row = 0;
+    int column = 0;
+    int pageNumber = 1;
+    double top = 0;
+    double left = 0;
 };
 
 }  // namespace printing

@@ -96,6 +96,24 @@ public:
     bool ExportLayoutPdf(std::string_view fileName);
     /// Ends the PDF document: with Save the file is written (true when it was), else discarded.
     bool FinishPdfDocument(bool save);
+    /// A sheet or list run, record by record: Phase 1 begin, 2 one record, 3 end, 4 abort. Columns
+    /// cards across (below 1: one), RowsPerPage (-1 computed), Orientation 0 automatic, 1, 2;
+    /// RecordCount, PageCount, PageNo -1 when unknown or computed. Extra is accepted and unused.
+    bool PrintLayoutSheet(std::string_view fileName, int target, int phase, double top, double left, double zoom,
+                          int columns, int rowsPerPage, int orientation, int recordCount, int pageCount, int pageNo,
+                          int extra = -1);
+    /// The preview may offer "Skriv ut" (set by the caller); the user pressed it; the preview was
+    /// closed (the caller stops sending records).
+    bool PreviewMayPrint = false;
+    bool PreviewPrintAsked = false;
+    bool PreviewClosed = false;
+    /// The list columns of a list run: headings (also field names), widths in quarter mm,
+    /// alignments ("0" centred, "1" right, else left), each a TAB list; and the list object line.
+    std::string ListColumnCaptions;
+    std::string ListColumnWidths;
+    std::string ListColumnAlignments;
+    std::string ListObjectLine;
+
     /// Line 0 of the loaded front layout ("" when none is loaded).
     std::string GetFirstLoadedLayoutLine() const;
     /// True while an entry point runs.
@@ -127,6 +145,15 @@ private:
     void ShowProgress(std::string_view caption, int max);
     void CloseProgress();
 
+    struct SheetRun;
+    bool SheetBegin(const std::string& path, int target, double top, double left, double zoom, int columns,
+                    int rowsPerPage, int orientation);
+    void SheetRecord(int recordCount, int pageCount, int pageNo);
+    void SheetEnd(bool abort);
+    void ShowSheetPreview(bool nextButton);
+    void DrawListObject(int row, double xMm, double yMm);
+
+    std::unique_ptr<SheetRun> m_sheet;
     bool m_printInProgress = false;
     int m_target = kTargetScreen;
     CachedLayout m_front;

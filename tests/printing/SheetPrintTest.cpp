@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "printing/printers/Printers.h"
+#include "tests/printing/PrintJobFixtures.h"
+
+using fixtures::BlackBox;
+using fixtures::BoxRecorder;
+using fixtures::CardLine;
+using fixtures::DialogRecorder;
+using fixtures::InkBox;
+using fixtures::NotWhite;
+using fixtures::ObjectLine;
+using fixtures::ProgramHomeScope;
+using fixtures::WriteLayout;
+using printing::kTargetPdf;
+using printing::kTargetScreen;
+using printing::PrintEngine;
+
+namespace {
+
+struct SheetRun {
+    ProgramHomeScope home;
+    PrintEngine engine;
+    DialogRecorder dialogs;
+    BoxRecorder boxes;
+    SheetRun() { dialogs.Install(engine); }
+    bool Phase(const std::string& path, int target, int phase, int columns = 1, int records = -1) {
+        return engine.PrintLayoutSheet(path, target, phase, 0, 0, 100, columns, -1, 0, records, -1, -1);
+    }
+    void Run(const std::string& path, int target, int records, int columns = 1) {
+        ASSERT_TRUE(Phase(path, target, 1, columns, records));
+        for (int i = 0; i < records; ++i) {
+            if (target == kTargetScreen && engine.PreviewClosed) break;
+            Phase(path, target, 2, columns, records);
+        }
+        Phase(path, target, 3, columns, records);
+    }
+};
+
+}  // namespace
+
+TEST(SheetPrint, PreviewPagesOfFiveRowsWithPageCount) {
+    SheetRun run;
+    const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
+    run.dialogs.answers = {printing::kPreviewNext, printing::kPreviewNext};
+    run.engine.PreviewMayPrint = true;
+    run.Run(path, kTargetScreen, 11);
+    // 54 mm at 96 dpi is 204 pixels: (1128 - 0) div 204 = 5 rows; 11 records make 3 pages.
+    ASSERT_EQ(run.dialogs.previews.size(), 3u);
+    EXPECT_EQ(run.engine.GetPrintVariable("PageCount"), "3");
+    EXPECT_EQ(run.engine.GetPrintVariable("PageNo"), "3");
+    EXPECT_TRUE(run.dialogs.previews[0].nextButton);
+    EXPECT_TRUE(run.dialogs.previews[0].printButton);
+    EXPECT_FALSE(run.dialogs.previews[2].nextButton);
+    EXPECT_TRUE(run.engine.PreviewClosed);
+    EXPECT_FALSE(run.engine.PreviewPrintAsked);
+}
+
+TEST(SheetPrint, PreviewPrintAndCloseResults) {
+    SheetRun run;
+    const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
+    run.dialogs.answers = {printing::kPreviewPrint};
+    run.engine.PreviewMayPrint = true;
+    run.Run(path, kTargetScreen, 11);
+    EXPECT_EQ(run.dialogs.previews.size(), 1u);  // printing asked ends the preview
+    EXPECT_TRUE(run.engine.PreviewPrintAsked);
+    EXPECT_TRUE(run.engine.PreviewClosed);
+}
+
+TEST(SheetPrint, PdfPagesAndPdfPrinterName) {
+    SheetRun run;
+    const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
+    const std::string pdf = run.home.home() + "sheet.pdf";
+    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\t";
+    // "pdf" is no printer, but it turns the printer target into a PDF file.
+    EXPECT_FALSE(run.engine.PrinterSet().SelectPrinter("pdf"));
+    run.Run(path, printing::kTargetPrinter, 3);
+    // The PDF page is the card: one row per page.
+    EXPECT_EQ(fixtures::PdfPageCount(pdf), 3);
+    EXPECT_EQ(run.engine.GetPrintVariable("PageNo"), "3");
+}
+
+TEST(SheetPrint, ListRepeatsItsHeadingAndPrintsRows) {
+    SheetRun run;
+    const std::string path = WriteLayout(
+        run.home, "Evac.qxl",
+        {ObjectLine({"typcsz", "wid210,00", "hei297,00"}), BlackBox("10,00", "5,00", "5,00", "5,00"),
+         ObjectLine({"typlob", "top20,00", "lft10,00", "wid100,00", "hei105,00", "rco20", "fsz4,00", "pcl0"})});
+    run.engine.ListColumnCaptions = "Namn\tFirma";
+    run.engine.ListColumnWidths = "160\t160";
+    run.engine.ListColumnAlignments = "-1\t-1";
+    const std::string pdf = run.home.home() + "list.pdf";
+    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=96\t";
+    ASSERT_TRUE(run.Phase(path, kTargetPdf, 1));
+    for (int i = 0; i < 25; ++i) {
+        run.engine.SetPrintVariable("Namn", "Guest " + std::to_string(i));
+        run.engine.SetPrintVariable("SumInfo", i == 24 ? "Total 25" : "");
+        ASSERT_TRUE(run.Phase(path, kTargetPdf, 2));
+    }
+    ASSERT_TRUE(run.Phase(path, kTargetPdf, 3));
+    EXPECT_EQ(fixtures::PdfPageCount(pdf), 2);
+    const QImage second = fixtures::RenderPdfPage(pdf, QSize(794, 1123));
+    fixtures::SaveArtifact(second, "list-pdf-page.png");
+    // The list layout's own mark and the heading rule are on the last page too.
+    EXPECT_TRUE(NotWhite(second.pixel(39, 20)));
+    EXPECT_FALSE(InkBox(second, NotWhite, QRect(38, 76, 400, 60)).isEmpty());
+}
+
+TEST(SheetPrint, RowsOfOneAndLaterPhasesWithoutABeginning) {
+    SheetRun run;
+    const std::string path =
+        WriteLayout(run.home, "Evac.qxl",
+                    {ObjectLine({"typcsz", "wid210,00", "hei297,00"}),
+                     ObjectLine({"typlob", "top20,00", "lft10,00", "wid100,00", "hei105,00", "rco1", "fsz4,00"})});
+    EXPECT_FALSE(run.Phase(path, kTargetScreen, 2));
+    EXPECT_FALSE(run.Phase(path, kTargetScreen, 3));
+    EXPECT_TRUE(run.dialogs.previews.empty());
+    run.dialogs.answers = {printing::kPreviewNext};
+    run.Run(path, kTargetScreen, 51);
+    EXPECT_EQ(run.dialogs.previews.size(), 2u);  // "rco" 1 prints 50-row pages
+    EXPECT_FALSE(run.Phase(run.home.home() + "Gone.qxl", kTargetScreen, 1));
+    ASSERT_FALSE(run.boxes.texts().empty());
+    EXPECT_EQ(run.boxes.texts().back(), "Layout " + run.home.home() + "Gone.qxl missing.");
+}
