@@ -106,10 +106,13 @@ bool BridgePage::MayCall(const QUrl& securityOrigin) const {
     if (securityOrigin.scheme() != QLatin1String("file")) return false;
     const QUrl page = url();
     if (!page.isLocalFile() || m_systemFolder.empty()) return false;
-    const QString folder = Canonical(core::CpToQString(m_systemFolder));
+    if (m_canonicalSystem.isEmpty()) {
+        const QString folder = Canonical(core::CpToQString(m_systemFolder));
+        if (folder.isEmpty()) return false;
+        m_canonicalSystem = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    }
     const QString file = Canonical(page.toLocalFile());
-    if (folder.isEmpty() || file.isEmpty()) return false;
-    return file.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    return !file.isEmpty() && file.startsWith(m_canonicalSystem);
 }
 
 bool BridgePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,

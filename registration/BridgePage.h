@@ -40,7 +40,10 @@ public:
     /// "Wizard(...)" call gives the recipient filter.
     void SetBrowserEvents(NavigationHandler handler, int zoomPercent);
     /// The System folder whose pages may call (Windows-1252 path).
-    void SetSystemFolder(std::string systemFolder) { m_systemFolder = std::move(systemFolder); }
+    void SetSystemFolder(std::string systemFolder) {
+        m_systemFolder = std::move(systemFolder);
+        m_canonicalSystem.clear();
+    }
 
     /// True while a page call is being answered (in any view).
     static bool CallRunning();
@@ -64,6 +67,7 @@ private:
     void DocumentComplete(bool ok);
 
     std::string m_systemFolder;
+    mutable QString m_canonicalSystem;  // the System folder's canonical path with "/", once it exists
     CallHandler m_handler;
     NavigationHandler m_navigation;
     int m_zoomPercent = 100;
