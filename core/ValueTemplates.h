@@ -19,7 +19,7 @@ namespace core {
 /// Value shaped by Spec: FormatFieldValue with the template width rules (WidthRules::Template).
 std::string FormatTemplateValue(std::string_view spec, std::string_view value);
 /// Template with the placeholders between Open and Close filled from Values (GetTabbedParam of
-/// the name, shaped by the spec). Empty Values: the template unchanged.
+/// the name, shaped by its format spec). Empty Values: the template unchanged.
 std::string FillValueTemplate(std::string_view templateText, std::string_view values, std::string_view open,
                               std::string_view close);
 /// The names of the template's "{...}" placeholders, TAB between them, in order, duplicates kept.
