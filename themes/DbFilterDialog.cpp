@@ -15,7 +15,7 @@
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "core/ui/UiThread.h"
-#include "themes/DialogButtons.h"
+#include "core/ui/DialogButtons.h"
 #include "themes/RecipientFilter.h"
 
 using namespace core::literals;
@@ -79,7 +79,7 @@ bool EditRecipientFilter(std::string& filter, std::string_view fieldMap, std::st
                rule.value);
     }
 
-    auto* ok = AddDialogButtons(dialog, layout).ok;
+    auto* ok = core::AddDialogButtons(dialog, layout).ok;
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     const auto selectedRow = [list]() -> QTreeWidgetItem* {

@@ -16,7 +16,7 @@
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
 #include "core/ui/UiThread.h"
-#include "themes/DialogButtons.h"
+#include "core/ui/DialogButtons.h"
 #include "themes/RecipientFilter.h"
 #include "themes/StringListFile.h"
 
@@ -135,7 +135,7 @@ bool EditFilterRule(std::string_view field, std::string_view op, std::string_vie
     }
     if (!caption.empty()) dialog.setWindowTitle(core::CpToQString(caption));
 
-    auto* ok = AddDialogButtons(dialog, layout).ok;
+    auto* ok = core::AddDialogButtons(dialog, layout).ok;
 
     const auto updateOk = [&] { ok->setEnabled(fieldBox->currentIndex() >= 0 && conditionBox->currentIndex() >= 0); };
     updateOk();

@@ -1,13 +1,13 @@
 #include "core/ui/GenEditString.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/qt/QtText.h"
+#include "core/ui/DialogButtons.h"
 #include "core/ui/TranslateForm.h"
 #include "core/ui/UiThread.h"
 
@@ -25,21 +25,10 @@ bool GenEditString(std::string_view caption, std::string_view prompt, std::strin
     edit->setObjectName(QStringLiteral("edText"));
     edit->setMinimumWidth(300);
     label->setBuddy(edit);
-    auto* buttons = new QHBoxLayout();
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("btOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Avbryt"), &dialog);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    cancel->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     layout->addWidget(label);
     layout->addWidget(edit);
-    layout->addLayout(buttons);
+    QPushButton* ok = AddDialogButtons(dialog, layout).ok;
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     TranslateForm(&dialog, "dlgGenEditString;Label1");
     if (dialog.exec() != QDialog::Accepted) return false;
     text = QStringToCp(edit->text());

@@ -1,11 +1,11 @@
-// The "OK" and "Avbryt" row at the foot of the editors' dialogs.
+// The "OK" and "Avbryt" row at the foot of the shared and the editors' dialogs.
 #pragma once
 
 class QBoxLayout;
 class QDialog;
 class QPushButton;
 
-namespace themes {
+namespace core {
 
 struct DialogButtons {
     QPushButton* ok;      // "btOK", the default button
@@ -15,4 +15,4 @@ struct DialogButtons {
 /// Adds the row, right-aligned, to Layout; Cancel is connected to reject, OK is left to the caller.
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout* layout);
 
-}  // namespace themes
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "themes/DialogButtons.h"
+#include "core/ui/DialogButtons.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
 
-namespace themes {
+namespace core {
 
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout* layout) {
     auto* row = new QHBoxLayout();
@@ -22,4 +22,4 @@ DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout* layout) {
     return {ok, cancel};
 }
 
-}  // namespace themes
+}  // namespace core
