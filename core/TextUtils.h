@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -90,5 +91,8 @@ std::string LuhnCheckDigit(std::string_view digits);
 /// MaxWidth x MaxHeight, up or down, rounding halves to even. False, nothing changed, when any of
 /// the four is below 1 or the result does not fit an int.
 bool FitAspectRatio(int& width, int& height, int maxWidth, int maxHeight);
+
+/// The lines of Text, split at CR LF, LF or CR; a final line break gives no empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "themes/StringListFile.h"
 
+#include "core/TextUtils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,18 +24,7 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-StringList SplitLines(std::string_view text) {
-    StringList lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
+StringList SplitLines(std::string_view text) { return core::SplitLines(text); }
 
 std::string JoinLines(const StringList& list) {
     std::string text;

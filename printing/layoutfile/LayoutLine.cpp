@@ -1,5 +1,7 @@
 #include "printing/layoutfile/LayoutLine.h"
 
+#include "core/TextUtils.h"
+
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -85,17 +87,6 @@ double ParseLayoutNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::vector<std::string> SplitLayoutText(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
+std::vector<std::string> SplitLayoutText(std::string_view text) { return core::SplitLines(text); }
 
 }  // namespace printing
