@@ -1,0 +1,1 @@
+// The printing windows' library. Each window has its own source file beside this one.
