@@ -159,8 +159,12 @@ TEST_F(PageBridge, RefusesPagesOutsideSystem) {
         ASSERT_TRUE(Load(page, path));
         EXPECT_EQ(Eval(page, call).toString(), "Error:refused");
     }
+    // Wait for the blank page to finish loading: its URL is set before its document exists.
+    bool blankLoaded = false;
+    auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { blankLoaded = true; });
     page.load(QUrl(QStringLiteral("about:blank")));
-    WaitUntil([&] { return page.url() == QUrl(QStringLiteral("about:blank")); });
+    WaitUntil([&] { return blankLoaded; });
+    QObject::disconnect(c);
     EXPECT_EQ(Eval(page, call).toString(), "Error:refused");
     EXPECT_TRUE(calls.empty());
     // Another page's prompt() goes on to the browser's own handling (no dialog offscreen: null).
