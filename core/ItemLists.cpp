@@ -264,6 +264,16 @@ std::string RemoveListInt(std::string_view list, std::int64_t value) {
     return RemoveListItem(std::to_string(value), list);
 }
 
+std::vector<std::string> NonEmptyTabbedItems(std::string_view list) {
+    std::vector<std::string> items;
+    const int count = CountTabbedItems(list);
+    for (int i = 0; i < count; ++i) {
+        std::string item = GetTabbedItem(i, list);
+        if (!item.empty()) items.push_back(std::move(item));
+    }
+    return items;
+}
+
 std::string EnsureTrailingTab(std::string_view text) {
     if (text.empty() || text.back() == '\t') return std::string(text);
     return std::string(text) + '\t';

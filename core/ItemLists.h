@@ -59,6 +59,8 @@ std::string AppendTerminatedItem(std::string_view item, std::string_view list, s
 /// final Sep; List unchanged when Item is absent.
 std::string RemoveListItem(std::string_view item, std::string_view list, std::string_view sep = "\t");
 std::string RemoveListInt(std::string_view list, std::int64_t value);
+/// The items of a TAB list that are not empty, in order.
+std::vector<std::string> NonEmptyTabbedItems(std::string_view list);
 /// Text with a final TAB added when missing (empty stays empty).
 std::string EnsureTrailingTab(std::string_view text);
 /// Text without one final TAB.

@@ -25,19 +25,9 @@ namespace {
 
 constexpr std::string_view kSelectOverride = "!SelectOverride";
 
-std::vector<std::string> TabItems(std::string_view list) {
-    std::vector<std::string> items;
-    const int count = core::CountTabbedItems(list);
-    for (int i = 0; i < count; ++i) {
-        std::string item = core::GetTabbedItem(i, list);
-        if (!item.empty()) items.push_back(std::move(item));
-    }
-    return items;
-}
-
 // The column of Columns (a TAB list) called Name ignoring case, as the table names it; "".
 std::string CheckedColumn(std::string_view name, std::string_view columns) {
-    for (const std::string& column : TabItems(columns))
+    for (const std::string& column : core::NonEmptyTabbedItems(columns))
         if (core::IsSameText(column, name)) return column;
     return {};
 }
@@ -142,7 +132,8 @@ bool HostRows(const core::SqlText& sql, const std::vector<std::string>& columns,
 std::vector<std::string> HostLines(const std::string& text, int n) {
     std::vector<std::string> columns;
     const std::string hostColumns = GetHostFieldList(false);
-    std::vector<std::string> named = TabItems(core::ListTemplateFields(AppSettings().recipientFieldFormat));
+    std::vector<std::string> named =
+        core::NonEmptyTabbedItems(core::ListTemplateFields(AppSettings().recipientFieldFormat));
     if (named.empty()) named = {"fnamn", "enamn", "comdep"};
     for (const std::string& name : named) {
         const std::string column = CheckedColumn(name, hostColumns);

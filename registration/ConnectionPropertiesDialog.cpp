@@ -30,16 +30,16 @@ bool IsPasswordName(const QString& name) {
 ConnectionPropertiesDialog::ConnectionPropertiesDialog(std::string_view connectionString, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("dlgConnectionProperties"));
-    setWindowTitle(core::CpToQString("Anslutningsegenskaper"));
+    setWindowTitle(QStringLiteral("Anslutningsegenskaper"));
     table_ = new QTableWidget(0, 2, this);
     table_->setObjectName(QStringLiteral("tblItems"));
-    table_->setHorizontalHeaderLabels({core::CpToQString("Namn"), core::CpToQString("Värde")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("Namn"), QStringLiteral("Värde")});
     table_->horizontalHeader()->setStretchLastSection(true);
     for (const auto& [name, value] : core::ParseConnectionItems(connectionString)) AddRow(name, value);
 
-    auto* add = new QPushButton(core::CpToQString("Lägg till"), this);
-    auto* remove = new QPushButton(core::CpToQString("Ta bort"), this);
-    auto* test = new QPushButton(core::CpToQString("Testa anslutning"), this);
+    auto* add = new QPushButton(QStringLiteral("Lägg till"), this);
+    auto* remove = new QPushButton(QStringLiteral("Ta bort"), this);
+    auto* test = new QPushButton(QStringLiteral("Testa anslutning"), this);
     test->setObjectName(QStringLiteral("btnTest"));
     connect(add, &QPushButton::clicked, this, [this] { AddRow({}, {}); });
     connect(remove, &QPushButton::clicked, this, [this] {

@@ -27,6 +27,8 @@ namespace registration {
 namespace {
 
 QString Q(std::string_view text) { return core::CpToQString(text); }
+// The dialog's own texts: UTF-8 literals of this source.
+QString Q(const char* literal) { return QString::fromUtf8(literal); }
 std::string Cp(const QString& text) { return core::QStringToCp(text); }
 
 // The file dialog's filter: the program's filter text in Qt's form, SQLite first.
