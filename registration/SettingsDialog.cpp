@@ -50,6 +50,7 @@ public:
 protected:
     void dragMoveEvent(QDragMoveEvent* event) override {
         if (event->source() != this) return event->ignore();
+        Base::dragMoveEvent(event);  // the drop indicator and scrolling
         event->setDropAction(Qt::MoveAction);
         event->accept();
     }
