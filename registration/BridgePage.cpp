@@ -156,14 +156,21 @@ bool BridgePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
 
 void BridgePage::DocumentComplete(bool ok) {
     if (!m_events || !ok) return;
-    if (m_zoomPercent != 100) {
-        runJavaScript(QStringLiteral("if (document.body) document.body.style.zoom = '%1';")
-                          .arg(QString::number(m_zoomPercent / 100.0)));
-    }
+    if (m_zoomPercent != 100) RunZoomScript();
     const std::string args = themes::GetBodyCallArgs("Wizard", this, false);
     std::string filter = core::GetTabbedParam("MotFilter", args);
     std::replace(filter.begin(), filter.end(), '|', '\t');
     RunState().recipientFilter = filter;
+}
+
+void BridgePage::ApplyZoom(int zoomPercent) {
+    m_zoomPercent = zoomPercent;
+    RunZoomScript();
+}
+
+void BridgePage::RunZoomScript() {
+    runJavaScript(QStringLiteral("if (document.body) document.body.style.zoom = '%1';")
+                      .arg(QString::number(m_zoomPercent / 100.0)));
 }
 
 }  // namespace registration

@@ -39,6 +39,8 @@ public:
     /// after each load a ZoomPercent other than 100 sets the body's zoom and the page's
     /// "Wizard(...)" call gives the recipient filter.
     void SetBrowserEvents(NavigationHandler handler, int zoomPercent);
+    /// Sets the body zoom (percent) of the page shown now and of the pages loaded later.
+    void ApplyZoom(int zoomPercent);
     /// The System folder whose pages may call (Windows-1252 path).
     void SetSystemFolder(std::string systemFolder) {
         m_systemFolder = std::move(systemFolder);
@@ -65,6 +67,7 @@ private:
     bool MayCall(const QUrl& securityOrigin) const;
     QString Answer(CallKind kind, const QString& text);
     void DocumentComplete(bool ok);
+    void RunZoomScript();
 
     std::string m_systemFolder;
     mutable QString m_canonicalSystem;  // the System folder's canonical path with "/", once it exists

@@ -11,6 +11,7 @@
 #include "registration/Lookups.h"
 #include "registration/MainWindow.h"
 #include "registration/VisitRecords.h"
+#include "registration/kiosk/ResultDialog.h"
 
 namespace registration {
 
@@ -77,9 +78,8 @@ std::string MainPageHost::PrintFieldListText() {
     return {};
 }
 
-void MainPageHost::ShowResultDialog(const std::string&, const std::string&) {
-    // The welcome dialog is not built yet: the start page comes back after the result time.
-    m_window.timResult()->start();
+void MainPageHost::ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) {
+    registration::ShowResultDialog(upperLine, lowerLine, m_window.timResult()->interval(), &m_window);
 }
 
 std::optional<std::string> MainPageHost::ThemeEditorVersion() {
