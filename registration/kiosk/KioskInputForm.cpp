@@ -151,8 +151,10 @@ void TdlgInput::ReadTexts() {
     };
     for (const char* name : kFieldNames) {
         const std::string defaultText = std::string_view(name) == "Foretag" ? std::string("Företag"_cp) : name;
-        m_displayTexts = core::SetTabbedParam(name, read("FieldNames", "Besokare." + std::string(name), defaultText),
-                                              m_displayTexts);
+        // The language files name a field with or without its table ("Besokare.Namn" or "Namn").
+        const std::string text =
+            read("FieldNames", "Besokare." + std::string(name), read("FieldNames", name, defaultText));
+        m_displayTexts = core::SetTabbedParam(name, text, m_displayTexts);
     }
     m_displayTexts = core::SetTabbedParam("btOK", read("Buttons", "btOK", "OK"), m_displayTexts);
     m_displayTexts = core::SetTabbedParam("btCancel", read("Buttons", "btCancel", "Avbryt"), m_displayTexts);

@@ -70,10 +70,12 @@ protected:
         registration::RegSettings().activeFields = "Mottagare=1";
         registration::CurrentLanguage().currentLanguage = "Svenska";
         testsupport::WriteSystemFile(
-            "Svenska.txt", Cp("[FieldNames]\r\nBesokare.Namn=Ditt namn\r\nBesokare.Mottagare=Vem besöker du?\r\n"
-                              "[Buttons]\r\nbtOK=Klar\r\n[Text]\r\nVisitorInfo=Fyll i och tryck Retur\r\n"
-                              "EmptyMessage=Fältet måste fyllas i\r\nResult1=Välkommen {Förnamn}\r\n"
-                              "Result2=till {Mottagare}\r\n"));
+            "Svenska.txt",
+            Cp("[FieldNames]\r\nBesokare.Namn=Ditt namn\r\nNamn=Namn\r\nBesokare.Mottagare=Vem besöker du?\r\n"
+               "Foretag=Firma\r\n"
+               "[Buttons]\r\nbtOK=Klar\r\n[Text]\r\nVisitorInfo=Fyll i och tryck Retur\r\n"
+               "EmptyMessage=Fältet måste fyllas i\r\nResult1=Välkommen {Förnamn}\r\n"
+               "Result2=till {Mottagare}\r\n"));
     }
     void TearDown() override {
         regtest::VisitorDbTest::TearDown();
@@ -132,7 +134,7 @@ TEST_P(KioskForm, TextsFromTheLanguageFileOrDefaults) {
         TdlgInput form;
         EXPECT_EQ(core::QStringToCp(form.FieldLabel("Namn")->text()), "Ditt namn");
         EXPECT_EQ(form.FieldLabel("Mottagare")->text(), Q("Vem besöker du?"));
-        EXPECT_EQ(form.FieldLabel("Foretag")->text(), Q("Företag"));
+        EXPECT_EQ(form.FieldLabel("Foretag")->text(), "Firma");  // the key without its table
         EXPECT_EQ(form.btOK()->text(), "Klar");
         EXPECT_EQ(form.btCancel()->text(), "Avbryt");
         EXPECT_EQ(form.laInfo()->text(), "Fyll i och tryck Retur");
@@ -143,6 +145,7 @@ TEST_P(KioskForm, TextsFromTheLanguageFileOrDefaults) {
     TdlgInput form;
     EXPECT_EQ(form.FieldLabel("Namn")->text(), "Namn");
     EXPECT_EQ(form.FieldLabel("Mottagare")->text(), "Mottagare");
+    EXPECT_EQ(form.FieldLabel("Foretag")->text(), Q("Företag"));
     EXPECT_EQ(form.btOK()->text(), "OK");
     EXPECT_EQ(form.laInfo()->text(), "");
     EXPECT_EQ(registration::CurrentLanguage().resultTemplate1, "");
