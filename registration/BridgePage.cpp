@@ -4,7 +4,11 @@
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -57,6 +61,17 @@ QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePat
 
 }  // namespace
 
+namespace {
+
+// Answers a request that got past the navigation handler with nothing.
+class DoNothingHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestAborted); }
+};
+
+}  // namespace
+
 std::string NavigationUrlText(const QUrl& url) {
     if (!url.isLocalFile()) return core::QStringToCp(url.toString());
     std::string text = core::QStringToCp(url.toLocalFile());
@@ -76,6 +91,11 @@ BridgePage::BridgePage(std::string systemFolder, CallHandler handler, QWebEngine
 
 void BridgePage::Setup() {
     settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+    // A registered scheme needs a handler in the profile, or Chromium drops its links before the
+    // navigation request; "donothing" links are cancelled there and never loaded.
+    const QByteArray doNothing = QByteArrayLiteral("donothing");
+    if (!QWebEngineUrlScheme::schemeByName(doNothing).name().isEmpty() && !profile()->urlSchemeHandler(doNothing))
+        profile()->installUrlSchemeHandler(doNothing, new DoNothingHandler(profile()));
     QWebEngineScript script;
     script.setName(QStringLiteral("orvanta-bridge"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);

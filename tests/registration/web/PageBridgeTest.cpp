@@ -14,56 +14,17 @@
 #include "registration/BridgePage.h"
 #include "registration/NavigateUrl.h"
 #include "registration/PageRunState.h"
+#include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using registration::BridgePage;
 
 namespace {
 
-// Runs the event loop until Done() or 10 s have passed; false on time-out.
-template <typename Pred>
-bool WaitUntil(Pred done) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.start(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-    return done();
-}
-
-bool Load(QWebEnginePage& page, const std::string& path) {
-    bool finished = false;
-    bool ok = false;
-    auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool result) {
-        finished = true;
-        ok = result;
-    });
-    page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
-    WaitUntil([&] { return finished; });
-    QObject::disconnect(c);
-    return ok;
-}
-
-QVariant Eval(QWebEnginePage& page, const QString& script) {
-    bool done = false;
-    QVariant value;
-    page.runJavaScript(script, [&](const QVariant& v) {
-        value = v;
-        done = true;
-    });
-    WaitUntil([&] { return done; });
-    return value;
-}
-
-// A script expression's value as text, or "Error:" and the message of what it threw.
-QString Try(const QString& expression) {
-    return QStringLiteral("(function () { try { return String(%1); } catch (e) { return (e instanceof Error ? 'Error:' : "
-                          "'Thrown:') + e.message; } })()")
-        .arg(expression);
-}
+using webtest::Eval;
+using webtest::Load;
+using webtest::Try;
+using webtest::WaitUntil;
 
 class PageBridge : public ::testing::Test {
 protected:

@@ -1,10 +1,13 @@
 #include <QApplication>
 
+#include "registration/ProgramEntry.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // What the program sets up before its application object: the "donothing" scheme and shared
+    // OpenGL contexts.
+    registration::PrepareApplication();
     QApplication app(argc, argv);
     return testsupport::RunAllTests(argc, argv);
 }

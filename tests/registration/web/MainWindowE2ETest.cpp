@@ -1,0 +1,156 @@
+// The real main window on a program home made from dist/ with the demo database: the default
+// theme's page talks to the running program through the bridge, and a visitor registers through
+// the page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/Cp1252.h"
+#include "core/ProgramHome.h"
+#include "core/ui/MessageBoxes.h"
+#include "registration/MainSettings.h"
+#include "registration/MainWindow.h"
+#include "registration/RegConnection.h"
+#include "tests/registration/web/WebTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace core::literals;
+using registration::TForm1;
+using webtest::Eval;
+using webtest::Try;
+using webtest::WaitUntil;
+
+namespace {
+
+class MainWindowE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(ORVANTA_SOURCE_DIR "/dist", m_home.path(), std::filesystem::copy_options::recursive);
+        QProcess createDb;
+        createDb.start(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"), QStringLiteral("--demo"),
+                                                QString::fromStdString(m_home.file("orvanta.sqlite"))});
+        ASSERT_TRUE(createDb.waitForFinished(30000));
+        ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
+        m_savedHome = core::ProgramFolder();
+        core::SetProgramFolder(m_home.path());
+        // The shipped settings file, under this program's name.
+        std::filesystem::rename(m_home.file("orvanta.ini"), core::ProgramIniFileName());
+        m_shippedSettings = testsupport::ReadFileBytes(core::ProgramIniFileName());
+        ASSERT_FALSE(m_shippedSettings.empty());
+        m_previousResponder = core::SetMessageBoxResponder([this](const core::MessageBoxRequest& box) {
+            m_boxes.push_back(box.text);
+            return core::IDOK;
+        });
+        registration::SetConnectionLostRunner([this](const std::function<bool()>&) {
+            m_boxes.push_back("connection lost: " + registration::RegConnectionError());
+            return false;
+        });
+    }
+    void TearDown() override {
+        registration::SetConnectionLostRunner({});
+        core::SetMessageBoxResponder(m_previousResponder);
+        core::SetProgramFolder(m_savedHome);
+    }
+
+    QWebEnginePage& Page() { return *m_window->WebBrowser1()->page(); }
+    QString Run(const QString& expression) { return Eval(Page(), Try(expression)).toString(); }
+    // Waits until the browser has finished loading the page whose file name ends the URL.
+    bool Shows(const QString& fileName) {
+        return WaitUntil([&] { return m_loaded.fileName() == fileName; }, 20000);
+    }
+
+    testsupport::TempDir m_home;
+    std::string m_savedHome;
+    std::string m_shippedSettings;
+    core::MessageBoxResponder m_previousResponder;
+    std::vector<std::string> m_boxes;
+    std::unique_ptr<TForm1> m_window;
+    QUrl m_loaded;  // the page of the last finished load
+};
+
+}  // namespace
+
+TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
+    m_window = std::make_unique<TForm1>(QStringList{QStringLiteral("Logoff")});
+    QWebEnginePage* page = m_window->WebBrowser1()->page();
+    QObject::connect(page, &QWebEnginePage::loadStarted, [this] { m_loaded.clear(); });
+    QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool ok) {
+        if (ok) m_loaded = Page().url();
+    });
+    m_window->FormCreate();
+    m_window->ShowInMode();
+    EXPECT_FALSE(m_window->AdminMode());
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm"))) << Page().url().toString().toStdString();
+    EXPECT_TRUE(m_boxes.empty());
+
+    // The page reaches the program: the version, the language buttons of the shipped order, the
+    // texts of the current language, and the first step's field has the focus.
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('Version')")), "7.30");
+    EXPECT_EQ(Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#imLanguage .langbutton'), "
+                                 "function (b) { return b.getAttribute('data-lang') + (b.getAttribute('aria-current') "
+                                 "? '*' : ''); }).join(',')")),
+              "Svenska*,English");
+    EXPECT_EQ(Run(QStringLiteral("document.querySelector('h1').textContent")), QString::fromUtf8("BESÖKSREGISTRERING"));
+    EXPECT_EQ(Run(QStringLiteral("document.activeElement.id")), "fld0");
+
+    // A language button: the program switches and shows the start page again, in English.
+    m_loaded.clear();
+    Run(QStringLiteral("document.querySelector('[data-lang=English]').click()"));
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    EXPECT_EQ(Run(QStringLiteral("document.querySelector('h1').textContent")), "VISITOR REGISTRATION");
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('CurrentLanguage')")), "English");
+
+    // The steps: name, company, host (chosen among the suggestions for "And"), confirmation.
+    const QString type = QStringLiteral("(function (v) { var e = document.getElementById('%1'); e.value = v; "
+                                        "e.dispatchEvent(new Event('input')); return e.name; })('%2')");
+    const QString next = QStringLiteral("document.getElementById('btNext').click()");
+    EXPECT_EQ(Run(type.arg("fld0", QString::fromUtf8("Åsa Öberg"))), "Namn");
+    Run(next);
+    EXPECT_EQ(Run(type.arg("fld1", QStringLiteral("Exempel AB"))), "Foretag");
+    Run(next);
+    EXPECT_EQ(Run(type.arg("fld2", QStringLiteral("And"))), "Mottagare");
+    QString suggestions;
+    ASSERT_TRUE(WaitUntil([&] {
+        suggestions = Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#fld2List li'), "
+                                         "function (li) { return li.textContent; }).join('|')"));
+        return !suggestions.isEmpty();
+    }));
+    EXPECT_EQ(suggestions, "Anna Andersson Ekonomi");
+    Run(QStringLiteral("document.querySelector('#fld2List li').click()"));
+    EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld2').value")), "Anna Andersson Ekonomi");
+    Run(next);
+    m_loaded.clear();
+    Run(next);  // the summary's "Finalize" sends the registration
+
+    // The visit row is stored and the theme's result page greets the visitor.
+    ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
+    EXPECT_EQ(Run(QStringLiteral("document.querySelector('.Header2').textContent")),
+              QString::fromUtf8("Welcome, Åsa Öberg"));
+    QSqlQuery visits(registration::RegConnection());
+    ASSERT_TRUE(visits.exec(QStringLiteral("select Fnamn, Enamn, Foretag, id_mottag from Besokare")));
+    ASSERT_TRUE(visits.next());
+    EXPECT_EQ(visits.value(0).toString(), QString::fromUtf8("Åsa"));
+    EXPECT_EQ(visits.value(1).toString(), QString::fromUtf8("Öberg"));
+    EXPECT_EQ(visits.value(2).toString(), "Exempel AB");
+    EXPECT_EQ(visits.value(3).toString(), "1");
+    EXPECT_FALSE(visits.next());
+    EXPECT_TRUE(m_boxes.empty());
+
+    // The result time brings the start page back; the page command "Close" ends the program.
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    Run(QStringLiteral("window.external.ExGetAny('Close')"));
+    ASSERT_TRUE(WaitUntil([&] { return !m_window->isVisible(); }));
+    // The shipped settings stay as they were; the close adds the folded alarm keys and this
+    // workstation's empty reader list.
+    EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()),
+              m_shippedSettings + "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Utseende]\r\n" +
+                  registration::ReaderListKey() + "=" + std::string("Läsare 1="_cp) + "\r\n");
+}

@@ -1,0 +1,38 @@
+#include "tests/registration/web/WebTestSupport.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace webtest {
+
+bool Load(QWebEnginePage& page, const std::string& path) {
+    bool finished = false;
+    bool ok = false;
+    auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool result) {
+        finished = true;
+        ok = result;
+    });
+    page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
+    WaitUntil([&] { return finished; });
+    QObject::disconnect(c);
+    return ok;
+}
+
+QVariant Eval(QWebEnginePage& page, const QString& script) {
+    bool done = false;
+    QVariant value;
+    page.runJavaScript(script, [&](const QVariant& v) {
+        value = v;
+        done = true;
+    });
+    WaitUntil([&] { return done; });
+    return value;
+}
+
+QString Try(const QString& expression) {
+    return QStringLiteral("(function () { try { return String(%1); } catch (e) { return (e instanceof Error ? 'Error:' : "
+                          "'Thrown:') + e.message; } })()")
+        .arg(expression);
+}
+
+}  // namespace webtest
