@@ -41,15 +41,19 @@ bool PrintEngine::RenderLayoutToBitmap(std::string_view fileName, QImage& bitmap
     m_target = kTargetDesign;
     SetZoom(100);
     // A rendering starts from nothing: the front layout, its pictures, the print fields and the
-    // fixed texts are emptied, and the cached front is forgotten afterwards.
+    // fixed texts are emptied, and the cached front is forgotten (its key is not kept).
     m_front.key.clear();
     m_front.lines.clear();
     m_images.Clear();
     m_fields.clear();
     m_fixedTexts.clear();
-    std::vector<std::string> lines;
-    const bool loaded = LoadLayoutFile(*path, lines, m_images);
-    if (!loaded) return false;
+    // The lines stay readable through GetFirstLoadedLayoutLine (the picker's size caption); with
+    // no key kept, the next print reads the file again.
+    std::vector<std::string>& lines = m_front.lines;
+    if (!LoadLayoutFile(*path, lines, m_images)) {
+        lines.clear();
+        return false;
+    }
     if (lines.empty()) {
         core::ShowInfoBox("fel p\xE5 lay");
         return false;

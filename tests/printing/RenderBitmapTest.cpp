@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/printing/PrintJobFixtures.h"
 
 using fixtures::BlackBox;
@@ -52,8 +54,18 @@ TEST(RenderBitmap, ForgetsTheCachedFrontAndEmptiesTheFields) {
     engine.SetPrintVariable("Namn", "Anna");
     QImage bitmap = printing::MakeTargetImage(64, 64);
     ASSERT_TRUE(engine.RenderLayoutToBitmap(path, bitmap));
-    EXPECT_TRUE(engine.GetFirstLoadedLayoutLine().empty());
+    // Line 0 of the rendered layout stays readable (the picker's size caption) ...
+    EXPECT_EQ(engine.GetFirstLoadedLayoutLine(), CardLine());
     EXPECT_TRUE(engine.PrintVariables().empty());
+    // ... but the next print reads the file again, even unchanged in date and size.
+    fixtures::DialogRecorder dialogs;
+    dialogs.Install(engine);
+    const auto stamp = std::filesystem::last_write_time(path);
+    WriteLayout(home, "Badge.qxb", {CardLine(), BlackBox("30,00", "5,00", "20,00", "10,00")});
+    std::filesystem::last_write_time(path, stamp);
+    ASSERT_TRUE(engine.PrintCardLayout(path, printing::kTargetScreen, 0, 0, 0, 100));
+    ASSERT_EQ(dialogs.previews.size(), 1u);
+    EXPECT_EQ(InkBox(dialogs.previews[0].front, fixtures::NotWhite).left(), 113);  // 30 mm at 96 dpi
     // With "tbl" the print data file fills the fields.
     const std::string withTable =
         WriteLayout(home, "Table.qxb", {ObjectLine({"typcsz", "wid85,60", "hei54,00", "tblGuests"})});
