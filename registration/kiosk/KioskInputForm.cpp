@@ -132,6 +132,7 @@ TdlgInput::TdlgInput(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
     m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFont(font());  // a window of its own does not take the form's font
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_list, &QListWidget::itemClicked, this, &TdlgInput::HostListClicked);
 
