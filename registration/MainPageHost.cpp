@@ -94,8 +94,8 @@ void MainPageHost::RunAlarmList() {
     m_window.ConnectedService().PrintAlarmList();
 }
 
-void MainPageHost::ReaderEvent(const std::string&, std::optional<int>) {
-    // Card readings are not handled yet.
+void MainPageHost::ReaderEvent(const std::string& reading, std::optional<int> readerIndex) {
+    m_window.ReaderEvent(reading, readerIndex);
 }
 
 std::string SplitRegistrationName(const std::string& fields) {

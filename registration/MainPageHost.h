@@ -1,6 +1,7 @@
 // The main window as the page commands see it. Services that are not built yet answer as
 // "nothing there": no picture, an empty print field list, no administrator
-// login from the pages, no card readings; a registration is stored with the visit row alone.
+// login from the pages; a registration is stored with the visit row alone. Card readings go to
+// the main window's reading hook.
 // Texts are Windows-1252. UI thread only.
 #pragma once
 

@@ -262,7 +262,10 @@ void TForm1::FormCreate() {
         page->SetBrowserEvents(
             [this](const std::string& url) {
                 SetCurrentUrl(url);
-                return RunNavigationRequest(Host(), url, {});
+                FocusWindow();
+                return RunNavigationRequest(Host(), url, [window = QPointer<TForm1>(this)] {
+                    if (window) window->RegisterClassic();
+                });
             },
             s.zoom);
     }
@@ -270,7 +273,9 @@ void TForm1::FormCreate() {
     m_services.capture->SetAllReadersAreAdam(s.allReadersAreAdam);
     m_services.capture->SetReaderFolder(s.readerFolder);
     if (!s.readerList.empty() &&
-        !m_services.capture->OpenReaders(s.readerList, [](const std::string&) {}))
+        !m_services.capture->OpenReaders(s.readerList, [window = QPointer<TForm1>(this)](const std::string& reading) {
+            if (window) window->ReaderEvent(reading, std::nullopt);
+        }))
         core::ShowInfoBox(core::TabsToSemicolons(m_services.capture->ReaderErrorText()));
     services::ConnectedServices::WifiSwitches wifi;
     wifi.autoCreate = s.wifiAuto;
@@ -366,6 +371,8 @@ void TForm1::ApplyWindowShape() {
         setGeometry(screen);
         menuBar()->hide();
     }
+    // A kiosk's visitors get no browser menu (back, reload, inspect).
+    m_view->setContextMenuPolicy(m_adminMode ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 }
 
 void TForm1::ShowInMode() {
@@ -451,6 +458,24 @@ void TForm1::timResultTimer() {
         initWebPage();
         if (m_navigations == before) m_timResult->start();
     }
+}
+
+void TForm1::RegisterClassic() {
+    if (onRegisterClassic) onRegisterClassic();
+}
+
+void TForm1::ReaderEvent(const std::string& reading, std::optional<int> readerIndex) {
+    if (onReaderEvent) onReaderEvent(reading, readerIndex);
+}
+
+void TForm1::FocusWindow() {
+    if (isVisible() && !isActiveWindow()) activateWindow();
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+    // A key that reached the window rather than the page: the page takes the keys from now on.
+    QMainWindow::keyReleaseEvent(event);
+    m_view->setFocus();
 }
 
 void TForm1::timStartTimer() {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "capture/CaptureServices.h"
@@ -100,6 +101,17 @@ public:
     QTimer* timSpecialCloseOnIdle() const { return m_timIdle; }
     /// The window as the page commands see it.
     PageHost& Host();
+
+    // What other parts of the program plug in; empty ones do nothing.
+    /// The classic registration: the register button's click, also asked for by a page link
+    /// whose file name is "Reg".
+    std::function<void()> onRegisterClassic;
+    /// One card reading, from the card readers or the page command "ReaderEvent"; ReaderIndex,
+    /// when given, is the reader it is to count as (the readers set the current index themselves).
+    std::function<void(const std::string& reading, std::optional<int> readerIndex)> onReaderEvent;
+    /// Runs the classic registration and the reading through the hooks above.
+    void RegisterClassic();
+    void ReaderEvent(const std::string& reading, std::optional<int> readerIndex);
     capture::CaptureServices& CaptureService() { return *m_services.capture; }
     services::ConnectedServices& ConnectedService() { return *m_services.connected; }
     themes::ThemeServices& ThemeService() { return *m_services.themes; }
@@ -107,6 +119,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -121,6 +134,7 @@ private:
     void RemoveKeyboardHook();
     void ReadAlarmMailSettings();
     void WatchInputEvents();
+    void FocusWindow();
 
     QStringList m_arguments;
     Services m_services;

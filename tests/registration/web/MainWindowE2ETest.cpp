@@ -9,8 +9,10 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Cp1252.h"
@@ -29,6 +31,19 @@ using webtest::Try;
 using webtest::WaitUntil;
 
 namespace {
+
+// A workstation with card readers: OpenReaders keeps the callback, the test reads a card.
+class ReaderCapture : public capture::CaptureServicesStandIn {
+public:
+    explicit ReaderCapture(ReaderCallback* callback) : m_callback(callback) {}
+    bool OpenReaders(const std::string&, ReaderCallback callback) override {
+        *m_callback = std::move(callback);
+        return true;
+    }
+
+private:
+    ReaderCallback* m_callback;
+};
 
 class MainWindowE2E : public ::testing::Test {
 protected:
@@ -55,9 +70,26 @@ protected:
         });
     }
     void TearDown() override {
+        if (m_window) m_window->CloseAskedByProgram();  // closes the database and writes the settings
+        m_window.reset();
         registration::SetConnectionLostRunner({});
         core::SetMessageBoxResponder(m_previousResponder);
         core::SetProgramFolder(m_savedHome);
+    }
+
+    // Starts the program in kiosk mode and waits for the theme's start page.
+    bool StartKiosk(TForm1::Services services = TForm1::DefaultServices()) {
+        m_window = std::make_unique<TForm1>(QStringList{QStringLiteral("Logoff")}, std::move(services));
+        QWebEnginePage* page = m_window->WebBrowser1()->page();
+        QObject::connect(page, &QWebEnginePage::loadStarted, [this] { m_loaded.clear(); });
+        QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool ok) {
+            if (ok) m_loaded = Page().url();
+        });
+        m_window->FormCreate();
+        m_window->ShowInMode();
+        EXPECT_FALSE(m_window->AdminMode());
+        EXPECT_TRUE(m_boxes.empty());
+        return Shows(QStringLiteral("index.htm"));
     }
 
     QWebEnginePage& Page() { return *m_window->WebBrowser1()->page(); }
@@ -79,17 +111,7 @@ protected:
 }  // namespace
 
 TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
-    m_window = std::make_unique<TForm1>(QStringList{QStringLiteral("Logoff")});
-    QWebEnginePage* page = m_window->WebBrowser1()->page();
-    QObject::connect(page, &QWebEnginePage::loadStarted, [this] { m_loaded.clear(); });
-    QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool ok) {
-        if (ok) m_loaded = Page().url();
-    });
-    m_window->FormCreate();
-    m_window->ShowInMode();
-    EXPECT_FALSE(m_window->AdminMode());
-    ASSERT_TRUE(Shows(QStringLiteral("index.htm"))) << Page().url().toString().toStdString();
-    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_TRUE(StartKiosk());
 
     // The page reaches the program: the version, the language buttons of the shipped order, the
     // texts of the current language, and the first step's field has the focus.
@@ -153,4 +175,34 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()),
               m_shippedSettings + "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Utseende]\r\n" +
                   registration::ReaderListKey() + "=" + std::string("Läsare 1="_cp) + "\r\n");
+}
+
+TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
+    capture::CaptureServices::ReaderCallback reader;
+    TForm1::Services services = TForm1::DefaultServices();
+    services.capture = std::make_unique<ReaderCapture>(&reader);
+    ASSERT_TRUE(StartKiosk(std::move(services)));
+    std::vector<std::string> calls;
+    m_window->onRegisterClassic = [&] { calls.push_back("RegisterClassic"); };
+    m_window->onReaderEvent = [&](const std::string& reading, std::optional<int> index) {
+        calls.push_back(reading + ":" + (index ? std::to_string(*index) : "-"));
+    };
+
+    // Card readings from a reader and from the page both reach the window's reading hook.
+    ASSERT_TRUE(reader);
+    reader("4711");
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('ReaderEvent:Value=123;ReaderIx=1')")), "");
+    // A page link to "Reg" is the classic registration, and the page stays.
+    Run(QStringLiteral("location.href = 'Reg'"));
+    ASSERT_TRUE(WaitUntil([&] { return calls.size() == 3; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"4711:-", "123:1", "RegisterClassic"}));
+    EXPECT_EQ(Page().url().fileName(), "index.htm");
+
+    // The kiosk's page has no context menu, and keys that reach the window give the page the focus.
+    QWebEngineView* view = m_window->WebBrowser1();
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
+    m_window->setFocus();
+    ASSERT_FALSE(view->hasFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_Shift);
+    EXPECT_TRUE(view->hasFocus());
 }
