@@ -19,8 +19,8 @@
 #include "core/ui/TranslateForm.h"
 #include "core/ui/UiThread.h"
 #include "printing/dialogs/DialogParts.h"
-#include "printing/dialogs/LayoutPicker.h"
 #include "printing/dialogs/LayoutFiles.h"
+#include "printing/dialogs/LayoutPicker.h"
 #include "printing/dialogs/PrintTargets.h"
 #include "printing/dialogs/PrinterButton.h"
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -12,6 +15,8 @@
 #include "core/qt/QtText.h"
 #include "printing/dialogs/DialogParts.h"
 #include "printing/dialogs/EditPrinterButton.h"
+#include "printing/dialogs/LayoutPicker.h"
+#include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/dialogs/DialogsFixtures.h"
 
 using namespace core::literals;
@@ -254,6 +259,46 @@ TEST_F(PrinterButtonDialog, OffsetsAreStoredAsTyped) {
         EXPECT_EQ(core::GetTabbedParam("OffsetLeft", record), row.typed);
         EXPECT_DOUBLE_EQ(core::GetTabbedParamFloat("OffsetLeft", record, -1), row.converted);
     }
+}
+
+TEST_F(PrinterButtonDialog, BrowseButtonSelectsTheTitlePickedInTheLayoutPicker) {
+    fixtures::ProgramHomeScope home;
+    const std::string folder = home.home() + "Layouts/";
+    for (const char* name : {"Badge.qxb", "Tall.qxb", "List.qxl"}) {
+        const std::string lines = fixtures::JoinLines({fixtures::CardLine(), fixtures::ObjectLine({"typshp"})});
+        home.Write(std::string("Layouts/") + name, fixtures::ContainerBytes(lines, {}));
+    }
+    QStringList offered;
+    QSize thumb;
+    std::string record = "Printer=Kort\tFixedLayout=Badge\t";
+    const bool result = Answer(
+        [&](QWidget* d) {
+            uitest::WhenModal([&](QWidget* modal) {
+                auto* picker = qobject_cast<printing::LayoutPicker*>(modal);
+                ASSERT_NE(picker, nullptr);
+                QElapsedTimer clock;
+                clock.start();
+                while (picker->status()->text() != QStringLiteral("3") && clock.elapsed() < 10000)
+                    QApplication::processEvents();
+                for (int i = 0; i < picker->list()->count(); ++i) offered << picker->list()->item(i)->text();
+                thumb = picker->list()->iconSize();
+                for (int i = 0; i < picker->list()->count(); ++i)
+                    if (picker->list()->item(i)->text().startsWith(QStringLiteral("Tall.qxb")))
+                        picker->list()->setCurrentRow(i);
+                picker->okButton()->click();
+            });
+            uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
+            EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
+            uitest::WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });  // keeps the choice
+            uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
+            EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
+            dialogtest::Ok(d);
+        },
+        [&] { return printing::EditPrinterButton(record, folder, {}, "LayType=10\t"); });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(offered.size(), 3) << offered.join(u',').toStdString();
+    EXPECT_EQ(thumb, QSize(128, 128));
+    EXPECT_EQ(core::GetTabbedParam("FixedLayout", record), "Tall");
 }
 
 }  // namespace
