@@ -45,6 +45,7 @@ TEST_F(LayoutDirDialog, CountsTheMatchingLayoutsOfTheEditedFolder) {
         {"no options: card layouts only, subfolders not counted", "", folder, "2 layouter i vald mapp"},
         {"list and card layouts", "Mask=*.qxl;*.qxb\t", folder, "3 layouter i vald mapp"},
         {"a folder without its separator", "Mask=*.qxl;*.qxb\t", noSlash, "3 layouter i vald mapp"},
+        {"a folder ending in a backslash", "", noSlash + "\\", "2 layouter i vald mapp"},
         {"an empty mask counts card layouts", "Mask=\t", folder, "2 layouter i vald mapp"},
         {"a missing folder", "", folder + "saknas", "0 layouter i vald mapp"},
         {"an empty folder", "", "", "0 layouter i vald mapp"},

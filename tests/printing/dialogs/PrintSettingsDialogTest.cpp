@@ -44,10 +44,10 @@ TEST_F(PrintSettingsDialog, ScreenOpensWithCorrectionsAndOrientationDisabled) {
         EXPECT_FALSE(Orientation(d)->isEnabled());
         EXPECT_TRUE(PathEdit(d)->isEnabled());
         EXPECT_TRUE(Choose(d)->isEnabled());
+        uitest::SaveGrab(d, "PrintSettings-screen");
         PrinterList(d)->setCurrentIndex(3);  // a real printer enables them
         EXPECT_TRUE(Left(d)->isEnabled());
         EXPECT_TRUE(Orientation(d)->isEnabled());
-        uitest::SaveGrab(d, "PrintSettings");
         dialogtest::Cancel(d);
     }));
     EXPECT_EQ(settings.printer, "-1");
