@@ -109,12 +109,28 @@ std::string PrintEngine::ProgressCaption(std::string_view fileName) const {
 }
 
 void PrintEngine::ShowProgress(std::string_view caption, int max) {
+    m_progressShown = true;
     if (Dialogs.showProgress) Dialogs.showProgress(caption, max);
 }
 
+void PrintEngine::StepProgress() {
+    if (m_progressShown && Dialogs.stepProgress) Dialogs.stepProgress({});
+}
+
 void PrintEngine::CloseProgress() {
+    m_progressShown = false;
     if (Dialogs.closeProgress) Dialogs.closeProgress();
 }
+
+namespace {
+/// The objects PrintLayoutLines draws of Lines (card slots are not drawn): one progress step each.
+int DrawnObjectCount(const std::vector<std::string>& lines) {
+    int count = 0;
+    for (const std::string& line : lines)
+        if (GetLayoutValue(layoutkey::kKind, line) != layoutkind::kCardSlot) ++count;
+    return count;
+}
+}  // namespace
 
 void PrintEngine::ShowDrawingError(const std::exception& error) {
     CloseProgress();
@@ -124,13 +140,13 @@ void PrintEngine::ShowDrawingError(const std::exception& error) {
 void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double topMm, double leftMm) {
     const bool haveBack = !sides.back.empty();
     if (!sides.mould.empty()) {
-        int max = static_cast<int>(m_mould.lines.size());
+        int max = DrawnObjectCount(m_mould.lines);
         for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
             const std::string& slot = m_mould.lines[i];
             if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
             const bool backSlot =
                 GetLayoutValue("tpe", slot) == "b" || GetLayoutValue(layoutkey::kBackSide, slot) == "1";
-            max += static_cast<int>(backSlot ? (haveBack ? m_back.lines.size() : 0) : m_front.lines.size());
+            max += backSlot ? (haveBack ? DrawnObjectCount(m_back.lines) : 0) : DrawnObjectCount(m_front.lines);
         }
         ShowProgress(ProgressCaption(sides.front), max);
         PrintLayoutLines(page.Context(topMm, leftMm), m_mould.lines, 0);
@@ -155,7 +171,7 @@ void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double
     }
     const bool backPage = haveBack && sides.backsideNewPage;
     ShowProgress(ProgressCaption(sides.front),
-                 static_cast<int>(m_front.lines.size() + (backPage ? m_back.lines.size() : 0)));
+                 DrawnObjectCount(m_front.lines) + (backPage ? DrawnObjectCount(m_back.lines) : 0));
     PrintLayoutLines(page.Context(topMm, leftMm), m_front.lines, 0);
     if (backPage) {
         page.NewPage(true);

@@ -116,6 +116,7 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
         if (GetLayoutValue(layoutkey::kKind, lines[i]) == layoutkind::kCardSlot) continue;
         DrawLayoutObject(target, i);
         if (target.shadow != nullptr) DrawLayoutObject(shadowPass, i);
+        StepProgress();
     }
 }
 

@@ -143,6 +143,7 @@ private:
     std::string LayoutKey(const std::string& path) const;
     std::string ProgressCaption(std::string_view fileName) const;
     void ShowProgress(std::string_view caption, int max);
+    void StepProgress();  // once per object drawn while the progress window is shown
     void CloseProgress();
 
     struct SheetRun;
@@ -155,6 +156,7 @@ private:
 
     std::unique_ptr<SheetRun> m_sheet;
     bool m_printInProgress = false;
+    bool m_progressShown = false;
     int m_target = kTargetScreen;
     CachedLayout m_front;
     CachedLayout m_back;

@@ -58,6 +58,8 @@ TEST(CardPrint, PreviewShowsTheFrontCutToTheCard) {
     EXPECT_FALSE(shown.nextButton);
     EXPECT_EQ(InkBox(shown.front, NotWhite), QRect(38, 19, 76, 38));
     EXPECT_EQ(run.dialogs.progressCaptions, std::vector<std::string>{"Badge.qxb"});
+    EXPECT_EQ(run.dialogs.progressMax, std::vector<int>{2});
+    EXPECT_EQ(run.dialogs.steps, 2);  // one step per object drawn, the card line included
     EXPECT_EQ(run.dialogs.closes, 1);
     // Left 0,99 only means the printer report on the printer: the preview prints normally.
     ASSERT_TRUE(run.Preview(path, 100, 0.99));
@@ -149,6 +151,9 @@ TEST(CardPrint, MouldPutsEachSlotTurnedByItsAngle) {
                  ObjectLine({"typcrd", "top40,00", "lft0,00", "wid20,00", "hei10,00", "tpeb"})});
     ASSERT_TRUE(run.Preview(path));
     ASSERT_EQ(run.dialogs.previews.size(), 1u);
+    // The progress counts the mould's own objects and each slot's card, slots not drawn themselves.
+    ASSERT_EQ(run.dialogs.progressMax.size(), 1u);
+    EXPECT_EQ(run.dialogs.steps, run.dialogs.progressMax[0]);
     const QImage& page = run.dialogs.previews[0].front;
     EXPECT_EQ(page.size(), QSize(378, 227));                                       // the mould's extent
     EXPECT_EQ(InkBox(page, NotWhite, QRect(0, 0, 100, 60)), QRect(0, 0, 19, 19));  // front, upright

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <functional>
 
 #include "core/qt/QtText.h"
 #include "printing/dialogs/LayoutPicker.h"
 #include "printing/engine/PrintEngine.h"
 #include "tests/printing/DrawingFixtures.h"
+#include "tests/printing/dialogs/DialogDriving.h"
 
 using fixtures::CardLine;
 using fixtures::ContainerBytes;
@@ -21,6 +19,7 @@ using fixtures::JoinLines;
 using fixtures::NotWhite;
 using fixtures::ObjectLine;
 using fixtures::ProgramHomeScope;
+using fixtures::WaitFor;
 using printing::LayoutPicker;
 using printing::ShowLayoutPicker;
 
@@ -47,16 +46,6 @@ struct LayoutFolder {
     }
 };
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 QListWidgetItem* ItemStartingWith(const QListWidget& list, const QString& name) {
     for (int i = 0; i < list.count(); ++i)
         if (list.item(i)->text().startsWith(name)) return list.item(i);
@@ -67,23 +56,14 @@ QImage Thumbnail(const QListWidgetItem& item) {
     return item.icon().pixmap(kThumb).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-/// Runs Act on the picker ShowLayoutPicker opens, once it is on the screen and filled.
+/// Runs Act on the picker ShowLayoutPicker opens, once it is filled (the status shows the count).
 void WhenPickerFilled(const std::function<void(LayoutPicker&)>& act) {
-    QTimer::singleShot(0, [act] {
-        LayoutPicker* picker = nullptr;
-        // Filled: the status shows the file count.
-        const auto filled = [&] {
-            const QString status = picker->status()->text();
+    fixtures::WhenModal<LayoutPicker>(
+        [](LayoutPicker& picker) {
+            const QString status = picker.status()->text();
             return !status.isEmpty() && status[0].isDigit() && !status.contains(QLatin1Char('/'));
-        };
-        WaitFor([&] {
-            picker = qobject_cast<LayoutPicker*>(QApplication::activeModalWidget());
-            return picker && filled();
-        });
-        ASSERT_NE(picker, nullptr);
-        act(*picker);
-        if (picker->isVisible()) picker->reject();  // a failed check must not leave it open
-    });
+        },
+        act);
 }
 
 }  // namespace
