@@ -28,6 +28,8 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     if (!arguments.isEmpty()) arguments.removeFirst();
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));
     window.FormCreate();
+    // The layout-folder dialog ("Layoutmapp") is made by each printing::SelectLayoutDir call and
+    // freed after it; nothing of it lives beside the window.
     window.ShowInMode();
     return app.exec();
 }
