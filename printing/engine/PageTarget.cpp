@@ -29,7 +29,11 @@ std::unique_ptr<PrintEngine::PageTarget> PrintEngine::PageTarget::Printer(QPrint
     if (orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
     if (orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QString::fromLatin1(docName.c_str()));
-    if (!page->m_ownPainter.begin(&printer)) return nullptr;
+    page->m_held.Hold(printer);
+    if (!page->m_ownPainter.begin(&printer)) {
+        page->m_held.Finish(printer, false);
+        return nullptr;
+    }
     page->m_dpiX = printer.logicalDpiX();
     page->m_dpiY = printer.logicalDpiY();
     page->m_physical = printer.pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
@@ -91,6 +95,8 @@ void PrintEngine::PageTarget::End(bool abort) {
     m_ended = true;
     if (m_printer && abort) m_printer->abort();
     if (m_ownPainter.isActive()) m_ownPainter.end();
+    // The queue held the job: it prints now, or never when the run was aborted.
+    if (m_printer) m_held.Finish(*m_printer, !abort);
 }
 
 }  // namespace printing

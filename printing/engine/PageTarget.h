@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/engine/HeldPrintJob.h"
 #include "printing/engine/PrintEngine.h"
 
 class QPrinter;
@@ -78,6 +79,7 @@ private:
     QPainter m_ownPainter;
     QPainter* m_painter = &m_ownPainter;
     QPrinter* m_printer = nullptr;
+    HeldPrintJob m_held;
     QPdfWriter* m_pdf = nullptr;
     std::string m_printerName;
     double m_dpiX = 96;

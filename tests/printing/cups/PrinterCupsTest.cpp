@@ -163,6 +163,7 @@ std::string WaitForJobFile(const std::string& path, const std::string& before) {
 
 TEST(PrinterCups, JobOnTheCardQueueArrivesAsPdfOfTheCard) {
     CUPS_OR_SKIP();
+    cupstest::QueueLock lock;
     printing::Printers printers;
     ASSERT_TRUE(printers.SelectPrinter("TestCard"));
     const std::string file = cupstest::QueueOutputFile("TestCard");
