@@ -1,16 +1,13 @@
 #include "registration/MainPageHost.h"
 
-#include <QImageWriter>
 #include <QPointer>
 #include <QTimer>
 
-#include "core/LogFile.h"
-#include "core/ParamStrings.h"
-#include "core/qt/QtText.h"
+#include "printing/pictures/PictureFiles.h"
+#include "registration/BadgePrintEngine.h"
 #include "registration/BridgePage.h"
-#include "registration/Lookups.h"
 #include "registration/MainWindow.h"
-#include "registration/VisitRecords.h"
+#include "registration/SavePost.h"
 #include "registration/kiosk/ResultDialog.h"
 
 namespace registration {
@@ -69,13 +66,13 @@ bool MainPageHost::TakePicture(int methodCode, const std::string& section, int k
 }
 
 bool MainPageHost::SaveJpeg(const QImage& picture, const std::string& path, int quality) {
-    QImageWriter writer(core::CpToQString(path), "jpeg");
-    writer.setQuality(quality);
-    return writer.write(picture);
+    return printing::SaveBitmapToFile(picture, path, quality);
 }
 
 std::string MainPageHost::PrintFieldListText() {
-    return {};
+    std::string text;
+    for (const std::string& line : ProgramBadgePrint().PrintVariables()) text += line + "\r\n";
+    return text;
 }
 
 void MainPageHost::ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) {
@@ -98,25 +95,15 @@ void MainPageHost::ReaderEvent(const std::string& reading, std::optional<int> re
     m_window.ReaderEvent(reading, readerIndex);
 }
 
-std::string SplitRegistrationName(const std::string& fields) {
-    const std::string name = core::GetTabbedParam("Namn", fields);
-    if (name.empty() || core::HasTabbedParam("Fnamn", fields) || core::HasTabbedParam("Enamn", fields)) return fields;
-    std::string firstNames;
-    std::string lastName;
-    SplitNameAtLastBlank(name, &firstNames, &lastName);
-    std::string result = core::SetTabbedParam("Fnamn", firstNames, fields);
-    return core::SetTabbedParam("Enamn", lastName, result);
+void MainPageHost::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
+    if (alerts) m_alerts = std::move(alerts);
+    if (wifi) m_wifi = std::move(wifi);
 }
 
 SaveOutcome MainPageHost::SavePost(const std::string& fields) {
-    // Until the visit flow is built, a registration is the visit row alone: no badge, no photo,
-    // no alerts.
-    const SaveResult result = DoSavePost(SplitRegistrationName(fields));
-    if (!result.stored) {
-        core::LogMessage("SavePost: " + result.message);
-        return SaveOutcome::NotStored;
-    }
-    return SaveOutcome::Done;
+    VisitFlowServices flow{ProgramBadgePrint(), m_window.CaptureService(), m_window.ConnectedService(), *m_alerts,
+                           *m_wifi};
+    return registration::SavePost(flow, fields);
 }
 
 }  // namespace registration

@@ -1,11 +1,15 @@
 // The main window as the page commands see it. Services that are not built yet answer as
-// "nothing there": no picture, an empty print field list, no administrator
-// login from the pages; a registration is stored with the visit row alone. Card readings go to
-// the main window's reading hook.
+// "nothing there": no administrator login from the pages; a registration runs the whole visit
+// flow, with alerts and guest Wi-Fi as stand-ins that do nothing. Card readings go to the main
+// window's reading hook.
 // Texts are Windows-1252. UI thread only.
 #pragma once
 
+#include <memory>
+
+#include "registration/GuestWifiHandOff.h"
 #include "registration/PageHost.h"
+#include "registration/VisitAlerts.h"
 
 namespace registration {
 
@@ -34,12 +38,13 @@ public:
     void ReaderEvent(const std::string& reading, std::optional<int> readerIndex) override;
     SaveOutcome SavePost(const std::string& fields) override;
 
+    /// The alert and guest Wi-Fi services of the visit flow (stand-ins until they are built).
+    void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
+
 private:
     TForm1& m_window;
+    std::unique_ptr<VisitAlerts> m_alerts = std::make_unique<VisitAlertsStandIn>();
+    std::unique_ptr<GuestWifiHandOff> m_wifi = std::make_unique<GuestWifiHandOffStandIn>();
 };
-
-/// The fields of a registration as the visit row takes them: a "Namn" without "Fnamn" and
-/// "Enamn" is split at its last blank into first names and last name.
-std::string SplitRegistrationName(const std::string& fields);
 
 }  // namespace registration

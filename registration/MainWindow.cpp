@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "core/Cp1252.h"
+#include "registration/BadgePrintEngine.h"
 #include "registration/BridgePage.h"
 #include "registration/BrowserEvents.h"
 #include "registration/PageCommands.h"
@@ -511,6 +512,21 @@ void TForm1::CloseAskedByProgram() {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A close asked while a print runs (from inside its message pumping) waits for its end.
+    if (ProgramBadgePrint().PrintInProgress()) {
+        event->ignore();
+        if (!m_closeAfterPrint) {
+            m_closeAfterPrint = new QTimer(this);
+            m_closeAfterPrint->setInterval(100);
+            connect(m_closeAfterPrint, &QTimer::timeout, this, [this] {
+                if (ProgramBadgePrint().PrintInProgress()) return;
+                m_closeAfterPrint->stop();
+                close();
+            });
+        }
+        m_closeAfterPrint->start();
         return;
     }
     if (!FormCloseQuery()) {

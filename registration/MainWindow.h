@@ -167,6 +167,7 @@ private:
     QTimer* m_timStart = nullptr;
     QTimer* m_timAfterReg = nullptr;
     QTimer* m_timIdle = nullptr;
+    QTimer* m_closeAfterPrint = nullptr;  // a close waiting for the running print to end
 
     QMenu* m_menuFile = nullptr;
     QMenu* m_menuOptions = nullptr;

@@ -1,0 +1,28 @@
+// The alerts that a saved visit sends: the new-visit message to the visitor and the checked-in
+// message to the host. The alert service implements it; until it is there the stand-in sends
+// nothing. Records are tabbed parameter strings, Windows-1252. UI thread only.
+#pragma once
+
+#include <string>
+
+namespace registration {
+
+/// Alert events of a saved visit.
+inline constexpr int kAlertCheckedIn = 1;
+inline constexpr int kAlertNewVisit = 21;
+
+class VisitAlerts {
+public:
+    virtual ~VisitAlerts() = default;
+    /// Sends the alert of Event about Visit (the visit record) and Host (the host record). An
+    /// alert never stops the registration: failures are the service's to log.
+    virtual void SendMail(int event, const std::string& visit, const std::string& host) = 0;
+};
+
+/// No alert service yet: nothing is sent.
+class VisitAlertsStandIn : public VisitAlerts {
+public:
+    void SendMail(int, const std::string&, const std::string&) override {}
+};
+
+}  // namespace registration
