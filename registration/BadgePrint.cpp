@@ -12,13 +12,14 @@
 #include "core/TextUtils.h"
 #include "core/ValueTemplates.h"
 #include "registration/BadgePrintEngine.h"
-#include "registration/KioskInputForm.h"
+#include "registration/BadgePrintKiosk.h"
 #include "registration/LanguageTexts.h"
 #include "registration/Lookups.h"
 #include "registration/MainSettings.h"
 #include "registration/PageHost.h"
 #include "registration/SavePost.h"
 #include "registration/VisitorDbHelpers.h"
+#include "registration/kiosk/KioskVisit.h"
 
 namespace registration {
 
@@ -69,6 +70,11 @@ std::string PrintFieldValues(const std::vector<std::string>& list) {
 }
 
 }  // namespace
+
+KioskInputForm& ClassicKioskForm() {
+    static KioskInputForm form = [](std::vector<std::string>& printFields) { return ShowKioskInput(printFields); };
+    return form;
+}
 
 bool PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std::string& layoutPath, int orientation,
                     double top, double left) {
@@ -174,6 +180,7 @@ void RegisterClassic(BadgePrintEngine& print, PageHost& host, const std::string&
                      const std::function<void()>& startAfterRegisterTimer) {
     const KioskInputForm& form = ClassicKioskForm();
     if (!form || !form(print.PrintVariables())) return;
+    print.FixedTexts().clear();
 
     const LanguageTexts& language = CurrentLanguage();
     std::string page;

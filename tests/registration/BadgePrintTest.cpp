@@ -7,7 +7,7 @@
 #include "core/ParamStrings.h"
 #include "core/TextUtils.h"
 #include "registration/BadgePrint.h"
-#include "registration/KioskInputForm.h"
+#include "registration/BadgePrintKiosk.h"
 #include "registration/LanguageTexts.h"
 #include "registration/MainSettings.h"
 #include "registration/RegistrationSettings.h"
@@ -233,6 +233,7 @@ TEST_P(BadgePrint, RegisterClassic) {
         registration::RegisterClassic(print, host, home.path() + "System/", [&] { ++afterRegister; });
     };
     // No form, or the form cancelled: nothing happens.
+    registration::ClassicKioskForm() = {};
     run();
     EXPECT_EQ(host.Calls() + print.Calls(), "");
     registration::ClassicKioskForm() = [](std::vector<std::string>&) { return false; };

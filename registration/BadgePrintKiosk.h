@@ -1,5 +1,6 @@
-// The classic kiosk input form as the classic register action opens it. The form's module sets
-// the hook once at start-up; until then the form counts as cancelled. UI thread only.
+// The classic kiosk input form as the classic register action opens it: the kiosk form of
+// registration/kiosk by default; tests put their own in its place, and an empty one counts as
+// cancelled. UI thread only.
 #pragma once
 
 #include <functional>
@@ -14,9 +15,6 @@ namespace registration {
 using KioskInputForm = std::function<bool(std::vector<std::string>& printFields)>;
 
 /// The form the classic register action opens; an empty one counts as cancelled.
-inline KioskInputForm& ClassicKioskForm() {
-    static KioskInputForm form;
-    return form;
-}
+KioskInputForm& ClassicKioskForm();
 
 }  // namespace registration
