@@ -79,9 +79,11 @@ protected:
         const std::size_t settings = ini.find("[Settings]\r\n");
         ASSERT_NE(settings, std::string::npos);
         ini.insert(settings + 12, "Printer=TestCard\r\n");
-        const std::size_t active = ini.find("ActiveFields=Foretag=1\r\n");
-        ASSERT_NE(active, std::string::npos);
-        ini.replace(active, 24, "ActiveFields=Foretag=1;Mottagare=1\r\n");
+        if (ini.find("ActiveFields=Foretag=1;Mottagare=1\r\n") == std::string::npos) {
+            const std::size_t active = ini.find("ActiveFields=Foretag=1\r\n");
+            ASSERT_NE(active, std::string::npos);
+            ini.replace(active, 24, "ActiveFields=Foretag=1;Mottagare=1\r\n");
+        }
         m_savedHome = core::ProgramFolder();
         core::SetProgramFolder(m_home.path());
         // The settings file is named after the program: here the test program's name.
