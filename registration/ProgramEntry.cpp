@@ -1,9 +1,12 @@
 #include "registration/ProgramEntry.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWebEngineUrlScheme>
 
 #include "core/ui/MessageBoxes.h"
+#include "registration/BadgePrint.h"
+#include "registration/BadgePrintEngine.h"
 
 namespace registration {
 
@@ -27,6 +30,10 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));
+    window.onRegisterClassic = [&window] {
+        RegisterClassic(ProgramBadgePrint(), window.Host(), window.HtmlFolder(),
+                        [&window] { window.timAfterReg()->start(); });
+    };
     window.FormCreate();
     // The layout-folder dialog ("Layoutmapp") is made by each printing::SelectLayoutDir call and
     // freed after it; nothing of it lives beside the window.
