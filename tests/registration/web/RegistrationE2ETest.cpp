@@ -160,9 +160,9 @@ protected:
     }
 
     // The visitor's registration: name, company, a host from the suggestions, confirm, done.
-    void Register() {
+    void Register(const QString& name) {
         ASSERT_TRUE(Shows(QStringLiteral("index.htm"))) << Page()->url().toString().toStdString();
-        Type(0, QStringLiteral("Anna Maria Svensson"));
+        Type(0, name);
         Click(QStringLiteral("#btNext"));
         Type(1, QStringLiteral("Acme AB"));
         Click(QStringLiteral("#btNext"));
@@ -188,7 +188,7 @@ protected:
 TEST_F(RegistrationE2E, VisitorRegistersAndTheBadgePrints) {
     Start();
     const qint64 before = JobStamp(m_jobFile);
-    Register();
+    Register(QStringLiteral("Anna Maria Svensson"));
     ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page()->url().toString().toStdString();
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 
@@ -218,9 +218,9 @@ TEST_F(RegistrationE2E, VisitorRegistersAndTheBadgePrints) {
 
 TEST_F(RegistrationE2E, RefusedVisitShowsTheMessageAndPrintsNothing) {
     RefuseInserts();
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_home.file("log.txt"), ""));
     Start();
-    const qint64 before = JobStamp(m_jobFile);
-    Register();
+    Register(QStringLiteral("Greta Lund"));
     // The "SaveFailed" text of the Swedish language file, shown on the page.
     const std::string language = testsupport::ReadFileBytes(m_home.file("System/Svenska.txt"));
     const std::size_t key = language.find("SaveFailed=");
@@ -230,8 +230,13 @@ TEST_F(RegistrationE2E, RefusedVisitShowsTheMessageAndPrintsNothing) {
         << Text(QStringLiteral("#wizMessageText")).toStdString();
     Pause(1500);
     EXPECT_EQ(Page()->url().fileName(), QStringLiteral("index.htm"));
-    EXPECT_EQ(JobStamp(m_jobFile), before);
-    EXPECT_EQ(registration::RunSqlToText("select count(*) from Besokare where Enamn = 'Maria Svensson'"), "0\r\n");
+    // No badge was asked for, and the queue holds no job of this visitor (other tests may print
+    // on the same queue meanwhile).
+    const std::string log = testsupport::ReadFileBytes(m_home.file("log.txt"));
+    EXPECT_NE(log.find("Save post: not stored: "), std::string::npos);
+    EXPECT_EQ(log.find("Print post"), std::string::npos);
+    if (testsupport::PathExists(m_jobFile)) EXPECT_EQ(PdfText(m_jobFile).find("Greta"), std::string::npos);
+    EXPECT_EQ(registration::RunSqlToText("select count(*) from Besokare where Enamn = 'Lund'"), "0\r\n");
 }
 
 }  // namespace
