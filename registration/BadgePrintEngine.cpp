@@ -1,5 +1,6 @@
 #include "registration/BadgePrintEngine.h"
 
+#include "printing/dialogs/PrintWindows.h"
 #include "printing/engine/PrintEngine.h"
 #include "printing/printers/Printers.h"
 
@@ -26,7 +27,11 @@ bool EngineBadgePrint::PrintInProgress() { return m_engine.PrintInProgress(); }
 
 printing::PrintEngine& ProgramPrintEngine() {
     // Never destroyed: its printer object must not outlive the application object at exit.
-    static printing::PrintEngine* engine = new printing::PrintEngine;
+    static printing::PrintEngine* engine = [] {
+        auto* made = new printing::PrintEngine;
+        printing::InstallPrintWindows(*made);
+        return made;
+    }();
     return *engine;
 }
 

@@ -62,7 +62,8 @@ private:
     printing::PrintEngine& m_engine;
 };
 
-/// The program's one print engine, made on first use (UI thread).
+/// The program's one print engine with the printing windows (preview, progress, PDF save dialog),
+/// made on first use (UI thread).
 printing::PrintEngine& ProgramPrintEngine();
 /// The program's print engine behind the interface.
 BadgePrintEngine& ProgramBadgePrint();
