@@ -35,6 +35,7 @@
 #include "core/ProgramHome.h"
 #include "core/SettingCipher.h"
 #include "core/SystemInfo.h"
+#include "core/TextUtils.h"
 #include "core/TlsSettings.h"
 #include "core/db/DbIni.h"
 #include "core/qt/QtText.h"
@@ -277,7 +278,8 @@ void TForm1::FormCreate() {
         !m_services.capture->OpenReaders(s.readerList, [window = QPointer<TForm1>(this)](const std::string& reading) {
             if (window) window->ReaderEvent(reading, std::nullopt);
         }))
-        core::ShowInfoBox(core::TabsToSemicolons(m_services.capture->ReaderErrorText()));
+        // One line a reader: "name - reason".
+        core::ShowInfoBox(core::ReplaceAll("=", " - ", core::ReplaceAll("\t", "\r\n", m_services.capture->ReaderErrorText())));
     services::ConnectedServices::WifiSwitches wifi;
     wifi.autoCreate = s.wifiAuto;
     wifi.silent = s.wifiSilent;

@@ -32,14 +32,16 @@ using webtest::WaitUntil;
 
 namespace {
 
-// A workstation with card readers: OpenReaders keeps the callback, the test reads a card.
+// A workstation with card readers, two of which do not open: OpenReaders keeps the callback, the
+// test reads a card.
 class ReaderCapture : public capture::CaptureServicesStandIn {
 public:
     explicit ReaderCapture(ReaderCallback* callback) : m_callback(callback) {}
     bool OpenReaders(const std::string&, ReaderCallback callback) override {
         *m_callback = std::move(callback);
-        return true;
+        return false;  // one of them did not open
     }
+    std::string ReaderErrorText() const override { return std::string("Läsare 2=Porten finns inte\tLäsare 3=Upptagen"_cp); }
 
 private:
     ReaderCallback* m_callback;
@@ -88,7 +90,6 @@ protected:
         m_window->FormCreate();
         m_window->ShowInMode();
         EXPECT_FALSE(m_window->AdminMode());
-        EXPECT_TRUE(m_boxes.empty());
         return Shows(QStringLiteral("index.htm"));
     }
 
@@ -112,6 +113,7 @@ protected:
 
 TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     ASSERT_TRUE(StartKiosk());
+    EXPECT_TRUE(m_boxes.empty());
 
     // The page reaches the program: the version, the language buttons of the shipped order, the
     // texts of the current language, and the first step's field has the focus.
@@ -182,6 +184,8 @@ TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
     TForm1::Services services = TForm1::DefaultServices();
     services.capture = std::make_unique<ReaderCapture>(&reader);
     ASSERT_TRUE(StartKiosk(std::move(services)));
+    // The readers that did not open, one a line, and the others work.
+    EXPECT_EQ(m_boxes, std::vector<std::string>{std::string("Läsare 2 - Porten finns inte\r\nLäsare 3 - Upptagen"_cp)});
     std::vector<std::string> calls;
     m_window->onRegisterClassic = [&] { calls.push_back("RegisterClassic"); };
     m_window->onReaderEvent = [&](const std::string& reading, std::optional<int> index) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "core/ui/MessageBoxes.h"
 #include "registration/ProgramEntry.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     // OpenGL contexts.
     registration::PrepareApplication();
     QApplication app(argc, argv);
+    core::InstallQtMessageSink();  // the program's message boxes, which the tests can answer
     return testsupport::RunAllTests(argc, argv);
 }
