@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::string_view kStandardLayout = "Standard.qxb";
 constexpr std::string_view kVisitorLayout = "Besökare.qxb"_cp;
+constexpr std::string_view kCannotSelectPrinter = "Det gick inte att välja skrivaren "_cp;
 
 bool IsFile(const std::string& path) {
     std::error_code error;
@@ -116,7 +117,7 @@ bool PrintVisitBadge(BadgePrintEngine& print, std::string_view errand) {
     const std::string path = LayoutPath(folder, layout);
     core::LogMessage("Layout3: " + path);
     if (!PrintOnPrinter(print, settings.printer, path, settings.orientation, settings.topOffset, settings.leftOffset)) {
-        core::ShowDebugBox("Det gick inte att välja skrivaren " + settings.printer + ".");
+        core::ShowDebugBox(std::string(kCannotSelectPrinter) + settings.printer + ".");
         return false;
     }
     core::LogMessage("Print done: ");
@@ -138,7 +139,7 @@ bool PrintExtraBadge(BadgePrintEngine& print, bool asked) {
     const double top = core::GetTabbedParamFloat("OffsetTop", button, 0);
     const double left = core::GetTabbedParamFloat("OffsetLeft", button, 0);
     if (!PrintOnPrinter(print, printer, path, orientation, top, left)) {
-        core::ShowDebugBox("Extra utskrift - Det gick inte att välja skrivaren " + printer + ".");
+        core::ShowDebugBox("Extra utskrift - " + std::string(kCannotSelectPrinter) + printer + ".");
         return false;
     }
     return true;
@@ -157,7 +158,7 @@ void PrintBadge(BadgePrintEngine& print) {
     }
     if (!PrintOnPrinter(print, settings.printer, LayoutPath(folder, layout), settings.orientation, settings.topOffset,
                         settings.leftOffset)) {
-        core::ShowDebugBox("Det gick inte att välja skrivaren " + settings.printer + ".");
+        core::ShowDebugBox(std::string(kCannotSelectPrinter) + settings.printer + ".");
         return;
     }
     print.PrintPhotoFile().clear();

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <string>
 
+#include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "registration/Completion.h"
 #include "registration/LanguageTexts.h"
@@ -22,14 +23,21 @@ void SetWizardPage(int page) {
 // Runs Action once the browser's navigation event has returned: a save may show modal messages.
 void Later(std::function<void()> action) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(action)); }
 
+// Saves the registration of an older theme's page; a visit that was not stored shows the
+// language's "SaveFailed" text and nothing follows. False then.
+bool SaveFromPage(PageHost& host, const std::string& params) {
+    if (host.SavePost(RemoveForgedProgramKeys(params)) != SaveOutcome::NotStored) return true;
+    core::ShowInfoBox(MessageText("SaveFailed", "The visit could not be saved"));
+    return false;
+}
+
 }  // namespace
 
 bool RunNavigationRequest(PageHost& host, std::string_view url, const std::function<void()>& registerClassic) {
     const NavigateDecision d = HandleNavigateUrl(url);
     if (d.saveAndShowResult) {
         Later([&host, params = d.params] {
-            host.SavePost(RemoveForgedProgramKeys(params));
-            GoResultPage(host);
+            if (SaveFromPage(host, params)) GoResultPage(host);
         });
     }
     if (!d.language.empty()) CurrentLanguage().currentLanguage = d.language;
@@ -44,7 +52,7 @@ bool RunNavigationRequest(PageHost& host, std::string_view url, const std::funct
             SetWizardPage(WizBackPage(core::GetTabbedParam("Page", CurrentLanguage().pageState)));
             break;
         case NavigateStep::SaveHtml:
-            Later([&host, params = d.params] { host.SavePost(RemoveForgedProgramKeys(params)); });
+            Later([&host, params = d.params] { SaveFromPage(host, params); });
             break;
         case NavigateStep::RegisterClassic:
             if (registerClassic) Later(registerClassic);

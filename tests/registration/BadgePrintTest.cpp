@@ -158,7 +158,7 @@ TEST_P(BadgePrint, ExtraPrint) {
         {"layout missing", true, "Printer=-1\tFixedLayout=" + home.path() + "Nej.qxb\t", false, "",
          "Extra utskrift - Kan inte hitta layouten " + home.path() + "Nej.qxb."},
         {"printer missing", true, "Printer=Nowhere\tFixedLayout=" + layout + "\t", false, "Select:Nowhere",
-         "Extra utskrift - Det gick inte att välja skrivaren Nowhere."},
+         Cp("Extra utskrift - Det gick inte att välja skrivaren Nowhere.")},
         {"no button", true, "", true, "", ""},
         {"button without printer", true, "FixedLayout=" + layout + "\t", true, "", ""},
         {"not asked", false, "Printer=-1\tFixedLayout=" + layout + "\t", true, "", ""},

@@ -3,10 +3,14 @@
 // modules.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cstdlib>
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
+#include "registration/BrowserEvents.h"
+#include "registration/LanguageTexts.h"
 #include "registration/MainSettings.h"
 #include "registration/RegistrationSettings.h"
 #include "registration/SavePost.h"
@@ -301,7 +305,7 @@ TEST_P(SavePost, StoppedBadgeRunsNoExtraPrintNorWifi) {
     registration::AppSettings().printer = "Nowhere";
     registration::AppSettings().optionalPrinter = "Printer=-1\tFixedLayout=" + home.path() + "Extra.qxb\t";
     ASSERT_EQ(Save("Namn=Bo Ek\tExtra utskrift=1\tInternetaccess=1\t"), SaveOutcome::Stopped);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Det gick inte att välja skrivaren Nowhere."});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{Cp("Det gick inte att välja skrivaren Nowhere.")});
     EXPECT_EQ(flow.print.Calls(), "Select:Nowhere");
     EXPECT_TRUE(flow.wifi.calls.empty());
     EXPECT_EQ(Row("[Enamn], [Status]"), "Ek|2");
@@ -331,6 +335,38 @@ TEST_P(SavePost, NotStoredRunsNothingAfterTheSave) {
     const std::vector<std::string> log = home.LogLines("log.txt");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("Save post: not stored: ", 0), 0u) << log.back();
+}
+
+// The save requests of older themes: a visit that was not stored shows the language's text and
+// no result follows.
+TEST(SavePostFromOlderTheme, NotStoredShowsTheMessageAndNoResult) {
+    pagetest::PageHome home;
+    regtest::Boxes boxes;
+    registration::CurrentLanguage().messageTexts = Cp("SaveFailed=Besöket sparades inte\t");
+    struct Case {
+        const char* url;
+        registration::SaveOutcome outcome;
+        const char* calls;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"/S/SaveHtmlData?Namn=Bo+Ek", registration::SaveOutcome::NotStored, "SavePost", {Cp("Besöket sparades inte")}},
+        {"/S/p.htm?proc=SaveHtml&Namn=Bo+Ek",
+         registration::SaveOutcome::NotStored,
+         "SavePost",
+         {Cp("Besöket sparades inte")}},
+        {"/S/SaveHtmlData?Namn=Bo+Ek", registration::SaveOutcome::Done, "SavePost, ResultDialog", {}},
+    };
+    for (const Case& c : cases) {
+        pagetest::RecordingHost host;
+        host.saveOutcome = c.outcome;
+        boxes.texts.clear();
+        registration::RunNavigationRequest(host, c.url, {});
+        QTimer::singleShot(0, [] {});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host.Calls().substr(0, std::string(c.calls).size()), c.calls) << c.url;
+        if (c.outcome == registration::SaveOutcome::NotStored) EXPECT_EQ(host.Calls(), c.calls) << c.url;
+        EXPECT_EQ(boxes.texts, c.boxes) << c.url;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SavePost, ::testing::Values(Backend::Sqlite), regtest::BackendName);
