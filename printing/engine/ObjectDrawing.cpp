@@ -97,10 +97,20 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
 
     // The shadow image of the card receives every object too, so translucent objects can read
     // what lies beneath them on devices that cannot be read back.
-    QImage shadow;
+    // The image of the last card of the same size is whitened and used again: a new one costs
+    // more than drawing a card's texts.
+    QImage shadow = std::move(m_spareShadow);
+    m_spareShadow = QImage();
     const int shadowWidth = target.cardWidth + target.offsetLeft;
     const int shadowHeight = target.cardHeight + target.offsetTop;
-    if (shadowWidth > 0 && shadowHeight > 0) shadow = MakeTargetImage(shadowWidth, shadowHeight, context.dpiX);
+    const QImage blank = MakeTargetImage(1, 1, context.dpiX);
+    if (shadowWidth <= 0 || shadowHeight <= 0)
+        shadow = QImage();
+    else if (shadow.size() == QSize(shadowWidth, shadowHeight) && shadow.dotsPerMeterX() == blank.dotsPerMeterX() &&
+             shadow.format() == blank.format())
+        shadow.fill(Qt::white);
+    else
+        shadow = MakeTargetImage(shadowWidth, shadowHeight, context.dpiX);
     QPainter shadowPainter;
     RenderContext shadowContext = context;
     Pass shadowPass = target;
@@ -118,6 +128,8 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
         if (target.shadow != nullptr) DrawLayoutObject(shadowPass, i);
         StepProgress();
     }
+    if (shadowPainter.isActive()) shadowPainter.end();
+    m_spareShadow = std::move(shadow);
 }
 
 void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {

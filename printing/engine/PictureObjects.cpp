@@ -177,7 +177,9 @@ void PrintEngine::DrawPictureObject(Pass& pass, std::string_view fileName, Pictu
     }
     const bool plainMetafile = metafile && !converted;
     if (extension != ".png" && !plainMetafile && !image.picture.IsMetafile()) {
-        MakeBitmap24(image.picture.image);
+        // An RGB32 picture is 24-bit already (Qt keeps its alpha bytes at 0xFF); converting it
+        // would only copy it, on every pass.
+        if (image.picture.image.format() != QImage::Format_RGB32) MakeBitmap24(image.picture.image);
         ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(true, box), image, box.height());
     }
     std::string position;

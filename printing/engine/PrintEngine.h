@@ -205,6 +205,7 @@ private:
     int m_largestHeight = 0;
     LayoutImageStore m_images;
     OpacityBlender m_blender;
+    QImage m_spareShadow;  // the shadow image of the last card drawn, for the next of its size
 };
 
 }  // namespace printing
