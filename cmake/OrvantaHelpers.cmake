@@ -15,10 +15,30 @@ function(orvanta_add_tests)
     endif()
     target_compile_definitions(${ARG_NAME} PRIVATE ORVANTA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         ORVANTA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    list(LENGTH ARG_SOURCES source_count)
+    if(ORVANTA_PCH AND source_count GREATER_EQUAL 12)
+        # Only programs with many sources win back the time the precompiled header takes.
+        target_precompile_headers(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/TestPrecompiled.h)
+    endif()
+    if(ORVANTA_TEST_LINE_TABLES AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        # Line tables only: backtraces keep functions, files and lines; the full -g of the test
+        # programs' template-heavy code costs about a third of their compile time.
+        target_compile_options(${ARG_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+    endif()
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LC_ALL=C;${ARG_ENVIRONMENT}")
+        TEST_LIST ${ARG_NAME}_TESTS)
+    # The environment goes on the discovered tests from a file of our own that CTest reads after
+    # the discovery: gtest_discover_tests(PROPERTIES) flattens a list value, so ENVIRONMENT would
+    # keep only its first variable.
+    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C ${ARG_ENVIRONMENT})
+    set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake")
+    file(WRITE "${env_file}"
+        "if(${ARG_NAME}_TESTS)\n"
+        "  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()
 
 # orvanta_add_bench(NAME <binary> LIBS <targets...>): one Google Benchmark program from the folder's .cpp files.
