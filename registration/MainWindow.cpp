@@ -138,6 +138,7 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     host.startupGuard = [this] { return m_startupGuard; };
     host.adminMode = [this] { return m_adminMode; };
     host.themePageShowing = [this] { return m_themePage; };
+    host.registerClassic = [this] { RegisterClassic(); };
 
     auto makeTimer = [this](const char* name, int interval, bool singleShot) {
         auto* timer = new QTimer(this);
