@@ -139,7 +139,8 @@ private:
     void ShowPrinterIcon() { m_tabs->setTabIcon(0, PrinterEntryIcon(core::QStringToCp(m_printer->currentText()))); }
 
     void BrowseLayout() {
-        const std::string path = ShowLayoutPicker(m_layoutDir, m_masks, QSize(kThumbSize, kThumbSize));
+        const std::string path =
+            ShowLayoutPicker(LayoutFolderPath(m_layoutDir), m_masks, QSize(kThumbSize, kThumbSize));
         if (path.empty()) return;
         core::SelectComboItem(m_layout, core::GetFileNamePart(path, false), m_layout->currentIndex());
     }

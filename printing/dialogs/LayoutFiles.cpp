@@ -8,16 +8,11 @@
 
 namespace printing {
 
-namespace {
-
-// The folder with "/" for the file system.
-std::string ListingFolder(std::string_view folder) {
+std::string LayoutFolderPath(std::string_view folder) {
     std::string path = core::AddTrailingBackslash(folder);
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
-
-}  // namespace
 
 std::string LayoutTypeMasks(std::string_view options) {
     return core::GetTabbedParamInt("LayType", options, 0) == 10 ? "*.qxl;*.qxb" : "*.qxb";
@@ -31,14 +26,14 @@ std::string LayoutDirMasks(std::string_view options) {
 std::vector<std::string> LayoutEntries(std::string_view folder, std::string_view masks) {
     std::vector<std::string> entries{std::string(kNoLayoutEntry)};
     if (folder.empty()) return entries;
-    core::ListFileTitles(ListingFolder(folder), masks);
+    core::ListFileTitles(LayoutFolderPath(folder), masks);
     const std::vector<std::string>& titles = core::FoundFiles();
     entries.insert(entries.end(), titles.begin(), titles.end());
     return entries;
 }
 
 int CountLayouts(std::string_view folder, std::string_view masks) {
-    return core::CountFiles(ListingFolder(folder), masks, false);
+    return core::CountFiles(LayoutFolderPath(folder), masks, false);
 }
 
 }  // namespace printing

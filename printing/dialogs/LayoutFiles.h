@@ -10,6 +10,9 @@ namespace printing {
 
 inline constexpr std::string_view kNoLayoutEntry = "(Anv\xE4nds ej)";  // "(Används ej)"
 
+/// Folder as the file system takes it: "\" turned into "/" and a final "/" added (empty stays empty).
+std::string LayoutFolderPath(std::string_view folder);
+
 /// The layout masks of a call's options: "*.qxl;*.qxb" for "LayType" 10, else "*.qxb".
 std::string LayoutTypeMasks(std::string_view options);
 /// The layout masks of the layout folder dialog's options: "Mask", "*.qxb" when empty or absent.

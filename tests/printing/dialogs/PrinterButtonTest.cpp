@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
@@ -268,37 +269,46 @@ TEST_F(PrinterButtonDialog, BrowseButtonSelectsTheTitlePickedInTheLayoutPicker) 
         const std::string lines = fixtures::JoinLines({fixtures::CardLine(), fixtures::ObjectLine({"typshp"})});
         home.Write(std::string("Layouts/") + name, fixtures::ContainerBytes(lines, {}));
     }
-    QStringList offered;
-    QSize thumb;
-    std::string record = "Printer=Kort\tFixedLayout=Badge\t";
-    const bool result = Answer(
-        [&](QWidget* d) {
-            uitest::WhenModal([&](QWidget* modal) {
-                auto* picker = qobject_cast<printing::LayoutPicker*>(modal);
-                ASSERT_NE(picker, nullptr);
-                QElapsedTimer clock;
-                clock.start();
-                while (picker->status()->text() != QStringLiteral("3") && clock.elapsed() < 10000)
-                    QApplication::processEvents();
-                for (int i = 0; i < picker->list()->count(); ++i) offered << picker->list()->item(i)->text();
-                thumb = picker->list()->iconSize();
-                for (int i = 0; i < picker->list()->count(); ++i)
-                    if (picker->list()->item(i)->text().startsWith(QStringLiteral("Tall.qxb")))
-                        picker->list()->setCurrentRow(i);
-                picker->okButton()->click();
-            });
-            uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
-            EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
-            uitest::WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });  // keeps the choice
-            uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
-            EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
-            dialogtest::Ok(d);
-        },
-        [&] { return printing::EditPrinterButton(record, folder, {}, "LayType=10\t"); });
-    EXPECT_TRUE(result);
-    EXPECT_EQ(offered.size(), 3) << offered.join(u',').toStdString();
-    EXPECT_EQ(thumb, QSize(128, 128));
-    EXPECT_EQ(core::GetTabbedParam("FixedLayout", record), "Tall");
+    // The folder as written, and as a stored setting may hold it, with "\\" separators.
+    std::string stored = folder;
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    for (const std::string& layoutDir : {folder, stored}) {
+        SCOPED_TRACE(layoutDir);
+        QStringList offered;
+        QSize thumb;
+        std::string record = "Printer=Kort\tFixedLayout=Badge\t";
+        const bool result = Answer(
+            [&](QWidget* d) {
+                uitest::WhenModal([&](QWidget* modal) {
+                    auto* picker = qobject_cast<printing::LayoutPicker*>(modal);
+                    ASSERT_NE(picker, nullptr);
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (picker->status()->text() != QStringLiteral("3") && clock.elapsed() < 10000)
+                        QApplication::processEvents();
+                    for (int i = 0; i < picker->list()->count(); ++i) offered << picker->list()->item(i)->text();
+                    thumb = picker->list()->iconSize();
+                    for (int i = 0; i < picker->list()->count(); ++i)
+                        if (picker->list()->item(i)->text().startsWith(QStringLiteral("Tall.qxb")))
+                            picker->list()->setCurrentRow(i);
+                    if (picker->list()->currentRow() >= 0)
+                        picker->okButton()->click();
+                    else
+                        picker->reject();  // nothing listed: OK would not close it
+                });
+                uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
+                EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
+                uitest::WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });  // keeps the choice
+                uitest::Child<QToolButton>(d, "btBrowseLayout")->click();
+                EXPECT_EQ(LayoutList(d)->currentText(), QStringLiteral("Tall"));
+                dialogtest::Ok(d);
+            },
+            [&] { return printing::EditPrinterButton(record, layoutDir, {}, "LayType=10\t"); });
+        EXPECT_TRUE(result);
+        EXPECT_EQ(offered.size(), 3) << offered.join(u',').toStdString();
+        EXPECT_EQ(thumb, QSize(128, 128));
+        EXPECT_EQ(core::GetTabbedParam("FixedLayout", record), "Tall");
+    }
 }
 
 }  // namespace
