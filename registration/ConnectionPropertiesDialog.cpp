@@ -15,6 +15,7 @@
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "core/ui/TranslateForm.h"
+#include "registration/DbSelectModel.h"
 
 namespace registration {
 
@@ -87,21 +88,15 @@ void ConnectionPropertiesDialog::UpdateMasks() {
 }
 
 std::string ConnectionPropertiesDialog::ConnectionString() const {
-    std::string text;
+    std::vector<std::pair<std::string, std::string>> items;
     for (int row = 0; row < table_->rowCount(); ++row) {
         const QTableWidgetItem* name = table_->item(row, 0);
         const auto* edit = qobject_cast<QLineEdit*>(table_->cellWidget(row, 1));
         if (!name || name->text().trimmed().isEmpty()) continue;
-        std::string value = edit ? core::QStringToCp(edit->text()) : std::string();
-        // A value holding ";" goes in double quotes, as the item reader expects.
-        if (value.find(';') != std::string::npos) {
-            std::string quoted = "\"";
-            for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-            value = quoted + "\"";
-        }
-        text += core::QStringToCp(name->text().trimmed()) + "=" + value + ";";
+        items.emplace_back(core::QStringToCp(name->text().trimmed()),
+                           edit ? core::QStringToCp(edit->text()) : std::string());
     }
-    return text;
+    return JoinConnectionItems(items);
 }
 
 std::string ConnectionPropertiesDialog::TestConnection() {

@@ -4,6 +4,7 @@
 
 #include "core/ParamStrings.h"
 #include "core/TextCompare.h"
+#include "core/db/ConnectionResolver.h"
 #include "core/db/DataSource.h"
 
 namespace registration {
@@ -35,16 +36,28 @@ std::string DelimiterValue(const std::string& choice) {
     return choice;
 }
 
-// The first item of Names found in the semicolon string (ignoring case), removed; its value in *value.
-bool TakeItem(std::string* text, std::initializer_list<std::string_view> names, std::string* value) {
-    bool found = false;
-    for (std::string_view name : names) {
-        if (!core::HasSepParam(name, *text, kSemi)) continue;
-        if (!found) *value = core::GetSepParam(name, *text, kSemi);
-        found = true;
-        *text = core::SetSepParam(name, "", *text, kSemi);
-    }
-    return found;
+using ConnectionItems = std::vector<std::pair<std::string, std::string>>;
+
+bool IsUserIdItem(std::string_view name) {
+    return core::SameTextAscii(name, "User ID") || core::SameTextAscii(name, "UID");
+}
+bool IsPasswordItem(std::string_view name) {
+    return core::SameTextAscii(name, "Password") || core::SameTextAscii(name, "PWD");
+}
+
+// The first item called Name (ignoring case) given Value, else a new item at the end.
+void SetConnectionItem(ConnectionItems& items, std::string_view name, std::string_view value) {
+    for (auto& [itemName, itemValue] : items)
+        if (core::SameTextAscii(itemName, name)) {
+            itemValue = std::string(value);
+            return;
+        }
+    items.emplace_back(std::string(name), std::string(value));
+}
+
+bool NeedsQuotes(std::string_view value) {
+    return value.find(';') != std::string_view::npos || (!value.empty() && value.front() == '"') ||
+           (!value.empty() && (value.front() == ' ' || value.back() == ' '));
 }
 
 }  // namespace
@@ -154,20 +167,47 @@ void AcceptDbSelectState(DbSelectState& state, std::string* source, std::string*
     *options = result;
 }
 
-std::string PutCredentialsIntoConnectionString(std::string_view connectionString, std::string_view userId,
-                                               std::string_view password) {
-    std::string text(connectionString);
-    if (text.empty()) return text;
-    if (!text.empty() && text.back() != ';') text += ';';
-    if (!userId.empty()) text = core::SetSepParam("User ID", userId, text, kSemi);
-    if (!password.empty()) text = core::SetSepParam("Password", password, text, kSemi);
+std::string JoinConnectionItems(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::string text;
+    for (const auto& [name, value] : items) {
+        text += name + "=";
+        if (NeedsQuotes(value)) {
+            text += '"';
+            for (char c : value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+            text += '"';
+        } else {
+            text += value;
+        }
+        text += ';';
+    }
     return text;
 }
 
+std::string PutCredentialsIntoConnectionString(std::string_view connectionString, std::string_view userId,
+                                               std::string_view password) {
+    if (connectionString.empty() || (userId.empty() && password.empty())) return std::string(connectionString);
+    ConnectionItems items = core::ParseConnectionItems(connectionString);
+    if (!userId.empty()) SetConnectionItem(items, "User ID", userId);
+    if (!password.empty()) SetConnectionItem(items, "Password", password);
+    return JoinConnectionItems(items);
+}
+
 void TakeCredentialsFromConnectionString(std::string* connectionString, std::string* userId, std::string* password) {
-    std::string value;
-    if (TakeItem(connectionString, {"User ID", "UID"}, &value)) *userId = value;
-    if (TakeItem(connectionString, {"Password", "PWD"}, &value)) *password = value;
+    // Read item by item, so a quoted value holding ";" moves out whole and leaves nothing behind.
+    ConnectionItems kept;
+    bool userFound = false, passwordFound = false;
+    for (auto& item : core::ParseConnectionItems(*connectionString)) {
+        if (IsUserIdItem(item.first)) {
+            if (!userFound) *userId = item.second;
+            userFound = true;
+        } else if (IsPasswordItem(item.first)) {
+            if (!passwordFound) *password = item.second;
+            passwordFound = true;
+        } else {
+            kept.push_back(std::move(item));
+        }
+    }
+    if (userFound || passwordFound) *connectionString = JoinConnectionItems(kept);
 }
 
 }  // namespace registration

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace registration {
@@ -50,12 +51,18 @@ bool DbSelectCanAccept(const DbSelectState& state);
 /// Source and Options are written from the state.
 void AcceptDbSelectState(DbSelectState& state, std::string* source, std::string* options);
 
+/// Connection-string items written back as "name=value;" one after the other; a value holding ";",
+/// starting with a double quote or with blanks at either end goes in double quotes ("" for a quote
+/// inside), the form core::ParseConnectionItems reads.
+std::string JoinConnectionItems(const std::vector<std::pair<std::string, std::string>>& items);
+
 /// "Ändra..." before editing: the non-empty user id and password put into the connection string as
-/// "User ID" and "Password". Unchanged when the string is empty.
+/// "User ID" and "Password" (replacing items of those names). Unchanged when the string is empty.
 std::string PutCredentialsIntoConnectionString(std::string_view connectionString, std::string_view userId,
                                                std::string_view password);
 /// "Ändra..." after editing: "User ID" (or "UID") and "Password" (or "PWD") items move out of
-/// *connectionString into *userId and *password; absent items leave the edits as they are.
+/// *connectionString into *userId and *password, the first of each kind giving the value (quoted
+/// values read whole); absent items leave the edits as they are, and a string without them as typed.
 void TakeCredentialsFromConnectionString(std::string* connectionString, std::string* userId, std::string* password);
 
 }  // namespace registration

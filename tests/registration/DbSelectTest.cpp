@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <functional>
 
 #include "core/ParamStrings.h"
 #include "core/db/Connection.h"
+#include "core/db/ConnectionResolver.h"
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/ConnectionPropertiesDialog.h"
@@ -125,24 +127,66 @@ TEST(DbSelectDialog, CredentialsLeaveTheConnectionString) {
     EXPECT_EQ(core::GetTabbedParam("UserID", options), "gast");
 }
 
-TEST(DbSelectDialog, ChangeButtonMovesCredentialsOut) {
+// "Ändra..." on the "Egen" string "Provider=SQLOLEDB;Data Source=srv;" with the user "sa" and
+// Password in the edits; Act works on the properties dialog, which is then closed with OK.
+DbSelectState ChangeConnectionString(const std::string& password,
+                                     const std::function<void(ConnectionPropertiesDialog*)>& act) {
     DbSelectDialog dialog(kOdbcNames);
     DbSelectState state;
     state.method = DbMethod::Own;
     state.connectionString = "Provider=SQLOLEDB;Data Source=srv;";
     state.userId = "sa";
+    state.password = password;
     dialog.Load(state);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [act] {
         auto* properties = qobject_cast<ConnectionPropertiesDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(properties, nullptr);
-        EXPECT_NE(properties->ConnectionString().find("User ID=sa;"), std::string::npos);
-        properties->AddRow("Password", "nytt");
+        act(properties);
         properties->accept();
     });
     dialog.EditConnectionString();
-    const DbSelectState after = dialog.State();
+    return dialog.State();
+}
+
+TEST(DbSelectDialog, ChangeButtonMovesCredentialsOut) {
+    const DbSelectState after = ChangeConnectionString("", [](ConnectionPropertiesDialog* properties) {
+        EXPECT_NE(properties->ConnectionString().find("User ID=sa;"), std::string::npos);
+        properties->AddRow("Password", "nytt");
+    });
     EXPECT_EQ(after.userId, "sa");
     EXPECT_EQ(after.password, "nytt");
+    EXPECT_EQ(after.connectionString, "Provider=SQLOLEDB;Data Source=srv;");
+}
+
+TEST(DbSelectDialog, QuotedCredentialsMoveOutWhole) {
+    // Values in double quotes may hold ";": they leave the string whole, nothing of them stays.
+    std::string text = "Provider=SQLOLEDB;Password=\"x;y\";User ID = kalle ;Data Source=srv;";
+    std::string user, password;
+    TakeCredentialsFromConnectionString(&text, &user, &password);
+    EXPECT_EQ(user, "kalle");
+    EXPECT_EQ(password, "x;y");
+    EXPECT_EQ(text, "Provider=SQLOLEDB;Data Source=srv;");
+
+    // A string without credentials stays as typed.
+    const std::string typed = "Provider=SQLOLEDB; Data Source = srv";
+    text = typed;
+    TakeCredentialsFromConnectionString(&text, &user, &password);
+    EXPECT_EQ(text, typed);
+
+    // A typed "Egen" string with a quoted PWD: the kept source holds no part of it.
+    DbSelectState own = OpenDbSelectState("Provider=MSDASQL.1;PWD=\"p;w\";Data Source=Besok;", "", {});
+    std::string source, options;
+    AcceptDbSelectState(own, &source, &options);
+    EXPECT_EQ(source, "Provider=MSDASQL.1;Data Source=Besok;");
+    EXPECT_EQ(core::GetTabbedParam("Password", options), "p;w");
+
+    // "Ändra..." with a password holding ";" and a quote: it goes into the string quoted and comes
+    // back unchanged through the properties dialog.
+    const DbSelectState after = ChangeConnectionString("se;c\"ret ", [](ConnectionPropertiesDialog* properties) {
+        EXPECT_EQ(core::GetConnectionItem("Password", properties->ConnectionString()), "se;c\"ret ");
+    });
+    EXPECT_EQ(after.userId, "sa");
+    EXPECT_EQ(after.password, "se;c\"ret ");
     EXPECT_EQ(after.connectionString, "Provider=SQLOLEDB;Data Source=srv;");
 }
 
