@@ -23,7 +23,7 @@ function(orvanta_add_tests)
     if(ORVANTA_TEST_LINE_TABLES AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         # Line tables only: backtraces keep functions, files and lines; the full -g of the test
         # programs' template-heavy code costs about a third of their compile time.
-        target_compile_options(${ARG_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+        target_compile_options(${ARG_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     endif()
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
