@@ -94,6 +94,8 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
     target.cardHeight = MmToPx(ParseLayoutNumber(Value(layoutkey::kHeight, lines[0])), context.dpiY);
     target.offsetTop = MmToPx(context.offsetTopMm, context.dpiY);
     target.offsetLeft = MmToPx(context.offsetLeftMm, context.dpiX);
+    m_drawnRight = std::max(m_drawnRight, target.offsetLeft + target.cardWidth);
+    m_drawnBottom = std::max(m_drawnBottom, target.offsetTop + target.cardHeight);
 
     // The shadow image of the card receives every object too, so translucent objects can read
     // what lies beneath them on devices that cannot be read back.

@@ -95,6 +95,7 @@ private:
 /// The state of a sheet or list run between its phases.
 struct PrintEngine::SheetRun {
     std::unique_ptr<PageTarget> page;
+    std::string path;                // the layout's file
     std::vector<std::string> lines;  // the run's own copy of the layout
     std::vector<std::string> mould;
     bool list = false;

@@ -55,7 +55,7 @@ public:
     /// The largest card width and height (device pixels) met since the last reset.
     int LargestCardWidth() const { return m_largestWidth; }
     int LargestCardHeight() const { return m_largestHeight; }
-    void ResetLargestCard() { m_largestWidth = m_largestHeight = 0; }
+    void ResetLargestCard() { m_largestWidth = m_largestHeight = m_drawnRight = m_drawnBottom = 0; }
     LayoutImageStore& ImageStore() { return m_images; }
     RenderProfile Profile() const { return m_profile; }
 
@@ -149,7 +149,9 @@ private:
     struct SheetRun;
     bool SheetBegin(const std::string& path, int target, double top, double left, double zoom, int columns,
                     int rowsPerPage, int orientation);
-    void SheetRecord(int recordCount, int pageCount, int pageNo);
+    void SheetRecord(std::string_view fileName, int columns, int rowsPerPage, int recordCount, int pageCount,
+                     int pageNo);
+    void TakeSheetLayout(SheetRun& run, int columns, int rowsPerPage);
     void SheetEnd(bool abort);
     void ShowSheetPreview(bool nextButton);
     void DrawListObject(int row, double xMm, double yMm);
@@ -203,6 +205,8 @@ private:
     double m_zoom = 100;
     int m_largestWidth = 0;
     int m_largestHeight = 0;
+    int m_drawnRight = 0;  // the right and bottom edges of the cards drawn since the reset, pixels
+    int m_drawnBottom = 0;
     LayoutImageStore m_images;
     OpacityBlender m_blender;
     QImage m_spareShadow;  // the shadow image of the last card drawn, for the next of its size

@@ -54,7 +54,7 @@ bool PrintEngine::PrintLayoutSheet(std::string_view fileName, int target, int ph
         }
         if (!m_sheet) return false;
         if (phase == 2) {
-            SheetRecord(recordCount, pageCount, pageNo);
+            SheetRecord(fileName, columns, rowsPerPage, recordCount, pageCount, pageNo);
             return true;
         }
         if (phase == 3) {
@@ -78,15 +78,9 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
     m_target = target;
     SetZoom(zoom);
     if (!LoadCached(m_front, path, false, nullptr)) return false;
+    run->path = path;
     run->lines = m_front.lines;
     const std::string first = run->lines.empty() ? std::string() : run->lines.front();
-    run->list = LowerFileExt(path) == ".qxl";
-    ListObjectLine.clear();
-    for (const std::string& line : run->lines)
-        if (GetLayoutValue(layoutkey::kKind, line) == layoutkind::kListObject) {
-            ListObjectLine = line;
-            break;
-        }
     const std::string mould = GetLayoutValue(layoutkey::kMould, first);
     if (!mould.empty() && !core::IsSameText(mould, "BacksideNewPage")) {
         if (const auto file = FindExistingFile(FolderOfPath(path) + mould + ".qxm")) {
@@ -124,17 +118,12 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
     run->top = top;
     run->left = left;
     run->mouldHeightMm = run->mould.empty() ? 0 : Number(layoutkey::kHeight, run->mould.front(), 0);
-    const double widthMm = Number(layoutkey::kWidth, first, 0);
-    run->cardHeightMm = Number(layoutkey::kHeight, first, 0);
+    TakeSheetLayout(*run, columns, rowsPerPage);
     const double pxDown = run->page->dpiY() / 25.4;
-    if (run->list) {
-        const std::string rco = GetLayoutValue("rco", ListObjectLine);
-        char* end = nullptr;
-        const long rows = std::strtol(rco.c_str(), &end, 10);
-        run->rowsPerPage = rowsPerPage > 0 ? rowsPerPage : (!rco.empty() && *end == 0 && rows >= 2 ? rows : 50);
-    } else if (rowsPerPage > 0) {
+    // A list's rows come from its list object (TakeSheetLayout); a card sheet's from the page.
+    if (!run->list && rowsPerPage > 0) {
         run->rowsPerPage = rowsPerPage;
-    } else {
+    } else if (!run->list) {
         const long cardPx = std::lround(run->cardHeightMm * pxDown);
         if (cardPx < 1) {
             core::ShowInfoBox("Fel i layout: " + path + " hei");
@@ -146,13 +135,32 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
         run->rowsPerPage = static_cast<int>((usable - std::lround(run->mouldHeightMm * pxDown)) / cardPx);
     }
     if (run->rowsPerPage < 1) run->rowsPerPage = 1;
-    run->extraColumns = columns > 1 ? columns - 1 : 0;
-    run->pitchMm = run->extraColumns > 0 ? 210.0 / columns : widthMm;
     m_sheet = std::move(run);
     return true;
 }
 
-void PrintEngine::SheetRecord(int recordCount, int pageCount, int pageNo) {
+void PrintEngine::TakeSheetLayout(SheetRun& run, int columns, int rowsPerPage) {
+    const std::string first = run.lines.empty() ? std::string() : run.lines.front();
+    run.list = LowerFileExt(run.path) == ".qxl";
+    ListObjectLine.clear();
+    for (const std::string& line : run.lines)
+        if (GetLayoutValue(layoutkey::kKind, line) == layoutkind::kListObject) {
+            ListObjectLine = line;
+            break;
+        }
+    run.cardHeightMm = Number(layoutkey::kHeight, first, 0);
+    if (run.list) {
+        const std::string rco = GetLayoutValue("rco", ListObjectLine);
+        char* end = nullptr;
+        const long rows = std::strtol(rco.c_str(), &end, 10);
+        run.rowsPerPage = rowsPerPage > 0 ? rowsPerPage : (!rco.empty() && *end == 0 && rows >= 2 ? rows : 50);
+    }
+    run.extraColumns = columns > 1 ? columns - 1 : 0;
+    run.pitchMm = run.extraColumns > 0 ? 210.0 / columns : Number(layoutkey::kWidth, first, 0);
+}
+
+void PrintEngine::SheetRecord(std::string_view fileName, int columns, int rowsPerPage, int recordCount, int pageCount,
+                              int pageNo) {
     SheetRun& run = *m_sheet;
     std::string count;
     if (pageCount >= 0)
@@ -167,6 +175,13 @@ void PrintEngine::SheetRecord(int recordCount, int pageCount, int pageNo) {
         ++run.pageNumber;
         if (run.page->target() == kTargetScreen) ShowSheetPreview(recordCount >= 0);
         run.page->NewPage();
+        // The caller may name another layout from here on: the new page is drawn with it.
+        const auto path = FindExistingFile(fileName);
+        if (path && *path != run.path && LoadCached(m_front, *path, false, nullptr)) {
+            run.path = *path;
+            run.lines = m_front.lines;
+            TakeSheetLayout(run, columns, rowsPerPage);
+        }
         if (pageNo < 0) SetPrintVariable("PageNo", std::to_string(run.pageNumber));
         if (run.page->target() == kTargetScreen && PreviewClosed) return;
     }
@@ -199,7 +214,12 @@ void PrintEngine::SheetRecord(int recordCount, int pageCount, int pageNo) {
 
 void PrintEngine::ShowSheetPreview(bool nextButton) {
     SheetRun& run = *m_sheet;
-    QImage shown = run.page->FrontImage().copy(0, 0, LargestCardWidth(), LargestCardHeight());
+    // The page is cut to what was drawn on it: the largest card, or the rows and columns of cards
+    // when they reach further (the card extents alone would show only a sheet's first card).
+    const QImage& page = run.page->FrontImage();
+    const int width = std::min(page.width(), std::max(LargestCardWidth(), m_drawnRight));
+    const int height = std::min(page.height(), std::max(LargestCardHeight(), m_drawnBottom));
+    QImage shown = page.copy(0, 0, width, height);
     const int result =
         Dialogs.showPreview ? Dialogs.showPreview(shown, nullptr, PreviewMayPrint, nextButton) : kPreviewClosed;
     if (result == kPreviewPrint && PreviewMayPrint) PreviewPrintAsked = true;

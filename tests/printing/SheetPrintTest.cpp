@@ -54,6 +54,46 @@ TEST(SheetPrint, PreviewPagesOfFiveRowsWithPageCount) {
     EXPECT_FALSE(run.dialogs.previews[2].nextButton);
     EXPECT_TRUE(run.engine.PreviewClosed);
     EXPECT_FALSE(run.engine.PreviewPrintAsked);
+    // The page shows all five rows, not only the first card: the 5-mm mark (19 pixels) of the
+    // fifth card starts 4 x 204 pixels down.
+    EXPECT_EQ(run.dialogs.previews[0].front.size(), QSize(324, 5 * 204));
+    EXPECT_EQ(InkBox(run.dialogs.previews[0].front, NotWhite), QRect(0, 0, 19, 4 * 204 + 19));
+    EXPECT_EQ(InkBox(run.dialogs.previews[2].front, NotWhite), QRect(0, 0, 19, 19));  // one record left
+}
+
+TEST(SheetPrint, ColumnsAreSeventyMillimetresApartOnA210Width) {
+    SheetRun run;
+    // A 54 x 85,6 card: with Columns 3 the pitch is 210 / 3 = 70 mm whatever the card's width.
+    const std::string path =
+        WriteLayout(run.home, "Card.qxb", {CardLine("54,00", "85,60"), BlackBox("0,00", "0,00", "5,00", "5,00")});
+    run.Run(path, kTargetScreen, 3, 3);
+    ASSERT_EQ(run.dialogs.previews.size(), 1u);
+    const QImage& page = run.dialogs.previews[0].front;
+    // 70 mm is 265 pixels, 140 mm 529; each card is 204 wide.
+    EXPECT_EQ(page.width(), 529 + 204);
+    for (const int left : {0, 265, 529})
+        EXPECT_EQ(InkBox(page, NotWhite, QRect(left, 0, 40, 40)), QRect(left, 0, 19, 19)) << left;
+}
+
+TEST(SheetPrint, AnotherLayoutNamedMidRunIsLoadedAtThePageBreak) {
+    SheetRun run;
+    const std::string first = WriteLayout(run.home, "A.qxb", {CardLine(), BlackBox("10,00", "5,00", "5,00", "5,00")});
+    const std::string second = WriteLayout(run.home, "B.qxb", {CardLine(), BlackBox("50,00", "5,00", "5,00", "5,00")});
+    run.dialogs.answers = {printing::kPreviewNext, printing::kPreviewNext};
+    const auto phase = [&](const std::string& path, int phase) {
+        return run.engine.PrintLayoutSheet(path, kTargetScreen, phase, 0, 0, 100, 1, 2, 0, 6, -1, -1);
+    };
+    ASSERT_TRUE(phase(first, 1));
+    // Two rows a page: the third record names B, so page 2 is drawn with it from its first row.
+    for (const std::string* path : {&first, &first, &second, &second, &first, &first}) ASSERT_TRUE(phase(*path, 2));
+    ASSERT_TRUE(phase(first, 3));
+    ASSERT_EQ(run.dialogs.previews.size(), 3u);
+    // 10 mm is 38 pixels, 50 mm 189.
+    EXPECT_EQ(InkBox(run.dialogs.previews[0].front, NotWhite).left(), 38);
+    EXPECT_EQ(InkBox(run.dialogs.previews[1].front, NotWhite).left(), 189);
+    EXPECT_EQ(InkBox(run.dialogs.previews[1].front, NotWhite).bottom(), 204 + 19 + 19 - 1);  // both rows
+    // The fifth record names A again: page 3 goes back to it.
+    EXPECT_EQ(InkBox(run.dialogs.previews[2].front, NotWhite).left(), 38);
 }
 
 TEST(SheetPrint, PreviewPrintAndCloseResults) {
