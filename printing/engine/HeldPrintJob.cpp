@@ -53,7 +53,7 @@ bool HeldPrintJob::Finish(QPrinter& printer, bool release) {
     const int id = FindHeldJob(queue, printer.docName().toLocal8Bit());
     if (id == 0) return false;
     if (release) return ReleaseJob(id);
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 1);
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 0);
     return true;
 }
 

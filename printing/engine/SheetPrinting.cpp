@@ -344,7 +344,7 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
     }
     int x = left + colRule;
     for (std::size_t i = 0; i < columnWidths.size(); ++i) {
-        place(static_cast<int>(i), x, columnWidths[i], GetPrintVariable(captions[i]), rowTop);
+        place(static_cast<int>(i), x, columnWidths[i], LookupFieldValue(captions[i], m_fields, ""), rowTop);
         x += columnWidths[i] + colRule;
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPdfDocument>
+#include <QRegularExpression>
+
 #include "printing/printers/Printers.h"
 #include "tests/printing/PrintJobFixtures.h"
 
@@ -161,4 +164,31 @@ TEST(SheetPrint, RowsOfOneAndLaterPhasesWithoutABeginning) {
     EXPECT_FALSE(run.Phase(run.home.home() + "Gone.qxl", kTargetScreen, 1));
     ASSERT_FALSE(run.boxes.texts().empty());
     EXPECT_EQ(run.boxes.texts().back(), "Layout " + run.home.home() + "Gone.qxl missing.");
+}
+
+TEST(SheetPrint, ListValuesAreTheEnginesFieldLookUp) {
+    SheetRun run;
+    const std::string path = WriteLayout(
+        run.home, "Evac.qxl",
+        {ObjectLine({"typcsz", "wid210,00", "hei297,00"}),
+         ObjectLine({"typlob", "top20,00", "lft10,00", "wid150,00", "hei105,00", "rco20", "fsz4,00", "pcl0"})});
+    run.engine.ListColumnCaptions = "Namn\tFirma";
+    run.engine.ListColumnWidths = "320\t240";
+    run.engine.ListColumnAlignments = "-1\t-1";
+    const std::string pdf = run.home.home() + "list.pdf";
+    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=96\t";
+    ASSERT_TRUE(run.Phase(path, kTargetPdf, 1));
+    // A value with placeholders is expanded against the list; of repeated lines the last wins.
+    run.engine.PrintVariables() = {"Namn\t{Fornamn} {Efternamn}", "Fornamn\tAnna", "Efternamn\tBerg", "Firma\tFirst",
+                                   "Firma\tLast"};
+    ASSERT_TRUE(run.Phase(path, kTargetPdf, 2));
+    ASSERT_TRUE(run.Phase(path, kTargetPdf, 3));
+    QPdfDocument document;
+    ASSERT_EQ(document.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
+    // QtPdf gives the page's characters one a line: compare without white space.
+    QString text = document.getAllText(0).text();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("AnnaBerg"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Last"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("First"))) << text.toStdString();
 }

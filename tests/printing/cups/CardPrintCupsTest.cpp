@@ -46,12 +46,26 @@ QueueJobs CompletedJobs(const std::string& queue) {
     return result;
 }
 
-/// Jobs of this user still waiting or held on Queue.
-int ActiveJobs(const std::string& queue) {
+/// The highest job id on Queue so far (0 when none).
+int NewestJobId(const std::string& queue) {
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 1, CUPS_WHICHJOBS_ACTIVE);
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
     cupsFreeJobs(count, jobs);
-    return std::max(count, 0);
+    return newest;
+}
+
+/// How many jobs newer than After are in State on Queue (other test programs print on the same
+/// queues, so only the state tells an aborted card from theirs).
+int JobsInState(const std::string& queue, int after, ipp_jstate_t state) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].id > after && jobs[i].state == state) ++found;
+    cupsFreeJobs(count, jobs);
+    return found;
 }
 
 /// Waits until the queue has completed one more job than Before; that job's title.
@@ -101,11 +115,6 @@ struct CupsRun {
         page.fill(Qt::white);
         QPainter(&page).drawImage(0, 0, document.render(index, points));
         return page;
-    }
-    /// True when no job has printed within a second and none is left waiting or held.
-    bool NoJob() {
-        QThread::msleep(1000);
-        return CompletedJobs(queue).completed == before.completed && ActiveJobs(queue) == 0;
     }
 };
 
@@ -177,17 +186,22 @@ TEST(CupsPrint, ReportAndBadNumberLeaveNoJob) {
     CUPS_OR_SKIP();
     CupsRun run("TestCard");
     const std::string path = run.Write("Badge.qxb", {CardLine("54,00", "85,60"), Box("10", "5", "20", "10")});
-    // Left 0,99 shows the printer report instead of printing.
+    const int newest = NewestJobId("TestCard");
+    // Left 0,99 shows the printer report instead of printing: no job is started.
     EXPECT_FALSE(run.engine.PrintCardLayout(path, kTargetPrinter, 1, 0, 0.99, 100));
     ASSERT_EQ(run.boxes.texts().size(), 1u);
     EXPECT_NE(run.boxes.texts()[0].find("TestCard"), std::string::npos) << run.boxes.texts()[0];
-    // A number that does not read in the third object ends the job half-way: it is aborted.
+    EXPECT_EQ(JobsInState("TestCard", newest, IPP_JSTATE_CANCELED), 0);
+    // A number that does not read in the third object ends the job half-way: the queue held it
+    // and it is cancelled, never printed, and nothing stays held.
     const std::string bad =
         run.Write("Bad.qxb", {CardLine("54,00", "85,60"), Box("10", "5", "20", "10"), Box("10", "2x", "20", "10")});
     EXPECT_FALSE(run.engine.PrintCardLayout(bad, kTargetPrinter, 1, 0, 0, 100));
     ASSERT_EQ(run.boxes.texts().size(), 2u);
     EXPECT_NE(run.boxes.texts()[1].find("2x"), std::string::npos) << run.boxes.texts()[1];
-    EXPECT_TRUE(run.NoJob());
+    QThread::msleep(500);
+    EXPECT_EQ(JobsInState("TestCard", newest, IPP_JSTATE_CANCELED), 1);
+    EXPECT_EQ(JobsInState("TestCard", newest, IPP_JSTATE_HELD), 0);
 }
 
 TEST(CupsPrint, SheetOfElevenRecordsFillsItsPages) {
