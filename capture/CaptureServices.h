@@ -25,6 +25,9 @@ public:
     /// Takes the general, photo and signature capture settings sections into the service.
     virtual void LoadImportImageSettings(const std::string& common, const std::string& photo,
                                          const std::string& signature) = 0;
+    /// The three sections rebuilt from the working values (tabbed, no final TAB); the arguments
+    /// stay untouched while nothing is loaded.
+    virtual void SaveImportImageSettings(std::string& common, std::string& photo, std::string& signature) = 0;
     /// The capture method codes kept by LoadImportImageSettings.
     virtual int PhotoMethod() const = 0;
     virtual int SignatureMethod() const = 0;
@@ -33,6 +36,8 @@ public:
     /// One picture with Method and Settings; Kind 1 photo, 2 signature. False when cancelled
     /// or failed.
     virtual bool GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) = 0;
+    /// True while GetImageByMethod runs (its routes let window messages run while they wait).
+    virtual bool CaptureInProgress() const = 0;
     /// The capture settings dialog; true on OK.
     virtual bool ShowImportImageSettings(bool offerDelay, bool showImageFolder, bool showSignature) = 0;
 
@@ -58,10 +63,12 @@ public:
 class CaptureServicesStandIn : public CaptureServices {
 public:
     void LoadImportImageSettings(const std::string&, const std::string&, const std::string&) override {}
+    void SaveImportImageSettings(std::string&, std::string&, std::string&) override {}
     int PhotoMethod() const override { return kNoCaptureMethod; }
     int SignatureMethod() const override { return kNoCaptureMethod; }
     void SetCaptureDelay(int) override {}
     bool GetImageByMethod(int, const std::string&, QImage*, int) override { return false; }
+    bool CaptureInProgress() const override { return false; }
     bool ShowImportImageSettings(bool, bool, bool) override { return false; }
     void LoadPlugins() override {}
     void FreePlugins() override {}

@@ -184,7 +184,7 @@ void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double
 bool PrintEngine::PrintCardLayout(std::string_view fileName, int target, int orientation, double top, double left,
                                   double zoom) {
     if (!EnterPrint("PrintCardLayout")) return false;
-    InProgressScope guard(m_printInProgress);
+    core::ScopedFlag guard(m_printInProgress);
     if (target == kTargetPrinter && core::FloatToStr(left) == core::FloatToStr(0.99)) {
         PrinterSet().ShowPrinterReport("");
         return false;

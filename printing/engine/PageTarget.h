@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScopedFlag.h"
 #include "printing/engine/HeldPrintJob.h"
 #include "printing/engine/PrintEngine.h"
 
@@ -25,18 +26,6 @@ struct PrintEngine::PdfDocument {
     QSaveFile file;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
-};
-
-/// Sets the engine's print-in-progress flag for the lifetime of the scope.
-class InProgressScope {
-public:
-    explicit InProgressScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~InProgressScope() { m_flag = false; }
-    InProgressScope(const InProgressScope&) = delete;
-    InProgressScope& operator=(const InProgressScope&) = delete;
-
-private:
-    bool& m_flag;
 };
 
 class PrintEngine::PageTarget {

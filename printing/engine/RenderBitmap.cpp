@@ -31,7 +31,7 @@ std::string_view AfterMarker(std::string_view line) {
 
 bool PrintEngine::RenderLayoutToBitmap(std::string_view fileName, QImage& bitmap) {
     if (!EnterPrint("RenderLayoutToBitmap")) return false;
-    InProgressScope guard(m_printInProgress);
+    core::ScopedFlag guard(m_printInProgress);
     const auto path = FindExistingFile(fileName);
     if (!path) {
         core::ShowInfoBox("Failed to open " + std::string(fileName));

@@ -39,7 +39,7 @@ bool PrintEngine::PrintLayoutSheet(std::string_view fileName, int target, int ph
                                    double zoom, int columns, int rowsPerPage, int orientation, int recordCount,
                                    int pageCount, int pageNo, int /*extra*/) {
     if (!EnterPrint("PrintLayoutSheet")) return false;
-    InProgressScope guard(m_printInProgress);
+    core::ScopedFlag guard(m_printInProgress);
     if (target == kTargetPrinter && core::IsSameText(PrinterSet().LastAskedPrinterName(), "pdf")) target = kTargetPdf;
     try {
         if (phase == 1) {

@@ -1,0 +1,33 @@
+#include "capture/DefaultCaptureServices.h"
+
+namespace capture {
+
+void DefaultCaptureServices::LoadImportImageSettings(const std::string& common, const std::string& photo,
+                                                     const std::string& signature) {
+    m_sections = {common, photo, signature};
+    m_settings = LoadCaptureSettings(m_sections);
+    m_loaded = true;
+}
+
+void DefaultCaptureServices::SaveImportImageSettings(std::string& common, std::string& photo,
+                                                     std::string& signature) {
+    if (!m_loaded) return;
+    m_sections = SaveCaptureSettings(m_settings);
+    common = m_sections.common;
+    photo = m_sections.photo;
+    signature = m_sections.signature;
+}
+
+int DefaultCaptureServices::PhotoMethod() const {
+    return m_loaded ? m_settings.photo.method : kNoCaptureMethod;
+}
+
+int DefaultCaptureServices::SignatureMethod() const {
+    return m_loaded ? m_settings.signature.method : kNoCaptureMethod;
+}
+
+bool DefaultCaptureServices::GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) {
+    return m_dispatcher.GetImageByMethod(method, settings, bitmap, kind);
+}
+
+}  // namespace capture

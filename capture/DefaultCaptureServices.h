@@ -1,0 +1,44 @@
+// The program's capture service: the capture settings with their working values, the capture
+// delay, and taking a picture through the capture dispatcher. The plug-in, reader and settings
+// dialog operations still answer as the stand-in does. One object per program; UI thread only.
+#pragma once
+
+#include "capture/CaptureServices.h"
+#include "capture/dispatch/CaptureDispatcher.h"
+#include "capture/settings/CaptureSettings.h"
+
+namespace capture {
+
+class DefaultCaptureServices : public CaptureServicesStandIn {
+public:
+    /// Keeps the three sections and decodes them into the working values.
+    void LoadImportImageSettings(const std::string& common, const std::string& photo,
+                                 const std::string& signature) override;
+    /// Rebuilds the sections from the working values and hands them out; nothing while no
+    /// settings are loaded.
+    void SaveImportImageSettings(std::string& common, std::string& photo, std::string& signature) override;
+    /// The loaded methods; 4 (none) while nothing is loaded.
+    int PhotoMethod() const override;
+    int SignatureMethod() const override;
+    void SetCaptureDelay(int delay) override { m_captureDelay = delay; }
+    bool GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) override;
+    bool CaptureInProgress() const override { return m_dispatcher.InProgress(); }
+
+    /// Seconds of count-down a capture window runs before it takes by itself; 0 at first.
+    int CaptureDelay() const { return m_captureDelay; }
+    bool SettingsLoaded() const { return m_loaded; }
+    /// The working values, which the settings dialog edits.
+    CaptureSettings& WorkingSettings() { return m_settings; }
+    /// The three section texts as last loaded or saved.
+    const CaptureSectionTexts& Sections() const { return m_sections; }
+    CaptureRoutes& Routes() { return m_dispatcher.Routes(); }
+
+private:
+    CaptureSectionTexts m_sections;
+    CaptureSettings m_settings;
+    bool m_loaded = false;
+    int m_captureDelay = 0;
+    CaptureDispatcher m_dispatcher;
+};
+
+}  // namespace capture
