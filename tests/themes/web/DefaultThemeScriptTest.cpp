@@ -270,6 +270,61 @@ TEST_F(DefaultThemeScript, MessageFromDoneIsShownAndTheVisitorStays) {
     EXPECT_EQ(CallsOf(QStringLiteral("Restart")).size(), 1);
 }
 
+// "Image" gives a photo step and a signature step, each only when its capture method takes a
+// picture; each step's button takes its picture and shows it, and neither reaches "Done".
+TEST_F(DefaultThemeScript, PictureStepsFollowTheCaptureMethods) {
+    testsupport::TempDir folder;
+    for (const char* name : {"photo.jpg", "signature.jpg"}) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.file(name))));
+    }
+    struct Row {
+        const char* name;
+        const char* photoMethod;
+        const char* signatureMethod;
+        QStringList steps;  // the picture steps, in order
+    };
+    const Row rows[] = {
+        {"both", "3", "51", {"photo", "signature"}},
+        {"photo only", "61", "4", {"photo"}},
+        {"signature only", "4", "3", {"signature"}},
+        {"neither", "4", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Load(QStringLiteral("index.htm"),
+                         QStringLiteral("window.__preset = {'GetVal:Fields': 'Namn;Image;confirm', 'PhotoMethod': '%1',"
+                                        "'SignatureMethod': '%2', 'ImportPhoto': '%3photo.jpg',"
+                                        "'ImportSignature': '%3signature.jpg', 'GetVal:SignatureButton': 'Skriv under'};")
+                             .arg(QString::fromUtf8(row.photoMethod), QString::fromUtf8(row.signatureMethod),
+                                  QString::fromStdString(folder.path()))));
+        EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('#wizProgress li').length")).toInt(),
+                  2 + row.steps.size());
+        Type(QStringLiteral("Anna"));
+        Click(QStringLiteral("#btNext"));
+        for (const QString& kind : row.steps) {
+            SCOPED_TRACE(kind.toStdString());
+            EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo').classList.contains('%1')").arg(kind)),
+                      QVariant(true));
+            if (kind == QStringLiteral("signature")) {
+                EXPECT_EQ(Text(QStringLiteral("#wizForm .photo button")), QStringLiteral("Skriv under"));
+            }
+            EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').hidden")), QVariant(true));
+            Click(QStringLiteral("#wizForm .photo button"));
+            EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').hidden")), QVariant(false));
+            EXPECT_NE(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').src")).toString().indexOf(kind + QStringLiteral(".jpg")), -1);
+            Click(QStringLiteral("#btNext"));
+        }
+        Click(QStringLiteral("#btNext"));
+        EXPECT_EQ(CallsOf(QStringLiteral("Done")), QStringList{QStringLiteral("Done:Namn=Anna;")});
+        EXPECT_EQ(CallsOf(QStringLiteral("ImportPhoto")).size(), row.steps.count(QStringLiteral("photo")));
+        EXPECT_EQ(CallsOf(QStringLiteral("ImportSignature")).size(), row.steps.count(QStringLiteral("signature")));
+        EXPECT_EQ(CallsOf(QStringLiteral("GoPage")).filter(QStringLiteral("GoPage:Image")).size(), row.steps.size());
+    }
+    for (const QWebEngineScript& old : s_page->scripts().find(QStringLiteral("answers"))) s_page->scripts().remove(old);
+}
+
 // Renders the pages with the shipped language texts at the kiosk sizes, for a person to look at.
 TEST_F(DefaultThemeScript, Screenshots) {
     struct Shot {

@@ -110,7 +110,17 @@
 
     function key(name) { return String(name).toLowerCase(); }
 
+    // The signature step stands beside the photo step; both come from the page field "Image".
+    // No field name of the visitor table starts with "#".
+    var SIGNATURE_STEP = '#signature';
+
+    // The page field a step belongs to, as the program knows it.
+    function pageField(step) { return step === SIGNATURE_STEP ? 'Image' : step; }
+
+    function isPicture(kind) { return kind === 'photo' || kind === 'signature'; }
+
     function displayName(field) {
+        if (field === SIGNATURE_STEP) return ask('Displayname:Signatur') || 'Signatur';
         var n = state.names[key(field)];
         if (n) return n;
         n = ask('Displayname:' + field);
@@ -118,6 +128,7 @@
     }
 
     function kindOf(field) {
+        if (field === SIGNATURE_STEP) return 'signature';
         var k = key(field);
         if (k === 'arende') return 'choice';
         if (k === 'mottagare') return 'host';
@@ -134,17 +145,27 @@
         if (!names['image'] && names['bildimport']) names['image'] = names['bildimport'];
         if (!names['confirm'] && names['godk\u00e4nn']) names['confirm'] = names['godk\u00e4nn'];
         state.photoMethod = ask('PhotoMethod');
+        state.signatureMethod = ask('SignatureMethod');
         state.useCheckHits = ask('UseCheckHits') === '1';
     }
 
-    // The steps the visitor goes through: the page field list without fixed fields, and without
-    // the picture step when no photo is taken.
+    // A capture method code that takes a picture (4 is none).
+    function takesPicture(method) { return method !== '4' && method !== ''; }
+
+    // The steps the visitor goes through: the page field list without fixed fields; "Image"
+    // gives the photo step and the signature step, each only when its method takes a picture.
     function steps() {
-        return state.fields.filter(function (f) {
-            if (state.fixed[key(f)] !== undefined) return false;
-            if (kindOf(f) === 'photo' && (state.photoMethod === '4' || state.photoMethod === '')) return false;
-            return true;
+        var list = [];
+        state.fields.forEach(function (f) {
+            if (state.fixed[key(f)] !== undefined) return;
+            if (kindOf(f) !== 'photo') {
+                list.push(f);
+                return;
+            }
+            if (takesPicture(state.photoMethod)) list.push(f);
+            if (takesPicture(state.signatureMethod)) list.push(SIGNATURE_STEP);
         });
+        return list;
     }
 
     // ---- Messages ----------------------------------------------------------------------
@@ -294,14 +315,15 @@
         }
         var kind = kindOf(field);
         var id = 'fld' + state.step;
-        var info = ask('FieldInfo:' + (kind === 'photo' ? 'Bildimport' : kind === 'confirm' ? 'Godk\u00e4nn' : field));
+        var info = ask('FieldInfo:' + (kind === 'photo' ? 'Bildimport' : kind === 'signature' ? 'Signatur' :
+            kind === 'confirm' ? 'Godk\u00e4nn' : field));
         var w = state.wizard;
         var table = document.createElement('table');
         table.className = 'current';
         table.setAttribute('role', 'presentation');
         var labelHtml = '<label for="' + id + '" id="' + id + 'Label"' +
             (w.labelinside === '1' && (kind === 'text' || kind === 'host') ? ' class="visually-hidden"' : '') + '>' +
-            esc(displayName(field)) + (ask('Must:' + field) === '1' ? ' <span class="must" aria-hidden="true">*</span>' : '') +
+            esc(displayName(field)) + (ask('Must:' + pageField(field)) === '1' ? ' <span class="must" aria-hidden="true">*</span>' : '') +
             '</label>';
         var control = controlHtml(field, kind, id);
         var infoHtml = info ? '<div class="FieldInfo" id="' + id + 'Info"' + infoStyle() + '>' + esc(info) + '</div>' : '';
@@ -316,7 +338,7 @@
         }
         form.appendChild(table);
         wireControl(field, kind, id);
-        ask('GoPage:' + field);
+        ask('GoPage:' + pageField(field));
         updateButtons();
         focusStep(kind, id);
     }
@@ -374,18 +396,21 @@
                 '<button type="button" class="choice" role="radio" data-value="0" aria-checked="' + (value === '0') + '">' +
                 esc(ExLangVal('No')) + '</button></div>';
         }
-        if (kind === 'photo') {
-            var h = /^\d+$/.test(state.wizard.pheight || '') ? state.wizard.pheight : '100';
-            return '<div class="photo"><img id="' + id + 'Picture" alt="" style="height:' + Math.max(Number(h), 1) * 2 + 'px"' +
-                (state.photo ? ' src="' + esc(fileUrl(state.photo) + '?' + Date.now()) + '"' : ' hidden') + '>' +
+        if (isPicture(kind)) {
+            // A photo is 3:4 and shown twice the set height; a signature is 4:1 and shown at it.
+            var h = Math.max(Number(/^\d+$/.test(state.wizard.pheight || '') ? state.wizard.pheight : '100'), 1);
+            var picture = state[kind];
+            return '<div class="photo ' + kind + '"><img id="' + id + 'Picture" alt="" style="height:' +
+                (kind === 'photo' ? h * 2 : h) + 'px"' +
+                (picture ? ' src="' + esc(fileUrl(picture) + '?' + Date.now()) + '"' : ' hidden') + '>' +
                 '<button type="button" class="navbutton primary" id="' + id + '"' + described + '>' +
-                esc(ExLangVal('PhotoButton')) + '</button></div>';
+                esc(ExLangVal(kind === 'photo' ? 'PhotoButton' : 'SignatureButton')) + '</button></div>';
         }
         // The summary before the registration is sent.
         var rows = '';
         steps().forEach(function (f) {
             var k = kindOf(f);
-            if (k === 'confirm' || k === 'photo') return;
+            if (k === 'confirm' || isPicture(k)) return;
             var v = state.values[f] || '';
             if (k === 'yesno') v = v === '1' ? ExLangVal('Yes') : v === '0' ? ExLangVal('No') : '';
             if (k === 'choice') v = parseParams(ask('ArendeNames'))[key(v)] || v;
@@ -423,11 +448,11 @@
                     all[(i + d + all.length) % all.length].focus();
                 });
             });
-        } else if (kind === 'photo') {
+        } else if (isPicture(kind)) {
             el.addEventListener('click', function () {
-                var path = ask('ImportPhoto');
+                var path = ask(kind === 'photo' ? 'ImportPhoto' : 'ImportSignature');
                 if (!path) return;
-                state.photo = path;
+                state[kind] = path;
                 var img = document.getElementById(id + 'Picture');
                 img.src = fileUrl(path) + '?' + Date.now();
                 img.hidden = false;
@@ -624,7 +649,7 @@
         }
         state.fields.forEach(function (f) {
             var k = kindOf(f);
-            if (k === 'confirm' || k === 'photo') return;
+            if (k === 'confirm' || isPicture(k)) return;
             var v = state.fixed[key(f)] !== undefined ? state.fixed[key(f)] : state.values[f];
             if (v !== undefined && cleanValue(v) !== '') add(f, v);
             if (k === 'host') add('MotID', state.motId);
