@@ -404,7 +404,7 @@
                 (kind === 'photo' ? h * 2 : h) + 'px"' +
                 (picture ? ' src="' + esc(fileUrl(picture) + '?' + Date.now()) + '"' : ' hidden') + '>' +
                 '<button type="button" class="navbutton primary" id="' + id + '"' + described + '>' +
-                esc(ExLangVal(kind === 'photo' ? 'PhotoButton' : 'SignatureButton')) + '</button></div>';
+                esc(kind === 'photo' ? ExLangVal('PhotoButton') : ExLangVal('SignatureButton')) + '</button></div>';
         }
         // The summary before the registration is sent.
         var rows = '';
