@@ -20,9 +20,9 @@
 #include "core/db/DialectSql.h"
 #include "core/db/OpenQuery.h"
 #include "core/db/SqlText.h"
-#include "registration/RegConnection.h"
-#include "registration/RegistrationSettings.h"
-#include "registration/VisitRecords.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/VisitRecords.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Orvanta program.
-#include "registration/ProgramEntry.h"
+#include "registration/app/ProgramEntry.h"
 
 int main(int argc, char** argv) {
     return registration::RunOrvanta(argc, argv);

@@ -7,11 +7,11 @@
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/TextUtils.h"
-#include "registration/Completion.h"
-#include "registration/Lookups.h"
-#include "registration/RegistrationSettings.h"
-#include "registration/VisitRecords.h"
-#include "registration/VisitorDbHelpers.h"
+#include "registration/pages/Completion.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/VisitRecords.h"
+#include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/kiosk/KioskInputForm.h"
 
 namespace registration {

@@ -1,3 +1,4 @@
+// The main() of the registration test program.
 // The registration tests need a QApplication: the connection-lost dialog and the message boxes
 // are real widgets (offscreen), and Qt finds its SQL drivers through it.
 #include <QApplication>

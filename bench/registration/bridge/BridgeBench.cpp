@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
-#include "registration/BridgePage.h"
+#include "registration/bridge/BridgePage.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
-#include "registration/MainSettings.h"
-#include "registration/MainWindow.h"
-#include "registration/RegConnection.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/window/MainWindow.h"
+#include "registration/visitors/RegConnection.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 

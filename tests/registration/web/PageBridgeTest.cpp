@@ -11,9 +11,9 @@
 #include <QtTest/QTest>
 #include <stdexcept>
 
-#include "registration/BridgePage.h"
-#include "registration/NavigateUrl.h"
-#include "registration/PageRunState.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/bridge/NavigateUrl.h"
+#include "registration/pages/PageRunState.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include <QSlider>
 
-#include "registration/BridgePage.h"
-#include "registration/MainSettings.h"
-#include "registration/kiosk/ZoomDialog.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/window/ZoomDialog.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "core/ui/MessageBoxes.h"
-#include "registration/ProgramEntry.h"
+#include "registration/app/ProgramEntry.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {

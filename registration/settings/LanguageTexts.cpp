@@ -1,0 +1,246 @@
+#include "registration/settings/LanguageTexts.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Cp1252.h"
+#include "core/ItemLists.h"
+#include "core/ParamStrings.h"
+#include "core/Paths.h"
+#include "core/ProgramHome.h"
+#include "core/TextCompare.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "themes/ThemeFolders.h"
+
+namespace registration {
+
+using namespace core::literals;
+
+namespace {
+
+enum class Section { None, FieldNames, FieldInfo, Html, Categories, Messages, Text };
+
+// The section a line starts: the whole line equals the header, letter case ignored.
+bool StartsSection(std::string_view line, Section* section) {
+    static constexpr std::pair<std::string_view, Section> kHeaders[] = {
+        {"[FieldNames]", Section::FieldNames},
+        {"[FieldInfo]", Section::FieldInfo},
+        {"[HTML]", Section::Html},
+        {"[Pre_HTML]", Section::Html},
+        {"[Categories]", Section::Categories},
+        {"[Messages]", Section::Messages},
+        {"[Text]", Section::Text},
+    };
+    for (const auto& [header, kind] : kHeaders) {
+        if (core::IsSameText(line, header)) {
+            *section = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(core::DiskPath(path), ec);
+}
+
+// The whole file as bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    if (!IsFile(path)) return false;
+    std::ifstream in(core::DiskPath(path), std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string AfterLastDot(std::string_view key) {
+    const std::size_t dot = key.rfind('.');
+    return std::string(dot == std::string_view::npos ? key : key.substr(dot + 1));
+}
+
+void ReadLanguageFile(const std::string& path, LanguageTexts& t) {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return;
+    Section section = Section::None;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view line(bytes.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        if (StartsSection(line, &section)) continue;
+        if (!line.empty() && line.front() == '[') {
+            section = Section::None;
+            continue;
+        }
+        if (section == Section::None) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || eq == 0) continue;
+        const std::string_view key = line.substr(0, eq);
+        const std::string_view value = line.substr(eq + 1);
+        switch (section) {
+            case Section::FieldNames:
+                t.fieldNamesWhole = core::SetTabbedParam(key, value, t.fieldNamesWhole);
+                t.fieldDisplayTexts = core::SetTabbedParam(AfterLastDot(key), value, t.fieldDisplayTexts);
+                break;
+            case Section::FieldInfo:
+                t.fieldInfoTexts = core::SetTabbedParam(AfterLastDot(key), value, t.fieldInfoTexts);
+                break;
+            case Section::Html:
+                t.htmlTexts = core::SetTabbedParam(key, value, t.htmlTexts);
+                break;
+            case Section::Categories:
+                t.categoryTexts = core::SetTabbedParam(key, value, t.categoryTexts);
+                break;
+            case Section::Messages:
+                t.messageTexts = core::SetTabbedParamAllowEmpty(key, value, t.messageTexts);
+                break;
+            case Section::Text:
+                // Only the two result templates are kept; the classic form reads the rest itself.
+                if (core::IsSameText(key, "Result1")) t.resultTemplate1 = std::string(value);
+                if (core::IsSameText(key, "Result2")) t.resultTemplate2 = std::string(value);
+                break;
+            case Section::None:
+                break;
+        }
+    }
+}
+
+// The fields the wizard pages ask for, in page order.
+std::string BuildPageFields(const MainSettings& s, const RegistrationSettings& reg, const LanguageHost& host) {
+    std::string fields;
+    if (core::CountTabbedItems(reg.regArende) > 1) fields = core::AppendListItem("arende", fields, "\t");
+    for (int i = 0, n = core::CountTabbedItems(reg.fieldOrder); i < n; ++i) {
+        const std::string field = core::GetTabbedItem(i, reg.fieldOrder);
+        if (field.empty()) continue;
+        if (core::IsSameText(field, "namn") || core::GetTabbedParam(field, reg.activeFields) == "1")
+            fields = core::AppendListItem(field, fields, "\t");
+    }
+    if (s.noName) fields = core::RemoveListItem("namn", fields, "\t");
+    const int photo = host.photoMethod ? host.photoMethod() : 4;
+    const int signature = host.signatureMethod ? host.signatureMethod() : 4;
+    if (photo != 4 || signature != 4) fields = core::AppendListItem("Image", fields, "\t");
+    if (!core::GetTabbedParam("Printer", s.optionalPrinter).empty())
+        fields = core::AppendListItem("Extra utskrift", fields, "\t");
+    if (host.wifiModuleStarted && host.wifiModuleStarted() && core::IsTabbedParamTrue("Active", s.wifi))
+        fields = core::AppendListItem("Internetaccess", fields, "\t");
+    if (s.useConfirm) fields = core::AppendListItem("confirm", fields, "\t");
+    return fields;
+}
+
+// Field name = display name for the fields of the field order and the pseudo-fields.
+std::string BuildDisplayNames(const RegistrationSettings& reg, const std::string& whole) {
+    std::string names;
+    for (int i = 0, n = core::CountTabbedItems(reg.fieldOrder); i < n; ++i) {
+        const std::string field = core::GetTabbedItem(i, reg.fieldOrder);
+        if (!field.empty()) names = core::SetTabbedParam(field, core::GetTabbedParam(field, whole), names);
+    }
+    if (!core::HasTabbedParam("Arende", names))
+        names = core::SetTabbedParam("Arende", core::GetTabbedParam("Arende", whole), names);
+    for (std::string_view field : {"Bildimport", "Extra utskrift", "Internetaccess"})
+        names = core::SetTabbedParam(field, core::GetTabbedParam(field, whole), names);
+    std::string confirm = core::GetTabbedParam("Confirm", whole);
+    if (confirm.empty()) confirm = core::GetTabbedParam("Godkänn"_cp, whole);
+    names = core::SetTabbedParam("Confirm", confirm, names);
+    names = core::SetTabbedParam("Godkänn"_cp, core::GetTabbedParam("Godkänn"_cp, whole), names);
+    return names;
+}
+
+int CountActiveFields(const std::string& activeFields) {
+    int count = 0;
+    for (int i = 0, n = core::CountTabbedItems(activeFields); i < n; ++i)
+        if (core::GetTabbedValue(i, activeFields) == "1") ++count;
+    return count;
+}
+
+}  // namespace
+
+LanguageTexts& CurrentLanguage() {
+    static LanguageTexts texts;
+    return texts;
+}
+
+LanguageHost& LanguageCallbacks() {
+    static LanguageHost host;
+    return host;
+}
+
+std::string LanguageFilePath(std::string_view language, std::string_view suffix) {
+    const std::string folder = themes::SystemFolderPath();
+    const std::string name = std::string(language) + std::string(suffix);
+    if (language.empty() || !core::PathInside(folder, name)) return {};
+    return core::ResolveNoCase(folder, name);
+}
+
+std::string PercentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '.') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+void LoadLanguage() {
+    LanguageTexts& t = CurrentLanguage();
+    const MainSettings& s = AppSettings();
+    const RegistrationSettings& reg = RegSettings();
+    const LanguageHost& host = LanguageCallbacks();
+
+    t.fieldDisplayTexts.clear();
+    t.fieldInfoTexts.clear();
+    t.categoryTexts.clear();
+    t.messageTexts.clear();
+    t.fieldNamesWhole.clear();
+    t.htmlTexts.clear();
+    t.resultTemplate1.clear();
+    t.resultTemplate2.clear();
+    ReadLanguageFile(LanguageFilePath(t.currentLanguage, ".txt"), t);
+
+    std::string state = core::SetTabbedParam("FieldValues", "''", "");
+    state = core::SetTabbedParam("Page", "0", state);
+
+    t.pageFields = BuildPageFields(s, reg, host);
+    state = core::SetTabbedParam("Fields", core::TabsToSemicolons(t.pageFields), state);
+    state = core::SetTabbedParam("Current", core::GetTabbedItem(0, t.pageFields), state);
+    state = core::SetTabbedParamInt("InputCount", 1 + CountActiveFields(reg.activeFields), state);
+    state = core::SetTabbedParam("Order", core::TabsToSemicolons(reg.fieldOrder), state);
+    state = core::SetTabbedParam("OvrigaReg", core::TabsToSemicolons(reg.activeFields), state);
+    state = core::SetTabbedParam(
+        "FieldNames", PercentEncode(core::TabsToSemicolons(BuildDisplayNames(reg, t.fieldNamesWhole))), state);
+    if (!t.htmlTexts.empty()) state = core::EnsureTrailingTab(state) + t.htmlTexts;
+    t.pageState = std::move(state);
+
+    std::string page;
+    if (ReadWholeFile(LanguageFilePath(t.currentLanguage, "_keyboard.htm"), &page)) t.keyboardPageText = page;
+    if (ReadWholeFile(core::ResolveNoCase(themes::SystemFolderPath(), "Numeric_keyboard.htm"), &page))
+        t.numericKeyboardPageText = page;
+}
+
+bool ApplyLanguage(std::string_view language) {
+    if (!language.empty() && LanguageFilePath(language, ".txt").empty()) return false;
+    const LanguageHost& host = LanguageCallbacks();
+    if (host.stopResultTimer) host.stopResultTimer();
+    CurrentLanguage().currentLanguage = std::string(language);
+    LoadLanguage();
+    const bool themePage = host.themePageShowing && host.themePageShowing();
+    const std::string classicPage = LanguageFilePath(language, ".htm");
+    if (!themePage && IsFile(classicPage) && host.showClassicPage) host.showClassicPage(classicPage);
+    return true;
+}
+
+}  // namespace registration

@@ -1,0 +1,393 @@
+#include "registration/visitors/VisitRecords.h"
+
+#include <QDateTime>
+#include <QSqlField>
+#include <algorithm>
+#include <optional>
+
+#include "core/Dates.h"
+#include "core/ItemLists.h"
+#include "core/LogFile.h"
+#include "core/ParamStrings.h"
+#include "core/SystemInfo.h"
+#include "core/TextUtils.h"
+#include "core/db/DialectSql.h"
+#include "core/db/OpenQuery.h"
+#include "core/db/Records.h"
+#include "core/qt/QtText.h"
+#include "core/ui/StatusWindow.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/VisitorDbHelpers.h"
+
+namespace registration {
+
+using namespace core::literals;
+
+namespace {
+
+constexpr std::int64_t kLargestId = 999999;
+
+std::string g_lastSavedVisit;
+std::function<void(const std::string&)> g_beforeInsert;
+
+// The greatest six-digit value of Column over Besokare and BesOld plus one, as six digits.
+bool NextSixDigitId(std::string_view column, std::string_view what, std::string& id, std::string* error) {
+    auto fail = [&](std::string text) {
+        if (error) *error = std::move(text);
+        return false;
+    };
+    if (!EnsureDbConnection()) return fail("Ingen anslutning till databasen.");
+    std::int64_t greatest = 0;
+    for (const char* table : {"Besokare", "BesOld"}) {
+        const std::string sql = core::GreatestSixDigitSql(RegDialect(), table, column);
+        core::LogMessage("DoGetNewIndex sql: " + sql);
+        core::Query query;
+        if (!core::OpenQuery(core::SqlText(sql), query, RegConnection(), true)) {
+            const std::string text = LastRegErrorText();
+            core::LogMessage("DoGetNewIndex error" + text);
+            return fail(text);
+        }
+        std::int32_t value = 0;
+        if (!query.Eof() && core::TryStrToInt32(query.Text(0), &value)) greatest = std::max<std::int64_t>(greatest, value);
+    }
+    if (greatest >= kLargestId)
+        return fail("Det finns inga fler " + std::string(what) + ": 999999 är det största.");
+    id = core::ZeroPadInt(6, greatest + 1, false);
+    return true;
+}
+
+// The key that identifies a visit row: id_Visit when the row has it, else ID.
+core::SqlText RowKey(const core::Query& row) {
+    if (row.FieldIndex("id_Visit") >= 0 && !row.Text("id_Visit").empty()) {
+        core::SqlText key("[id_Visit] = ?");
+        key.Bind(row.Value("id_Visit"));
+        return key;
+    }
+    core::SqlText key("[ID] = ?");
+    key.Bind(row.Text("ID"));
+    return key;
+}
+
+bool ReopenRow(const core::SqlText& key, core::Query& row) {
+    core::SqlText sql("select * from [Besokare] where " + key.text, key.values);
+    return OpenRegQuery(sql, row) && !row.Eof();
+}
+
+// The record's fields marked for writing as a tabbed parameter string, empty values left out.
+std::string RecordText(const QSqlRecord& record) {
+    std::string text;
+    for (int i = 0; i < record.count(); ++i) {
+        if (!record.isGenerated(i)) continue;
+        text = core::SetTabbedParam(core::QStringToCp(record.fieldName(i)), core::FieldValueText(record.value(i)), text);
+    }
+    return text;
+}
+
+void SetText(QSqlRecord& record, std::string_view field, std::string_view value) {
+    core::SetRecordValue(record, field, TextValue(value));
+}
+
+bool IsoLess(std::string_view stored, std::string_view now) {
+    return stored < now.substr(0, std::min(now.size(), stored.size()));
+}
+
+}  // namespace
+
+QVariant DateTimeValue(core::TDateTime value) {
+    if (RegDialect() == core::SqlDialect::Sqlite) return TextValue(core::FormatIsoDateTime(value));
+    int y, m, d, h, n, s, ms;
+    core::DecodeDate(value, &y, &m, &d);
+    core::DecodeTime(value, &h, &n, &s, &ms);
+    return QVariant(QDateTime(QDate(y, m, d), QTime(h, n, s, ms)));
+}
+
+std::string DefaultValidTo() { return RegSettings().regValidTo ? core::FormatIsoDate(core::Now()) : std::string(); }
+
+std::string VisitStatusCode(std::string_view giltFrom, std::string_view checkIn, std::string_view checkUt) {
+    if (!checkUt.empty()) return "3";
+    if (!checkIn.empty()) return "2";
+    if (!giltFrom.empty()) return "1";
+    return "0";
+}
+
+std::string RecomputeVisitStatus(const core::Query& visitRow) {
+    if (visitRow.Eof()) return "0";
+    return VisitStatusCode(visitRow.Text("GiltFrom"), visitRow.Text("CheckIn"), visitRow.Text("CheckUt"));
+}
+
+bool DoGetNewIndex(std::string& id, std::string* error) { return NextSixDigitId("ID", "besöks-id"_cp, id, error); }
+
+bool GetNewPersonId(std::string& idPerson, std::string* error) {
+    return NextSixDigitId("id_person", "person-id", idPerson, error);
+}
+
+void StampChangeColumns(QSqlRecord& record, bool inserting) {
+    const QVariant now = DateTimeValue(core::Now());
+    const std::string user = core::CurrentUserName();
+    if (inserting) {
+        core::SetRecordValue(record, "Created", now);
+        SetText(record, "CreatedUser", user);
+    }
+    core::SetRecordValue(record, "Changed", now);
+    SetText(record, "ChangedUser", user);
+}
+
+bool CopyVisitToHistory(const core::Query& visitRow, bool alsoDelete) {
+    QSqlDatabase db = RegConnection();
+    if (visitRow.Eof() || !db.isOpen()) return false;
+    QSqlRecord history = core::TableRecord("BesOld", db);
+    if (history.isEmpty()) return false;
+    core::CopyMatchingFields(visitRow, history, "", "");
+    const bool ownTransaction = alsoDelete && db.transaction();
+    bool ok = core::InsertRecord("BesOld", history, db, true);
+    if (ok && alsoDelete) {
+        const core::SqlText key = RowKey(visitRow);
+        int deleted = 0;
+        ok = core::ExecStatement(core::SqlText("delete from [Besokare] where " + key.text, key.values), db, true,
+                                 &deleted) &&
+             deleted == 1;
+    }
+    if (!ok) core::LogMessage("CopyVisitToHistory: " + LastRegErrorText());
+    if (ownTransaction) {
+        if (ok) ok = db.commit();
+        if (!ok) db.rollback();
+    }
+    return ok;
+}
+
+bool MoveVisitToHistory(const core::Query& visitRow) { return CopyVisitToHistory(visitRow, true); }
+
+bool CheckInVisit(const core::Query& visitRow) {
+    QSqlDatabase db = RegConnection();
+    if (visitRow.Eof() || !db.isOpen()) return false;
+    const bool earlier = !visitRow.Text("CheckIn").empty();
+    if (earlier && !CopyVisitToHistory(visitRow, false)) return false;
+    QSqlRecord record = core::TableRecord("Besokare", db);
+    const std::string checkIn = core::FormatIsoDateShortTime(core::Now());
+    const std::string checkUt = earlier ? std::string() : visitRow.Text("CheckUt");
+    SetText(record, "CheckIn", checkIn);
+    if (earlier) SetText(record, "CheckUt", "");
+    SetText(record, "Status", VisitStatusCode(visitRow.Text("GiltFrom"), checkIn, checkUt));
+    StampChangeColumns(record, false);
+    int changed = 0;
+    return core::UpdateRecord("Besokare", record, RowKey(visitRow), db, true, &changed) && changed == 1;
+}
+
+void CheckOutVisit(const core::Query& visitRow, bool silent) {
+    QSqlDatabase db = RegConnection();
+    if (visitRow.Eof() || !db.isOpen()) return;
+    const core::SqlText key = RowKey(visitRow);
+    QSqlRecord record = core::TableRecord("Besokare", db);
+    const std::string checkUt = core::FormatIsoDateShortTime(core::Now());
+    SetText(record, "CheckUt", checkUt);
+    SetText(record, "Status", VisitStatusCode(visitRow.Text("GiltFrom"), visitRow.Text("CheckIn"), checkUt));
+    StampChangeColumns(record, false);
+    if (!core::UpdateRecord("Besokare", record, key, db, true)) {
+        core::LogMessage("CheckOutVisit: " + LastRegErrorText());
+        return;
+    }
+    core::Query rows;
+    if (!OpenRegQuery(core::SqlText("SELECT [id_person] FROM [Besokare] WHERE [id_Person] = ?").Bind(visitRow.Text("id_person")),
+                      rows))
+        return;
+    int count = 0;
+    for (; !rows.Eof() && count < 2; rows.Next()) ++count;
+    if (count < 2) return;  // a person's only row stays
+    const std::string giltTom = visitRow.Text("GiltTom");
+    if (!giltTom.empty() && !IsoLess(giltTom, core::FormatIsoDateTime(core::Now()))) return;  // still valid
+    core::Query current;
+    if (!ReopenRow(key, current)) return;
+    if (MoveVisitToHistory(current) && !silent)
+        core::ShowStatusTimed(current.Text("ID") + " flyttad till tidigare", 1000);
+}
+
+std::string RunSqlToText(std::string_view sql) {
+    if (!EnsureDbConnection()) return "";
+    core::Query query;
+    if (!core::OpenQuery(core::SqlText(std::string(sql)), query, RegConnection(), true))
+        return "Error: " + LastRegErrorText();
+    return RowsToText(query);
+}
+
+const std::string& LastSavedVisit() { return g_lastSavedVisit; }
+
+void SetBeforeVisitInsertHook(std::function<void(const std::string& id)> hook) { g_beforeInsert = std::move(hook); }
+
+SaveResult DoSavePost(std::string_view inputText) {
+    core::LogMessage("DoSavePost - dat: " + std::string(inputText));
+    SaveResult result;
+    if (!EnsureDbConnection()) {
+        result.message = "Ingen anslutning till databasen.";
+        return result;
+    }
+    const RegistrationSettings& settings = RegSettings();
+    std::string input(inputText);
+    auto in = [&input](std::string_view name) { return core::GetTabbedParam(name, input); };
+
+    std::string idPerson = in("Id_Person");
+    if (idPerson.empty() && settings.checkIfVisitorFound) idPerson = CheckHits(input, true);
+    if (idPerson.empty()) idPerson = FindVisitorId(in("Enamn"), in("Fnamn"), in("Foretag"), false);
+
+    std::string hostId = in("MotID");
+    if ((hostId.empty() || hostId == "-1") && core::HasTabbedParam("Mottagare", input))
+        hostId = FindHostIdByName(in("Mottagare"));
+    hostId = TrimText(hostId);
+
+    const core::TDateTime now = core::Now();
+    const std::string nowText = core::FormatIsoDateTime(now);
+    const std::string today = core::FormatIsoDate(now);
+    std::string checkIn, status;
+    if (settings.regCheckin) {
+        checkIn = nowText;
+        status = "2";
+    } else {
+        status = in("Status");
+    }
+    std::string giltFrom = nowText;
+    std::string giltTom = in("GiltTom");
+    if (giltTom.empty()) giltTom = DefaultValidTo();
+
+    // The row to reuse, by its ID; none for a new row.
+    std::optional<std::string> reuseId;
+    std::string error;
+    auto newPerson = [&]() { return GetNewPersonId(idPerson, &error); };
+    auto failed = [&](std::string message) {
+        result.message = std::move(message);
+        core::LogMessage("DoSavePost post Error - err: " + result.message);
+        core::CloseStatus();
+        return result;
+    };
+    const std::string useThis = in("Use_This_ID_Visit");
+    const std::string order = VisitOrder("Besokare");
+    if (!useThis.empty()) {
+        std::int32_t visitKey = 0;
+        core::Query row;
+        if (core::TryStrToInt32(useThis, &visitKey) &&
+            OpenRegQuery(core::SqlText("Select * From [Besokare] Where [id_Visit] = ?").Bind(QVariant(visitKey)), row) &&
+            !row.Eof()) {
+            reuseId = row.Text("ID");
+            if (!row.Text("GiltFrom").empty()) giltFrom = row.Text("GiltFrom");
+            if (!row.Text("GiltTom").empty()) giltTom = row.Text("GiltTom");
+            idPerson = row.Text("id_Person");
+        } else if (!newPerson()) {
+            return failed(error);
+        }
+    } else if (!idPerson.empty()) {
+        core::Query booked;
+        core::Query any;
+        const core::SqlText byPerson = core::SqlText("Select * From [Besokare] Where [id_Person] = ?").Bind(idPerson);
+        if (OpenRegQuery(core::SqlText(byPerson.text + " and [Status] = '1'" + order, byPerson.values), booked) &&
+            !booked.Eof()) {
+            for (; !booked.Eof(); booked.Next()) {
+                if (core::NormalizeDateText(booked.Text("GiltFrom")).substr(0, 10) == today) {
+                    reuseId = booked.Text("ID");
+                    if (!booked.Text("GiltFrom").empty()) giltFrom = booked.Text("GiltFrom");
+                    if (!booked.Text("GiltTom").empty()) giltTom = booked.Text("GiltTom");
+                    break;
+                }
+            }
+        } else if (OpenRegQuery(core::SqlText(byPerson.text + order, byPerson.values), any) && !any.Eof()) {
+            const std::string storedTom = core::NormalizeDateText(any.Text("GiltTom"));
+            if (any.Text("id_Person") != idPerson) {
+                reuseId = any.Text("ID");
+            } else if (!storedTom.empty() && storedTom > nowText.substr(0, std::min(nowText.size(), storedTom.size()))) {
+                reuseId = any.Text("ID");
+            } else if (any.Text("CheckUt").empty()) {
+                reuseId = any.Text("ID");
+            } else {
+                MoveVisitToHistory(any);  // checked out and no longer valid
+            }
+        } else if (!newPerson()) {
+            return failed(error);
+        }
+    } else if (!newPerson()) {
+        return failed(error);
+    }
+
+    // The row to edit, or the id of a new one.
+    QSqlDatabase db = RegConnection();
+    core::Query existing;
+    std::string id;
+    bool editing = false;
+    if (reuseId && OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(*reuseId), existing) &&
+        !existing.Eof()) {
+        id = *reuseId;
+        editing = true;
+    } else if (!DoGetNewIndex(id, &error)) {
+        return failed(error);
+    }
+    if (settings.regIncomplete) status.clear();
+
+    QSqlRecord record = core::TableRecord("Besokare", db);
+    if (record.isEmpty()) return failed(std::string("Tabellen Besokare kan inte läsas: "_cp) + LastRegErrorText());
+    SetText(record, "id_person", idPerson);
+    SetText(record, "ID", id);
+    SetText(record, "id_mottag", hostId);
+    if (!status.empty()) SetText(record, "status", status);
+    SetText(record, "antal", "1");
+    SetText(record, "enamn", in("Enamn"));
+    SetText(record, "fnamn", in("Fnamn"));
+    SetText(record, "PERSONNR", in("Personnr"));
+    SetText(record, "Foretag", in("Foretag"));
+    SetText(record, "Nr", in("Nr"));
+    SetText(record, "RegNr", in("Regnr"));
+    SetText(record, "Extra", in("Extra"));
+    SetText(record, "Extra2", in("Extra2"));
+    std::string arende = in("arende");
+    if (arende.empty()) arende = core::RemoveTrailingTab(settings.regArende);
+    SetText(record, "ARENDE", arende);
+    SetText(record, "Mottagare", in("Mottagare"));
+    SetText(record, "CHECKIN", core::NormalizeDateText(checkIn));
+    SetText(record, "CHECKUT", "");
+    SetText(record, "GILTFROM", core::NormalizeDateText(giltFrom));
+    SetText(record, "GILTTOM", core::NormalizeDateText(giltTom));
+    StampChangeColumns(record, true);
+
+    core::LogMessage(std::string("DoSavePost före post - rec: "_cp) + RecordText(record));
+    bool posted;
+    if (editing) {
+        int changed = 0;
+        posted = core::UpdateRecord("Besokare", record, RowKey(existing), db, true, &changed) && changed == 1;
+    } else {
+        if (g_beforeInsert) g_beforeInsert(id);
+        posted = core::InsertRecord("Besokare", record, db, true);
+        if (!posted) {
+            // Another workstation may have taken the id meanwhile: once more with a fresh one.
+            const std::string firstError = core::ErrorDescription(core::LastQueryError());
+            std::string fresh;
+            if (DoGetNewIndex(fresh, nullptr) && fresh != id) {
+                core::LogMessage("DoSavePost: id " + id + " upptaget, nytt id " + fresh);
+                id = fresh;
+                SetText(record, "ID", id);
+                posted = core::InsertRecord("Besokare", record, db, true);
+            } else {
+                result.message = firstError;
+            }
+        }
+    }
+    if (posted) {
+        core::Query saved;
+        if (OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(id), saved) && !saved.Eof())
+            result.record = core::RecordToNameValues(saved, false);
+        else
+            result.record = RecordText(record);
+        result.stored = true;
+        core::LogMessage("DoSavePost post OK - rec: " + result.record);
+    } else {
+        if (result.message.empty()) result.message = core::ErrorDescription(core::LastQueryError());
+        if (result.message.empty()) result.message = "Besöket kunde inte sparas."_cp;
+        result.record = RecordText(record);
+        core::LogMessage("DoSavePost post Error - err: " + LastRegErrorText());
+    }
+    core::LogMessage("DoSavePost efter post 1");
+    g_lastSavedVisit = result.record;
+    core::LogMessage("DoSavePost efter post 2");
+    core::CloseStatus();
+    core::LogMessage("DoSavePost efter post 3");
+    core::LogMessage("DoSavePost efter post 4");
+    return result;
+}
+
+}  // namespace registration

@@ -1,0 +1,579 @@
+#include "registration/window/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/Cp1252.h"
+#include "registration/visit/BadgePrintEngine.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/bridge/BrowserEvents.h"
+#include "registration/pages/PageCommands.h"
+#include "registration/pages/PageRunState.h"
+#include "core/FileHelpers.h"
+#include "core/LogFile.h"
+#include "core/MessageSink.h"
+#include "core/ParamStrings.h"
+#include "core/Paths.h"
+#include "core/ProgramHome.h"
+#include "core/SettingCipher.h"
+#include "core/SystemInfo.h"
+#include "core/TextUtils.h"
+#include "core/TlsSettings.h"
+#include "core/db/DbIni.h"
+#include "core/qt/QtText.h"
+#include "registration/window/FlagBar.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/window/MainPageHost.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/window/PasswordPrompt.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/window/StartupMode.h"
+#include "registration/window/StartupStatus.h"
+#include "themes/StringListFile.h"
+#include "themes/ThemeFolders.h"
+
+namespace registration {
+
+using namespace core::literals;
+
+namespace {
+
+constexpr int kStartTimerMs = 400;
+constexpr int kAfterRegisterTimerMs = 300;
+constexpr QSize kAdminWindowSize{1024, 768};
+
+// The program's picture in the start-up status window: the name on a navy field.
+QPixmap ProgramLogo() {
+    QPixmap logo(320, 120);
+    logo.fill(QColor(0x1f, 0x2a, 0x44));
+    QPainter painter(&logo);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPointSize(28);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(logo.rect(), Qt::AlignCenter, QString::fromLatin1(core::kApplicationTitle.data(),
+                                                                         core::kApplicationTitle.size()));
+    return logo;
+}
+
+QRect PrimaryScreenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, kAdminWindowSize.width(), kAdminWindowSize.height());
+}
+
+}  // namespace
+
+TForm1::Services TForm1::DefaultServices() {
+    Services services;
+    services.capture = std::make_unique<capture::CaptureServicesStandIn>();
+    services.connected = std::make_unique<services::ConnectedServicesStandIn>();
+    services.themes = std::make_unique<themes::DefaultThemeServices>();
+    return services;
+}
+
+TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory)
+    : m_arguments(std::move(arguments)),
+      m_services(std::move(services)),
+      m_pageHost(std::make_unique<MainPageHost>(*this)) {
+    setObjectName(QStringLiteral("Form1"));
+    if (!m_services.capture) m_services.capture = std::make_unique<capture::CaptureServicesStandIn>();
+    if (!m_services.connected) m_services.connected = std::make_unique<services::ConnectedServicesStandIn>();
+    if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
+
+    // The browser panel fills the client area below the menu bar; its own top there is 0, as
+    // the flag bar's distances expect.
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new QWidget(client);
+    m_panel->setObjectName(QStringLiteral("paHtml"));
+    clientLayout->addWidget(m_panel);
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_caption = new QLabel(m_panel);
+    m_caption->setObjectName(QStringLiteral("lCaption"));
+    m_caption->hide();
+    layout->addWidget(m_caption);
+    m_view = new QWebEngineView(m_panel);
+    m_view->setObjectName(QStringLiteral("WebBrowser1"));
+    if (pageFactory) {
+        m_view->setPage(pageFactory(m_view));
+    } else {
+        m_view->setPage(new BridgePage(themes::SystemFolderPath(), [this](BridgePage::CallKind kind, const std::string& text,
+                                                                        std::string& result, std::string* error) {
+            if (kind == BridgePage::CallKind::Sql) {
+                result = DoGetSQL(Host(), text);
+                return true;
+            }
+            return DoGetAny(Host(), text, result, error);
+        }, m_view));
+    }
+    layout->addWidget(m_view, 1);
+    setCentralWidget(client);
+
+    m_flagBar = new FlagBar(m_panel);
+    FlagBar::Host& host = m_flagBar->host();
+    host.grabPanel = [this](const QRect& area) { return m_view->grab(area.translated(-m_view->pos())); };
+    host.startupGuard = [this] { return m_startupGuard; };
+    host.adminMode = [this] { return m_adminMode; };
+    host.themePageShowing = [this] { return m_themePage; };
+    host.registerClassic = [this] { RegisterClassic(); };
+
+    auto makeTimer = [this](const char* name, int interval, bool singleShot) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        timer->setSingleShot(singleShot);
+        return timer;
+    };
+    m_timResult = makeTimer("timResult", 3000, false);
+    m_timStart = makeTimer("timStart", kStartTimerMs, false);
+    m_timAfterReg = makeTimer("timAfterReg", kAfterRegisterTimerMs, false);
+    m_timIdle = makeTimer("timSpecialCloseOnIdle", 0, false);
+    connect(m_timResult, &QTimer::timeout, this, &TForm1::timResultTimer);
+    connect(m_timStart, &QTimer::timeout, this, &TForm1::timStartTimer);
+    connect(m_timAfterReg, &QTimer::timeout, this, [this] {
+        m_timAfterReg->stop();
+        m_startupGuard = false;
+    });
+    connect(m_timIdle, &QTimer::timeout, this, [this] {
+        m_timIdle->stop();
+        CloseAskedByProgram();
+    });
+
+    connect(m_view, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        SetCurrentUrl(url.isLocalFile() ? core::QStringToCp(url.toLocalFile()) : core::QStringToCp(url.toString()));
+    });
+
+    BuildMenus();
+    BindLanguageCallbacks();
+}
+
+TForm1::~TForm1() {
+    RemoveKeyboardHook();
+    LanguageCallbacks() = LanguageHost{};
+}
+
+PageHost& TForm1::Host() {
+    return *m_pageHost;
+}
+
+void TForm1::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    m_menuFile = bar->addMenu(QStringLiteral("&Arkiv"));
+    m_menuFile->addAction(QStringLiteral("Logga ut"))->setEnabled(false);
+    connect(m_menuFile->addAction(QStringLiteral("&Avsluta")), &QAction::triggered, this, &QWidget::close);
+
+    m_menuOptions = bar->addMenu(QStringLiteral("Alternati&v"));
+    m_mailItem = m_menuOptions->addAction(QStringLiteral("E-post..."));
+    m_alertItem = m_menuOptions->addAction(QStringLiteral("Avisering..."));
+    QMenu* extras = m_menuOptions->addMenu(QStringLiteral("Tillval"));
+    extras->addAction(QStringLiteral("WiFi..."));
+    m_ioUnitsSeparator = extras->addSeparator();
+    m_ioUnitsItem = extras->addAction(QStringLiteral("I/O-enheter..."));
+    m_ioUnitsSeparator->setVisible(false);
+    m_ioUnitsItem->setVisible(false);
+    m_alarmSettingsItem = m_menuOptions->addAction(QStringLiteral("Larmlista-inställningar..."));
+    m_alarmSettingsItem->setVisible(false);
+    m_zoomItem = m_menuOptions->addAction(QStringLiteral("Zoom..."));
+    // The items of these menus open the settings dialogs, which are not built yet.
+    for (QAction* action : m_menuOptions->actions())
+        if (!action->menu()) action->setEnabled(false);
+    for (QAction* action : extras->actions()) action->setEnabled(false);
+
+    m_menuData = bar->addMenu(QStringLiteral("&Data"));
+    m_menuData->addAction(QStringLiteral("Databas..."))->setEnabled(false);
+
+    m_menuHelp = bar->addMenu(QStringLiteral("&Hjälp"));
+    m_manualSeparator = m_menuHelp->addSeparator();
+    m_manualItem = m_menuHelp->addAction(QStringLiteral("Manual(pdf)"));
+    connect(m_manualItem, &QAction::triggered, this, [] {
+        const std::string manual = core::ProgramFolder() + core::ProgramBaseName() + ".pdf";
+        QDesktopServices::openUrl(QUrl::fromLocalFile(core::CpToQString(manual)));
+    });
+
+    m_menuSize = bar->addMenu(QStringLiteral("Size"));
+}
+
+void TForm1::BindLanguageCallbacks() {
+    LanguageHost& host = LanguageCallbacks();
+    host.photoMethod = [this] { return m_services.capture->PhotoMethod(); };
+    host.signatureMethod = [this] { return m_services.capture->SignatureMethod(); };
+    host.wifiModuleStarted = [this] { return m_services.connected->WifiModuleStarted(); };
+    host.themePageShowing = [this] { return m_themePage; };
+    host.stopResultTimer = [this] { m_timResult->stop(); };
+    host.showClassicPage = [this](const std::string& path) { NavigateToFile(path); };
+}
+
+void TForm1::FormCreate() {
+    MainSettings& s = AppSettings();
+    // The site's cipher key and TLS trust, before anything reads a setting.
+    core::LoadCipherSettings();
+    core::LoadTlsSettings();
+    // 1-3: the version text is kVersionText; the formats are the fixed Swedish table.
+    core::LogMessage("Start");
+    // 4: the browser is Chromium, newer than anything the flag asks about.
+    m_services.themes->SetBrowserVersionFlag(true);
+    // 5-6
+    setWindowTitle(core::CpToQString(std::string(core::kApplicationTitle) + " " + std::string(kVersionText)));
+    const QPixmap logo = ProgramLogo();
+    ShowImStatus(core::kApplicationTitle, "Öppnar..."_cp, &logo);
+    // 7: the manual beside the program.
+    const bool manual = themes::FileExists(core::ProgramFolder() + core::ProgramBaseName() + ".pdf");
+    m_manualItem->setVisible(manual);
+    m_manualSeparator->setVisible(manual);
+    // 8: the program becoming active again shows the start page.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) AppActivated();
+    });
+    // 9
+    m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+
+    // 10-20: the settings file in one batch.
+    m_startupGuard = true;
+    m_programAskedToClose = false;
+    std::string error;
+    if (!ReadStartupSettings({}, &error)) core::LogMessage(error);
+    m_alertItem->setVisible(s.alert);
+    m_mailItem->setVisible(!s.alert);
+    m_systemFolder = themes::SystemFolderPath();
+    m_themeRoot = themes::ThemesRootPath();
+    m_htmlFolder = m_systemFolder;
+    if (auto* page = qobject_cast<BridgePage*>(m_view->page())) {
+        page->SetSystemFolder(m_systemFolder);
+        page->SetBrowserEvents(
+            [this](const std::string& url) {
+                SetCurrentUrl(url);
+                FocusWindow();
+                return RunNavigationRequest(Host(), url, [window = QPointer<TForm1>(this)] {
+                    if (window) window->RegisterClassic();
+                });
+            },
+            s.zoom);
+    }
+    m_services.capture->LoadImportImageSettings(s.captureCommon, s.capturePhoto, s.captureSignature);
+    m_services.capture->SetAllReadersAreAdam(s.allReadersAreAdam);
+    m_services.capture->SetReaderFolder(s.readerFolder);
+    if (!s.readerList.empty() &&
+        !m_services.capture->OpenReaders(s.readerList, [window = QPointer<TForm1>(this)](const std::string& reading) {
+            if (window) window->ReaderEvent(reading, std::nullopt);
+        }))
+        // One line a reader: "name - reason".
+        core::ShowInfoBox(core::ReplaceAll("=", " - ", core::ReplaceAll("\t", "\r\n", m_services.capture->ReaderErrorText())));
+    services::ConnectedServices::WifiSwitches wifi;
+    wifi.autoCreate = s.wifiAuto;
+    wifi.silent = s.wifiSilent;
+    wifi.deleteUserVersion2 = s.wifiDeleteUserVersion2;
+    wifi.alwaysAlert = s.wifiAlwaysAlert;
+    wifi.doNotCreateAccount = s.wifiDoNotCreateAccount;
+    m_services.connected->SetWifiSettings(s.wifi, wifi);
+
+    // 21
+    if (core::IsTabbedParamTrue("Active", s.wifi) || s.wifiAuto) m_services.connected->StartWifiModule();
+    // 22-23
+    const std::string firstArgument = m_arguments.isEmpty() ? std::string() : core::QStringToCp(m_arguments.first());
+    m_adminMode = DecideMode(s.password, firstArgument) == ProgramMode::Administrator;
+    m_timResult->setInterval(ResultTimerInterval(s.resultTime));
+    // 24-27
+    CurrentLanguage().currentLanguageIndex = 0;
+    m_flagBar->CreateLanguageButtons();
+    m_flagBar->ArrangeLanguageButtons();
+    for (QMenu* menu : {m_menuFile, m_menuOptions, m_menuData, m_menuHelp, m_menuSize})
+        menu->menuAction()->setVisible(m_adminMode);
+    m_zoomItem->setVisible(m_adminMode);
+    ApplyWindowShape();
+    m_flagBar->SelectLanguageButton(CurrentLanguage().currentLanguageIndex);
+    // 28-29: the connection is built here and opened by the first data access.
+    m_errandNames.clear();
+    SetupRegConnection();
+    // 30-34
+    m_services.capture->LoadPlugins();
+    m_alarmSettingsItem->setVisible(true);
+    m_services.themes->ConvertOldThemes();
+    initWebPage();
+    CloseImStatus();
+    // 35-37
+    ReadAlarmMailSettings();
+    WatchInputEvents();
+    m_visitorEmailField = m_services.connected->GetVisitorEmailField();
+    m_visitorSmsNumberField = m_services.connected->GetVisitorSmsNumberField();
+}
+
+void TForm1::ReadAlarmMailSettings() {
+    core::DbIniSetConnection(kRegConnectionName);
+    services::ConnectedServices::AlarmMailSettings mail;
+    if (OpenRegConnectionIfClosed()) {
+        mail.layout = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Layout").toString());
+        mail.subject = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Subject").toString());
+        mail.body = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Body").toString());
+        mail.recipients = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Recipients").toString());
+        const QString disabled = core::DbIniReadSystem("AlarmMail.Disabled", QString()).toString();
+        mail.disabled = !disabled.isEmpty() && disabled != QStringLiteral("0") &&
+                        disabled.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
+    }
+    if (mail.layout.empty()) mail.layout = AppSettings().alarmLayout;
+    m_alarmMailLayout = mail.layout;
+    m_services.connected->SetAlarmMailSettings(mail);
+}
+
+void TForm1::WatchInputEvents() {
+    services::ConnectedServices& io = *m_services.connected;
+    if (!io.IoPluginPresent()) return;
+    const MainSettings& s = AppSettings();
+    m_ioUnitsItem->setVisible(true);
+    m_ioUnitsSeparator->setVisible(true);
+    io.AddInputEvent("URL");
+    io.SetLeftOutEvents("Button");
+    m_services.capture->SetIoPresent(true);
+    if (io.AdamHasEvent("Alarm", false)) {
+        if ((!s.alarmPrinter.empty() && !s.alarmLayout.empty()) || !m_alarmMailLayout.empty()) {
+            io.Dll_AdamGetDiEvent("Alarm", [this](const std::string& status) {
+                if (status != "Error") m_services.connected->PrintAlarmList();
+            });
+        } else {
+            core::ShowInfoBox("Funktionen \"Larmlista\" kan inte köras utan att skrivare och layout har ställts in."_cp);
+        }
+    }
+    if (io.AdamHasEvent("URL", false)) io.Dll_AdamGetDiEvent("URL", [](const std::string&) {});
+}
+
+void TForm1::ApplyWindowShape() {
+    const QRect screen = PrimaryScreenRect();
+    if (m_adminMode) {
+        setWindowFlags(Qt::Window);
+        setWindowState(Qt::WindowNoState);
+        resize(kAdminWindowSize);
+        move(screen.x() + (screen.width() - kAdminWindowSize.width()) / 2,
+             screen.y() + (screen.height() - kAdminWindowSize.height()) / 2);
+        setWindowState(Qt::WindowMaximized);
+        menuBar()->show();
+    } else {
+        m_caption->setText(windowTitle());
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setWindowState(Qt::WindowNoState);
+        setGeometry(screen);
+        menuBar()->hide();
+    }
+    // A kiosk's visitors get no browser menu (back, reload, inspect).
+    m_view->setContextMenuPolicy(m_adminMode ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+}
+
+void TForm1::ShowInMode() {
+    if (m_adminMode)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void TForm1::initWebPage() {
+    MainSettings& s = AppSettings();
+    m_timResult->stop();
+    RestartIdleTimer();
+    RunState().recipientFilter.clear();
+
+    const StartPage start = ChooseStartPage(m_themeRoot, s.wizard);
+    if (start.kind == StartPage::Kind::NoTheme) {
+        core::ShowDebugBox("felx");
+        return;
+    }
+    s.wizard = start.theme;
+    if (start.kind == StartPage::Kind::Theme) {
+        m_themeVersion = m_services.themes->GetThemeVersion(core::ResolveNoCase(start.folder, "style.css"));
+        RemoveKeyboardHook();
+        m_themePage = true;
+        m_flagBar->hide();
+        NavigateToFile(start.page);
+    } else {
+        m_themeVersion.clear();
+        InstallKeyboardHook();
+        m_themePage = false;
+        m_flagBar->UpdateVisibility();
+        ApplyLanguage(CurrentLanguage().currentLanguage);
+        m_flagBar->ArrangeLanguageButtons();
+        m_flagBar->CaptureFlagBackground();
+    }
+
+    const std::string temp = core::TempFolder();
+    for (const char* name : {"photo.jpg", "signature.jpg"}) {
+        std::error_code ec;
+        std::filesystem::remove(core::DiskPath(temp + name), ec);
+    }
+    if (isVisible()) m_view->setFocus();
+    RestartIdleTimer();
+}
+
+void TForm1::NavigateToFile(const std::string& path) {
+    ++m_navigations;
+    m_currentUrl = path;
+    // Never inside a page call: the pending call would lose its answer.
+    BridgePage::RunAfterCall([view = QPointer<QWebEngineView>(m_view), url = QUrl::fromLocalFile(core::CpToQString(path))] {
+        if (view) view->setUrl(url);
+    });
+}
+
+void TForm1::SetCurrentUrl(const std::string& url) {
+    if (url != m_currentUrl) ++m_navigations;
+    m_currentUrl = url;
+}
+
+void TForm1::LoadErrandNames() {
+    m_errandNames = GetErrandList();
+}
+
+void TForm1::RestartIdleTimer() {
+    m_timIdle->stop();
+    const int seconds = AppSettings().closeOnIdle;
+    if (seconds > 0) {
+        m_timIdle->setInterval(seconds * 1000);
+        m_timIdle->start();
+    }
+}
+
+void TForm1::timResultTimer() {
+    // A navigation that has not started after the start page was asked for (an unreachable start
+    // page) leaves the count as it was: the page is asked for once more, then the timer retries.
+    const unsigned before = m_navigations;
+    QCoreApplication::processEvents();
+    m_timResult->stop();
+    initWebPage();
+    QCoreApplication::processEvents();
+    if (m_navigations == before) {
+        initWebPage();
+        if (m_navigations == before) m_timResult->start();
+    }
+}
+
+void TForm1::RegisterClassic() {
+    if (onRegisterClassic) onRegisterClassic();
+}
+
+void TForm1::ReaderEvent(const std::string& reading, std::optional<int> readerIndex) {
+    if (onReaderEvent) onReaderEvent(reading, readerIndex);
+}
+
+void TForm1::FocusWindow() {
+    if (isVisible() && !isActiveWindow()) activateWindow();
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+    // A key that reached the window rather than the page: the page takes the keys from now on.
+    QMainWindow::keyReleaseEvent(event);
+    m_view->setFocus();
+}
+
+void TForm1::timStartTimer() {
+    m_timStart->stop();
+    m_startupGuard = false;
+    m_flagBar->CaptureFlagBackground();
+}
+
+void TForm1::AppActivated() {
+    if (isVisible() && !m_captureRunning) initWebPage();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    m_timStart->start();
+    m_flagBar->PlaceFlagBar();
+}
+
+bool TForm1::FormCloseQuery() {
+    if (m_programAskedToClose) return true;
+    const std::string& password = AppSettings().password;
+    if (password.empty() || m_adminMode) return true;
+    std::string typed;
+    AskPassword(PasswordPurpose::Close, typed);
+    return !typed.empty() && typed == password;
+}
+
+void TForm1::CloseAskedByProgram() {
+    m_programAskedToClose = true;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // A close asked while a print runs (from inside its message pumping) waits for its end.
+    if (ProgramBadgePrint().PrintInProgress()) {
+        event->ignore();
+        if (!m_closeAfterPrint) {
+            m_closeAfterPrint = new QTimer(this);
+            m_closeAfterPrint->setInterval(100);
+            connect(m_closeAfterPrint, &QTimer::timeout, this, [this] {
+                if (ProgramBadgePrint().PrintInProgress()) return;
+                m_closeAfterPrint->stop();
+                close();
+            });
+        }
+        m_closeAfterPrint->start();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    m_closed = true;
+    m_timIdle->stop();
+    m_timResult->stop();
+    m_services.capture->FreePlugins();
+    RemoveKeyboardHook();
+    CloseRegConnection();
+    if (m_adminMode) m_flagBar->StorePlacement();
+    std::string error;
+    if (!WriteCloseSettings(m_adminMode, m_services.connected->IoPluginPresent(), {}, &error)) {
+        core::LogMessage(error);
+        core::ShowInfoBox(error);
+    }
+}
+
+void TForm1::InstallKeyboardHook() {
+    if (m_keyboardHook) return;
+    qApp->installEventFilter(this);
+    m_keyboardHook = true;
+}
+
+void TForm1::RemoveKeyboardHook() {
+    if (!m_keyboardHook) return;
+    qApp->removeEventFilter(this);
+    m_keyboardHook = false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The classic mode's keys, wherever the focus is.
+    if (m_keyboardHook && event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_flagBar->HandleKioskKey(key->key())) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace registration

@@ -1,0 +1,70 @@
+#include "registration/window/ZoomDialog.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QWebEngineView>
+
+#include "core/DelphiFormat.h"
+#include "core/qt/QtText.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/window/MainWindow.h"
+#include "registration/kiosk/KioskLook.h"
+
+namespace registration {
+
+namespace {
+
+QString ZoomCaption(int zoom) { return core::CpToQString(core::Format("%d%%", {zoom})); }
+
+}  // namespace
+
+TdlgSize::TdlgSize(ZoomApplier apply, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_apply(std::move(apply)) {
+    setObjectName(QStringLiteral("dlgSize"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QHBoxLayout(this);
+    m_zoom = new QSlider(Qt::Horizontal, this);
+    m_zoom->setObjectName(QStringLiteral("tbZoom"));
+    m_zoom->setRange(0, kMaxPosition);
+    m_zoom->setTickInterval(2);
+    m_zoom->setTickPosition(QSlider::TicksBelow);
+    m_zoom->setMinimumWidth(300);
+    layout->addWidget(m_zoom);
+
+    // Opening shows the zoom in use; it changes nothing by itself.
+    const int zoom = AppSettings().zoom;
+    setWindowTitle(ZoomCaption(zoom));
+    {
+        const QSignalBlocker blocker(m_zoom);
+        m_zoom->setValue(zoom / 5);
+    }
+    connect(m_zoom, &QSlider::valueChanged, this, &TdlgSize::tbZoomChange);
+    adjustSize();
+    kiosklook::CentreOnScreen(this);
+}
+
+void TdlgSize::tbZoomChange(int position) {
+    int zoom = position * 5;
+    if (zoom == 0) zoom = 5;
+    AppSettings().zoom = zoom;
+    setWindowTitle(ZoomCaption(zoom));
+    if (m_apply) m_apply(zoom);
+}
+
+TdlgSize* ShowZoomDialog(TdlgSize::ZoomApplier apply) {
+    auto* dialog = new TdlgSize(std::move(apply));
+    dialog->show();
+    return dialog;
+}
+
+TdlgSize* ShowZoomDialog(TForm1& window) {
+    return ShowZoomDialog([view = QPointer<QWebEngineView>(window.WebBrowser1())](int percent) {
+        if (!view) return;
+        if (auto* page = qobject_cast<BridgePage*>(view->page())) page->ApplyZoom(percent);
+    });
+}
+
+}  // namespace registration

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "core/Cp1252.h"
+#include "core/LogFile.h"
+#include "core/ParamStrings.h"
+#include "registration/pages/Completion.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/pages/PageCommands.h"
+#include "registration/pages/PageRunState.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "tests/registration/support/PageTestSupport.h"
+#include "tests/registration/support/RegTestSupport.h"
+
+using namespace core::literals;
+using regtest::Backend;
+
+namespace {
+
+class Completion : public regtest::VisitorDbTest {
+protected:
+    void SetUp() override {
+        VisitorDbTest::SetUp();
+        if (!ready) return;
+        AddHost("1", "Berg", "Anna", "Ekonomi");
+        AddVisit("ID=000001\tid_person=000001\tFnamn=Karin\tEnamn=Lund\tForetag=Acme\tStatus=1\tid_group=7\t");
+        AddVisit("ID=000002\tid_person=000002\tFnamn=Bo\tEnamn=Ek\tForetag=Beta\tid_group=7\t");
+        host.currentUrl = home.themeRoot() + "Standard/index.htm";
+        host.printFields = "Namn\tKarin Lund\r\nMottagare\tAnna Berg\r\n";
+    }
+    // "Done" with Fields; the message it returns.
+    std::string Done(const std::string& fields) {
+        std::string message = "old";
+        std::string error;
+        EXPECT_TRUE(registration::CompleteRegistration(host, fields, message, &error)) << error;
+        return message;
+    }
+    std::string VisitId(const std::string& id) {
+        return Value(core::SqlText("select [id_Visit] from [Besokare] where [ID] = ?").Bind(id));
+    }
+
+    pagetest::PageHome home;
+    pagetest::RecordingHost host;
+};
+
+TEST_P(Completion, HostCheck) {
+    registration::AppSettings().mottagMustExist = true;
+    EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Nils Nilsson\t"), "Recipient \"Nils Nilsson\" could not be found");
+    EXPECT_EQ(host.Calls(), "");
+    // MotID "-1" means that the page picked no host.
+    EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Nils Nilsson\tMotID=-1\t"),
+              "Recipient \"Nils Nilsson\" could not be found");
+    // A host found by name becomes MotID.
+    EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Anna Berg\t"), "");
+    EXPECT_EQ(core::GetTabbedParam("MotID", host.savedFields), "1");
+    // A language text that is there but empty is no failure.
+    home.Write("System/Svenska.txt", "[Messages]\r\nRecipientMustExist=\r\n");
+    registration::LoadLanguage();
+    host.calls.clear();
+    EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Nils Nilsson\t"), "");
+    EXPECT_EQ(host.calls.front(), "SavePost");
+    // A language text with another format item makes the call fail.
+    registration::CurrentLanguage().messageTexts = "RecipientMustExist=%s %d\t";
+    std::string message, error;
+    EXPECT_FALSE(registration::CompleteRegistration(host, "Mottagare=Nils\t", message, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_P(Completion, BookingAndRequiredFields) {
+    registration::RegSettings().mustBePreBooked = true;
+    registration::RegSettings().activeFields = "Foretag=1\t";
+    EXPECT_EQ(Done("Namn=Bo Ek\tForetag=Beta\t"), "Visitor \"Bo Ek\" could not be found");
+    EXPECT_EQ(Done("Namn=Karin Lund\tForetag=Acme\t"), "");
+    EXPECT_EQ(core::GetTabbedParam("Fnamn", host.savedFields), "Karin");
+    EXPECT_EQ(core::GetTabbedParam("Enamn", host.savedFields), "Lund");
+
+    registration::RegSettings().mustBePreBooked = false;
+    registration::AppSettings().mustNotBeEmpty = "Namn=1\tExtra=1\tForetag=1\tNr=0\t";
+    host.calls.clear();
+    // Extra is not active and Nr not required: neither is reported.
+    EXPECT_EQ(Done("Namn=\tForetag=\tNr=\t"), "These fields \"Namn, Foretag\" must be filled in");
+    registration::AppSettings().noName = true;
+    EXPECT_EQ(Done("Namn=\tForetag=\t"), "These fields \"Foretag\" must be filled in");
+    EXPECT_EQ(host.Calls(), "");
+}
+
+TEST_P(Completion, ForgedProgramKeysAreRemoved) {
+    const std::string visit = VisitId("000002");
+    const std::string genuine = "Namn=Bo Ek\tMotID=1\tID_Person=000002\tUse_This_ID_Visit=" + visit + "\t";
+    EXPECT_EQ(registration::RemoveForgedProgramKeys(genuine), genuine);
+    struct Row {
+        const char* name;
+        std::string fields;
+        std::string kept;
+    } rows[] = {
+        {"unknown host id", "Namn=x;y\tMotID=99\t", "Namn=x;y\t"},
+        {"no host picked", "MotID=-1\t", "MotID=-1\t"},
+        {"a person id of nobody", "Namn=x\tID_Person=000042\t", "Namn=x\t"},
+        {"a person id that is no six digits", "Id_Person=1\t", ""},
+        {"a visit id of no visit", "Use_This_ID_Visit=99999\tNamn=x\t", "Namn=x\t"},
+        {"a visit id that is no number", "Use_This_ID_Visit=1 or 1=1\t", ""},
+        {"a repeated key behind a genuine one", "MotID=1\tNamn=x\tmotid=99\t", "MotID=1\tNamn=x\t"},
+        {"a genuine key behind a forged one", "ID_Person=000042\tID_Person=000002\t", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(registration::RemoveForgedProgramKeys(row.fields), row.kept);
+    }
+    // "Done" saves without them.
+    EXPECT_EQ(Done("Namn=Bo Ek\tID_Person=000042\tUse_This_ID_Visit=" + visit + "\t"), "");
+    EXPECT_EQ(host.savedFields, "Namn=Bo Ek\tUse_This_ID_Visit=" + visit + "\t");
+}
+
+TEST_P(Completion, WhatFollowsTheSave) {
+    struct Row {
+        const char* name;
+        registration::SaveOutcome outcome;
+        bool closeAfterRegister;
+        std::string url;
+        std::string message;
+        std::string calls;
+    } rows[] = {
+        {"not stored", registration::SaveOutcome::NotStored, false, "Other/index.htm", "The visit could not be saved",
+         "SavePost"},
+        {"stopped by a print", registration::SaveOutcome::Stopped, false, "Other/index.htm", "", "SavePost"},
+        {"close after register", registration::SaveOutcome::Done, true, "Other/index.htm", "",
+         "SavePost, Close:program"},
+        {"result page in the current page's folder", registration::SaveOutcome::Done, false, "Other\\index.htm", "",
+         "SavePost, StartResultTimer, Navigate:" + home.themeRoot() + "Other/result.htm"},
+        {"welcome dialog, then the start page", registration::SaveOutcome::Done, false, "Standard/index.htm", "",
+         "SavePost, ResultDialog:" + std::string("Välkommen Karin Lund"_cp) + "|till Anna Berg, ShowStartPage"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        registration::AppSettings().closeAfterRegister = row.closeAfterRegister;
+        host.calls.clear();
+        host.saveOutcome = row.outcome;
+        host.currentUrl = home.themeRoot() + row.url;
+        EXPECT_EQ(Done("Namn=Karin Lund\t"), row.message);
+        EXPECT_EQ(host.Calls(), row.calls);
+    }
+    registration::AppSettings().closeAfterRegister = false;
+    host.saveOutcome = registration::SaveOutcome::Done;
+    host.currentUrl = home.themeRoot() + "Standard/index.htm";
+
+    // The page asks "Done" through the command, with ";" between the fields.
+    std::string result = "old";
+    host.calls.clear();
+    ASSERT_TRUE(registration::DoGetAny(host, "Done:Namn=Karin Lund;Extra=1", result));
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(host.savedFields, "Namn=Karin Lund\tExtra=1");
+
+    // A group page with the saved visit's group shows it; the group is kept for "LastGroup".
+    home.Write("System/Themes/Standard/group.htm");
+    host.realSave = true;
+    host.calls.clear();
+    EXPECT_EQ(Done("Namn=Bo Ek\tUse_This_ID_Visit=" + VisitId("000002") + "\t"), "");
+    EXPECT_EQ(host.Calls(), "SavePost, Navigate:" + home.themeRoot() + "Standard/group.htm");
+    ASSERT_TRUE(registration::DoGetAny(host, "LastGroup", result));
+    EXPECT_NE(result.find("000001"), std::string::npos);
+    EXPECT_NE(result.find("000002"), std::string::npos);
+}
+
+TEST_P(Completion, GoResultPage) {
+    host.printFields = "Namn\tKarin\r\n";
+    registration::GoResultPage(host);
+    EXPECT_EQ(host.Calls(), "ResultDialog:" + std::string("Välkommen Karin"_cp) + "|till , ShowStartPage");
+    home.Write("System/Themes/result.htm");
+    home.Write("log.txt", "");
+    host.calls.clear();
+    registration::GoResultPage(host);
+    const std::string page = home.themeRoot() + "result.htm";
+    EXPECT_EQ(host.Calls(), "StartResultTimer, Navigate:" + page);
+    const std::vector<std::string> log = {"GoResultPage", "GoResultPage FindPage: " + page,
+                                          "GoResultPage Navigate to: " + page,
+                                          "GoResultPage Navigate to: " + page + " Done"};
+    EXPECT_EQ(home.LogLines("log.txt"), log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, Completion, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, Completion, ::testing::Values(Backend::Postgres), regtest::BackendName);
+
+TEST(CompletionRules, NameSplitAndActiveFields) {
+    EXPECT_EQ(registration::SplitFullName("  Anna Maria Svensson "), "Anna\tMaria Svensson");
+    EXPECT_EQ(registration::SplitFullName("Svensson"), "\tSvensson");
+    pagetest::PageHome home;
+    registration::RegSettings().activeFields = "Foretag=1\tExtra=0\t";
+    EXPECT_TRUE(registration::IsFieldActive("NAMN"));
+    EXPECT_TRUE(registration::IsFieldActive("foretag"));
+    EXPECT_FALSE(registration::IsFieldActive("Extra"));
+    registration::AppSettings().noName = true;
+    EXPECT_FALSE(registration::IsFieldActive("Namn"));
+}
+
+}  // namespace

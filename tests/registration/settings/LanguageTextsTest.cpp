@@ -1,0 +1,186 @@
+// Loading a language text file into the texts, the page field list and the page state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/Cp1252.h"
+#include "core/ParamStrings.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "tests/registration/support/LanguageTestState.h"
+#include "tests/support/TestSupport.h"
+#include "themes/ThemeFolders.h"
+
+using namespace core::literals;
+using testsupport::WriteFileBytes;
+using testsupport::WriteSystemFile;
+
+namespace {
+
+class LanguageLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetLanguageState();
+        registration::RegSettings().activeFields = "Foretag=1";
+    }
+    void TearDown() override { registration::LanguageCallbacks() = registration::LanguageHost{}; }
+
+    static void Load(const std::string& language) {
+        registration::CurrentLanguage().currentLanguage = language;
+        registration::LoadLanguage();
+    }
+    static const registration::LanguageTexts& Texts() { return registration::CurrentLanguage(); }
+};
+
+// A language file as people write them: LF line ends, a header in other letter case, trailing
+// blanks, lines without "=", repeated keys, empty values, a table prefix, a header with blanks
+// behind it (which starts no section) and the [Text] section.
+const std::string kFixture = std::string(
+    "; comment before any section\n"
+    "[fieldnames]\n"
+    "Namn=Ditt namn\n"
+    "Foretag=Firma\n"
+    "Foretag=Företag \n"
+    "Besokare.enamn=Efternamn\n"
+    "Regnr=\n"
+    "no equals sign\n"
+    "=no key\n"
+    "Godkänn=Ja, stämmer\n"
+    "[FieldInfo]\r\n"
+    "Besokare.Namn=För- och efternamn\r\n"
+    "[HTML]\n"
+    "Next=Nästa\n"
+    "Prior=Bakåt\n"
+    "[Messages]  \n"
+    "Hidden=not read\n"
+    "[Messages]\n"
+    "FieldsEmpty=Fyll i %s\n"
+    "[Categories]\n"
+    "Möte=Meeting\n"
+    "[Text]\n"
+    "Result1=Hej {Förnamn}\n"
+    "Result2=Välkommen\n"
+    "VisitorInfo=not kept\n"
+    "[Other]\n"
+    "Next=not read\n"_cp);
+
+TEST_F(LanguageLoad, FixtureGivesTheExactTextsAndPageState) {
+    WriteSystemFile("Prov.txt", kFixture);
+    Load("Prov");
+    EXPECT_EQ(testsupport::ReadFileBytes(themes::SystemFolderPath() + "Prov.txt"), kFixture) << "loading only reads";
+    const auto& t = Texts();
+    EXPECT_EQ(t.fieldDisplayTexts, "Namn=Ditt namn\tForetag=Företag \tenamn=Efternamn\tGodkänn=Ja, stämmer\t"_cp);
+    EXPECT_EQ(t.fieldNamesWhole,
+              "Namn=Ditt namn\tForetag=Företag \tBesokare.enamn=Efternamn\tGodkänn=Ja, stämmer\t"_cp);
+    EXPECT_EQ(t.fieldInfoTexts, "Namn=För- och efternamn\t"_cp);
+    EXPECT_EQ(t.messageTexts, "FieldsEmpty=Fyll i %s\t");
+    EXPECT_EQ(t.categoryTexts, "Möte=Meeting\t"_cp);
+    EXPECT_EQ(t.resultTemplate1, "Hej {Förnamn}"_cp);
+    EXPECT_EQ(t.resultTemplate2, "Välkommen"_cp);
+    EXPECT_EQ(t.pageFields, "Namn\tForetag\tconfirm");
+    EXPECT_EQ(t.pageState,
+              "FieldValues=''\tPage=0\tFields=Namn;Foretag;confirm\tCurrent=Namn\tInputCount=2\t"
+              "Order=Namn;Foretag;Personnr;Nr;Regnr;Extra;Extra2;Mottagare\tOvrigaReg=Foretag=1\t"
+              "FieldNames=Namn%3DDitt%20namn%3BForetag%3DF%F6retag%20%3BConfirm%3DJa%2C%20st%E4mmer%3B"
+              "Godk%E4nn%3DJa%2C%20st%E4mmer%3B\t"
+              "Next=N\xE4sta\tPrior=Bak\xE5t\t");
+}
+
+TEST_F(LanguageLoad, TableKeyIsFoundByItsFieldName) {
+    WriteSystemFile("Prov.txt", "[FieldNames]\r\nBesokare.enamn=Displayname\r\n");
+    Load("Prov");
+    EXPECT_EQ(core::GetTabbedParam("enamn", Texts().fieldDisplayTexts), "Displayname");
+}
+
+TEST_F(LanguageLoad, PageFieldListFollowsTheSettings) {
+    auto& s = registration::AppSettings();
+    auto& reg = registration::RegSettings();
+    reg.regArende = "Möte\tLeverans\t"_cp;
+    reg.activeFields = "Personnr=1\tMottagare=1\tNr=0\t";
+    s.optionalPrinter = "Printer=Extra\t";
+    s.wifi = "Active=1\t";
+    registration::LanguageCallbacks().photoMethod = [] { return 1; };
+    registration::LanguageCallbacks().wifiModuleStarted = [] { return true; };
+    Load("Saknas");
+    EXPECT_EQ(Texts().pageFields, "arende\tNamn\tPersonnr\tMottagare\tImage\tExtra utskrift\tInternetaccess\tconfirm");
+    EXPECT_EQ(core::GetTabbedParam("InputCount", Texts().pageState), "3");
+
+    s.noName = true;
+    s.useConfirm = false;
+    s.wifi.clear();
+    reg.regArende = "Möte"_cp;
+    registration::LanguageCallbacks().photoMethod = nullptr;
+    Load("Saknas");
+    EXPECT_EQ(Texts().pageFields, "Personnr\tMottagare\tExtra utskrift");
+    EXPECT_EQ(core::GetTabbedParam("Current", Texts().pageState), "Personnr");
+}
+
+TEST_F(LanguageLoad, MissingFileGivesEmptyTextsAndTheBuiltItems) {
+    Load("Saknas");
+    EXPECT_EQ(Texts().fieldDisplayTexts, "");
+    EXPECT_EQ(Texts().messageTexts, "");
+    EXPECT_EQ(Texts().pageState,
+              "FieldValues=''\tPage=0\tFields=Namn;Foretag;confirm\tCurrent=Namn\tInputCount=2\t"
+              "Order=Namn;Foretag;Personnr;Nr;Regnr;Extra;Extra2;Mottagare\tOvrigaReg=Foretag=1\t");
+}
+
+TEST_F(LanguageLoad, DisplayNamesArePercentEncoded) {
+    EXPECT_EQ(registration::PercentEncode("Ditt namn"), "Ditt%20namn");
+    EXPECT_EQ(registration::PercentEncode("Företag.nr=1;"_cp), "F%F6retag.nr%3D1%3B");
+    EXPECT_EQ(registration::PercentEncode("ÅÄÖ"_cp), "%C5%C4%D6");
+}
+
+TEST_F(LanguageLoad, ConfirmFallsBackToGodkannAndArendeIsAddedOnce) {
+    WriteSystemFile("Prov.txt", std::string("[FieldNames]\r\nArende=Ärende\r\nConfirm=\r\nGodkänn=OK\r\n"_cp));
+    Load("Prov");
+    EXPECT_NE(Texts().pageState.find("FieldNames=Arende%3D%C4rende%3BConfirm%3DOK%3BGodk%E4nn%3DOK%3B\t"),
+              std::string::npos)
+        << Texts().pageState;
+}
+
+TEST_F(LanguageLoad, KeyboardPageIsKeptAcrossALanguageWithoutOne) {
+    WriteSystemFile("Svenska.txt", "[HTML]\r\nNext=N\r\n");
+    WriteSystemFile("English.txt", "[HTML]\r\nNext=N\r\n");
+    WriteSystemFile("Svenska_keyboard.htm", "<p>sv</p>");
+    WriteSystemFile("Numeric_keyboard.htm", "<p>123</p>");
+    Load("Svenska");
+    EXPECT_EQ(Texts().keyboardPageText, "<p>sv</p>");
+    EXPECT_EQ(Texts().numericKeyboardPageText, "<p>123</p>");
+    Load("English");
+    EXPECT_EQ(Texts().keyboardPageText, "<p>sv</p>");
+}
+
+TEST_F(LanguageLoad, NamesThatAreNoBareFileNamesLoadNothing) {
+    WriteSystemFile("Prov.txt", "[Messages]\r\nA=1\r\n");
+    ASSERT_TRUE(WriteFileBytes(testsupport::TestProgramHome() + "Ute.txt", "[Messages]\r\nA=outside\r\n"));
+    ASSERT_TRUE(registration::ApplyLanguage("Prov"));
+    for (const char* name : {"../Ute", "a/b", "..\\Ute", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(registration::ApplyLanguage(name));
+        EXPECT_EQ(Texts().currentLanguage, "Prov");
+        EXPECT_EQ(Texts().messageTexts, "A=1\t");
+    }
+}
+
+TEST_F(LanguageLoad, ApplyShowsTheClassicPageOnlyWithoutAThemePage) {
+    WriteSystemFile("Prov.txt", "[Messages]\r\nA=1\r\n");
+    WriteSystemFile("Prov.htm", "<html></html>");
+    int stops = 0;
+    std::string shown;
+    bool themePage = true;
+    auto& host = registration::LanguageCallbacks();
+    host.stopResultTimer = [&] { ++stops; };
+    host.showClassicPage = [&](const std::string& path) { shown = path; };
+    host.themePageShowing = [&] { return themePage; };
+
+    ASSERT_TRUE(registration::ApplyLanguage("Prov"));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(shown, "");
+    themePage = false;
+    ASSERT_TRUE(registration::ApplyLanguage("Prov"));
+    EXPECT_EQ(shown, themes::SystemFolderPath() + "Prov.htm");
+}
+
+}  // namespace

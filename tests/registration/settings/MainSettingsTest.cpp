@@ -1,0 +1,254 @@
+// The program settings file through the start-up and the close batch: byte-exact files for the
+// conversions of old forms, the values in memory, and the shipped starting file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/Cp1252.h"
+#include "core/Paths.h"
+#include "core/ProgramHome.h"
+#include "core/TextUtils.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "tests/support/TestSupport.h"
+
+using namespace core::literals;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+// "{ReaderKey}" in an expected file stands for this workstation's reader-list key.
+std::string Expand(std::string text) {
+    const std::string marker = "{ReaderKey}";
+    for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
+        text.replace(at, marker.size(), registration::ReaderListKey());
+    return text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(core::DiskPath(m_file)); }
+
+    // Start-up, then close; the file's bytes after the close.
+    std::string StartAndClose(const std::string& content, bool admin = true, bool io = false) {
+        if (!content.empty()) {
+            EXPECT_TRUE(WriteFileBytes(m_file, content));
+        }
+        std::string error;
+        EXPECT_TRUE(registration::ReadStartupSettings(m_file, &error)) << error;
+        EXPECT_TRUE(registration::WriteCloseSettings(admin, io, m_file, &error)) << error;
+        return ReadFileBytes(m_file);
+    }
+
+    std::string m_file = testsupport::TestProgramHome() + "settings-test.ini";
+};
+
+using KeyTable = SettingsFileTest;
+using MainSettings = SettingsFileTest;
+
+// What every close adds to a file that lacks it: the HTML folder, the default active fields, the
+// one reader without settings; what every start-up leaves of the old alarm keys.
+const std::string kAlarmLeftOver = "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n";
+const std::string kReaderSection = std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=\r\n"_cp);
+
+struct FileRow {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+TEST_F(KeyTable, StartAndCloseWriteTheConvertedFile) {
+    const FileRow rows[] = {
+        {"empty file: only what start-up and close write", "",
+         kAlarmLeftOver + "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kReaderSection},
+        {"FieldOrder completed with the missing standard names", "[Settings]\r\nFieldOrder=Foretag;Namn\r\n",
+         "[Settings]\r\nFieldOrder=Foretag;Namn;Personnr;Nr;Regnr;Extra;Extra2;Mottagare\r\nHtmlDir=\\System\\\r\n"
+         "ActiveFields=Foretag=1\r\n" +
+             kAlarmLeftOver + kReaderSection},
+        {"ExtraFields 101000 becomes ActiveFields and is deleted", "[Settings]\r\nExtraFields=101000\r\n",
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1;Personnr=1;Regnr=1;\r\n" + kAlarmLeftOver +
+             kReaderSection},
+        {"ExtraFields 0000000 counts as empty", "[Settings]\r\nExtraFields=0000000\r\n",
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kAlarmLeftOver + kReaderSection},
+        {"ExtraFields ignored when ActiveFields is set", "[Settings]\r\nExtraFields=111111\r\nActiveFields=Nr=1\r\n",
+         "[Settings]\r\nActiveFields=Nr=1\r\nHtmlDir=\\System\\\r\n" + kAlarmLeftOver + kReaderSection},
+        {"nine-digit Capitals: the second digit ignored", "[Settings]\r\nCapitals=110000001\r\n",
+         "[Settings]\r\nCapitals=Namn=1;Mottagare=1;\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" +
+             kAlarmLeftOver + kReaderSection},
+        {"NoName takes a bare namn item out of Must not be empty",
+         "[Special]\r\nNoName=1\r\n[Settings]\r\nMust not be empty=Foretag=1;NAMN;Nr=1\r\n",
+         "[Special]\r\nNoName=1\r\n[Settings]\r\nMust not be empty=Foretag=1;Nr=1\r\nHtmlDir=\\System\\\r\n"
+         "ActiveFields=Foretag=1\r\n" +
+             kAlarmLeftOver + kReaderSection},
+        {"old reader keys folded into the reader list and deleted",
+         std::string("[Utseende]\r\nLäsare=Mag\r\nLäsare comport=3\r\nLäsare fält=ID\r\n"
+                     "Läsare Automatisk utcheckning=1\r\nLäsare Resultat=0\r\n"_cp),
+         std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=Mag;Comport=3;SearchField=ID;SearchFound=Select;\r\n"
+                     "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Settings]\r\nHtmlDir=\\System\\\r\n"
+                     "ActiveFields=Foretag=1\r\n"_cp)},
+        {"a reader list present keeps the old keys from folding",
+         std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\nLäsare=Mag\r\n"_cp),
+         std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\n"_cp) + kAlarmLeftOver +
+             "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n"},
+        {"values equal to their defaults are removed",
+         std::string("[Settings]\r\nPassword=\r\nResult time=3\r\nRegCheckin=1\r\nVänsterkant=0\r\n"
+                     "FieldOrder=Namn;Foretag;Personnr;Nr;Regnr;Extra;Extra2;Mottagare\r\nUseConfirm=1\r\n"
+                     "HtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n[Appearence]\r\nZoom=100\r\n"
+                     "[Import image]\r\nPhoto=Method=4\r\nSignature=Method=4\r\n"_cp),
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n[Appearence]\r\n[Import image]\r\n" +
+             kAlarmLeftOver + kReaderSection},
+    };
+    for (const FileRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(StartAndClose(Expand(row.before)), Expand(row.after));
+    }
+}
+
+TEST_F(KeyTable, OldAlarmKeysFoldAndComeBackOnlyWithTheIoPlugin) {
+    const std::string before =
+        "[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nTop=0\r\nOrientation=2\r\nLayout=Lista.qxl\r\n";
+    ASSERT_TRUE(WriteFileBytes(m_file, before));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().alarmPrinters,
+              "Printer=P1;FixedLayout=Lista;OffsetLeft=2,5;OffsetTop=0;Orientation=2;");
+    // Start-up empties the old keys in the file; "Alarm Printers" stays in memory only.
+    EXPECT_EQ(ReadFileBytes(m_file), "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n");
+
+    ASSERT_TRUE(registration::WriteCloseSettings(false, true, m_file));
+    EXPECT_EQ(ReadFileBytes(m_file),
+              Expand("[Alarm list]\r\nLeft=2,5\r\nOrientation=2\r\nPrinter=P1\r\nLayout=Lista.qxl\r\n"
+                     "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" +
+                     kReaderSection))
+        << "Top is written as 0, its default, and so removed";
+}
+
+TEST_F(KeyTable, AlarmPrintersSetKeepsItsValue) {
+    ASSERT_TRUE(WriteFileBytes(m_file, "[Settings]\r\nAlarm Printers=Printer=X;\r\n[Alarm list]\r\nPrinter=P1\r\n"));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().alarmPrinters, "Printer=X;");
+}
+
+TEST_F(KeyTable, FlagBarPositionOnlyInAdministratorMode) {
+    const std::string before = "[Settings]\r\nButtons Left=100\r\n";
+    ASSERT_TRUE(WriteFileBytes(m_file, before));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().buttonsLeft, 100);
+    registration::AppSettings().buttonsRelativePos = 1;
+    registration::AppSettings().buttonsLeft = 200;
+
+    ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
+    std::string after = ReadFileBytes(m_file);
+    EXPECT_NE(after.find("Buttons Left=100\r\n"), std::string::npos);
+    EXPECT_EQ(after.find("Buttons Relative Pos"), std::string::npos);
+
+    ASSERT_TRUE(registration::WriteCloseSettings(true, false, m_file));
+    after = ReadFileBytes(m_file);
+    EXPECT_NE(after.find("Buttons Left=200\r\n"), std::string::npos);
+    EXPECT_NE(after.find("Buttons Relative Pos=1\r\n"), std::string::npos);
+    EXPECT_EQ(after.find("Buttons Top"), std::string::npos) << "58 is the default";
+}
+
+TEST_F(KeyTable, ShippedStartingFileChangesOnlyByTheStartUpKeysThenStays) {
+    const std::string shipped = ReadFileBytes(std::string(ORVANTA_SOURCE_DIR) + "/dist/orvanta.ini");
+    ASSERT_FALSE(shipped.empty());
+    const std::string first = StartAndClose(shipped, false);
+    EXPECT_EQ(first, shipped + kAlarmLeftOver + Expand(kReaderSection));
+    EXPECT_EQ(StartAndClose(first, false), first);
+    EXPECT_EQ(StartAndClose(first, true), first);
+}
+
+TEST_F(MainSettings, MissingFileGivesEveryDefault) {
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    const registration::MainSettings& s = registration::AppSettings();
+    const registration::RegistrationSettings& reg = registration::RegSettings();
+    EXPECT_EQ(s.resultTime, "3");
+    EXPECT_TRUE(s.alert);
+    EXPECT_EQ(s.zoom, 100);
+    EXPECT_EQ(s.recipientFieldFormat, "{fnamn} {enamn} {comdep}");
+    EXPECT_EQ(s.capturePhoto, "Method=4");
+    EXPECT_EQ(s.captureSignature, "Method=4");
+    EXPECT_EQ(s.readerList, "Läsare 1="_cp);
+    EXPECT_EQ(s.readerFolder, core::ProgramFolder() + "reader/");
+    EXPECT_EQ(s.buttonsRelativePos, 3);
+    EXPECT_EQ(s.buttonsLeft, 335);
+    EXPECT_EQ(s.buttonsTop, 58);
+    EXPECT_TRUE(s.useConfirm);
+    EXPECT_EQ(reg.fieldOrder, registration::kStandardFieldOrder);
+    EXPECT_EQ(reg.activeFields, "Foretag=1");
+    EXPECT_EQ(reg.autocompleteHits, 5);
+    EXPECT_TRUE(reg.regCheckin);
+    EXPECT_TRUE(reg.regValidTo);
+    EXPECT_EQ(registration::RegDatabaseSettings().name, "");
+}
+
+TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
+    ASSERT_TRUE(WriteFileBytes(
+        m_file, std::string("[Special]\r\nClose on idle=30\r\nAlert=0\r\n[Settings]\r\nResult time=2,5\r\n"
+                            "Vänsterkant=1.5\r\nLanguage Order=Svenska;English\r\nRegArende=Möte;Leverans;\r\n"
+                            "WiFi=Active=1;SSID=Gäst;\r\n[Databas]\r\nNamn=\\data\\v.sqlite\r\nLogin=kiosk\r\n"
+                            "[Appearence]\r\nWizard=Standard\r\nWizard list=Standard;Mörk\r\n"
+                            "[Import image]\r\nSignature=Method=7;Delay=2\r\n"_cp)));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    const registration::MainSettings& s = registration::AppSettings();
+    EXPECT_EQ(s.closeOnIdle, 30);
+    EXPECT_FALSE(s.alert);
+    EXPECT_EQ(s.resultTime, "2,5");
+    EXPECT_DOUBLE_EQ(s.leftOffset, 1.5);
+    EXPECT_EQ(s.languageOrder, "Svenska\tEnglish");
+    EXPECT_EQ(registration::RegSettings().regArende, "Möte\tLeverans\t"_cp);
+    EXPECT_EQ(s.wifi, "Active=1\tSSID=Gäst\t"_cp);
+    EXPECT_EQ(registration::RegDatabaseSettings().name, core::ProgramFolder() + "data/v.sqlite");
+    EXPECT_EQ(registration::RegDatabaseSettings().login, "kiosk");
+    EXPECT_EQ(s.wizard, "Standard");
+    EXPECT_EQ(s.wizardList, "Standard\tMörk"_cp);
+    EXPECT_EQ(s.captureSignature, "Method=7\tDelay=2");
+
+    // The close keeps the stored forms: the float in the fixed format, the path relative.
+    ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
+    const std::string after = ReadFileBytes(m_file);
+    EXPECT_NE(after.find("Vänsterkant=1,5\r\n"_cp), std::string::npos);
+    EXPECT_NE(after.find("Namn=\\data\\v.sqlite\r\n"), std::string::npos);
+    EXPECT_NE(after.find("Signature=Method=7;Delay=2\r\n"), std::string::npos);
+    EXPECT_NE(after.find("Language Order=Svenska;English\r\n"), std::string::npos);
+}
+
+TEST_F(MainSettings, PasswordsAreStoredEncryptedAndReadBack) {
+    ASSERT_TRUE(
+        WriteFileBytes(m_file, std::string("[Settings]\r\nPassword=hemligt\r\n[Databas]\r\nLösenord=db-pw\r\n"_cp)));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().password, "hemligt");
+    EXPECT_EQ(registration::RegDatabaseSettings().password, "db-pw");
+    ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
+    const std::string after = ReadFileBytes(m_file);
+    EXPECT_EQ(after.find("hemligt"), std::string::npos);
+    EXPECT_EQ(after.find("db-pw"), std::string::npos);
+    EXPECT_NE(after.find("Password=Encrypted.Hex:"), std::string::npos);
+
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().password, "hemligt");
+    EXPECT_EQ(registration::RegDatabaseSettings().password, "db-pw");
+}
+
+TEST_F(MainSettings, AlarmLayoutFoundInTheLayoutFolder) {
+    const std::string folder = testsupport::TestProgramHome() + "layouts/";
+    ASSERT_TRUE(WriteFileBytes(folder + "Lista aktuella.qxl", "x"));
+    ASSERT_TRUE(WriteFileBytes(m_file, std::string("[Sökväg]\r\nLayout=\\layouts\\\r\n"_cp)));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_EQ(registration::AppSettings().layoutFolder, folder);
+    EXPECT_EQ(registration::AppSettings().alarmLayout, folder + "Lista aktuella.qxl");
+    EXPECT_NE(registration::AppSettings().alarmPrinters.find("FixedLayout=Lista aktuella;"), std::string::npos);
+}
+
+TEST_F(MainSettings, UnwritableFileIsReportedAtClose) {
+    std::filesystem::create_directories(core::DiskPath(m_file));
+    std::string error;
+    registration::ReadStartupSettings(m_file, &error);
+    EXPECT_FALSE(registration::WriteCloseSettings(false, false, m_file, &error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(core::DiskPath(m_file));
+}
+
+}  // namespace
