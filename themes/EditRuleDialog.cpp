@@ -144,8 +144,7 @@ bool EditFilterRule(std::string_view field, std::string_view op, std::string_vie
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         const char bad = ForbiddenFilterValueChar(core::QStringToCp(valueText()));
         if (bad != '\0') {
-            core::ShowAppMessageBox(std::string("Värdet får inte innehålla tecknet "_cp) + FilterCharName(bad) + ".", "",
-                                    core::MB_OK | core::MB_ICONWARNING);
+            core::ShowAppMessageBox(ForbiddenCharMessage(bad), "", core::MB_OK | core::MB_ICONWARNING);
             return;
         }
         dialog.accept();

@@ -110,4 +110,8 @@ std::string FilterCharName(char c) {
     }
 }
 
+std::string ForbiddenCharMessage(char c) {
+    return std::string("Värdet får inte innehålla tecknet "_cp) + FilterCharName(c) + ".";
+}
+
 }  // namespace themes

@@ -55,5 +55,8 @@ std::string FilterFromPageValue(std::string_view pageValue);
 char ForbiddenFilterValueChar(std::string_view value);
 /// A short Swedish name of that character for messages: "\":\"", "tabb", "radbrytning" ...
 std::string FilterCharName(char c);
+/// The message that refuses a value holding that character: "Värdet får inte innehålla tecknet ",
+/// its name and ".".
+std::string ForbiddenCharMessage(char c);
 
 }  // namespace themes

@@ -4,12 +4,12 @@
 #include <charconv>
 
 #include "printing/layoutfile/LayoutNumberError.h"
+#include "printing/pictures/PictureColours.h"
 
 namespace printing {
 
 namespace {
 
-constexpr long long kClNone = 536870911;
 constexpr long long kClDefault = 536870912;
 
 // Windows' default system colours (GetSysColor), by index, as 0xRRGGBB.

@@ -10,6 +10,9 @@
 
 namespace printing {
 
+/// No colour (Windows' clNone): a colour field that shows nothing, a colour combo's no-colour item.
+inline constexpr int kClNone = 0x1FFFFFFF;
+
 /// The 16 basic colours as colour numbers: black, maroon, green, olive, navy, purple, teal,
 /// gray, silver, red, lime, yellow, blue, fuchsia, aqua, white.
 extern const std::array<int, 16> BasicColors;
