@@ -26,6 +26,8 @@ namespace printing {
 /// A non-editable combo box with fixed item height whose items, in the closed box and in the
 /// popup alike, are drawn by DrawColorItem.
 class ColorCombo : public QComboBox {
+    Q_OBJECT
+
 public:
     explicit ColorCombo(QWidget* parent = nullptr);
 
