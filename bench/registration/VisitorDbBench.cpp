@@ -23,6 +23,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ std::string UseCopy(bool withHistory, const char* copyName) {
     const std::string copy = kFolder + copyName;
     std::filesystem::copy_file(Fixture(withHistory), copy, std::filesystem::copy_options::overwrite_existing);
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = {copy, "", ""};
-    registration::RegSettings() = {};
+    registration::State().database = {copy, "", ""};
+    registration::State().reg = {};
     return copy;
 }
 
@@ -182,6 +183,7 @@ BENCHMARK(BM_HostQueryBuiltinLike)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registration::ScopedRegistrationState state;
     // A database that cannot be reached ends a benchmark instead of opening the dialog.
     registration::SetConnectionLostRunner([](const std::function<bool()>&) { return false; });
     benchmark::Initialize(&argc, argv);

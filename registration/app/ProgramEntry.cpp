@@ -7,6 +7,7 @@
 #include "core/ui/MessageBoxes.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -20,6 +21,18 @@ void PrepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+VisitServices DefaultVisitServices() {
+    return {std::make_unique<VisitAlertsStandIn>(), std::make_unique<GuestWifiHandOffStandIn>()};
+}
+
+void ConnectMainWindow(TForm1& window, VisitServices services) {
+    window.onRegisterClassic = [&window] {
+        RegisterClassic(State().BadgePrint(), window.Host(), window.HtmlFolder(),
+                        [&window] { window.timAfterReg()->start(); });
+    };
+    window.SetVisitServices(std::move(services.alerts), std::move(services.wifi));
+}
+
 int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     PrepareApplication();
     QApplication app(argc, argv);
@@ -29,11 +42,11 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
 
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
+    // The running state lives as long as the window that uses it.
+    RegistrationState state;
+    ScopedRegistrationState installed(state);
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));
-    window.onRegisterClassic = [&window] {
-        RegisterClassic(ProgramBadgePrint(), window.Host(), window.HtmlFolder(),
-                        [&window] { window.timAfterReg()->start(); });
-    };
+    ConnectMainWindow(window, DefaultVisitServices());
     window.FormCreate();
     // The layout-folder dialog ("Layoutmapp") is made by each printing::SelectLayoutDir call and
     // freed after it; nothing of it lives beside the window.

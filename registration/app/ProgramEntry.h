@@ -2,6 +2,10 @@
 // start-up in its own process.
 #pragma once
 
+#include <memory>
+
+#include "registration/visit/GuestWifiHandOff.h"
+#include "registration/visit/VisitAlerts.h"
 #include "registration/window/MainWindow.h"
 
 namespace registration {
@@ -10,6 +14,18 @@ namespace registration {
 /// (title "Orvanta"), creates the main window (which runs its
 /// start-up), shows it and runs the message loop until it closes. Returns the exit code.
 int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory = {});
+
+/// The alert and guest Wi-Fi services that a saved visit uses.
+struct VisitServices {
+    std::unique_ptr<VisitAlerts> alerts;
+    std::unique_ptr<GuestWifiHandOff> wifi;
+};
+/// The program's visit services: the stand-ins that send nothing, until those services are built.
+VisitServices DefaultVisitServices();
+
+/// What the entry connects to the main window before its start-up: the classic register action
+/// (onRegisterClassic) and Services behind the page host (an empty one keeps the stand-in).
+void ConnectMainWindow(TForm1& window, VisitServices services);
 
 /// The part of RunOrvanta that must come before the application object exists.
 void PrepareApplication();

@@ -17,6 +17,7 @@
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
 #include "registration/pages/PageRunState.h"
+#include "registration/RegistrationState.h"
 #include "themes/PreviewDom.h"
 
 namespace registration {
@@ -180,7 +181,7 @@ void BridgePage::DocumentComplete(bool ok) {
     const std::string args = themes::GetBodyCallArgs("Wizard", this, false);
     std::string filter = core::GetTabbedParam("MotFilter", args);
     std::replace(filter.begin(), filter.end(), '|', '\t');
-    RunState().recipientFilter = filter;
+    State().run.recipientFilter = filter;
 }
 
 void BridgePage::ApplyZoom(int zoomPercent) {

@@ -9,13 +9,14 @@
 #include "registration/pages/Completion.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/bridge/NavigateUrl.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
 namespace {
 
 void SetWizardPage(int page) {
-    LanguageTexts& texts = CurrentLanguage();
+    LanguageTexts& texts = State().language;
     texts.pageState = core::SetTabbedParamInt("Page", page, texts.pageState);
     texts.pageState = core::SetTabbedParam("Current", PageFieldAt(texts.pageFields, page), texts.pageState);
 }
@@ -40,7 +41,7 @@ bool RunNavigationRequest(PageHost& host, std::string_view url, const std::funct
             if (SaveFromPage(host, params)) GoResultPage(host);
         });
     }
-    if (!d.language.empty()) CurrentLanguage().currentLanguage = d.language;
+    if (!d.language.empty()) State().language.currentLanguage = d.language;
     if (d.reloadLanguage) LoadLanguage();
     switch (d.step) {
         case NavigateStep::None:
@@ -49,7 +50,7 @@ bool RunNavigationRequest(PageHost& host, std::string_view url, const std::funct
             SetWizardPage(d.wizardPage);
             break;
         case NavigateStep::WizBack:
-            SetWizardPage(WizBackPage(core::GetTabbedParam("Page", CurrentLanguage().pageState)));
+            SetWizardPage(WizBackPage(core::GetTabbedParam("Page", State().language.pageState)));
             break;
         case NavigateStep::SaveHtml:
             Later([&host, params = d.params] { SaveFromPage(host, params); });

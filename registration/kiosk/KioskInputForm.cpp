@@ -30,6 +30,7 @@
 #include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/kiosk/KioskLook.h"
 #include "registration/kiosk/KioskTextValidator.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -144,7 +145,7 @@ TdlgInput::TdlgInput(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 }
 
 void TdlgInput::ReadTexts() {
-    const std::string path = LanguageFilePath(CurrentLanguage().currentLanguage, ".txt");
+    const std::string path = LanguageFilePath(State().language.currentLanguage, ".txt");
     std::optional<core::IniFile> file;
     if (!path.empty()) file.emplace(path);
     auto read = [&file](std::string_view section, std::string_view key, std::string_view defaultValue) {
@@ -161,14 +162,14 @@ void TdlgInput::ReadTexts() {
     m_displayTexts = core::SetTabbedParam("btCancel", read("Buttons", "btCancel", "Avbryt"), m_displayTexts);
     m_info->setText(core::CpToQString(read("Text", "VisitorInfo", "")));
     m_emptyMessage = read("Text", "EmptyMessage", "");
-    LanguageTexts& language = CurrentLanguage();
+    LanguageTexts& language = State().language;
     language.resultTemplate1 = read("Text", "Result1", "");
     language.resultTemplate2 = read("Text", "Result2", "");
 }
 
 void TdlgInput::CreateFields() {
-    const RegistrationSettings& reg = RegSettings();
-    const std::string& capitals = AppSettings().capitals;
+    const RegistrationSettings& reg = State().reg;
+    const std::string& capitals = State().app.capitals;
     const int width = m_panel->width() - 2 * kGap;
     QPalette editPalette = palette();
     editPalette.setColor(QPalette::Base, kiosklook::kNavy);
@@ -258,7 +259,7 @@ std::string TdlgInput::FieldText(const Field& field) const {
 }
 
 bool TdlgInput::MayBeEmpty(const Field& field) const {
-    return field.name != "Namn" && core::GetTabbedParam(field.name, AppSettings().mustNotBeEmpty) != "1";
+    return field.name != "Namn" && core::GetTabbedParam(field.name, State().app.mustNotBeEmpty) != "1";
 }
 
 bool TdlgInput::MayLeave(const Field& field) const { return MayBeEmpty(field) || !TrimText(FieldText(field)).empty(); }
@@ -480,7 +481,7 @@ void TdlgInput::timChangeTimer() {
     m_hitCount = MatchHosts(text);
     m_count->setText(QString::number(m_hitCount));
     m_count->show();
-    if (m_hitCount > 0 && m_hitCount <= RegSettings().autocompleteHits)
+    if (m_hitCount > 0 && m_hitCount <= State().reg.autocompleteHits)
         OfferHostList(text);
     else
         CloseHostList();

@@ -13,6 +13,7 @@
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/kiosk/KioskInputForm.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -64,7 +65,7 @@ void FillKioskPrintFields(std::string_view visit, bool hostPicked, std::vector<s
     add("Förnamn"_cp, value("fnamn"));
     add("PersonID", value("personnr"));
     add("Företag"_cp, value("foretag"));
-    add("Ärende"_cp, RegSettings().regArende);
+    add("Ärende"_cp, State().reg.regArende);
 
     const std::string hostId = value("ID_Mottag");
     std::int32_t hostNumber = 0;

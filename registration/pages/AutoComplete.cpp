@@ -18,6 +18,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 #include "themes/FilterWhere.h"
 
 namespace registration {
@@ -44,7 +45,7 @@ core::SqlText WithCondition(const core::SqlText& sql, const core::SqlText& condi
 }
 
 core::SqlText BookedOnly(const core::SqlText& sql) {
-    if (!RegSettings().mustBePreBooked) return sql;
+    if (!State().reg.mustBePreBooked) return sql;
     return core::AddSqlCondition(core::SqlText("[status] = '1'"), sql, "and");
 }
 
@@ -108,7 +109,7 @@ bool HostRows(const core::SqlText& sql, const std::vector<std::string>& columns,
         errorLines = ErrorLines();
         return false;
     }
-    const std::string& format = AppSettings().recipientFieldFormat;
+    const std::string& format = State().app.recipientFieldFormat;
     for (; !query.Eof(); query.Next()) {
         HostRow row;
         row.id = TrimRightBlanks(core::ReplaceAll("\t", " ", query.Text(0)));
@@ -133,7 +134,7 @@ std::vector<std::string> HostLines(const std::string& text, int n) {
     std::vector<std::string> columns;
     const std::string hostColumns = GetHostFieldList(false);
     std::vector<std::string> named =
-        core::NonEmptyTabbedItems(core::ListTemplateFields(AppSettings().recipientFieldFormat));
+        core::NonEmptyTabbedItems(core::ListTemplateFields(State().app.recipientFieldFormat));
     if (named.empty()) named = {"fnamn", "enamn", "comdep"};
     for (const std::string& name : named) {
         const std::string column = CheckedColumn(name, hostColumns);
@@ -149,7 +150,7 @@ std::vector<std::string> HostLines(const std::string& text, int n) {
     for (const std::string& column : columns) columnList += (columnList.empty() ? "" : "\t") + column;
     const std::string quoted = JoinQuoted(columns);
     const core::SqlText base("select [id_mottag], " + quoted + " from [Mottag] order by " + quoted + ", [id_mottag]");
-    const core::SqlText filter = themes::BuildFilterWhere(RunState().recipientFilter, hostColumns, dialect);
+    const core::SqlText filter = themes::BuildFilterWhere(State().run.recipientFilter, hostColumns, dialect);
     auto hostQuery = [&](const core::SqlText& words) {
         core::SqlText sql = WithCondition(WithCondition(base, words), filter);
         sql.text = core::FirstRowsSql(dialect, sql.text, n + 1);
@@ -200,7 +201,7 @@ std::string AutoCompleteRequest(PageHost& host, std::string_view field, std::str
 
 std::string AutoCompleteQuery(PageHost& host, std::string_view field, std::string_view typed) {
     if (typed.empty()) return {};
-    int n = RegSettings().autocompleteHits;
+    int n = State().reg.autocompleteHits;
     std::string text(typed);
     const bool listAll = core::IsSameText(text, kSelectOverride) && host.AdminMode();
     if (listAll) {

@@ -22,6 +22,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 namespace {
@@ -101,7 +102,7 @@ std::string PrintFieldValues(PageHost& host) {
 
 // The welcome dialog with the current language's two result templates.
 void ShowResult(PageHost& host, const std::string& values) {
-    const LanguageTexts& texts = CurrentLanguage();
+    const LanguageTexts& texts = State().language;
     host.ShowResultDialog(core::FillValueTemplate(texts.resultTemplate1, values, "{", "}"),
                           core::FillValueTemplate(texts.resultTemplate2, values, "{", "}"));
 }
@@ -114,14 +115,14 @@ bool Fail(std::string* error, std::string_view key) {
 }  // namespace
 
 std::string MessageText(std::string_view key, std::string_view builtIn) {
-    const std::string& messages = CurrentLanguage().messageTexts;
+    const std::string& messages = State().language.messageTexts;
     if (!core::HasTabbedParam(key, messages)) return std::string(builtIn);
     return core::GetTabbedParam(key, messages);
 }
 
 bool IsFieldActive(std::string_view name) {
-    if (!AppSettings().noName && core::IsSameText(name, "namn")) return true;
-    return core::GetTabbedParam(name, RegSettings().activeFields) == "1";
+    if (!State().app.noName && core::IsSameText(name, "namn")) return true;
+    return core::GetTabbedParam(name, State().reg.activeFields) == "1";
 }
 
 std::string SplitFullName(std::string_view name) {
@@ -158,8 +159,8 @@ std::string RemoveForgedProgramKeys(std::string_view fields) {
 }
 
 bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::string& message, std::string* error) {
-    const MainSettings& settings = AppSettings();
-    const RegistrationSettings& reg = RegSettings();
+    const MainSettings& settings = State().app;
+    const RegistrationSettings& reg = State().reg;
     core::LogMessage("Done");
     core::LogMessage("Wiztyp: " + settings.wizard);
     core::LogMessage("CurrentURL: " + host.CurrentUrl());
@@ -221,7 +222,7 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
         host.CloseWindow(true);
         return true;
     }
-    PageRunState& state = RunState();
+    PageRunState& state = State().run;
     state.lastGroup.clear();
     std::string groupPage = FindPage("group", "");
     if (!groupPage.empty()) {

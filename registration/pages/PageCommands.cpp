@@ -23,6 +23,7 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/pages/Rovarsprak.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -56,12 +57,12 @@ int ToIntDef(std::string_view text, int defaultValue) {
     std::int32_t value = 0;
     return core::IsInteger(text) && core::TryStrToInt32(text, &value) ? value : defaultValue;
 }
-std::string& PageState() { return CurrentLanguage().pageState; }
+std::string& PageState() { return State().language.pageState; }
 std::string ThemeRoot() { return SlashPath(themes::ThemesRootPath()); }
 
 // Makes page number Number the current page; gives its name.
 std::string GoToPage(int number) {
-    const std::string name = core::GetTabbedItem(number, CurrentLanguage().pageFields);
+    const std::string name = core::GetTabbedItem(number, State().language.pageFields);
     PageState() = core::SetTabbedParamInt("Page", number, PageState());
     PageState() = core::SetTabbedParam("Current", name, PageState());
     return name;
@@ -70,14 +71,14 @@ std::string GoToPage(int number) {
 // The capture method code of the photo (Kind 1) or the signature (2): the capture service's
 // when the main window has bound it, else the "Method" item of the capture settings section.
 int CaptureMethod(int kind) {
-    const std::function<int()>& bound = kind == 1 ? LanguageCallbacks().photoMethod : LanguageCallbacks().signatureMethod;
+    const std::function<int()>& bound = kind == 1 ? State().languageCallbacks.photoMethod : State().languageCallbacks.signatureMethod;
     if (bound) return bound();
-    const MainSettings& settings = AppSettings();
+    const MainSettings& settings = State().app;
     return static_cast<int>(core::GetTabbedParamInt("Method", kind == 1 ? settings.capturePhoto : settings.captureSignature, 4));
 }
 
 void TakePicture(Call& c, int kind) {
-    const MainSettings& settings = AppSettings();
+    const MainSettings& settings = State().app;
     const std::string& section = kind == 1 ? settings.capturePhoto : settings.captureSignature;
     const int method = CaptureMethod(kind);
     const int delay = static_cast<int>(core::GetTabbedParamInt("Delay", settings.captureCommon, 0));
@@ -94,13 +95,13 @@ void TakePicture(Call& c, int kind) {
 // outside the System folder, and an unknown one leaves the current language alone.
 void SetLanguage(Call& c, bool showStartPage) {
     if (!PageFileExists(LanguageFilePath(c.params, ".txt"))) return;
-    CurrentLanguage().currentLanguage = c.params;
+    State().language.currentLanguage = c.params;
     LoadLanguage();
     if (showStartPage) c.host.ShowStartPage();
 }
 
 void Message(Call& c) {
-    std::string text = core::GetTabbedParam(core::GetTabbedParam("messid", c.params), CurrentLanguage().messageTexts);
+    std::string text = core::GetTabbedParam(core::GetTabbedParam("messid", c.params), State().language.messageTexts);
     if (text.empty()) text = core::GetTabbedParam("def", c.params);
     if (text.find("%s") == std::string::npos) {
         c.result = text;
@@ -122,10 +123,10 @@ const Command kCommands[] = {
     {"AppTitle", [](Call& c) { c.result = "Orvanta"; }},
     {"CurrentURL", [](Call& c) { c.result = c.host.CurrentUrl(); }},
     {"IsThisFirstPage",
-     [](Call& c) { c.result = Bool(SamePath(c.host.CurrentUrl(), ThemeStartPage(AppSettings().wizard))); }},
+     [](Call& c) { c.result = Bool(SamePath(c.host.CurrentUrl(), ThemeStartPage(State().app.wizard))); }},
     {"IsThisPrePage",
      [](Call& c) {
-         c.result = Bool(AppSettings().wizard == "-1" && SamePath(c.host.CurrentUrl(), ThemeRoot() + "index.htm"));
+         c.result = Bool(State().app.wizard == "-1" && SamePath(c.host.CurrentUrl(), ThemeRoot() + "index.htm"));
      }},
     {"ThemeLogo",
      [](Call& c) {
@@ -151,7 +152,7 @@ const Command kCommands[] = {
      }},
     {"GetPostVal",
      [](Call& c) {
-         c.result = c.params == "*" ? LastSavedVisit() : core::GetTabbedParam(c.params, LastSavedVisit());
+         c.result = c.params == "*" ? State().lastSavedVisit : core::GetTabbedParam(c.params, State().lastSavedVisit);
      }},
     {"AutoComplete",
      [](Call& c) {
@@ -172,33 +173,33 @@ const Command kCommands[] = {
              c.result = GoToPage(ToIntDef(c.params, 0));
              return;
          }
-         PageState() = core::SetTabbedParamInt("Page", core::IndexOfTabbedItem(c.params, CurrentLanguage().pageFields),
+         PageState() = core::SetTabbedParamInt("Page", core::IndexOfTabbedItem(c.params, State().language.pageFields),
                                                PageState());
          PageState() = core::SetTabbedParam("Current", c.params, PageState());
          c.result = c.params;
      }},
-    {"UseCheckHits", [](Call& c) { c.result = Bool(RegSettings().checkIfVisitorFound); }},
+    {"UseCheckHits", [](Call& c) { c.result = Bool(State().reg.checkIfVisitorFound); }},
     {"CheckHits",
      [](Call& c) {
-         if (!RegSettings().checkIfVisitorFound) return;
+         if (!State().reg.checkIfVisitorFound) return;
          std::string input = c.params;
          c.result = Semicolons(CheckHits(input, false));
      }},
-    {"Themes", [](Call& c) { c.result = Semicolons(AppSettings().wizardList); }},
-    {"ArendeList", [](Call& c) { c.result = Semicolons(RegSettings().regArende); }},
-    {"ArendeNames", [](Call& c) { c.result = Semicolons(CurrentLanguage().categoryTexts); }},
-    {"Must", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, AppSettings().mustNotBeEmpty) == "1"); }},
-    {"Capital", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, AppSettings().capitals) == "1"); }},
+    {"Themes", [](Call& c) { c.result = Semicolons(State().app.wizardList); }},
+    {"ArendeList", [](Call& c) { c.result = Semicolons(State().reg.regArende); }},
+    {"ArendeNames", [](Call& c) { c.result = Semicolons(State().language.categoryTexts); }},
+    {"Must", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, State().app.mustNotBeEmpty) == "1"); }},
+    {"Capital", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, State().app.capitals) == "1"); }},
     {"Case",
      [](Call& c) {
-         c.result = core::GetTabbedParam(c.params, AppSettings().capitals);
+         c.result = core::GetTabbedParam(c.params, State().app.capitals);
          if (c.result == "1") c.result = "AA";
      }},
-    {"Auto", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, AppSettings().autoComplete) == "1"); }},
-    {"MottagMustExist", [](Call& c) { c.result = Bool(AppSettings().mottagMustExist); }},
-    {"Displayname", [](Call& c) { c.result = core::GetTabbedParam(c.params, CurrentLanguage().fieldDisplayTexts); }},
-    {"FieldInfo", [](Call& c) { c.result = core::GetTabbedParam(c.params, CurrentLanguage().fieldInfoTexts); }},
-    {"LastGroup", [](Call& c) { c.result = RunState().lastGroup; }},
+    {"Auto", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, State().app.autoComplete) == "1"); }},
+    {"MottagMustExist", [](Call& c) { c.result = Bool(State().app.mottagMustExist); }},
+    {"Displayname", [](Call& c) { c.result = core::GetTabbedParam(c.params, State().language.fieldDisplayTexts); }},
+    {"FieldInfo", [](Call& c) { c.result = core::GetTabbedParam(c.params, State().language.fieldInfoTexts); }},
+    {"LastGroup", [](Call& c) { c.result = State().run.lastGroup; }},
     {"Message", Message},
     {"PhotoMethod", [](Call& c) { c.result = std::to_string(CaptureMethod(1)); }},
     {"WizVersion", [](Call& c) { c.result = c.host.ThemeEditorVersion().value_or(c.host.ThemeVersion()); }},
@@ -207,7 +208,7 @@ const Command kCommands[] = {
     {"ImportSignature", [](Call& c) { TakePicture(c, 2); }},
     {"Restart",
      [](Call& c) {
-         if (AppSettings().closeOnCancel) {
+         if (State().app.closeOnCancel) {
              c.closed = true;
              c.host.CloseWindow(true);
          } else {
@@ -221,10 +222,10 @@ const Command kCommands[] = {
              c.result.clear();
          }
      }},
-    {"Languages", [](Call& c) { c.result = core::RemoveTrailingTab(AppSettings().languageOrder); }},
+    {"Languages", [](Call& c) { c.result = core::RemoveTrailingTab(State().app.languageOrder); }},
     {"SetLanguage", [](Call& c) { SetLanguage(c, true); }},
     {"SetLanguageNoInit", [](Call& c) { SetLanguage(c, false); }},
-    {"CurrentLanguage", [](Call& c) { c.result = CurrentLanguage().currentLanguage; }},
+    {"CurrentLanguage", [](Call& c) { c.result = State().language.currentLanguage; }},
     {"Rövarspråk"_cp, [](Call& c) { c.result = RovarsprakEncode(c.params); }},
     {"AvRövarspråk"_cp, [](Call& c) { c.result = RovarsprakDecode(c.params); }},
     {"ReaderEvent",
@@ -241,20 +242,20 @@ const Command kCommands[] = {
      }},
     {"LanguageImage",
      [](Call& c) {
-         const std::string name = c.params.empty() ? CurrentLanguage().currentLanguage : c.params;
+         const std::string name = c.params.empty() ? State().language.currentLanguage : c.params;
          c.result = FirstFileWithExt(themes::SystemFolderPath(), name, {".bmp", ".gif", ".jpg", ".png"});
      }},
-    {"Keyboard", [](Call& c) { c.result = CurrentLanguage().keyboardPageText; }},
-    {"NumericKeyboard", [](Call& c) { c.result = CurrentLanguage().numericKeyboardPageText; }},
+    {"Keyboard", [](Call& c) { c.result = State().language.keyboardPageText; }},
+    {"NumericKeyboard", [](Call& c) { c.result = State().language.numericKeyboardPageText; }},
     {"CheckoutImage",
      [](Call& c) {
          core::WriteLogLine("CheckoutImage", false, kGetAnyLog);
          const std::string images = SlashPath(core::ResolveNoCase(themes::SystemFolderPath(), "Images")) + "/";
-         c.result = FirstFileWithExt(images, RunState().readerResult.eventKey, {".bmp", ".gif", ".jpg", ".png"});
+         c.result = FirstFileWithExt(images, State().run.readerResult.eventKey, {".bmp", ".gif", ".jpg", ".png"});
          core::WriteLogLine(c.result, false, kGetAnyLog);
      }},
-    {"CheckoutEvent", [](Call& c) { c.result = RunState().readerResult.shortText; }},
-    {"CheckoutResult", [](Call& c) { c.result = RunState().readerResult.message; }},
+    {"CheckoutEvent", [](Call& c) { c.result = State().run.readerResult.shortText; }},
+    {"CheckoutResult", [](Call& c) { c.result = State().run.readerResult.message; }},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/TextCompare.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
+#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -81,11 +82,11 @@ std::string FindPage(std::string_view name, std::string_view folder) {
     std::string found;
     if (!folder.empty()) found = ExistingFileInside(folder, file);
     const std::string root = themes::ThemesRootPath();
-    const std::string& theme = AppSettings().wizard;
+    const std::string& theme = State().app.wizard;
     if (found.empty() && IsBareName(theme)) found = ExistingFileInside(root, theme + "/" + file);
     if (found.empty()) found = ExistingFileInside(root, file);
     if (found.empty()) {
-        const std::string& language = CurrentLanguage().currentLanguage;
+        const std::string& language = State().language.currentLanguage;
         if (IsBareName(language)) found = ExistingFileInside(themes::SystemFolderPath(), language + "_" + file);
     }
     return found;
@@ -95,7 +96,7 @@ void GetPageContext(std::string_view currentUrl, std::string& context) {
     const std::string root = SlashPath(themes::ThemesRootPath());
     const std::string url = SlashPath(currentUrl);
     std::string theme;
-    if (AppSettings().wizard == "-1" && SamePath(url, root + "index.htm")) {
+    if (State().app.wizard == "-1" && SamePath(url, root + "index.htm")) {
         theme = std::string("(Försida)"_cp);
     } else if (url.size() > root.size() && core::IsSameText(url.substr(0, root.size()), root)) {
         const std::string rest = url.substr(root.size());

@@ -21,7 +21,4 @@ struct PageRunState {
     ReaderResult readerResult;
 };
 
-/// The state in use; change it in place.
-PageRunState& RunState();
-
 }  // namespace registration

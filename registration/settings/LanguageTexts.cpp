@@ -12,6 +12,7 @@
 #include "core/TextCompare.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -160,16 +161,6 @@ int CountActiveFields(const std::string& activeFields) {
 
 }  // namespace
 
-LanguageTexts& CurrentLanguage() {
-    static LanguageTexts texts;
-    return texts;
-}
-
-LanguageHost& LanguageCallbacks() {
-    static LanguageHost host;
-    return host;
-}
-
 std::string LanguageFilePath(std::string_view language, std::string_view suffix) {
     const std::string folder = themes::SystemFolderPath();
     const std::string name = std::string(language) + std::string(suffix);
@@ -196,10 +187,10 @@ std::string PercentEncode(std::string_view text) {
 }
 
 void LoadLanguage() {
-    LanguageTexts& t = CurrentLanguage();
-    const MainSettings& s = AppSettings();
-    const RegistrationSettings& reg = RegSettings();
-    const LanguageHost& host = LanguageCallbacks();
+    LanguageTexts& t = State().language;
+    const MainSettings& s = State().app;
+    const RegistrationSettings& reg = State().reg;
+    const LanguageHost& host = State().languageCallbacks;
 
     t.fieldDisplayTexts.clear();
     t.fieldInfoTexts.clear();
@@ -233,9 +224,9 @@ void LoadLanguage() {
 
 bool ApplyLanguage(std::string_view language) {
     if (!language.empty() && LanguageFilePath(language, ".txt").empty()) return false;
-    const LanguageHost& host = LanguageCallbacks();
+    const LanguageHost& host = State().languageCallbacks;
     if (host.stopResultTimer) host.stopResultTimer();
-    CurrentLanguage().currentLanguage = std::string(language);
+    State().language.currentLanguage = std::string(language);
     LoadLanguage();
     const bool themePage = host.themePageShowing && host.themePageShowing();
     const std::string classicPage = LanguageFilePath(language, ".htm");

@@ -32,9 +32,6 @@ struct LanguageTexts {
     std::string pageFields;  // TAB list of the fields the wizard pages ask for
 };
 
-/// The state of the current language.
-LanguageTexts& CurrentLanguage();
-
 /// What the language routines need of the main window and the capture and Wi-Fi services. Each
 /// callback may be left empty; the empty one gives the value in brackets.
 struct LanguageHost {
@@ -45,7 +42,6 @@ struct LanguageHost {
     std::function<void()> stopResultTimer;                         // [nothing]
     std::function<void(const std::string& path)> showClassicPage;  // path: Windows-1252 [nothing]
 };
-LanguageHost& LanguageCallbacks();
 
 /// The file of a language in the System folder ("<language><suffix>"); empty when Language is not
 /// a bare name (a separator, "..", empty) so that nothing outside the folder is ever read.

@@ -12,6 +12,7 @@
 #include "core/SystemInfo.h"
 #include "core/TextUtils.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -171,17 +172,12 @@ void OpenBatch(std::string_view fileName) {
 
 }  // namespace
 
-MainSettings& AppSettings() {
-    static MainSettings settings;
-    return settings;
-}
-
 std::string ReaderListKey() { return core::ComputerName() + std::string(" ComLäsare"_cp); }
 
 bool ReadStartupSettings(std::string_view fileName, std::string* error) {
-    MainSettings& s = AppSettings();
-    RegistrationSettings& reg = RegSettings();
-    DatabaseSettings& db = RegDatabaseSettings();
+    MainSettings& s = State().app;
+    RegistrationSettings& reg = State().reg;
+    DatabaseSettings& db = State().database;
     s = MainSettings{};
     reg = RegistrationSettings{};
     db = DatabaseSettings{};
@@ -263,9 +259,9 @@ bool ReadStartupSettings(std::string_view fileName, std::string* error) {
 }
 
 bool WriteCloseSettings(bool adminMode, bool ioPluginPresent, std::string_view fileName, std::string* error) {
-    const MainSettings& s = AppSettings();
-    const RegistrationSettings& reg = RegSettings();
-    const DatabaseSettings& db = RegDatabaseSettings();
+    const MainSettings& s = State().app;
+    const RegistrationSettings& reg = State().reg;
+    const DatabaseSettings& db = State().database;
 
     OpenBatch(fileName);
 

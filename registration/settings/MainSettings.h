@@ -1,7 +1,7 @@
 // The main window's keys of the program settings file (orvanta.ini): read in one batch at
 // start-up, with the conversions of old field lists, reader keys and alarm keys, and written back
-// in one batch at close. The visitor data layer's values live in RegSettings() and
-// RegDatabaseSettings() and are read and written by the same two batches.
+// in one batch at close. The visitor data layer's values live in State().reg and
+// State().database and are read and written by the same two batches.
 //
 // List values (TAB lists and tabbed parameter strings) are held with TAB between items and stored
 // with ";". Texts are Windows-1252. Offsets are millimetres, flag-bar distances pixels. UI thread
@@ -80,9 +80,6 @@ struct MainSettings {
     std::string alarmLayout;  // full path when found in the layout folder
 };
 
-/// The values in use; the settings dialogs change them in place.
-MainSettings& AppSettings();
-
 /// The standard registration fields in their default order.
 inline constexpr std::string_view kStandardFieldOrder = "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
 
@@ -91,7 +88,7 @@ inline constexpr std::string_view kStandardFieldOrder = "Namn\tForetag\tPersonnr
 std::string ReaderListKey();
 
 /// Start-up batch: opens the settings file (an empty name: the program's own), reads every key
-/// into AppSettings(), RegSettings() and RegDatabaseSettings() with the conversions of old forms,
+/// into State().app, State().reg and State().database with the conversions of old forms,
 /// writes back what those conversions change in the file (old reader keys deleted, old alarm
 /// keys emptied) and closes it. False, with the reason in *error, when those writes failed; the
 /// values are read all the same. A missing file gives every default.

@@ -29,8 +29,4 @@ struct RegistrationSettings {
     int autocompleteHits = 5;          // [Input] "Autocomplete hits"
 };
 
-/// The values in use; change them in place.
-DatabaseSettings& RegDatabaseSettings();
-RegistrationSettings& RegSettings();
-
 }  // namespace registration

@@ -20,6 +20,7 @@
 #include "registration/visit/SavePost.h"
 #include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/kiosk/KioskVisit.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -89,7 +90,7 @@ bool PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std
 }
 
 bool PrintVisitBadge(BadgePrintEngine& print, std::string_view errand) {
-    const MainSettings& settings = AppSettings();
+    const MainSettings& settings = State().app;
     core::LogMessage("Print post");
     if (TrimText(settings.printer).empty()) {
         core::LogMessage("Print done: ");
@@ -125,7 +126,7 @@ bool PrintVisitBadge(BadgePrintEngine& print, std::string_view errand) {
 }
 
 bool PrintExtraBadge(BadgePrintEngine& print, bool asked) {
-    const std::string& button = AppSettings().optionalPrinter;
+    const std::string& button = State().app.optionalPrinter;
     if (!asked || !core::HasTabbedParam("Printer", button)) return true;
     const std::string layout = core::GetTabbedParam("FixedLayout", button);
     core::LogMessage("Layout optional: " + layout);
@@ -146,7 +147,7 @@ bool PrintExtraBadge(BadgePrintEngine& print, bool asked) {
 }
 
 void PrintBadge(BadgePrintEngine& print) {
-    const MainSettings& settings = AppSettings();
+    const MainSettings& settings = State().app;
     if (settings.printer.empty()) return;
     print.PrintPhotoFile().clear();
     print.PrintSignatureFile().clear();
@@ -183,7 +184,7 @@ void RegisterClassic(BadgePrintEngine& print, PageHost& host, const std::string&
     if (!form || !form(print.PrintVariables())) return;
     print.FixedTexts().clear();
 
-    const LanguageTexts& language = CurrentLanguage();
+    const LanguageTexts& language = State().language;
     std::string page;
     const std::string folder = core::AddTrailingBackslash(htmlFolder);
     const std::string name = language.currentLanguage + "_result.htm";

@@ -2,7 +2,7 @@
 // registration on its own printer button, the classic kiosk form's badge and register action,
 // and the badge printed from a visit record. A printer named "-1" shows the card on screen.
 //
-// Settings come from AppSettings() (the badge printer, "Layout", "Orientering", the offsets in
+// Settings come from State().app (the badge printer, "Layout", "Orientering", the offsets in
 // millimetres, "Optional printer" and the layout folder). Failures are information boxes
 // (ShowDebugBox) with the texts the users know. Texts and paths are Windows-1252. UI thread only.
 #pragma once

@@ -35,9 +35,4 @@ printing::PrintEngine& ProgramPrintEngine() {
     return *engine;
 }
 
-BadgePrintEngine& ProgramBadgePrint() {
-    static EngineBadgePrint print(ProgramPrintEngine());
-    return print;
-}
-
 }  // namespace registration

@@ -65,7 +65,5 @@ private:
 /// The program's one print engine with the printing windows (preview, progress, PDF save dialog),
 /// made on first use (UI thread).
 printing::PrintEngine& ProgramPrintEngine();
-/// The program's print engine behind the interface.
-BadgePrintEngine& ProgramBadgePrint();
 
 }  // namespace registration

@@ -19,6 +19,7 @@
 #include "registration/visit/VisitAlerts.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 #include "services/ConnectedServices.h"
 
 namespace registration {
@@ -97,7 +98,7 @@ bool MoveOver(const fs::path& source, const fs::path& target, std::error_code& e
 // Step 7: the photo is moved and the signature copied into the photo folder under the person's
 // id; what was stored becomes the print engine's photo and signature file.
 void StorePictures(VisitFlowServices& flow, const std::string& idPerson) {
-    const std::string imageDir = core::GetTabbedParam("ImageDir", AppSettings().captureCommon);
+    const std::string imageDir = core::GetTabbedParam("ImageDir", State().app.captureCommon);
     if (imageDir.empty()) return;
     const std::string temp = core::TempFolder();
     const bool photoWaiting =
@@ -138,8 +139,8 @@ void AlertHost(VisitFlowServices& flow, std::string& visit, const std::string& h
     visit = core::SetTabbedParam("Mottagare Extra", Item(host, "extra"), visit);
     visit = core::SetTabbedParam("Mottagare Extra2", Item(host, "extra2"), visit);
 
-    const MainSettings& settings = AppSettings();
-    const bool regCheckin = RegSettings().regCheckin;
+    const MainSettings& settings = State().app;
+    const bool regCheckin = State().reg.regCheckin;
     const bool wantsEmail = Item(host, "WantsEmail") == "1";
     core::LogMessage(std::string("Save post: FRegCheckin ") + (regCheckin ? "1" : "0"));
     core::LogMessage(std::string("Save post: FAlertOnPrint ") + (settings.alertOnPrint ? "1" : "0"));
@@ -162,7 +163,7 @@ void SetPictureRenameForTest(FileRenameFunction rename) { PictureRename() = std:
 std::string VisitErrand(const std::string& visit) {
     const std::string errand = Item(visit, "arende");
     if (!errand.empty()) return errand;
-    return core::TextBefore("\t", RegSettings().regArende);
+    return core::TextBefore("\t", State().reg.regArende);
 }
 
 void AppendVisitHeadLines(std::vector<std::string>& list, const std::string& visit, const std::string& errand) {
@@ -235,7 +236,7 @@ SaveOutcome SavePost(VisitFlowServices& flow, const std::string& input, std::str
         return SaveOutcome::NotStored;
     }
 
-    if (RegSettings().regCheckin) flow.connected.Dll_AdamSetDOEvent("CheckIn");
+    if (State().reg.regCheckin) flow.connected.Dll_AdamSetDOEvent("CheckIn");
 
     const std::string errand = VisitErrand(visit);
     std::vector<std::string>& list = flow.print.PrintVariables();

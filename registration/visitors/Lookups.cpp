@@ -18,6 +18,7 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -287,9 +288,9 @@ std::string CheckHits(std::string& input, bool idMode) {
 
 std::string GetGroupVisits(int groupId) {
     if (!EnsureDbConnection()) return "";
-    if (groupId == -1) groupId = static_cast<int>(core::GetTabbedParamInt("id_group", LastSavedVisit(), -1));
+    if (groupId == -1) groupId = static_cast<int>(core::GetTabbedParamInt("id_group", State().lastSavedVisit, -1));
     if (groupId < 1) return "";
-    const RegistrationSettings& settings = RegSettings();
+    const RegistrationSettings& settings = State().reg;
     std::vector<std::string> columns{"id"};
     if (core::CountTabbedItems(settings.regArende) > 1) columns.push_back("arende");
     const int fields = core::CountTabbedItems(settings.fieldOrder);
@@ -332,7 +333,7 @@ std::string GetErrandList() {
 std::string GetErrandLayout(std::string_view errand) {
     if (!OpenRegConnectionIfClosed()) return "";
     std::string name(errand);
-    if (name.empty()) name = core::GetTabbedItem(0, RegSettings().regArende);
+    if (name.empty()) name = core::GetTabbedItem(0, State().reg.regArende);
     const core::SqlText equals = LikeEquals("arende", name);
     return FirstValue(core::SqlText("Select * From [Arende] where " + equals.text, equals.values), "Layout");
 }

@@ -15,6 +15,7 @@
 #include "registration/window/DbConnectionLostDialog.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/SqliteLike.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -36,13 +37,13 @@ struct ConnectionState {
     RegWait wait;
 };
 
-ConnectionState& State() {
+ConnectionState& Connection() {
     static ConnectionState state;
     return state;
 }
 
 std::int64_t NowMs() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     if (s.clock) return s.clock();
     static QElapsedTimer timer;
     if (!timer.isValid()) timer.start();
@@ -51,7 +52,7 @@ std::int64_t NowMs() {
 }
 
 void Wait(int milliseconds) {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     if (s.wait) {
         s.wait(milliseconds);
         return;
@@ -65,13 +66,13 @@ std::string SettingsKey(const DatabaseSettings& d) { return d.name + '\0' + d.lo
 
 // Opens the connection from the built connection string; remembers the error on failure.
 bool OpenRegConnection() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     if (s.connectionString.empty()) {
         core::CloseConnection(kRegConnectionName);
         s.error = "Ingen databas är vald (Namn under [Databas] är tomt)."_cp;
         return false;
     }
-    const DatabaseSettings& d = RegDatabaseSettings();
+    const DatabaseSettings& d = registration::State().database;
     std::string error;
     QSqlDatabase db = core::OpenConnection(s.connectionString, d.login, d.password, kRegConnectionName, &error);
     if (!db.isOpen()) {
@@ -85,7 +86,7 @@ bool OpenRegConnection() {
 }
 
 bool Probe() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     QSqlDatabase db = RegConnection();
     if (!db.isValid() || !db.isOpen()) return false;
     if (core::IsConnectionAlive(db, "besokare")) return true;
@@ -102,11 +103,11 @@ QSqlDatabase RegConnection() {
     return QSqlDatabase::database(name, false);
 }
 
-core::SqlDialect RegDialect() { return State().dialect; }
+core::SqlDialect RegDialect() { return Connection().dialect; }
 
 bool SetupRegConnection() {
-    ConnectionState& s = State();
-    const DatabaseSettings& d = RegDatabaseSettings();
+    ConnectionState& s = Connection();
+    const DatabaseSettings& d = registration::State().database;
     const std::string key = SettingsKey(d);
     if (s.built && key == s.builtFrom) return true;
     core::CloseConnection(kRegConnectionName);
@@ -117,7 +118,7 @@ bool SetupRegConnection() {
 }
 
 bool EnsureDbConnection() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     // Timers and page calls that arrive while the dialog reconnects get no data access.
     if (IsConnectionLostDialogOpen()) return false;
     SetupRegConnection();
@@ -141,7 +142,7 @@ bool OpenRegConnectionIfClosed() {
 }
 
 bool ReconnectRegConnection() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     SetupRegConnection();
     core::CloseConnection(kRegConnectionName);
     bool open = OpenRegConnection();
@@ -154,7 +155,7 @@ bool ReconnectRegConnection() {
 }
 
 void CloseRegConnection() {
-    ConnectionState& s = State();
+    ConnectionState& s = Connection();
     if (RegConnection().isOpen()) {
         core::ShowStatus(core::TranslateText("ClosingDB", ""));
         core::CloseConnection(kRegConnectionName);
@@ -168,9 +169,9 @@ void CloseRegConnection() {
     s.lastProbe = 0;
 }
 
-std::string RegConnectionError() { return State().error; }
+std::string RegConnectionError() { return Connection().error; }
 
-void SetRegClock(RegClock clock) { State().clock = std::move(clock); }
-void SetRegWait(RegWait wait) { State().wait = std::move(wait); }
+void SetRegClock(RegClock clock) { Connection().clock = std::move(clock); }
+void SetRegWait(RegWait wait) { Connection().wait = std::move(wait); }
 
 }  // namespace registration

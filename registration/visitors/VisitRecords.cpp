@@ -20,6 +20,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -29,7 +30,6 @@ namespace {
 
 constexpr std::int64_t kLargestId = 999999;
 
-std::string g_lastSavedVisit;
 std::function<void(const std::string&)> g_beforeInsert;
 
 // The greatest six-digit value of Column over Besokare and BesOld plus one, as six digits.
@@ -103,7 +103,7 @@ QVariant DateTimeValue(core::TDateTime value) {
     return QVariant(QDateTime(QDate(y, m, d), QTime(h, n, s, ms)));
 }
 
-std::string DefaultValidTo() { return RegSettings().regValidTo ? core::FormatIsoDate(core::Now()) : std::string(); }
+std::string DefaultValidTo() { return State().reg.regValidTo ? core::FormatIsoDate(core::Now()) : std::string(); }
 
 std::string VisitStatusCode(std::string_view giltFrom, std::string_view checkIn, std::string_view checkUt) {
     if (!checkUt.empty()) return "3";
@@ -211,8 +211,6 @@ std::string RunSqlToText(std::string_view sql) {
     return RowsToText(query);
 }
 
-const std::string& LastSavedVisit() { return g_lastSavedVisit; }
-
 void SetBeforeVisitInsertHook(std::function<void(const std::string& id)> hook) { g_beforeInsert = std::move(hook); }
 
 SaveResult DoSavePost(std::string_view inputText) {
@@ -222,7 +220,7 @@ SaveResult DoSavePost(std::string_view inputText) {
         result.message = "Ingen anslutning till databasen.";
         return result;
     }
-    const RegistrationSettings& settings = RegSettings();
+    const RegistrationSettings& settings = State().reg;
     std::string input(inputText);
     auto in = [&input](std::string_view name) { return core::GetTabbedParam(name, input); };
 
@@ -382,7 +380,7 @@ SaveResult DoSavePost(std::string_view inputText) {
         core::LogMessage("DoSavePost post Error - err: " + LastRegErrorText());
     }
     core::LogMessage("DoSavePost efter post 1");
-    g_lastSavedVisit = result.record;
+    State().lastSavedVisit = result.record;
     core::LogMessage("DoSavePost efter post 2");
     core::CloseStatus();
     core::LogMessage("DoSavePost efter post 3");

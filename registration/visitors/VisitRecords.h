@@ -28,10 +28,8 @@ struct SaveResult {
 /// "Foretag", "Personnr", "Nr", "Regnr", "Extra", "Extra2", "arende", "Mottagare", "MotID",
 /// "Status", "GiltTom", "Id_Person", "Use_This_ID_Visit"): reuses the person's booked row of
 /// today, the row named by Use_This_ID_Visit or the person's current row, else writes a new row
-/// with the next visit id.
+/// with the next visit id. The stored visit's record is kept as the state's lastSavedVisit.
 SaveResult DoSavePost(std::string_view input);
-/// The visit record of the last DoSavePost ("" before the first).
-const std::string& LastSavedVisit();
 
 /// The next visit id: the greatest six-digit ID of Besokare and BesOld plus one, six digits.
 /// False (Id unchanged, *error set) without a connection, when the query fails or past 999999.

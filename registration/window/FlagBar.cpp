@@ -19,6 +19,7 @@
 #include "core/qt/QtText.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
+#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -130,10 +131,10 @@ FlagBar::FlagBar(QWidget* browserPanel) : QWidget(browserPanel) {
     }
     connect(m_positionMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* item : m_positionGroup->actions())
-            item->setChecked(item->data().toInt() == AppSettings().buttonsRelativePos);
+            item->setChecked(item->data().toInt() == State().app.buttonsRelativePos);
     });
     connect(m_positionGroup, &QActionGroup::triggered, this,
-            [](QAction* item) { AppSettings().buttonsRelativePos = item->data().toInt(); });
+            [](QAction* item) { State().app.buttonsRelativePos = item->data().toInt(); });
 
     browserPanel->installEventFilter(this);
     hide();
@@ -152,7 +153,7 @@ void FlagBar::CreateLanguageButtons() {
         lowerFiles += core::AnsiLowerCase(name) + "\t";
         titles = core::AppendListItem(core::RemoveFileExt(name), titles, "\t");
     }
-    std::string& order = AppSettings().languageOrder;
+    std::string& order = State().app.languageOrder;
     if (order.empty()) order = titles;
 
     for (int i = 0, n = core::CountTabbedItems(order); i < n; ++i) {
@@ -196,7 +197,7 @@ QToolButton* FlagBar::FindLanguageButton(int index) const {
 void FlagBar::SelectLanguageButton(int index) {
     QToolButton* button = FindLanguageButton(index);
     if (!button) return;
-    CurrentLanguage().currentLanguageIndex = button->property("tag").toInt();
+    State().language.currentLanguageIndex = button->property("tag").toInt();
     ApplyLanguage(core::QStringToCp(button->property("language").toString()));
     MarkLanguageButton(button);
     CaptureFlagBackground();
@@ -231,7 +232,7 @@ void FlagBar::ArrangeLanguageButtons() {
         m_handle->raise();
         m_positionIcon->raise();
     }
-    if (QToolButton* current = FindLanguageButton(CurrentLanguage().currentLanguageIndex);
+    if (QToolButton* current = FindLanguageButton(State().language.currentLanguageIndex);
         current && m_highlight->isVisible())
         MarkLanguageButton(current);
 }
@@ -250,7 +251,7 @@ void FlagBar::CaptureFlagBackground() {
 
 bool FlagBar::HandleKioskKey(int key) {
     const int count = LanguageButtonCount();
-    const int current = CurrentLanguage().currentLanguageIndex;
+    const int current = State().language.currentLanguageIndex;
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -298,13 +299,13 @@ QPoint FlagBar::DistancesFromPlace(int corner, QPoint place, QSize panel, int pa
 }
 
 void FlagBar::PlaceFlagBar() {
-    const MainSettings& s = AppSettings();
+    const MainSettings& s = State().app;
     move(PlaceFromCorner(s.buttonsRelativePos, s.buttonsLeft, s.buttonsTop, parentWidget()->size(),
                          HostFlag(m_host.adminMode)));
 }
 
 void FlagBar::StorePlacement() {
-    MainSettings& s = AppSettings();
+    MainSettings& s = State().app;
     const QPoint distances =
         DistancesFromPlace(s.buttonsRelativePos, pos(), parentWidget()->size(), parentWidget()->y());
     s.buttonsLeft = distances.x();

@@ -3,7 +3,7 @@
 // menu. Its background is a copy of the page pixels under it, so the bar looks transparent.
 //
 // The bar is a child of the browser panel and places itself from the corner and the two
-// distances of AppSettings() whenever the panel is shown or resized. Positions and sizes are
+// distances of State().app whenever the panel is shown or resized. Positions and sizes are
 // pixels in the panel's coordinates. UI thread only.
 #pragma once
 
@@ -53,10 +53,10 @@ public:
     /// The classic mode's keys: Enter registers (not while the start-up guard is set), the arrow
     /// keys switch languages with wrap-around. Key: a Qt::Key. True for those three keys.
     bool HandleKioskKey(int key);
-    /// Places the bar from the corner and the distances of AppSettings().
+    /// Places the bar from the corner and the distances of State().app.
     void PlaceFlagBar();
     /// Writes the bar's corner and its distances from that corner, worked out from its current
-    /// place, into AppSettings() (the values the close stores in administrator mode).
+    /// place, into State().app (the values the close stores in administrator mode).
     void StorePlacement();
     /// Visible when no theme page is showing and there are at least two language buttons.
     void UpdateVisibility();

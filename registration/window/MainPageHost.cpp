@@ -9,6 +9,7 @@
 #include "registration/window/MainWindow.h"
 #include "registration/visit/SavePost.h"
 #include "registration/window/ResultDialog.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -71,7 +72,7 @@ bool MainPageHost::SaveJpeg(const QImage& picture, const std::string& path, int 
 
 std::string MainPageHost::PrintFieldListText() {
     std::string text;
-    for (const std::string& line : ProgramBadgePrint().PrintVariables()) text += line + "\r\n";
+    for (const std::string& line : State().BadgePrint().PrintVariables()) text += line + "\r\n";
     return text;
 }
 
@@ -101,7 +102,7 @@ void MainPageHost::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::un
 }
 
 SaveOutcome MainPageHost::SavePost(const std::string& fields) {
-    VisitFlowServices flow{ProgramBadgePrint(), m_window.CaptureService(), m_window.ConnectedService(), *m_alerts,
+    VisitFlowServices flow{State().BadgePrint(), m_window.CaptureService(), m_window.ConnectedService(), *m_alerts,
                            *m_wifi};
     return registration::SavePost(flow, fields);
 }

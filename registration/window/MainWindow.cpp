@@ -48,6 +48,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/StartupMode.h"
 #include "registration/window/StartupStatus.h"
+#include "registration/RegistrationState.h"
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 
@@ -172,11 +173,15 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
 
 TForm1::~TForm1() {
     RemoveKeyboardHook();
-    LanguageCallbacks() = LanguageHost{};
+    State().languageCallbacks = LanguageHost{};
 }
 
 PageHost& TForm1::Host() {
     return *m_pageHost;
+}
+
+void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
+    m_pageHost->SetVisitServices(std::move(alerts), std::move(wifi));
 }
 
 void TForm1::BuildMenus() {
@@ -217,7 +222,7 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BindLanguageCallbacks() {
-    LanguageHost& host = LanguageCallbacks();
+    LanguageHost& host = State().languageCallbacks;
     host.photoMethod = [this] { return m_services.capture->PhotoMethod(); };
     host.signatureMethod = [this] { return m_services.capture->SignatureMethod(); };
     host.wifiModuleStarted = [this] { return m_services.connected->WifiModuleStarted(); };
@@ -227,7 +232,7 @@ void TForm1::BindLanguageCallbacks() {
 }
 
 void TForm1::FormCreate() {
-    MainSettings& s = AppSettings();
+    MainSettings& s = State().app;
     // The site's cipher key and TLS trust, before anything reads a setting.
     core::LoadCipherSettings();
     core::LoadTlsSettings();
@@ -296,14 +301,14 @@ void TForm1::FormCreate() {
     m_adminMode = DecideMode(s.password, firstArgument) == ProgramMode::Administrator;
     m_timResult->setInterval(ResultTimerInterval(s.resultTime));
     // 24-27
-    CurrentLanguage().currentLanguageIndex = 0;
+    State().language.currentLanguageIndex = 0;
     m_flagBar->CreateLanguageButtons();
     m_flagBar->ArrangeLanguageButtons();
     for (QMenu* menu : {m_menuFile, m_menuOptions, m_menuData, m_menuHelp, m_menuSize})
         menu->menuAction()->setVisible(m_adminMode);
     m_zoomItem->setVisible(m_adminMode);
     ApplyWindowShape();
-    m_flagBar->SelectLanguageButton(CurrentLanguage().currentLanguageIndex);
+    m_flagBar->SelectLanguageButton(State().language.currentLanguageIndex);
     // 28-29: the connection is built here and opened by the first data access.
     m_errandNames.clear();
     SetupRegConnection();
@@ -332,7 +337,7 @@ void TForm1::ReadAlarmMailSettings() {
         mail.disabled = !disabled.isEmpty() && disabled != QStringLiteral("0") &&
                         disabled.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
     }
-    if (mail.layout.empty()) mail.layout = AppSettings().alarmLayout;
+    if (mail.layout.empty()) mail.layout = State().app.alarmLayout;
     m_alarmMailLayout = mail.layout;
     m_services.connected->SetAlarmMailSettings(mail);
 }
@@ -340,7 +345,7 @@ void TForm1::ReadAlarmMailSettings() {
 void TForm1::WatchInputEvents() {
     services::ConnectedServices& io = *m_services.connected;
     if (!io.IoPluginPresent()) return;
-    const MainSettings& s = AppSettings();
+    const MainSettings& s = State().app;
     m_ioUnitsItem->setVisible(true);
     m_ioUnitsSeparator->setVisible(true);
     io.AddInputEvent("URL");
@@ -387,10 +392,10 @@ void TForm1::ShowInMode() {
 }
 
 void TForm1::initWebPage() {
-    MainSettings& s = AppSettings();
+    MainSettings& s = State().app;
     m_timResult->stop();
     RestartIdleTimer();
-    RunState().recipientFilter.clear();
+    State().run.recipientFilter.clear();
 
     const StartPage start = ChooseStartPage(m_themeRoot, s.wizard);
     if (start.kind == StartPage::Kind::NoTheme) {
@@ -409,7 +414,7 @@ void TForm1::initWebPage() {
         InstallKeyboardHook();
         m_themePage = false;
         m_flagBar->UpdateVisibility();
-        ApplyLanguage(CurrentLanguage().currentLanguage);
+        ApplyLanguage(State().language.currentLanguage);
         m_flagBar->ArrangeLanguageButtons();
         m_flagBar->CaptureFlagBackground();
     }
@@ -443,7 +448,7 @@ void TForm1::LoadErrandNames() {
 
 void TForm1::RestartIdleTimer() {
     m_timIdle->stop();
-    const int seconds = AppSettings().closeOnIdle;
+    const int seconds = State().app.closeOnIdle;
     if (seconds > 0) {
         m_timIdle->setInterval(seconds * 1000);
         m_timIdle->start();
@@ -500,7 +505,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 bool TForm1::FormCloseQuery() {
     if (m_programAskedToClose) return true;
-    const std::string& password = AppSettings().password;
+    const std::string& password = State().app.password;
     if (password.empty() || m_adminMode) return true;
     std::string typed;
     AskPassword(PasswordPurpose::Close, typed);
@@ -518,13 +523,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     // A close asked while a print runs (from inside its message pumping) waits for its end.
-    if (ProgramBadgePrint().PrintInProgress()) {
+    if (State().BadgePrint().PrintInProgress()) {
         event->ignore();
         if (!m_closeAfterPrint) {
             m_closeAfterPrint = new QTimer(this);
             m_closeAfterPrint->setInterval(100);
             connect(m_closeAfterPrint, &QTimer::timeout, this, [this] {
-                if (ProgramBadgePrint().PrintInProgress()) return;
+                if (State().BadgePrint().PrintInProgress()) return;
                 m_closeAfterPrint->stop();
                 close();
             });

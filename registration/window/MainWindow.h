@@ -31,6 +31,8 @@ namespace registration {
 
 class FlagBar;
 class MainPageHost;
+class VisitAlerts;
+class GuestWifiHandOff;
 class PageHost;
 
 class TForm1 : public QMainWindow {
@@ -101,6 +103,9 @@ public:
     QTimer* timSpecialCloseOnIdle() const { return m_timIdle; }
     /// The window as the page commands see it.
     PageHost& Host();
+    /// The alert and guest Wi-Fi services of the visit flow behind the page host; an empty one
+    /// keeps the stand-in.
+    void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
 
     // What other parts of the program plug in; empty ones do nothing.
     /// The classic registration: the register button's click, also asked for by a page link

@@ -12,6 +12,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/window/MainWindow.h"
 #include "registration/kiosk/KioskLook.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -35,7 +36,7 @@ TdlgSize::TdlgSize(ZoomApplier apply, QWidget* parent)
     layout->addWidget(m_zoom);
 
     // Opening shows the zoom in use; it changes nothing by itself.
-    const int zoom = AppSettings().zoom;
+    const int zoom = State().app.zoom;
     setWindowTitle(ZoomCaption(zoom));
     {
         const QSignalBlocker blocker(m_zoom);
@@ -49,7 +50,7 @@ TdlgSize::TdlgSize(ZoomApplier apply, QWidget* parent)
 void TdlgSize::tbZoomChange(int position) {
     int zoom = position * 5;
     if (zoom == 0) zoom = 5;
-    AppSettings().zoom = zoom;
+    State().app.zoom = zoom;
     setWindowTitle(ZoomCaption(zoom));
     if (m_apply) m_apply(zoom);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "core/ui/MessageBoxes.h"
+#include "tests/registration/support/FreshRegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync --no-first-run");
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
+    testsupport::UseFreshRegistrationState();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/core/db/DbTestSupport.h"
 #include "tests/core/ui/UiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -27,6 +28,7 @@ namespace {
 // opened as the shared connection.
 class FilterWhere : public ::testing::Test {
 protected:
+    registration::ScopedRegistrationState state;
     void SetUp() override {
         const std::string file = dir.file("visitors.sqlite");
         ASSERT_TRUE(testsupport::WriteFileBytes(file, ""));
@@ -49,7 +51,7 @@ protected:
         }
         core::CloseConnection("filterwhere-setup");
         registration::CloseRegConnection();
-        registration::RegDatabaseSettings() = {file, "", ""};
+        registration::State().database = {file, "", ""};
         registration::SetupRegConnection();
         ASSERT_TRUE(registration::OpenRegConnectionIfClosed()) << registration::RegConnectionError();
     }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
 
 namespace {
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    registration::ScopedRegistrationState state;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -22,6 +22,7 @@
 #include "core/ui/DialogButtons.h"
 #include "core/ui/TranslateForm.h"
 #include "registration/settings/dialogs/FormatEditor.h"
+#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -380,9 +381,9 @@ SettingsExState SettingsDialog::State() const {
 }
 
 bool ShowSettingsEx(const SettingsDialogInputs& inputs, QWidget* parent) {
-    SettingsDialog dialog(OpenSettingsEx(AppSettings(), RegSettings(), inputs), parent);
+    SettingsDialog dialog(OpenSettingsEx(State().app, State().reg, inputs), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    AcceptSettingsEx(dialog.State(), &AppSettings(), &RegSettings());
+    AcceptSettingsEx(dialog.State(), &State().app, &State().reg);
     return true;
 }
 

@@ -68,7 +68,7 @@ private:
     QLineEdit* hostFormat_;
 };
 
-/// The dialog on the running settings (AppSettings(), RegSettings()); on OK writes them back and
+/// The dialog on the running settings (State().app, State().reg); on OK writes them back and
 /// returns true, on "Avbryt" changes nothing and returns false. Nothing is written to a file.
 bool ShowSettingsEx(const SettingsDialogInputs& inputs, QWidget* parent = nullptr);
 

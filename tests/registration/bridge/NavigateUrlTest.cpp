@@ -95,12 +95,13 @@ TEST(NavigateUrl, WizardPageState) {
 
 #include "registration/bridge/BrowserEvents.h"
 #include "registration/settings/LanguageTexts.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 
 namespace {
 
 TEST(NavigateUrl, WizardRequestsMoveThePageState) {
-    registration::LanguageTexts& texts = registration::CurrentLanguage();
+    registration::LanguageTexts& texts = registration::State().language;
     texts.pageFields = "Namn\tForetag\tMotID\tTelefon";
     texts.pageState = "Page=0\tCurrent=Namn";
     pagetest::RecordingHost host;

@@ -23,6 +23,7 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/kiosk/KioskInputForm.h"
 #include "registration/kiosk/KioskVisit.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/LanguageTestState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
@@ -53,7 +54,7 @@ void WaitForSearch() { QTest::qWait(TdlgInput::kSearchDelayMs + 150); }
 class KioskForm : public regtest::VisitorDbTest {
 protected:
     void SetUp() override {
-        testsupport::ResetLanguageState();
+        testsupport::MakeEmptySystemFolder();
         regtest::VisitorDbTest::SetUp();
         if (!ready) return;
         AddHost("101", "Berg", "Anna", "Sales");
@@ -67,8 +68,8 @@ protected:
         Exec(
             core::SqlText("update [Mottag] set [Telefon] = '555 12', [EXTRA] = 'Hus A', [EXTRA2] = 'Plan 2' "
                           "where [id_mottag] = '101'"));
-        registration::RegSettings().activeFields = "Mottagare=1";
-        registration::CurrentLanguage().currentLanguage = "Svenska";
+        registration::State().reg.activeFields = "Mottagare=1";
+        registration::State().language.currentLanguage = "Svenska";
         testsupport::WriteSystemFile(
             "Svenska.txt",
             Cp("[FieldNames]\r\nBesokare.Namn=Ditt namn\r\nNamn=Namn\r\nBesokare.Mottagare=Vem besöker du?\r\n"
@@ -79,7 +80,7 @@ protected:
     }
     void TearDown() override {
         regtest::VisitorDbTest::TearDown();
-        testsupport::ResetLanguageState();
+        testsupport::MakeEmptySystemFolder();
     }
 
     // A form shown and active, the focus in its first field.
@@ -122,8 +123,8 @@ TEST_P(KioskForm, FieldsComeFromOrderAndActiveFields) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        registration::RegSettings().fieldOrder = row.order;
-        registration::RegSettings().activeFields = row.active;
+        registration::State().reg.fieldOrder = row.order;
+        registration::State().reg.activeFields = row.active;
         TdlgInput form;
         EXPECT_EQ(form.FieldNames(), row.fields);
     }
@@ -138,21 +139,21 @@ TEST_P(KioskForm, TextsFromTheLanguageFileOrDefaults) {
         EXPECT_EQ(form.btOK()->text(), "Klar");
         EXPECT_EQ(form.btCancel()->text(), "Avbryt");
         EXPECT_EQ(form.laInfo()->text(), "Fyll i och tryck Retur");
-        EXPECT_EQ(registration::CurrentLanguage().resultTemplate1, Cp("Välkommen {Förnamn}"));
-        EXPECT_EQ(registration::CurrentLanguage().resultTemplate2, "till {Mottagare}");
+        EXPECT_EQ(registration::State().language.resultTemplate1, Cp("Välkommen {Förnamn}"));
+        EXPECT_EQ(registration::State().language.resultTemplate2, "till {Mottagare}");
     }
-    registration::CurrentLanguage().currentLanguage = "English";  // no such file
+    registration::State().language.currentLanguage = "English";  // no such file
     TdlgInput form;
     EXPECT_EQ(form.FieldLabel("Namn")->text(), "Namn");
     EXPECT_EQ(form.FieldLabel("Mottagare")->text(), "Mottagare");
     EXPECT_EQ(form.FieldLabel("Foretag")->text(), Q("Företag"));
     EXPECT_EQ(form.btOK()->text(), "OK");
     EXPECT_EQ(form.laInfo()->text(), "");
-    EXPECT_EQ(registration::CurrentLanguage().resultTemplate1, "");
+    EXPECT_EQ(registration::State().language.resultTemplate1, "");
 }
 
 TEST_P(KioskForm, GrowsFieldByFieldAndRevealsTheButtonsAfterTheLast) {
-    registration::RegSettings().activeFields = "Extra=1";  // Namn, Foretag, Extra
+    registration::State().reg.activeFields = "Extra=1";  // Namn, Foretag, Extra
     TdlgInput form;
     EXPECT_EQ(form.ClientHeight(), 0);  // a bare border before the first field is entered
     form.show();
@@ -220,7 +221,7 @@ TEST_P(KioskForm, TheNameCannotBeLeftEmpty) {
 }
 
 TEST_P(KioskForm, MustNotBeEmptyHoldsForTheNamedFieldsAndAtOk) {
-    registration::AppSettings().mustNotBeEmpty = "Foretag=1\tNamn=0";
+    registration::State().app.mustNotBeEmpty = "Foretag=1\tNamn=0";
     auto form = OpenForm();
     Type("Karl Lund");
     Key(Qt::Key_Return);
@@ -245,8 +246,8 @@ TEST_P(KioskForm, MustNotBeEmptyHoldsForTheNamedFieldsAndAtOk) {
 }
 
 TEST_P(KioskForm, CapitalsAndCharactersTheCodePageLacks) {
-    registration::RegSettings().activeFields = "Regnr=1\tExtra=1";
-    registration::AppSettings().capitals = "Namn=AA\tRegnr=1";
+    registration::State().reg.activeFields = "Regnr=1\tExtra=1";
+    registration::State().app.capitals = "Namn=AA\tRegnr=1";
     auto form = OpenForm();
     Type(Q("Åsa Öberg"));
     EXPECT_EQ(form->FieldEdit("Namn")->text(), Q("Åsa Öberg"));
@@ -377,7 +378,7 @@ TEST_P(KioskForm, EscClosesTheListFirstThenTheForm) {
 
 TEST_P(KioskForm, WithoutADatabaseTheTypedHostStays) {
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings().name.clear();
+    registration::State().database.name.clear();
     registration::SetConnectionLostRunner([](const std::function<bool()>&) { return false; });
     auto form = OpenForm();
     form->FieldEdit("Mottagare")->setFocus();
@@ -417,7 +418,7 @@ protected:
     void SetUp() override {
         KioskForm::SetUp();
         if (!ready) return;
-        registration::RegSettings().regArende = Cp("Möte\tLeverans");
+        registration::State().reg.regArende = Cp("Möte\tLeverans");
         printFields = {"Gammal\trad"};
     }
 
@@ -533,7 +534,7 @@ TEST_P(KioskRegistration, CancelSavesNothing) {
 
 TEST_P(KioskRegistration, AVisitNotStoredShowsTheMessageAndPrintsNothing) {
     Exec(core::SqlText("create trigger refuse before insert on Besokare begin select raise(abort, 'refused'); end"));
-    registration::CurrentLanguage().messageTexts = Cp("SaveFailed=Besöket kunde inte sparas\t");
+    registration::State().language.messageTexts = Cp("SaveFailed=Besöket kunde inte sparas\t");
     const bool saved = Run([](TdlgInput&) {
         Type("Karl Lund");
         for (int i = 0; i < 4; ++i) Key(Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "registration/pages/PageRunState.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 
@@ -36,7 +37,7 @@ protected:
         AddHost("2", "Lind", "Karin", "IT");
         AddHost("3", "Svensson", "Karl", "Ekonomi och IT");
         AddHost("4", std::string("Åberg"_cp), "Bo", "Lager");
-        registration::AppSettings().recipientFieldFormat = "{fnamn} {enamn}  {comdep}";
+        registration::State().app.recipientFieldFormat = "{fnamn} {enamn}  {comdep}";
     }
     std::string Ask(const std::string& field, const std::string& text) {
         return registration::AutoCompleteQuery(host, field, text);
@@ -57,11 +58,11 @@ TEST_P(AutoComplete, Names) {
     EXPECT_EQ(AskLower("namn", "Anna S"), "anna;svensson\r\n");
     EXPECT_EQ(Ask("namn", ""), "");
     // N = 3: four rows match "a" (before the duplicates go), so none is offered.
-    registration::RegSettings().autocompleteHits = 3;
+    registration::State().reg.autocompleteHits = 3;
     EXPECT_EQ(Ask("namn", "a"), "");
-    registration::RegSettings().autocompleteHits = 4;
+    registration::State().reg.autocompleteHits = 4;
     EXPECT_EQ(AskLower("namn", "a"), "anna;berg\r\nanna;svensson\r\nannika;ek\r\n");
-    registration::RegSettings().autocompleteHits = 5;
+    registration::State().reg.autocompleteHits = 5;
     AddVisit("ID=000009\tid_person=000009\tFnamn=Anton\tEnamn=A\t");
     AddVisit("ID=000010\tid_person=000010\tFnamn=Axel\tEnamn=A\t");
     EXPECT_EQ(Ask("namn", "A"), "");  // six rows
@@ -77,14 +78,14 @@ TEST_P(AutoComplete, Hosts) {
     // Both words in one host come first, then the others.
     EXPECT_EQ(Ask("mottagare", "ekonomi it"),
               "Karl Svensson Ekonomi och IT;;;3\r\nAnna Berg Ekonomi;;;1\r\nKarin Lind IT;;;2\r\n");
-    registration::RunState().recipientFilter = "ComDep:=:Ekonomi*\t";
+    registration::State().run.recipientFilter = "ComDep:=:Ekonomi*\t";
     EXPECT_EQ(Ask("mottagare", "ekonomi it"), "Karl Svensson Ekonomi och IT;;;3\r\nAnna Berg Ekonomi;;;1\r\n");
-    registration::RunState().recipientFilter.clear();
+    registration::State().run.recipientFilter.clear();
     // Without a format the non-empty columns, joined by blanks.
-    registration::AppSettings().recipientFieldFormat.clear();
+    registration::State().app.recipientFieldFormat.clear();
     EXPECT_EQ(Ask("mottagare", "lager"), "Bo Åberg Lager;;;4\r\n"_cp);
     // A format naming a column the host table lacks (or hides) gives nothing.
-    registration::AppSettings().recipientFieldFormat = "{fnamn} {PassVer}";
+    registration::State().app.recipientFieldFormat = "{fnamn} {PassVer}";
     EXPECT_EQ(Ask("mottagare", "bo"), "");
 }
 
@@ -100,16 +101,16 @@ TEST_P(AutoComplete, OtherFieldsAndTypedText) {
     EXPECT_EQ(Ask("Foretag]", "a"), "");
     EXPECT_EQ(Value(core::SqlText("select count(*) from [Besokare]")), "5");
     // Booked visits only.
-    registration::RegSettings().mustBePreBooked = true;
+    registration::State().reg.mustBePreBooked = true;
     EXPECT_EQ(Ask("Foretag", "acme"), "");
 }
 
 TEST_P(AutoComplete, SelectOverride) {
-    registration::RegSettings().autocompleteHits = 1;
+    registration::State().reg.autocompleteHits = 1;
     EXPECT_EQ(Ask("namn", "!selectoverride"), "");
     host.adminMode = true;
     EXPECT_EQ(AskLower("namn", "!SelectOverride"), "anna;berg\r\nanna;svensson\r\nannika;ek\r\nbo;anka\r\n");
-    EXPECT_EQ(registration::RegSettings().autocompleteHits, 1);
+    EXPECT_EQ(registration::State().reg.autocompleteHits, 1);
     // Through the page command: the answer's TABs would become blanks.
     std::string result;
     ASSERT_TRUE(registration::DoGetAny(host, "AutoComplete:fld=Foretag;val=ac", result));
@@ -139,13 +140,13 @@ TEST_P(ExGetSql, RowsAsText) {
     EXPECT_EQ(registration::DoGetSQL(host, "selec nonsense").rfind("Error: ", 0), 0u);
     // No database to connect to.
     regtest::Boxes boxes;
-    const registration::DatabaseSettings database = registration::RegDatabaseSettings();
+    const registration::DatabaseSettings database = registration::State().database;
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings().name = dir.path() + "missing.sqlite";
+    registration::State().database.name = dir.path() + "missing.sqlite";
     registration::SetConnectionLostRunner([](const std::function<bool()>&) { return false; });
     EXPECT_EQ(registration::DoGetSQL(host, sql), "");
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = database;
+    registration::State().database = database;
     registration::SetConnectionLostRunner({});
     ASSERT_TRUE(registration::EnsureDbConnection());
 }

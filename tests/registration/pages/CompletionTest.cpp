@@ -9,6 +9,7 @@
 #include "registration/pages/PageCommands.h"
 #include "registration/pages/PageRunState.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_P(Completion, HostCheck) {
-    registration::AppSettings().mottagMustExist = true;
+    registration::State().app.mottagMustExist = true;
     EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Nils Nilsson\t"), "Recipient \"Nils Nilsson\" could not be found");
     EXPECT_EQ(host.Calls(), "");
     // MotID "-1" means that the page picked no host.
@@ -60,26 +61,26 @@ TEST_P(Completion, HostCheck) {
     EXPECT_EQ(Done("Namn=Karin Lund\tMottagare=Nils Nilsson\t"), "");
     EXPECT_EQ(host.calls.front(), "SavePost");
     // A language text with another format item makes the call fail.
-    registration::CurrentLanguage().messageTexts = "RecipientMustExist=%s %d\t";
+    registration::State().language.messageTexts = "RecipientMustExist=%s %d\t";
     std::string message, error;
     EXPECT_FALSE(registration::CompleteRegistration(host, "Mottagare=Nils\t", message, &error));
     EXPECT_FALSE(error.empty());
 }
 
 TEST_P(Completion, BookingAndRequiredFields) {
-    registration::RegSettings().mustBePreBooked = true;
-    registration::RegSettings().activeFields = "Foretag=1\t";
+    registration::State().reg.mustBePreBooked = true;
+    registration::State().reg.activeFields = "Foretag=1\t";
     EXPECT_EQ(Done("Namn=Bo Ek\tForetag=Beta\t"), "Visitor \"Bo Ek\" could not be found");
     EXPECT_EQ(Done("Namn=Karin Lund\tForetag=Acme\t"), "");
     EXPECT_EQ(core::GetTabbedParam("Fnamn", host.savedFields), "Karin");
     EXPECT_EQ(core::GetTabbedParam("Enamn", host.savedFields), "Lund");
 
-    registration::RegSettings().mustBePreBooked = false;
-    registration::AppSettings().mustNotBeEmpty = "Namn=1\tExtra=1\tForetag=1\tNr=0\t";
+    registration::State().reg.mustBePreBooked = false;
+    registration::State().app.mustNotBeEmpty = "Namn=1\tExtra=1\tForetag=1\tNr=0\t";
     host.calls.clear();
     // Extra is not active and Nr not required: neither is reported.
     EXPECT_EQ(Done("Namn=\tForetag=\tNr=\t"), "These fields \"Namn, Foretag\" must be filled in");
-    registration::AppSettings().noName = true;
+    registration::State().app.noName = true;
     EXPECT_EQ(Done("Namn=\tForetag=\t"), "These fields \"Foretag\" must be filled in");
     EXPECT_EQ(host.Calls(), "");
 }
@@ -132,14 +133,14 @@ TEST_P(Completion, WhatFollowsTheSave) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        registration::AppSettings().closeAfterRegister = row.closeAfterRegister;
+        registration::State().app.closeAfterRegister = row.closeAfterRegister;
         host.calls.clear();
         host.saveOutcome = row.outcome;
         host.currentUrl = home.themeRoot() + row.url;
         EXPECT_EQ(Done("Namn=Karin Lund\t"), row.message);
         EXPECT_EQ(host.Calls(), row.calls);
     }
-    registration::AppSettings().closeAfterRegister = false;
+    registration::State().app.closeAfterRegister = false;
     host.saveOutcome = registration::SaveOutcome::Done;
     host.currentUrl = home.themeRoot() + "Standard/index.htm";
 
@@ -184,11 +185,11 @@ TEST(CompletionRules, NameSplitAndActiveFields) {
     EXPECT_EQ(registration::SplitFullName("  Anna Maria Svensson "), "Anna\tMaria Svensson");
     EXPECT_EQ(registration::SplitFullName("Svensson"), "\tSvensson");
     pagetest::PageHome home;
-    registration::RegSettings().activeFields = "Foretag=1\tExtra=0\t";
+    registration::State().reg.activeFields = "Foretag=1\tExtra=0\t";
     EXPECT_TRUE(registration::IsFieldActive("NAMN"));
     EXPECT_TRUE(registration::IsFieldActive("foretag"));
     EXPECT_FALSE(registration::IsFieldActive("Extra"));
-    registration::AppSettings().noName = true;
+    registration::State().app.noName = true;
     EXPECT_FALSE(registration::IsFieldActive("Namn"));
 }
 

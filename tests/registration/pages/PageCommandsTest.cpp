@@ -7,6 +7,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/pages/PageRunState.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 
 using namespace core::literals;
@@ -71,11 +72,11 @@ TEST(PageCommands, Table) {
         {"Translate", "Translate:{#Welcome#}!", "Hej!", "", "2"},
         {"IsThisFirstPage on another theme", "IsThisFirstPage", "0", "", "2"},
     };
-    registration::AppSettings().captureCommon = "Delay=3\t";
+    registration::State().app.captureCommon = "Delay=3\t";
     for (const CommandRow& row : rows) {
         SCOPED_TRACE(row.name);
-        registration::CurrentLanguage().pageState =
-            core::SetTabbedParam("Page", "2", registration::CurrentLanguage().pageState);
+        registration::State().language.pageState =
+            core::SetTabbedParam("Page", "2", registration::State().language.pageState);
         pagetest::RecordingHost host;
         host.currentUrl = root + "Other\\index.htm";
         std::string result = "old";
@@ -83,10 +84,10 @@ TEST(PageCommands, Table) {
         ASSERT_TRUE(registration::DoGetAny(host, row.command, result, &error)) << error;
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(host.Calls(), row.calls);
-        EXPECT_EQ(core::GetTabbedParam("Page", registration::CurrentLanguage().pageState), row.page);
+        EXPECT_EQ(core::GetTabbedParam("Page", registration::State().language.pageState), row.page);
         EXPECT_EQ(host.idleRestarts, 2);
     }
-    EXPECT_EQ(registration::CurrentLanguage().currentLanguage, "Svenska");
+    EXPECT_EQ(registration::State().language.currentLanguage, "Svenska");
 }
 
 TEST(PageCommands, StartPagesVersionsAndMethods) {
@@ -98,7 +99,7 @@ TEST(PageCommands, StartPagesVersionsAndMethods) {
     EXPECT_EQ(result, "1");
     ASSERT_TRUE(registration::DoGetAny(host, "IsThisPrePage", result));
     EXPECT_EQ(result, "0");
-    registration::AppSettings().wizard = "-1";
+    registration::State().app.wizard = "-1";
     host.currentUrl = home.themeRoot() + "index.htm";
     ASSERT_TRUE(registration::DoGetAny(host, "IsThisPrePage", result));
     EXPECT_EQ(result, "1");
@@ -109,10 +110,10 @@ TEST(PageCommands, StartPagesVersionsAndMethods) {
     EXPECT_EQ(result, "1");
 
     // The capture method codes: the settings sections until the capture service is bound.
-    registration::AppSettings().capturePhoto = "Method=1\tDevice=x\t";
+    registration::State().app.capturePhoto = "Method=1\tDevice=x\t";
     ASSERT_TRUE(registration::DoGetAny(host, "PhotoMethod", result));
     EXPECT_EQ(result, "1");
-    registration::LanguageCallbacks().photoMethod = [] { return 2; };
+    registration::State().languageCallbacks.photoMethod = [] { return 2; };
     ASSERT_TRUE(registration::DoGetAny(host, "PhotoMethod", result));
     EXPECT_EQ(result, "2");
     ASSERT_TRUE(registration::DoGetAny(host, "SignatureMethod", result));
@@ -136,7 +137,7 @@ TEST(PageCommands, FailuresAndRestartClosing) {
 
     // "Restart" that closes the program returns at once: no log line, one idle-timer restart.
     home.Write("getanylog.txt", "");
-    registration::AppSettings().closeOnCancel = true;
+    registration::State().app.closeOnCancel = true;
     pagetest::RecordingHost closing;
     ASSERT_TRUE(registration::DoGetAny(closing, "Restart", result));
     EXPECT_EQ(closing.Calls(), "Close:program");
@@ -150,7 +151,7 @@ TEST(PageCommands, GetAnyLog) {
     std::string result;
     registration::DoGetAny(host, "version", result);  // no log file yet: nothing written
     home.Write("getanylog.txt", "");
-    registration::RunState().readerResult = {"CheckoutOK", "Anna med kort 12 utcheckad", "Utcheckad"};
+    registration::State().run.readerResult = {"CheckoutOK", "Anna med kort 12 utcheckad", "Utcheckad"};
     home.Write("System/Images/checkoutok.gif");
     registration::DoGetAny(host, "Version:a;b", result);
     registration::DoGetAny(host, "Admin:hemligt", result);
@@ -174,21 +175,21 @@ TEST(PageCommands, BadInputChangesNothing) {
     pagetest::PageHome home;
     pagetest::RecordingHost host;
     const std::string big(1 << 20, 'x');
-    const std::string state = registration::CurrentLanguage().pageState;
+    const std::string state = registration::State().language.pageState;
     std::string result;
     for (const std::string& command : {"Log:" + big, "Displayname:" + big, "GoPage:\r\n\t" + big,
                                        std::string("Translate:\x81\x8D\x90{#x"), "SetLanguageNoInit:" + big}) {
         EXPECT_TRUE(registration::DoGetAny(host, command, result));
     }
-    EXPECT_TRUE(registration::CurrentLanguage().currentLanguage == "Svenska");
+    EXPECT_TRUE(registration::State().language.currentLanguage == "Svenska");
     EXPECT_TRUE(host.calls.empty());
-    registration::CurrentLanguage().pageState = state;
+    registration::State().language.pageState = state;
     // A language without its text file is not taken; one with it is.
     ASSERT_TRUE(registration::DoGetAny(host, "SetLanguage:English", result));
-    EXPECT_EQ(registration::CurrentLanguage().currentLanguage, "Svenska");
+    EXPECT_EQ(registration::State().language.currentLanguage, "Svenska");
     home.Write("System/English.txt", "[Messages]\r\nGreeting=Hello %s\r\n");
     ASSERT_TRUE(registration::DoGetAny(host, "SetLanguage:English", result));
-    EXPECT_EQ(registration::CurrentLanguage().currentLanguage, "English");
+    EXPECT_EQ(registration::State().language.currentLanguage, "English");
     EXPECT_EQ(host.Calls(), "ShowStartPage");
     ASSERT_TRUE(registration::DoGetAny(host, "Message:messid=Greeting;val=Bo", result));
     EXPECT_EQ(result, "Hello Bo");

@@ -9,6 +9,7 @@
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/LanguageTestState.h"
 #include "tests/support/TestSupport.h"
 #include "themes/ThemeFolders.h"
@@ -22,16 +23,16 @@ namespace {
 class LanguageLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::ResetLanguageState();
-        registration::RegSettings().activeFields = "Foretag=1";
+        testsupport::MakeEmptySystemFolder();
+        registration::State().reg.activeFields = "Foretag=1";
     }
-    void TearDown() override { registration::LanguageCallbacks() = registration::LanguageHost{}; }
+    void TearDown() override { registration::State().languageCallbacks = registration::LanguageHost{}; }
 
     static void Load(const std::string& language) {
-        registration::CurrentLanguage().currentLanguage = language;
+        registration::State().language.currentLanguage = language;
         registration::LoadLanguage();
     }
-    static const registration::LanguageTexts& Texts() { return registration::CurrentLanguage(); }
+    static const registration::LanguageTexts& Texts() { return registration::State().language; }
 };
 
 // A language file as people write them: LF line ends, a header in other letter case, trailing
@@ -95,14 +96,14 @@ TEST_F(LanguageLoad, TableKeyIsFoundByItsFieldName) {
 }
 
 TEST_F(LanguageLoad, PageFieldListFollowsTheSettings) {
-    auto& s = registration::AppSettings();
-    auto& reg = registration::RegSettings();
+    auto& s = registration::State().app;
+    auto& reg = registration::State().reg;
     reg.regArende = "Möte\tLeverans\t"_cp;
     reg.activeFields = "Personnr=1\tMottagare=1\tNr=0\t";
     s.optionalPrinter = "Printer=Extra\t";
     s.wifi = "Active=1\t";
-    registration::LanguageCallbacks().photoMethod = [] { return 1; };
-    registration::LanguageCallbacks().wifiModuleStarted = [] { return true; };
+    registration::State().languageCallbacks.photoMethod = [] { return 1; };
+    registration::State().languageCallbacks.wifiModuleStarted = [] { return true; };
     Load("Saknas");
     EXPECT_EQ(Texts().pageFields, "arende\tNamn\tPersonnr\tMottagare\tImage\tExtra utskrift\tInternetaccess\tconfirm");
     EXPECT_EQ(core::GetTabbedParam("InputCount", Texts().pageState), "3");
@@ -111,7 +112,7 @@ TEST_F(LanguageLoad, PageFieldListFollowsTheSettings) {
     s.useConfirm = false;
     s.wifi.clear();
     reg.regArende = "Möte"_cp;
-    registration::LanguageCallbacks().photoMethod = nullptr;
+    registration::State().languageCallbacks.photoMethod = nullptr;
     Load("Saknas");
     EXPECT_EQ(Texts().pageFields, "Personnr\tMottagare\tExtra utskrift");
     EXPECT_EQ(core::GetTabbedParam("Current", Texts().pageState), "Personnr");
@@ -170,7 +171,7 @@ TEST_F(LanguageLoad, ApplyShowsTheClassicPageOnlyWithoutAThemePage) {
     int stops = 0;
     std::string shown;
     bool themePage = true;
-    auto& host = registration::LanguageCallbacks();
+    auto& host = registration::State().languageCallbacks;
     host.stopResultTimer = [&] { ++stops; };
     host.showClassicPage = [&](const std::string& path) { shown = path; };
     host.themePageShowing = [&] { return themePage; };

@@ -11,6 +11,7 @@
 #include "core/TextUtils.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;
@@ -112,7 +113,7 @@ TEST_F(KeyTable, OldAlarmKeysFoldAndComeBackOnlyWithTheIoPlugin) {
         "[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nTop=0\r\nOrientation=2\r\nLayout=Lista.qxl\r\n";
     ASSERT_TRUE(WriteFileBytes(m_file, before));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().alarmPrinters,
+    EXPECT_EQ(registration::State().app.alarmPrinters,
               "Printer=P1;FixedLayout=Lista;OffsetLeft=2,5;OffsetTop=0;Orientation=2;");
     // Start-up empties the old keys in the file; "Alarm Printers" stays in memory only.
     EXPECT_EQ(ReadFileBytes(m_file), "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n");
@@ -128,16 +129,16 @@ TEST_F(KeyTable, OldAlarmKeysFoldAndComeBackOnlyWithTheIoPlugin) {
 TEST_F(KeyTable, AlarmPrintersSetKeepsItsValue) {
     ASSERT_TRUE(WriteFileBytes(m_file, "[Settings]\r\nAlarm Printers=Printer=X;\r\n[Alarm list]\r\nPrinter=P1\r\n"));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().alarmPrinters, "Printer=X;");
+    EXPECT_EQ(registration::State().app.alarmPrinters, "Printer=X;");
 }
 
 TEST_F(KeyTable, FlagBarPositionOnlyInAdministratorMode) {
     const std::string before = "[Settings]\r\nButtons Left=100\r\n";
     ASSERT_TRUE(WriteFileBytes(m_file, before));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().buttonsLeft, 100);
-    registration::AppSettings().buttonsRelativePos = 1;
-    registration::AppSettings().buttonsLeft = 200;
+    EXPECT_EQ(registration::State().app.buttonsLeft, 100);
+    registration::State().app.buttonsRelativePos = 1;
+    registration::State().app.buttonsLeft = 200;
 
     ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
     std::string after = ReadFileBytes(m_file);
@@ -162,8 +163,8 @@ TEST_F(KeyTable, ShippedStartingFileChangesOnlyByTheStartUpKeysThenStays) {
 
 TEST_F(MainSettings, MissingFileGivesEveryDefault) {
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    const registration::MainSettings& s = registration::AppSettings();
-    const registration::RegistrationSettings& reg = registration::RegSettings();
+    const registration::MainSettings& s = registration::State().app;
+    const registration::RegistrationSettings& reg = registration::State().reg;
     EXPECT_EQ(s.resultTime, "3");
     EXPECT_TRUE(s.alert);
     EXPECT_EQ(s.zoom, 100);
@@ -181,7 +182,7 @@ TEST_F(MainSettings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(reg.autocompleteHits, 5);
     EXPECT_TRUE(reg.regCheckin);
     EXPECT_TRUE(reg.regValidTo);
-    EXPECT_EQ(registration::RegDatabaseSettings().name, "");
+    EXPECT_EQ(registration::State().database.name, "");
 }
 
 TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
@@ -192,16 +193,16 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
                             "[Appearence]\r\nWizard=Standard\r\nWizard list=Standard;Mörk\r\n"
                             "[Import image]\r\nSignature=Method=7;Delay=2\r\n"_cp)));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    const registration::MainSettings& s = registration::AppSettings();
+    const registration::MainSettings& s = registration::State().app;
     EXPECT_EQ(s.closeOnIdle, 30);
     EXPECT_FALSE(s.alert);
     EXPECT_EQ(s.resultTime, "2,5");
     EXPECT_DOUBLE_EQ(s.leftOffset, 1.5);
     EXPECT_EQ(s.languageOrder, "Svenska\tEnglish");
-    EXPECT_EQ(registration::RegSettings().regArende, "Möte\tLeverans\t"_cp);
+    EXPECT_EQ(registration::State().reg.regArende, "Möte\tLeverans\t"_cp);
     EXPECT_EQ(s.wifi, "Active=1\tSSID=Gäst\t"_cp);
-    EXPECT_EQ(registration::RegDatabaseSettings().name, core::ProgramFolder() + "data/v.sqlite");
-    EXPECT_EQ(registration::RegDatabaseSettings().login, "kiosk");
+    EXPECT_EQ(registration::State().database.name, core::ProgramFolder() + "data/v.sqlite");
+    EXPECT_EQ(registration::State().database.login, "kiosk");
     EXPECT_EQ(s.wizard, "Standard");
     EXPECT_EQ(s.wizardList, "Standard\tMörk"_cp);
     EXPECT_EQ(s.captureSignature, "Method=7\tDelay=2");
@@ -219,8 +220,8 @@ TEST_F(MainSettings, PasswordsAreStoredEncryptedAndReadBack) {
     ASSERT_TRUE(
         WriteFileBytes(m_file, std::string("[Settings]\r\nPassword=hemligt\r\n[Databas]\r\nLösenord=db-pw\r\n"_cp)));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().password, "hemligt");
-    EXPECT_EQ(registration::RegDatabaseSettings().password, "db-pw");
+    EXPECT_EQ(registration::State().app.password, "hemligt");
+    EXPECT_EQ(registration::State().database.password, "db-pw");
     ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
     const std::string after = ReadFileBytes(m_file);
     EXPECT_EQ(after.find("hemligt"), std::string::npos);
@@ -228,8 +229,8 @@ TEST_F(MainSettings, PasswordsAreStoredEncryptedAndReadBack) {
     EXPECT_NE(after.find("Password=Encrypted.Hex:"), std::string::npos);
 
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().password, "hemligt");
-    EXPECT_EQ(registration::RegDatabaseSettings().password, "db-pw");
+    EXPECT_EQ(registration::State().app.password, "hemligt");
+    EXPECT_EQ(registration::State().database.password, "db-pw");
 }
 
 TEST_F(MainSettings, AlarmLayoutFoundInTheLayoutFolder) {
@@ -237,9 +238,9 @@ TEST_F(MainSettings, AlarmLayoutFoundInTheLayoutFolder) {
     ASSERT_TRUE(WriteFileBytes(folder + "Lista aktuella.qxl", "x"));
     ASSERT_TRUE(WriteFileBytes(m_file, std::string("[Sökväg]\r\nLayout=\\layouts\\\r\n"_cp)));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
-    EXPECT_EQ(registration::AppSettings().layoutFolder, folder);
-    EXPECT_EQ(registration::AppSettings().alarmLayout, folder + "Lista aktuella.qxl");
-    EXPECT_NE(registration::AppSettings().alarmPrinters.find("FixedLayout=Lista aktuella;"), std::string::npos);
+    EXPECT_EQ(registration::State().app.layoutFolder, folder);
+    EXPECT_EQ(registration::State().app.alarmLayout, folder + "Lista aktuella.qxl");
+    EXPECT_NE(registration::State().app.alarmPrinters.find("FixedLayout=Lista aktuella;"), std::string::npos);
 }
 
 TEST_F(MainSettings, UnwritableFileIsReportedAtClose) {

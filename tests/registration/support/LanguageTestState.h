@@ -1,5 +1,5 @@
-// A fresh language state for the language and flag-bar tests: an empty System folder in the test
-// program home, default settings, no current language and no main-window callbacks.
+// The System folder of the language and flag-bar tests: empty in the test program home. Settings,
+// language and main-window callbacks start from defaults in every test's fresh registration state.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,21 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "registration/settings/LanguageTexts.h"
-#include "registration/settings/MainSettings.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "themes/ThemeFolders.h"
 
 namespace testsupport {
 
-inline void ResetLanguageState() {
+inline void MakeEmptySystemFolder() {
     std::filesystem::remove_all(themes::SystemFolderPath());
     std::filesystem::create_directories(themes::SystemFolderPath());
-    registration::AppSettings() = registration::MainSettings{};
-    registration::RegSettings() = registration::RegistrationSettings{};
-    registration::CurrentLanguage() = registration::LanguageTexts{};
-    registration::LanguageCallbacks() = registration::LanguageHost{};
 }
 
 /// Writes a file into the System folder.

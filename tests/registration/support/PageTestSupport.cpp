@@ -8,6 +8,7 @@
 #include "registration/pages/PageRunState.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 
 using namespace core::literals;
 
@@ -69,18 +70,15 @@ PageHome::PageHome() : m_oldHome(core::ProgramFolder()) {
     Write("System/Themes/Other/index.htm");
     Write("System/Themes/Other/result.htm");
 
-    registration::MainSettings& settings = registration::AppSettings();
-    settings = {};
+    registration::MainSettings& settings = registration::State().app;
     settings.wizard = "Standard";
     settings.wizardList = "Standard\tOther\t";
     settings.languageOrder = "Svenska\tEnglish\t";
     settings.capitals = "Namn=1\tForetag=2\t";
     settings.mustNotBeEmpty = "Namn=1\t";
     settings.autoComplete = "Namn=1\t";
-    registration::RegSettings() = {};
 
-    registration::LanguageTexts& language = registration::CurrentLanguage();
-    language = {};
+    registration::LanguageTexts& language = registration::State().language;
     language.currentLanguage = "Svenska";
     language.pageFields = "Namn\tForetag\tMottagare\tKlar\t";
     language.pageState = "Page=2\tCurrent=Mottagare\tRubrik={Tema} {Datum}\tWelcome=Hej\t";
@@ -88,17 +86,11 @@ PageHome::PageHome() : m_oldHome(core::ProgramFolder()) {
     language.fieldDisplayTexts = "Namn=Ditt namn\t";
     language.resultTemplate1 = std::string("Välkommen {Namn}"_cp);
     language.resultTemplate2 = "till {Mottagare}";
-    registration::LanguageCallbacks() = {};
-    registration::RunState() = {};
     core::SetNowSource(PinnedNow);
 }
 
 PageHome::~PageHome() {
     core::SetNowSource(nullptr);
-    registration::AppSettings() = {};
-    registration::CurrentLanguage() = {};
-    registration::LanguageCallbacks() = {};
-    registration::RunState() = {};
     core::SetProgramFolder(m_oldHome);
 }
 

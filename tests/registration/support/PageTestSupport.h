@@ -52,8 +52,8 @@ public:
 
 /// A program home of its own while it lives: System/ with "Svenska.png", Themes/Standard
 /// ("PREINDEX.htm", "index.htm", "Logo.PNG") and Themes/Other ("index.htm", "result.htm"); the
-/// settings, the language state and the page state reset to a known language; "now" pinned to
-/// 2030-05-15 10:30. The previous program home and state come back at the end.
+/// settings and the language state of the test's fresh registration state set to a known
+/// language; "now" pinned to 2030-05-15 10:30. The previous program home comes back at the end.
 class PageHome {
 public:
     PageHome();

@@ -13,6 +13,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 #include "tests/core/db/DbTestSupport.h"
 
 namespace regtest {
@@ -34,7 +35,7 @@ Boxes::~Boxes() { core::SetMessageBoxResponder({}); }
 bool PrepareDatabase(Backend backend, const std::string& folder, const std::string& schema, std::string* message,
                      bool* skip) {
     *skip = false;
-    registration::DatabaseSettings& settings = registration::RegDatabaseSettings();
+    registration::DatabaseSettings& settings = registration::State().database;
     const char* setupName = "regtest-setup";
     std::string error;
     bool ok = true;
@@ -87,7 +88,6 @@ void VisitorDbTest::SetUp() {
     registration::SetRegWait({});
     registration::SetConnectionLostRunner({});
     registration::SetBeforeVisitInsertHook({});
-    registration::RegSettings() = {};
     core::SetNowSource(PinnedNow);
     schema = "orvanta_r" + std::to_string(getpid());
     std::string message;
@@ -112,7 +112,6 @@ void VisitorDbTest::TearDown() {
     registration::CloseRegConnection();
     registration::SetConnectionLostRunner({});
     registration::SetBeforeVisitInsertHook({});
-    registration::RegSettings() = {};
     core::SetNowSource(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/window/MainWindow.h"
 #include "registration/pages/PageHost.h"
+#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(BadgePrintClose, CloseWaitsForTheRunningPrint) {
             visibleAfterAsking = window->isVisible();
             return printing::kPreviewClosed;
         };
-        EXPECT_TRUE(registration::ProgramBadgePrint().PrintCardLayout(home.path() + "card.qxb", 1, 0, 0, 0, 100));
+        EXPECT_TRUE(registration::State().BadgePrint().PrintCardLayout(home.path() + "card.qxb", 1, 0, 0, 0, 100));
         EXPECT_TRUE(visibleAfterAsking);
         for (int wait = 0; wait < 40 && window->isVisible(); ++wait) QTest::qWait(50);
         EXPECT_FALSE(window->isVisible());

@@ -13,6 +13,7 @@
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visit/SavePost.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,16 +34,16 @@ protected:
     void SetUp() override {
         m_savedHome = core::ProgramFolder();
         core::SetProgramFolder(m_home.path());
-        registration::AppSettings() = {};
-        registration::AppSettings().printer = "-1";
-        registration::AppSettings().layoutFolder = std::string(ORVANTA_SOURCE_DIR) + "/dist/layouts/";
+        registration::State().app = {};
+        registration::State().app.printer = "-1";
+        registration::State().app.layoutFolder = std::string(ORVANTA_SOURCE_DIR) + "/dist/layouts/";
         m_engine.Dialogs.showPreview = [this](QImage& front, const QImage*, bool, bool) {
             m_previews.push_back(front.copy());
             return printing::kPreviewClosed;
         };
     }
     void TearDown() override {
-        registration::AppSettings() = {};
+        registration::State().app = {};
         core::SetProgramFolder(m_savedHome);
     }
 
@@ -80,7 +81,7 @@ TEST_F(BadgePrintEngine, StandardLayoutShowsTheVisit) {
 }
 
 TEST_F(BadgePrintEngine, LayoutThatDoesNotReadIsReportedAndTheBadgeStepGoesOn) {
-    registration::AppSettings().layoutFolder = m_home.path();
+    registration::State().app.layoutFolder = m_home.path();
     // A container whose header promises more layout text than there is.
     ASSERT_TRUE(testsupport::WriteFileBytes(m_home.path() + "Standard.qxb", "999\t\xFEtypcsz\twid85,60\t"));
     EXPECT_TRUE(registration::PrintVisitBadge(m_print, ""));

@@ -12,6 +12,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visit/SavePost.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/registration/visit/SavePostFakes.h"
@@ -29,7 +30,7 @@ protected:
         VisitorDbTest::SetUp();
         if (!ready) return;
         print.base = home.path();
-        registration::AppSettings().printer = "-1";
+        registration::State().app.printer = "-1";
     }
     void TearDown() override {
         registration::ClassicKioskForm() = {};
@@ -87,7 +88,7 @@ TEST_P(BadgePrint, VisitBadgeLayoutChoice) {
     for (const Case& c : cases) {
         testsupport::TempDir folder;
         for (const std::string& file : c.files) testsupport::WriteFileBytes(folder.path() + core::CpToUtf8(file), "x");
-        registration::AppSettings().layoutFolder = folder.path();
+        registration::State().app.layoutFolder = folder.path();
         print.base = folder.path();
         print.calls.clear();
         boxes.texts.clear();
@@ -109,14 +110,14 @@ TEST_P(BadgePrint, VisitBadgeSettingsAndLog) {
     home.Write("log.txt", "");
     home.Write("Standard.qxb");
     // No badge printer: nothing but the log lines.
-    registration::AppSettings().printer = "  ";
+    registration::State().app.printer = "  ";
     EXPECT_TRUE(registration::PrintVisitBadge(print, ""));
     EXPECT_EQ(print.Calls(), "");
     // An empty layout folder means the program folder; orientation and offsets go to the print.
-    registration::AppSettings().printer = "TestCard";
-    registration::AppSettings().orientation = 2;
-    registration::AppSettings().topOffset = 1.25;
-    registration::AppSettings().leftOffset = -3;
+    registration::State().app.printer = "TestCard";
+    registration::State().app.orientation = 2;
+    registration::State().app.topOffset = 1.25;
+    registration::State().app.leftOffset = -3;
     EXPECT_TRUE(registration::PrintVisitBadge(print, ""));
     EXPECT_EQ(print.Calls(), "Print:2:Standard.qxb:2:1.25:-3:100");
     const std::string home_ = home.path();
@@ -164,7 +165,7 @@ TEST_P(BadgePrint, ExtraPrint) {
         {"not asked", false, "Printer=-1\tFixedLayout=" + layout + "\t", true, "", ""},
     };
     for (const Case& c : cases) {
-        registration::AppSettings().optionalPrinter = c.button;
+        registration::State().app.optionalPrinter = c.button;
         print.calls.clear();
         print.currentPrinter = "TestCard";
         boxes.texts.clear();
@@ -179,20 +180,20 @@ TEST_P(BadgePrint, ClassicBadge) {
     testsupport::WriteFileBytes(folder.path() + "Standard.qxb", "x");
     print.photo = "p.jpg";
     print.signature = "s.jpg";
-    registration::AppSettings().layoutFolder = folder.path();
+    registration::State().app.layoutFolder = folder.path();
     print.base = folder.path();
     registration::PrintBadge(print);
     EXPECT_EQ(print.Calls(), "Print:1:Standard.qxb:0:0:0:100");
     EXPECT_EQ(print.picturesAtPrint.back(), "|");
     // [Settings] "Layout" names the layout; an empty layout folder leaves the bare name.
-    registration::AppSettings().layoutFolder = "";
-    registration::AppSettings().layout = "Kiosk.qxb";
+    registration::State().app.layoutFolder = "";
+    registration::State().app.layout = "Kiosk.qxb";
     print.calls.clear();
     registration::PrintBadge(print);
     EXPECT_EQ(print.Calls(), "");
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Kan inte hitta layouten Kiosk.qxb."});
     // No badge printer: nothing at all.
-    registration::AppSettings().printer = "";
+    registration::State().app.printer = "";
     boxes.texts.clear();
     registration::PrintBadge(print);
     EXPECT_TRUE(boxes.texts.empty());
@@ -215,7 +216,7 @@ TEST_P(BadgePrint, BadgeOfAVisitRecord) {
     EXPECT_EQ(print.Calls(), "Print:1:Mote.qxb:0:0:0:100");
     EXPECT_EQ(print.picturesAtPrint.back(), "p.jpg|");
     // Without errand the first errand of "RegArende" prints, and is the errand line.
-    registration::RegSettings().regArende = Cp("Möte\t");
+    registration::State().reg.regArende = Cp("Möte\t");
     print.calls.clear();
     registration::DoPrintDat(print, "ID=000008\tEnamn=Ek\t");
     EXPECT_EQ(print.fields[4], Cp("Ärende\tMöte"));
@@ -224,7 +225,7 @@ TEST_P(BadgePrint, BadgeOfAVisitRecord) {
 
 TEST_P(BadgePrint, RegisterClassic) {
     home.Write("Standard.qxb");
-    registration::AppSettings().layoutFolder = home.path();
+    registration::State().app.layoutFolder = home.path();
     pagetest::RecordingHost host;
     int afterRegister = 0;
     auto run = [&] {

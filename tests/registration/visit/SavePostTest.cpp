@@ -14,6 +14,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visit/SavePost.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/registration/visit/SavePostFakes.h"
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_P(SavePost, PrintFieldListOfAVisitWithAHost) {
-    registration::AppSettings().useAlertVisitor = true;
+    registration::State().app.useAlertVisitor = true;
     ASSERT_EQ(Save(kFields), SaveOutcome::Done);
     const std::vector<std::string> expected{
         "Efternamn\tMaria Svensson",
@@ -132,7 +133,7 @@ TEST_P(SavePost, PrintFieldListOfAVisitWithAHost) {
 }
 
 TEST_P(SavePost, NameSplitAndErrand) {
-    registration::RegSettings().regArende = Cp("Leverans\tMöte\t");
+    registration::State().reg.regArende = Cp("Leverans\tMöte\t");
     ASSERT_EQ(Save("Namn= Anna Maria Svensson \t"), SaveOutcome::Done);
     EXPECT_EQ(Row("[Fnamn], [Enamn]"), "Anna|Maria Svensson");
     EXPECT_EQ(Line(Cp("Ärende")), "Leverans");
@@ -165,7 +166,7 @@ TEST(SavePostLines, DatesCutIntoDateAndTime) {
 }
 
 TEST_P(SavePost, HostIdThatMatchesNoHost) {
-    registration::AppSettings().useAlertVisitor = true;
+    registration::State().app.useAlertVisitor = true;
     ASSERT_EQ(Save("Namn=Bo Ek\tMotID=99\t"), SaveOutcome::Done);
     EXPECT_EQ(Line("Mottagare Efternamn"), "<missing>");
     EXPECT_EQ(flow.print.fields.size(), 31u);
@@ -190,10 +191,10 @@ TEST_P(SavePost, AlertConditions) {
     };
     home.Write("Standard.qxb");
     for (const Case& c : cases) {
-        registration::RegSettings().regCheckin = c.regCheckin;
-        registration::AppSettings().alertOnPrint = c.alertOnPrint;
-        registration::AppSettings().printer = c.printer;
-        registration::AppSettings().useAlertVisitor = c.alertVisitor;
+        registration::State().reg.regCheckin = c.regCheckin;
+        registration::State().app.alertOnPrint = c.alertOnPrint;
+        registration::State().app.printer = c.printer;
+        registration::State().app.useAlertVisitor = c.alertVisitor;
         Exec(core::SqlText("update [Mottag] set [WantsEmail] = ?").Bind(std::string(c.wantsEmail)));
         flow.alerts.sent.clear();
         flow.io.events.clear();
@@ -206,7 +207,7 @@ TEST_P(SavePost, AlertConditions) {
 
 TEST_P(SavePost, RequestFlagsOnlyWhenExactlyOne) {
     home.Write("Extra.qxb");
-    registration::AppSettings().optionalPrinter = "Printer=-1\tFixedLayout=" + home.path() + "Extra.qxb\t";
+    registration::State().app.optionalPrinter = "Printer=-1\tFixedLayout=" + home.path() + "Extra.qxb\t";
     ASSERT_EQ(Save("Namn=Bo Ek\tExtra utskrift=1\tInternetaccess=1\t"), SaveOutcome::Done);
     EXPECT_EQ(flow.print.Calls(), "Print:1:Extra.qxb:0:0:0:100");
     ASSERT_EQ(Save("Namn=Cy Ek\tExtra utskrift=yes\tInternetaccess=true\t"), SaveOutcome::Done);
@@ -221,8 +222,8 @@ protected:
     void SetUp() override {
         SavePost::SetUp();
         if (!ready) return;
-        registration::AppSettings().captureCommon = "ImageDir=\\Bilder\\\t";
-        registration::AppSettings().printer = "-1";
+        registration::State().app.captureCommon = "ImageDir=\\Bilder\\\t";
+        registration::State().app.printer = "-1";
         home.Write("Standard.qxb");
         home.Write("Bilder/000001.jpg", "old photo");
         home.Write("Bilder/s000001.jpg", "old signature");
@@ -288,7 +289,7 @@ TEST_P(SavePostPictures, NothingStored) {
     AddVisit("ID=000050\tid_person=../Bilder/x\tEnamn=Forged\tStatus=1\tGiltFrom=2030-05-15 08:00\t");
     for (const Case& c : cases) {
         flow.capture.photo = c.photoMethod;
-        registration::AppSettings().captureCommon = c.imageDir;
+        registration::State().app.captureCommon = c.imageDir;
         home.Write("Bilder/000001.jpg", "old photo");
         home.Write("Bilder/s000001.jpg", "old signature");
         ASSERT_EQ(Save(c.fields), SaveOutcome::Done) << c.what;
@@ -302,15 +303,15 @@ TEST_P(SavePostPictures, NothingStored) {
 TEST_P(SavePost, StoppedBadgeRunsNoExtraPrintNorWifi) {
     home.Write("Standard.qxb");
     home.Write("Extra.qxb");
-    registration::AppSettings().printer = "Nowhere";
-    registration::AppSettings().optionalPrinter = "Printer=-1\tFixedLayout=" + home.path() + "Extra.qxb\t";
+    registration::State().app.printer = "Nowhere";
+    registration::State().app.optionalPrinter = "Printer=-1\tFixedLayout=" + home.path() + "Extra.qxb\t";
     ASSERT_EQ(Save("Namn=Bo Ek\tExtra utskrift=1\tInternetaccess=1\t"), SaveOutcome::Stopped);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{Cp("Det gick inte att välja skrivaren Nowhere.")});
     EXPECT_EQ(flow.print.Calls(), "Select:Nowhere");
     EXPECT_TRUE(flow.wifi.calls.empty());
     EXPECT_EQ(Row("[Enamn], [Status]"), "Ek|2");
     // A Wi-Fi step that stops makes the save stop too, after the prints.
-    registration::AppSettings().printer = "-1";
+    registration::State().app.printer = "-1";
     flow.wifi.answer = false;
     flow.print.calls.clear();
     EXPECT_EQ(Save("Namn=Bo Ek\tExtra utskrift=1\t"), SaveOutcome::Stopped);
@@ -320,8 +321,8 @@ TEST_P(SavePost, StoppedBadgeRunsNoExtraPrintNorWifi) {
 TEST_P(SavePost, NotStoredRunsNothingAfterTheSave) {
     Exec(core::SqlText(
         "create trigger refuse before insert on [Besokare] begin select raise(abort, 'no visits today'); end"));
-    registration::AppSettings().printer = "-1";
-    registration::AppSettings().useAlertVisitor = true;
+    registration::State().app.printer = "-1";
+    registration::State().app.useAlertVisitor = true;
     home.Write("Standard.qxb");
     flow.print.fields = {"Earlier\tvalue"};
     EXPECT_EQ(Save(kFields), SaveOutcome::NotStored);
@@ -342,7 +343,7 @@ TEST_P(SavePost, NotStoredRunsNothingAfterTheSave) {
 TEST(SavePostFromOlderTheme, NotStoredShowsTheMessageAndNoResult) {
     pagetest::PageHome home;
     regtest::Boxes boxes;
-    registration::CurrentLanguage().messageTexts = Cp("SaveFailed=Besöket sparades inte\t");
+    registration::State().language.messageTexts = Cp("SaveFailed=Besöket sparades inte\t");
     struct Case {
         const char* url;
         registration::SaveOutcome outcome;

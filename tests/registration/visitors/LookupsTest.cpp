@@ -6,6 +6,7 @@
 #include "registration/visitors/Lookups.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -107,8 +108,8 @@ TEST_P(HostLookups, HostFieldsForTheEditors) {
 
 TEST_P(HostLookups, GroupVisitsAndErrands) {
     Exec(core::SqlText("update [Besokare] set [id_group] = 5, [CheckIn] = '2030-05-15 08:00' where [ID] in ('000003', '000004', '000005')"));
-    registration::RegSettings().activeFields = "Foretag=1\t";
-    registration::RegSettings().regArende = "A\tB\t";
+    registration::State().reg.activeFields = "Foretag=1\t";
+    registration::State().reg.regArende = "A\tB\t";
     EXPECT_EQ(registration::GetGroupVisits(5),
               "id\tarende\tNamn\tForetag\tCheckIn\tCheckUt\r\n"
               "000003\t\tOlle " + std::string("Östlund"_cp) + "\tBeta\t2030-05-15 08:00\t\t\r\n"
@@ -121,7 +122,7 @@ TEST_P(HostLookups, GroupVisitsAndErrands) {
     EXPECT_EQ(registration::GetErrandList(), "A\tLeverans\t");
     EXPECT_EQ(registration::GetErrandLayout("leverans"), "lev.qxb");
     EXPECT_EQ(registration::GetErrandLayout(""), "a.qxb");
-    registration::RegSettings().regArende = "";
+    registration::State().reg.regArende = "";
     EXPECT_EQ(registration::GetErrandLayout(""), "");
 }
 

@@ -7,6 +7,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -64,7 +65,7 @@ TEST_P(VisitRecords, NewVisitorGetsNewRowWithCheckIn) {
     EXPECT_EQ(Saved(saved, "GiltFrom"), "2030-05-15 10:30");
     EXPECT_EQ(Saved(saved, "GiltTom"), regtest::kToday);
     EXPECT_FALSE(Saved(saved, "CreatedUser").empty());
-    EXPECT_EQ(registration::LastSavedVisit(), saved.record);
+    EXPECT_EQ(registration::State().lastSavedVisit, saved.record);
 
     // The same person again, still checked in: the row is updated, items left out are cleared.
     const registration::SaveResult again = DoSavePost("Fnamn=Eva\tEnamn=Ek\tForetag=Acme\t");
@@ -125,10 +126,10 @@ TEST_P(VisitRecords, UseThisVisitKeepsItsIdDatesAndPerson) {
 }
 
 TEST_P(VisitRecords, SettingsAndHostChoice) {
-    registration::RegSettings().regIncomplete = true;
-    registration::RegSettings().regCheckin = false;
-    registration::RegSettings().regValidTo = false;
-    registration::RegSettings().regArende = "Möte\t"_cp.data();
+    registration::State().reg.regIncomplete = true;
+    registration::State().reg.regCheckin = false;
+    registration::State().reg.regValidTo = false;
+    registration::State().reg.regArende = "Möte\t"_cp.data();
     registration::SaveResult saved = DoSavePost("Fnamn=A\tEnamn=B\tForetag=C\tMotID=-1\tStatus=1\t");
     ASSERT_TRUE(saved.stored) << saved.message;
     EXPECT_EQ(Saved(saved, "Status"), "");

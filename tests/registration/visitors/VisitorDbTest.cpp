@@ -12,6 +12,7 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -93,7 +94,7 @@ protected:
         registration::SetRegClock({});
         registration::SetRegWait({});
         registration::SetConnectionLostRunner({});
-        registration::RegDatabaseSettings() = {};
+        registration::State().database = {};
     }
     testsupport::TempDir dir;
     std::int64_t now = 1000000;
@@ -121,12 +122,12 @@ TEST_F(VisitorDbConnection, ProbesAtMostEveryTenSeconds) {
 
 TEST_F(VisitorDbConnection, EmptyNameOrMissingFileOpensTheDialog) {
     regtest::Boxes boxes;
-    registration::RegDatabaseSettings().name = "";
+    registration::State().database.name = "";
     EXPECT_FALSE(registration::EnsureDbConnection());
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(waits.empty());  // nothing to try with an empty name
 
-    registration::RegDatabaseSettings().name = dir.file("missing.sqlite");
+    registration::State().database.name = dir.file("missing.sqlite");
     EXPECT_FALSE(registration::EnsureDbConnection());
     EXPECT_EQ(dialogs, 2);
     EXPECT_FALSE(testsupport::PathExists(dir.file("missing.sqlite")));  // no empty database made
@@ -135,9 +136,9 @@ TEST_F(VisitorDbConnection, EmptyNameOrMissingFileOpensTheDialog) {
 }
 
 TEST_F(VisitorDbConnection, ReconnectWaitsOnceAndTriesAgain) {
-    const std::string good = registration::RegDatabaseSettings().name;
+    const std::string good = registration::State().database.name;
     const std::string later = dir.file("later.sqlite");
-    registration::RegDatabaseSettings().name = later;
+    registration::State().database.name = later;
     // The database appears while the reconnect routine waits.
     registration::SetRegWait([&](int ms) {
         waits.push_back(ms);
@@ -175,13 +176,13 @@ TEST(VisitorDb, CreateDbScriptMakesADemoDatabase) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(std::system(command.c_str()), 0);  // an existing file is left alone
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = {file, "", ""};
+    registration::State().database = {file, "", ""};
     std::vector<std::string> hosts;
     EXPECT_EQ(registration::MatchHosts("ann", &hosts), 1);
     EXPECT_EQ(hosts, std::vector<std::string>{"Anna\tAndersson\tEkonomi\t1"});
     EXPECT_EQ(registration::MatchHosts(std::string("öst"_cp)), 1);
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = {};
+    registration::State().database = {};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "registration/bridge/BridgePage.h"
 #include "registration/bridge/NavigateUrl.h"
 #include "registration/pages/PageRunState.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,10 +199,10 @@ TEST_F(BrowserEvents, ZoomFilterAndNavigationRequests) {
             return !registration::HandleNavigateUrl(url).cancel;
         },
         125);
-    registration::RunState().recipientFilter = "old";
+    registration::State().run.recipientFilter = "old";
     ASSERT_TRUE(Load(page, wizard));
     EXPECT_EQ(Eval(page, QStringLiteral("document.body.style.zoom")).toString(), "1.25");
-    EXPECT_EQ(registration::RunState().recipientFilter, "Foretag:=:AB*\tNr:>:5");
+    EXPECT_EQ(registration::State().run.recipientFilter, "Foretag:=:AB*\tNr:>:5");
     ASSERT_FALSE(urls.empty());
     EXPECT_EQ(urls.back(), wizard);
 
@@ -225,7 +226,7 @@ TEST_F(BrowserEvents, ZoomFilterAndNavigationRequests) {
     ASSERT_TRUE(WaitUntil([&] { return loaded; }));
     EXPECT_EQ(urls.back(), dir.file("System/index.htm") + "?a=1+2");
     // A page without a Wizard call empties the filter.
-    EXPECT_EQ(registration::RunState().recipientFilter, "");
+    EXPECT_EQ(registration::State().run.recipientFilter, "");
 }
 
 TEST_F(BrowserEvents, ZoomHundredLeavesPageAlone) {

@@ -7,6 +7,7 @@
 #include "registration/bridge/BridgePage.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/window/ZoomDialog.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +21,7 @@ TEST(ZoomSliderPage, SetsTheBodyZoomAtOnceAndForLaterPages) {
     ASSERT_TRUE(webtest::Load(page, dir.file("System/index.htm")));
     const QString zoom = QStringLiteral("document.body.style.zoom");
 
-    registration::AppSettings().zoom = 100;
+    registration::State().app.zoom = 100;
     registration::TdlgSize* dialog = registration::ShowZoomDialog([&page](int percent) { page.ApplyZoom(percent); });
     dialog->tbZoom()->setValue(25);
     EXPECT_EQ(webtest::Eval(page, zoom).toString(), "1.25");
@@ -29,7 +30,7 @@ TEST(ZoomSliderPage, SetsTheBodyZoomAtOnceAndForLaterPages) {
     ASSERT_TRUE(webtest::Load(page, dir.file("System/index.htm")));
     EXPECT_TRUE(webtest::WaitUntil([&] { return webtest::Eval(page, zoom).toString() == "0.05"; }));
     dialog->close();
-    registration::AppSettings() = {};
+    registration::State().app = {};
 }
 
 }  // namespace

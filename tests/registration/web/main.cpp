@@ -2,6 +2,7 @@
 
 #include "core/ui/MessageBoxes.h"
 #include "registration/app/ProgramEntry.h"
+#include "tests/registration/support/FreshRegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     registration::PrepareApplication();
     QApplication app(argc, argv);
     core::InstallQtMessageSink();  // the program's message boxes, which the tests can answer
+    testsupport::UseFreshRegistrationState();
     return testsupport::RunAllTests(argc, argv);
 }

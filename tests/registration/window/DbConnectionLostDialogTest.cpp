@@ -7,6 +7,7 @@
 #include "registration/window/DbConnectionLostDialog.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(DbConnectionLost, QuitShowsTheFirstErrorAndGivesFalse) {
     testsupport::TempDir dir;
     regtest::Boxes boxes;
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = {dir.file("gone.sqlite"), "", ""};
+    registration::State().database = {dir.file("gone.sqlite"), "", ""};
     std::vector<int> waits;
     registration::SetRegWait([&](int ms) { waits.push_back(ms); });
     WhenPageShows("TryAgain", [](registration::TdlgDbConnectionLost* d) { Button(d, "btnQuit")->click(); });
@@ -67,7 +68,7 @@ TEST(DbConnectionLost, QuitShowsTheFirstErrorAndGivesFalse) {
     EXPECT_FALSE(registration::IsConnectionLostDialogOpen());
     registration::SetRegWait({});
     registration::CloseRegConnection();
-    registration::RegDatabaseSettings() = {};
+    registration::State().database = {};
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/RegistrationState.h"
 #include "tests/registration/support/LanguageTestState.h"
 #include "tests/support/TestSupport.h"
 #include "themes/ThemeFolders.h"
@@ -33,7 +34,7 @@ namespace {
 class FlagBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::ResetLanguageState();
+        testsupport::MakeEmptySystemFolder();
         m_panel = std::make_unique<QWidget>();
         m_panel->resize(800, 600);
         m_bar = new registration::FlagBar(m_panel.get());
@@ -55,7 +56,7 @@ protected:
         m_bar->ArrangeLanguageButtons();
         m_bar->SelectLanguageButton(0);
     }
-    std::string Current() const { return registration::CurrentLanguage().currentLanguage; }
+    std::string Current() const { return registration::State().language.currentLanguage; }
     void Press(int key) { EXPECT_TRUE(m_bar->HandleKioskKey(key)); }
 
     std::unique_ptr<QWidget> m_panel;
@@ -70,7 +71,7 @@ TEST_F(FlagBar, NoLanguageFilesGiveNoButtonsAndAHiddenBar) {
     EXPECT_EQ(m_bar->LanguageButtonCount(), 0);
     EXPECT_EQ(Current(), "");
     EXPECT_TRUE(m_bar->isHidden());
-    EXPECT_EQ(registration::AppSettings().languageOrder, "");
+    EXPECT_EQ(registration::State().app.languageOrder, "");
 }
 
 TEST_F(FlagBar, OneLanguageIsSelectedButTheBarStaysHidden) {
@@ -85,7 +86,7 @@ TEST_F(FlagBar, OrderFromTheFolderAndArrowsWrapAround) {
     for (const char* name : {"svenska", "English", "Deutsch"}) AddLanguage(name);
     Build();
     ASSERT_EQ(m_bar->LanguageButtonCount(), 3);
-    EXPECT_EQ(registration::AppSettings().languageOrder, "Deutsch\tEnglish\tsvenska") << "sorted ignoring case";
+    EXPECT_EQ(registration::State().app.languageOrder, "Deutsch\tEnglish\tsvenska") << "sorted ignoring case";
     EXPECT_FALSE(m_bar->isHidden());
     EXPECT_EQ(Current(), "Deutsch");
     Press(Qt::Key_Left);
@@ -94,7 +95,7 @@ TEST_F(FlagBar, OrderFromTheFolderAndArrowsWrapAround) {
     EXPECT_EQ(Current(), "Deutsch");
     Press(Qt::Key_Right);
     EXPECT_EQ(Current(), "English");
-    EXPECT_EQ(registration::CurrentLanguage().currentLanguageIndex, 1);
+    EXPECT_EQ(registration::State().language.currentLanguageIndex, 1);
     EXPECT_EQ(m_bar->HighlightFrame()->geometry(), m_bar->FindLanguageButton(1)->geometry());
     EXPECT_FALSE(m_bar->HandleKioskKey(Qt::Key_Up));
     EXPECT_EQ(m_bar->Background().size(), m_bar->size()) << "background taken from the panel";
@@ -103,7 +104,7 @@ TEST_F(FlagBar, OrderFromTheFolderAndArrowsWrapAround) {
 TEST_F(FlagBar, GapInLanguageOrderGivesConsecutiveIndexes) {
     AddLanguage("Svenska");
     AddLanguage("English");
-    registration::AppSettings().languageOrder = "Svenska\tSaknas\t../English\tEnglish";
+    registration::State().app.languageOrder = "Svenska\tSaknas\t../English\tEnglish";
     Build();
     ASSERT_EQ(m_bar->LanguageButtonCount(), 2);
     EXPECT_EQ(m_bar->FindLanguageButton(1)->toolTip(), QStringLiteral("English"));
@@ -197,8 +198,8 @@ TEST_F(FlagBar, DragInTheBottomRightCornerKeepsTheDistanceAfterAResize) {
     send(QEvent::MouseMove, {-5, -5}, Qt::NoButton, Qt::LeftButton);    // 10 more each way
     send(QEvent::MouseButtonRelease, {-5, -5}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(m_bar->pos(), QPoint(800 - 335 - 16 - 110, 600 - 58 - 60));
-    EXPECT_EQ(registration::AppSettings().buttonsLeft, 335 + 110);
-    EXPECT_EQ(registration::AppSettings().buttonsTop, 58 + 60);
+    EXPECT_EQ(registration::State().app.buttonsLeft, 335 + 110);
+    EXPECT_EQ(registration::State().app.buttonsTop, 58 + 60);
 
     m_panel->resize(1000, 700);
     EXPECT_EQ(m_bar->pos(), QPoint(1000 - 445 - 16, 700 - 118));
@@ -212,8 +213,8 @@ TEST_F(FlagBar, PositionMenuChoosesTheCorner) {
     ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(core::QStringToCp(menu->actions()[1]->text()), std::string("Positionera från övre högra hörnet"_cp));
     menu->actions()[1]->trigger();
-    EXPECT_EQ(registration::AppSettings().buttonsRelativePos, 1);
-    EXPECT_EQ(registration::AppSettings().buttonsLeft, 335) << "the distances stay";
+    EXPECT_EQ(registration::State().app.buttonsRelativePos, 1);
+    EXPECT_EQ(registration::State().app.buttonsLeft, 335) << "the distances stay";
 }
 
 TEST_F(FlagBar, HiddenWhileAThemePageShows) {

@@ -19,10 +19,11 @@
 #include "registration/window/MainWindow.h"
 #include "registration/window/PasswordPrompt.h"
 #include "registration/window/StartupStatus.h"
+#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;
-using registration::AppSettings;
+using registration::State;
 using registration::TForm1;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -108,9 +109,9 @@ TEST_F(MainWindowClose, FlagBarCornerStoredInAdministratorMode) {
     EXPECT_TRUE(window->KeyboardHookInstalled());
     EXPECT_EQ(window->PaFlagg()->LanguageButtonCount(), 2);
 
-    AppSettings().buttonsRelativePos = 1;
-    AppSettings().buttonsLeft = 40;
-    AppSettings().buttonsTop = 12;
+    State().app.buttonsRelativePos = 1;
+    State().app.buttonsLeft = 40;
+    State().app.buttonsTop = 12;
     window->PaFlagg()->PlaceFlagBar();
     window->close();
     const std::string file = Settings();
@@ -128,11 +129,11 @@ TEST_F(MainWindowClose, KioskAsksForThePasswordAndStoresNoFlagBar) {
     EXPECT_EQ(window->timResult()->interval(), 2500);
     // The vanished theme gives way to the first folder, which is stored at close.
     EXPECT_TRUE(window->ThemePageShowing());
-    EXPECT_EQ(AppSettings().wizard, "Standard");
+    EXPECT_EQ(State().app.wizard, "Standard");
     EXPECT_EQ(window->CurrentUrl(), m_home.path() + "System/Themes/Standard/index.htm");
 
     // A wrong password keeps the program running; the right one closes it.
-    AppSettings().buttonsRelativePos = 1;
+    State().app.buttonsRelativePos = 1;
     for (const char* typed : {"hemligt", "Hemligt"}) {
         QTimer::singleShot(0, [typed] {
             auto* prompt = qobject_cast<registration::TdlgqxvLogin*>(QApplication::activeModalWidget());

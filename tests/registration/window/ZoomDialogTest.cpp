@@ -9,11 +9,12 @@
 
 #include "registration/settings/MainSettings.h"
 #include "registration/window/ZoomDialog.h"
+#include "registration/RegistrationState.h"
 
 namespace {
 
 TEST(ZoomSlider, PositionsGiveZoomsAppliedAtOnce) {
-    registration::AppSettings().zoom = 125;
+    registration::State().app.zoom = 125;
     std::vector<int> applied;
     QPointer<registration::TdlgSize> dialog =
         registration::ShowZoomDialog([&applied](int percent) { applied.push_back(percent); });
@@ -35,13 +36,13 @@ TEST(ZoomSlider, PositionsGiveZoomsAppliedAtOnce) {
         applied.clear();
         dialog->tbZoom()->setValue(row.position);
         EXPECT_EQ(applied, std::vector<int>{row.zoom});
-        EXPECT_EQ(registration::AppSettings().zoom, row.zoom);
+        EXPECT_EQ(registration::State().app.zoom, row.zoom);
         EXPECT_EQ(dialog->windowTitle(), row.caption);
     }
     dialog->close();  // frees itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-    registration::AppSettings() = {};
+    registration::State().app = {};
 }
 
 }  // namespace

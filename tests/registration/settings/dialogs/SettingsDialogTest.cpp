@@ -16,6 +16,7 @@
 #include "core/qt/QtText.h"
 #include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/settings/dialogs/SettingsDialog.h"
+#include "registration/RegistrationState.h"
 
 using namespace registration;
 using namespace core::literals;
@@ -226,9 +227,9 @@ TEST(SettingsDialog, GridMovesKeepMarksAndHostBoxFollows) {
 }
 
 TEST(SettingsDialog, ShowSettingsExOnTheRunningSettings) {
-    AppSettings().resultTime = "4";
-    AppSettings().useConfirm = true;
-    RegSettings().autocompleteHits = 5;
+    State().app.resultTime = "4";
+    State().app.useConfirm = true;
+    State().reg.autocompleteHits = 5;
     const SettingsDialogInputs inputs = Inputs("");
 
     // "Avbryt" changes nothing.
@@ -239,7 +240,7 @@ TEST(SettingsDialog, ShowSettingsExOnTheRunningSettings) {
         QTest::mouseClick(Child<QPushButton>(dialog, "btCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(ShowSettingsEx(inputs));
-    EXPECT_EQ(AppSettings().resultTime, "4");
+    EXPECT_EQ(State().app.resultTime, "4");
 
     // OK writes the edited values back.
     QTimer::singleShot(0, [] {
@@ -255,10 +256,10 @@ TEST(SettingsDialog, ShowSettingsExOnTheRunningSettings) {
         QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     });
     EXPECT_TRUE(ShowSettingsEx(inputs));
-    EXPECT_EQ(AppSettings().resultTime, "9");
-    EXPECT_FALSE(AppSettings().useConfirm);
-    EXPECT_EQ(RegSettings().autocompleteHits, 12);
-    EXPECT_EQ(AppSettings().recipientFieldFormat, "{fnamn} {enamn} {comdep}");
+    EXPECT_EQ(State().app.resultTime, "9");
+    EXPECT_FALSE(State().app.useConfirm);
+    EXPECT_EQ(State().reg.autocompleteHits, 12);
+    EXPECT_EQ(State().app.recipientFieldFormat, "{fnamn} {enamn} {comdep}");
 }
 
 TEST(SettingsDialog, EmptiedHostFormatBecomesTheDefault) {
