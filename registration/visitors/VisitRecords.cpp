@@ -213,51 +213,37 @@ std::string RunSqlToText(std::string_view sql) {
 
 void SetBeforeVisitInsertHook(std::function<void(const std::string& id)> hook) { g_beforeInsert = std::move(hook); }
 
-SaveResult DoSavePost(std::string_view inputText) {
-    core::LogMessage("DoSavePost - dat: " + std::string(inputText));
-    SaveResult result;
-    if (!EnsureDbConnection()) {
-        result.message = "Ingen anslutning till databasen.";
-        return result;
-    }
-    const RegistrationSettings& settings = State().reg;
-    std::string input(inputText);
-    auto in = [&input](std::string_view name) { return core::GetTabbedParam(name, input); };
+namespace {
 
-    std::string idPerson = in("Id_Person");
+// The person of a registration: its "Id_Person", else (with "CheckIfVisitorFound") the person of
+// an earlier visit that the registration matches (which may change Input), else the person found
+// by name and company.
+std::string FindPerson(std::string& input, const RegistrationSettings& settings) {
+    std::string idPerson = core::GetTabbedParam("Id_Person", input);
     if (idPerson.empty() && settings.checkIfVisitorFound) idPerson = CheckHits(input, true);
-    if (idPerson.empty()) idPerson = FindVisitorId(in("Enamn"), in("Fnamn"), in("Foretag"), false);
+    if (idPerson.empty())
+        idPerson = FindVisitorId(core::GetTabbedParam("Enamn", input), core::GetTabbedParam("Fnamn", input),
+                                 core::GetTabbedParam("Foretag", input), false);
+    return idPerson;
+}
 
-    std::string hostId = in("MotID");
-    if ((hostId.empty() || hostId == "-1") && core::HasTabbedParam("Mottagare", input))
-        hostId = FindHostIdByName(in("Mottagare"));
-    hostId = TrimText(hostId);
-
-    const core::TDateTime now = core::Now();
-    const std::string nowText = core::FormatIsoDateTime(now);
-    const std::string today = core::FormatIsoDate(now);
-    std::string checkIn, status;
-    if (settings.regCheckin) {
-        checkIn = nowText;
-        status = "2";
-    } else {
-        status = in("Status");
-    }
-    std::string giltFrom = nowText;
-    std::string giltTom = in("GiltTom");
-    if (giltTom.empty()) giltTom = DefaultValidTo();
-
-    // The row to reuse, by its ID; none for a new row.
+// What a registration writes over: the row to reuse (none for a new row), the validity to keep
+// and the person, who gets a new id when neither a row nor the person is known.
+struct RowChoice {
     std::optional<std::string> reuseId;
-    std::string error;
-    auto newPerson = [&]() { return GetNewPersonId(idPerson, &error); };
-    auto failed = [&](std::string message) {
-        result.message = std::move(message);
-        core::LogMessage("DoSavePost post Error - err: " + result.message);
-        core::CloseStatus();
-        return result;
-    };
-    const std::string useThis = in("Use_This_ID_Visit");
+    std::string giltFrom;
+    std::string giltTom;
+    std::string idPerson;
+};
+
+// Chooses the row (Today: the date part of NowText): the row named by "Use_This_ID_Visit"; else the person's booked row of today;
+// else the person's latest row while it is still valid or not checked out (a row that is neither
+// goes to the history); else a new row. False, with the reason in *error, when the new person id
+// could not be made.
+bool ChooseRowToReuse(const std::string& input, const std::string& nowText, const std::string& today, RowChoice& choice,
+                      std::string* error) {
+    auto newPerson = [&]() { return GetNewPersonId(choice.idPerson, error); };
+    const std::string useThis = core::GetTabbedParam("Use_This_ID_Visit", input);
     const std::string order = VisitOrder("Besokare");
     if (!useThis.empty()) {
         std::int32_t visitKey = 0;
@@ -265,62 +251,53 @@ SaveResult DoSavePost(std::string_view inputText) {
         if (core::TryStrToInt32(useThis, &visitKey) &&
             OpenRegQuery(core::SqlText("Select * From [Besokare] Where [id_Visit] = ?").Bind(QVariant(visitKey)), row) &&
             !row.Eof()) {
-            reuseId = row.Text("ID");
-            if (!row.Text("GiltFrom").empty()) giltFrom = row.Text("GiltFrom");
-            if (!row.Text("GiltTom").empty()) giltTom = row.Text("GiltTom");
-            idPerson = row.Text("id_Person");
-        } else if (!newPerson()) {
-            return failed(error);
+            choice.reuseId = row.Text("ID");
+            if (!row.Text("GiltFrom").empty()) choice.giltFrom = row.Text("GiltFrom");
+            if (!row.Text("GiltTom").empty()) choice.giltTom = row.Text("GiltTom");
+            choice.idPerson = row.Text("id_Person");
+            return true;
         }
-    } else if (!idPerson.empty()) {
-        core::Query booked;
-        core::Query any;
-        const core::SqlText byPerson = core::SqlText("Select * From [Besokare] Where [id_Person] = ?").Bind(idPerson);
-        if (OpenRegQuery(core::SqlText(byPerson.text + " and [Status] = '1'" + order, byPerson.values), booked) &&
-            !booked.Eof()) {
-            for (; !booked.Eof(); booked.Next()) {
-                if (core::NormalizeDateText(booked.Text("GiltFrom")).substr(0, 10) == today) {
-                    reuseId = booked.Text("ID");
-                    if (!booked.Text("GiltFrom").empty()) giltFrom = booked.Text("GiltFrom");
-                    if (!booked.Text("GiltTom").empty()) giltTom = booked.Text("GiltTom");
-                    break;
-                }
+        return newPerson();
+    }
+    if (choice.idPerson.empty()) return newPerson();
+    core::Query booked;
+    core::Query any;
+    const core::SqlText byPerson =
+        core::SqlText("Select * From [Besokare] Where [id_Person] = ?").Bind(choice.idPerson);
+    if (OpenRegQuery(core::SqlText(byPerson.text + " and [Status] = '1'" + order, byPerson.values), booked) &&
+        !booked.Eof()) {
+        for (; !booked.Eof(); booked.Next()) {
+            if (core::NormalizeDateText(booked.Text("GiltFrom")).substr(0, 10) == today) {
+                choice.reuseId = booked.Text("ID");
+                if (!booked.Text("GiltFrom").empty()) choice.giltFrom = booked.Text("GiltFrom");
+                if (!booked.Text("GiltTom").empty()) choice.giltTom = booked.Text("GiltTom");
+                break;
             }
-        } else if (OpenRegQuery(core::SqlText(byPerson.text + order, byPerson.values), any) && !any.Eof()) {
-            const std::string storedTom = core::NormalizeDateText(any.Text("GiltTom"));
-            if (any.Text("id_Person") != idPerson) {
-                reuseId = any.Text("ID");
-            } else if (!storedTom.empty() && storedTom > nowText.substr(0, std::min(nowText.size(), storedTom.size()))) {
-                reuseId = any.Text("ID");
-            } else if (any.Text("CheckUt").empty()) {
-                reuseId = any.Text("ID");
-            } else {
-                MoveVisitToHistory(any);  // checked out and no longer valid
-            }
-        } else if (!newPerson()) {
-            return failed(error);
         }
-    } else if (!newPerson()) {
-        return failed(error);
+        return true;
     }
-
-    // The row to edit, or the id of a new one.
-    QSqlDatabase db = RegConnection();
-    core::Query existing;
-    std::string id;
-    bool editing = false;
-    if (reuseId && OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(*reuseId), existing) &&
-        !existing.Eof()) {
-        id = *reuseId;
-        editing = true;
-    } else if (!DoGetNewIndex(id, &error)) {
-        return failed(error);
+    if (OpenRegQuery(core::SqlText(byPerson.text + order, byPerson.values), any) && !any.Eof()) {
+        const std::string storedTom = core::NormalizeDateText(any.Text("GiltTom"));
+        if (any.Text("id_Person") != choice.idPerson) {
+            choice.reuseId = any.Text("ID");
+        } else if (!storedTom.empty() && storedTom > nowText.substr(0, std::min(nowText.size(), storedTom.size()))) {
+            choice.reuseId = any.Text("ID");
+        } else if (any.Text("CheckUt").empty()) {
+            choice.reuseId = any.Text("ID");
+        } else {
+            MoveVisitToHistory(any);  // checked out and no longer valid
+        }
+        return true;
     }
-    if (settings.regIncomplete) status.clear();
+    return newPerson();
+}
 
-    QSqlRecord record = core::TableRecord("Besokare", db);
-    if (record.isEmpty()) return failed(std::string("Tabellen Besokare kan inte läsas: "_cp) + LastRegErrorText());
-    SetText(record, "id_person", idPerson);
+// The Besokare row of a registration, on the table's own record (its column names and types).
+void BuildVisitRecord(QSqlRecord& record, const std::string& input, const RowChoice& choice, const std::string& id,
+                      const std::string& hostId, const std::string& status, const std::string& checkIn,
+                      const RegistrationSettings& settings) {
+    auto in = [&input](std::string_view name) { return core::GetTabbedParam(name, input); };
+    SetText(record, "id_person", choice.idPerson);
     SetText(record, "ID", id);
     SetText(record, "id_mottag", hostId);
     if (!status.empty()) SetText(record, "status", status);
@@ -339,33 +316,99 @@ SaveResult DoSavePost(std::string_view inputText) {
     SetText(record, "Mottagare", in("Mottagare"));
     SetText(record, "CHECKIN", core::NormalizeDateText(checkIn));
     SetText(record, "CHECKUT", "");
-    SetText(record, "GILTFROM", core::NormalizeDateText(giltFrom));
-    SetText(record, "GILTTOM", core::NormalizeDateText(giltTom));
+    SetText(record, "GILTFROM", core::NormalizeDateText(choice.giltFrom));
+    SetText(record, "GILTTOM", core::NormalizeDateText(choice.giltTom));
     StampChangeColumns(record, true);
+}
 
-    core::LogMessage(std::string("DoSavePost före post - rec: "_cp) + RecordText(record));
-    bool posted;
+// Writes Record: over the existing row when Editing, else as a new row, once more under a fresh
+// id (Id and Record change) when another workstation took the id meanwhile. False when nothing
+// was written; *firstError gets the first insert's error when no fresh id could be had.
+bool InsertWithRetry(QSqlRecord& record, std::string& id, bool editing, const core::Query& existing,
+                     std::string* firstError) {
+    QSqlDatabase db = RegConnection();
     if (editing) {
         int changed = 0;
-        posted = core::UpdateRecord("Besokare", record, RowKey(existing), db, true, &changed) && changed == 1;
-    } else {
-        if (g_beforeInsert) g_beforeInsert(id);
-        posted = core::InsertRecord("Besokare", record, db, true);
-        if (!posted) {
-            // Another workstation may have taken the id meanwhile: once more with a fresh one.
-            const std::string firstError = core::ErrorDescription(core::LastQueryError());
-            std::string fresh;
-            if (DoGetNewIndex(fresh, nullptr) && fresh != id) {
-                core::LogMessage("DoSavePost: id " + id + " upptaget, nytt id " + fresh);
-                id = fresh;
-                SetText(record, "ID", id);
-                posted = core::InsertRecord("Besokare", record, db, true);
-            } else {
-                result.message = firstError;
-            }
-        }
+        return core::UpdateRecord("Besokare", record, RowKey(existing), db, true, &changed) && changed == 1;
     }
-    if (posted) {
+    if (g_beforeInsert) g_beforeInsert(id);
+    if (core::InsertRecord("Besokare", record, db, true)) return true;
+    // Another workstation may have taken the id meanwhile: once more with a fresh one.
+    const std::string error = core::ErrorDescription(core::LastQueryError());
+    std::string fresh;
+    if (DoGetNewIndex(fresh, nullptr) && fresh != id) {
+        core::LogMessage("DoSavePost: id " + id + " upptaget, nytt id " + fresh);
+        id = fresh;
+        SetText(record, "ID", id);
+        return core::InsertRecord("Besokare", record, db, true);
+    }
+    *firstError = error;
+    return false;
+}
+
+}  // namespace
+
+SaveResult DoSavePost(std::string_view inputText) {
+    core::LogMessage("DoSavePost - dat: " + std::string(inputText));
+    SaveResult result;
+    if (!EnsureDbConnection()) {
+        result.message = "Ingen anslutning till databasen.";
+        return result;
+    }
+    const RegistrationSettings& settings = State().reg;
+    std::string input(inputText);
+
+    RowChoice choice;
+    choice.idPerson = FindPerson(input, settings);
+
+    std::string hostId = core::GetTabbedParam("MotID", input);
+    if ((hostId.empty() || hostId == "-1") && core::HasTabbedParam("Mottagare", input))
+        hostId = FindHostIdByName(core::GetTabbedParam("Mottagare", input));
+    hostId = TrimText(hostId);
+
+    const core::TDateTime now = core::Now();
+    const std::string nowText = core::FormatIsoDateTime(now);
+    const std::string today = core::FormatIsoDate(now);
+    std::string checkIn, status;
+    if (settings.regCheckin) {
+        checkIn = nowText;
+        status = "2";
+    } else {
+        status = core::GetTabbedParam("Status", input);
+    }
+    choice.giltFrom = nowText;
+    choice.giltTom = core::GetTabbedParam("GiltTom", input);
+    if (choice.giltTom.empty()) choice.giltTom = DefaultValidTo();
+
+    std::string error;
+    auto failed = [&](std::string message) {
+        result.message = std::move(message);
+        core::LogMessage("DoSavePost post Error - err: " + result.message);
+        core::CloseStatus();
+        return result;
+    };
+    if (!ChooseRowToReuse(input, nowText, today, choice, &error)) return failed(error);
+
+    // The row to edit, or the id of a new one.
+    core::Query existing;
+    std::string id;
+    bool editing = false;
+    if (choice.reuseId &&
+        OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(*choice.reuseId), existing) &&
+        !existing.Eof()) {
+        id = *choice.reuseId;
+        editing = true;
+    } else if (!DoGetNewIndex(id, &error)) {
+        return failed(error);
+    }
+    if (settings.regIncomplete) status.clear();
+
+    QSqlRecord record = core::TableRecord("Besokare", RegConnection());
+    if (record.isEmpty()) return failed(std::string("Tabellen Besokare kan inte läsas: "_cp) + LastRegErrorText());
+    BuildVisitRecord(record, input, choice, id, hostId, status, checkIn, settings);
+
+    core::LogMessage(std::string("DoSavePost före post - rec: "_cp) + RecordText(record));
+    if (InsertWithRetry(record, id, editing, existing, &result.message)) {
         core::Query saved;
         if (OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(id), saved) && !saved.Eof())
             result.record = core::RecordToNameValues(saved, false);
