@@ -32,7 +32,8 @@ function(orvanta_add_tests)
     # The environment goes on the discovered tests from a file of our own that CTest reads after
     # the discovery: gtest_discover_tests(PROPERTIES) flattens a list value, so ENVIRONMENT would
     # keep only its first variable.
-    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C ${ARG_ENVIRONMENT})
+    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C
+        "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
     set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake")
     file(WRITE "${env_file}"
         "if(${ARG_NAME}_TESTS)\n"

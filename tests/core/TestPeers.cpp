@@ -17,8 +17,12 @@ namespace testpeers {
 
 namespace {
 
-// The peers' files lie beside this source, in "peers/"; this file serves several test programs.
+// The peers' files lie in tests/core/peers/ of the source tree; this file serves several test
+// programs. The tests get the tree's folder in ORVANTA_SOURCE_DIR; __FILE__ is only the fallback,
+// since a compiler cache may have made it relative to the build folder.
 std::string PeersDir() {
+    if (const char* root = std::getenv("ORVANTA_SOURCE_DIR"); root && *root)
+        return std::string(root) + "/tests/core/peers/";
     const std::string file = __FILE__;
     return file.substr(0, file.find_last_of('/') + 1) + "peers/";
 }
