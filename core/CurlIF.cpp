@@ -1,10 +1,6 @@
 #include "core/CurlIF.h"
 
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <memory>
 #include <mutex>
@@ -83,22 +79,6 @@ int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
     return 0;
 }
 
-// Adds the authorities of the [TLS] "CAFile" to the trust store of the connection, beside the
-// system's.
-CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
-    const auto* settings = static_cast<const TlsSettings*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
-        BIO_new_mem_buf(settings->caPem.data(), static_cast<int>(settings->caPem.size())), &BIO_free);
-    if (!bio || !store) return CURLE_SSL_CERTPROBLEM;
-    while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, cert);  // a certificate already there is no failure
-        X509_free(cert);
-    }
-    ERR_clear_error();
-    return CURLE_OK;
-}
-
 bool HasHeader(const std::vector<std::string>& headers, std::string_view name) {
     for (const std::string& header : headers)
         if (header.size() >= name.size() && SameTextAscii(std::string_view(header).substr(0, name.size()), name))
@@ -145,14 +125,7 @@ void CurlIF::Perform(const CurlRequest& request, CurlResponse* response) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    if (!tls->caPem.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, tls.get());
-    }
+    SetCurlTlsOptions(curl, *tls);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);

@@ -1,5 +1,11 @@
 #include "core/TlsSettings.h"
 
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -22,7 +28,35 @@ std::string ReadWholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Adds the authorities of the [TLS] "CAFile" to the trust store of the connection, beside the
+// system's.
+CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
+    const auto* settings = static_cast<const TlsSettings*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(settings->caPem.data(), static_cast<int>(settings->caPem.size())), &BIO_free);
+    if (!bio || !store) return CURLE_SSL_CERTPROBLEM;
+    while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+        X509_STORE_add_cert(store, cert);  // a certificate already there is no failure
+        X509_free(cert);
+    }
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
 }  // namespace
+
+void SetCurlTlsOptions(void* curlHandle, const TlsSettings& settings) {
+    CURL* curl = static_cast<CURL*>(curlHandle);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    if (!settings.caPem.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &settings);
+    }
+}
 
 void LoadTlsSettings() {
     auto settings = std::make_shared<TlsSettings>();

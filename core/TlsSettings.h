@@ -23,4 +23,9 @@ void LoadTlsSettings();
 /// The copy made by the last LoadTlsSettings(); empty values before the first.
 std::shared_ptr<const TlsSettings> CurrentTlsSettings();
 
+/// Sets the TLS options of a libcurl easy handle (a CURL*): TLS 1.2 at least, the peer's
+/// certificate and host name verified against the system's authorities and those of Settings'
+/// CAFile. Settings must stay alive until the handle's transfers are done.
+void SetCurlTlsOptions(void* curlHandle, const TlsSettings& settings);
+
 }  // namespace core

@@ -3,8 +3,9 @@
 //
 // ConnectedServices is the interface; ConnectedServicesStandIn answers as a site with none of
 // them set up: Wi-Fi not started, no accounts, empty alert settings, no mail, no I/O plug-in, no
-// update. Its DoWithThread is the real one. Texts are Windows-1252; records are tabbed parameter
-// strings. UI thread only, except the callbacks DoWithThread runs on its worker.
+// update. The program's own services (services/ProgramServices.h) derive from the stand-in and
+// override what is built. Texts are Windows-1252; records are tabbed parameter strings. UI thread
+// only, except the callbacks DoWithThread runs on its worker.
 #pragma once
 
 #include <QCoreApplication>

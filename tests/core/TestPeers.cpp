@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -137,18 +140,142 @@ PeerProcess::~PeerProcess() {
     ::waitpid(m_pid, &status, 0);
 }
 
-HttpPeer::HttpPeer()
-    : m_process(
-          [] {
-              const Certificates& c = TestCertificates();
-              return std::vector<std::string>{"/usr/bin/python3",
-                                              PeersDir() + "http_peer.py",
-                                              "plain",
-                                              "good:" + c.serverCert + ":" + c.serverKey,
-                                              "untrusted:" + c.untrustedCert + ":" + c.untrustedKey,
-                                              "wrongname:" + c.wrongNameCert + ":" + c.wrongNameKey};
-          }(),
-          10000) {}
+HttpPeer::HttpPeer() : HttpPeer(std::string()) {}
+
+namespace {
+
+std::vector<std::string> HttpPeerArguments(const std::string& journalDir) {
+    const Certificates& c = TestCertificates();
+    std::vector<std::string> argv{"/usr/bin/python3", PeersDir() + "http_peer.py"};
+    if (!journalDir.empty()) {
+        argv.push_back("--journal");
+        argv.push_back(journalDir);
+    }
+    argv.insert(argv.end(), {"plain", "good:" + c.serverCert + ":" + c.serverKey,
+                             "untrusted:" + c.untrustedCert + ":" + c.untrustedKey,
+                             "wrongname:" + c.wrongNameCert + ":" + c.wrongNameKey});
+    return argv;
+}
+
+// A JSON string of ASCII text (method, prefix, header names and values).
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        out += digits[static_cast<unsigned char>(c) >> 4];
+        out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+HttpPeer::HttpPeer(const std::string& journalDir)
+    : m_journalDir(journalDir), m_process(HttpPeerArguments(journalDir), 10000) {}
+
+void HttpPeer::Script(const std::string& method, const std::string& prefix, std::vector<Answer> answers) {
+    std::erase_if(m_rules, [&](const Rule& rule) { return rule.method == method && rule.prefix == prefix; });
+    m_rules.push_back({method, prefix, std::move(answers)});
+    std::string json = "[";
+    for (const Rule& rule : m_rules) {
+        if (json.size() > 1) json += ",";
+        json += "{\"method\":" + JsonString(rule.method) + ",\"prefix\":" + JsonString(rule.prefix) + ",\"answers\":[";
+        for (std::size_t i = 0; i < rule.answers.size(); ++i) {
+            const Answer& answer = rule.answers[i];
+            if (i > 0) json += ",";
+            json += "{\"status\":" + std::to_string(answer.status) + ",\"headers\":[";
+            for (std::size_t h = 0; h < answer.headers.size(); ++h) {
+                if (h > 0) json += ",";
+                json += "[" + JsonString(answer.headers[h].first) + "," + JsonString(answer.headers[h].second) + "]";
+            }
+            json += "],\"body_hex\":\"" + Hex(answer.body) + "\"}";
+        }
+        json += "]}";
+    }
+    json += "]";
+    // Written beside and renamed, so the peer never reads half a table.
+    const std::string table = m_journalDir + "/answers.json";
+    testsupport::WriteFileBytes(table + ".tmp", json);
+    std::filesystem::rename(table + ".tmp", table);
+}
+
+std::vector<HttpPeer::Request> HttpPeer::Journal() const {
+    const std::string text = testsupport::ReadFileBytes(m_journalDir + "/journal");
+    std::vector<Request> requests;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string head = text.substr(at, end - at);
+        const auto length = static_cast<std::size_t>(core::GetTabbedParamInt("length", head, 0));
+        Request request;
+        request.method = core::GetKeyValue("method=", "\t" + head);
+        request.path = core::GetKeyValue("path=", "\t" + head);
+        for (std::size_t start = 0; start < head.size();) {
+            std::size_t tab = head.find('\t', start);
+            if (tab == std::string::npos) tab = head.size();
+            if (head.compare(start, 2, "h.") == 0) request.headers += head.substr(start, tab - start) + "\t";
+            start = tab + 1;
+        }
+        request.body = text.substr(end + 1, length);
+        requests.push_back(std::move(request));
+        at = end + 1 + length + 1;
+    }
+    return requests;
+}
+
+SmtpPeer::SmtpPeer(const Options& options) {
+    std::vector<std::string> argv{"/usr/bin/python3", PeersDir() + "smtp_peer.py", m_spool.path()};
+    if (!options.certFile.empty()) argv.insert(argv.end(), {"--starttls", options.certFile, options.keyFile});
+    if (!options.auth.empty()) argv.insert(argv.end(), {"--auth", options.auth});
+    if (options.authPlainOk) argv.push_back("--auth-plain-ok");
+    if (!options.rejectRcpt.empty()) argv.insert(argv.end(), {"--reject-rcpt", options.rejectRcpt});
+    m_process = std::make_unique<PeerProcess>(argv, 10000);
+}
+
+int SmtpPeer::port() const { return static_cast<int>(core::GetTabbedParamInt("smtp", m_process->firstLine(), 0)); }
+
+std::vector<SmtpPeer::Message> SmtpPeer::Messages() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_spool.path()))
+        if (entry.path().extension() == ".msg") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<Message> messages;
+    for (const std::string& file : files) {
+        const std::string text = testsupport::ReadFileBytes(file);
+        const std::size_t end = text.find('\n');
+        const std::string head = text.substr(0, end);
+        Message message;
+        message.from = core::GetKeyValue("from=", "\t" + head);
+        message.tls = core::GetKeyValue("tls=", "\t" + head) == "1";
+        message.login = core::GetKeyValue("login=", "\t" + head);
+        const std::string recipients = core::GetKeyValue("rcpt=", "\t" + head);
+        for (std::size_t start = 0; start < recipients.size();) {
+            std::size_t semicolon = recipients.find(';', start);
+            if (semicolon == std::string::npos) semicolon = recipients.size();
+            message.recipients.push_back(recipients.substr(start, semicolon - start));
+            start = semicolon + 1;
+        }
+        message.data = end == std::string::npos ? std::string() : text.substr(end + 1);
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
 
 int HttpPeer::port(const std::string& name) const {
     return static_cast<int>(core::GetTabbedParamInt(name, m_process.firstLine(), 0));

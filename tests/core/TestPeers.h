@@ -1,5 +1,5 @@
-// Loopback peers for the HTTP and directory tests: throw-away certificates made with the openssl
-// command line, and a peer process whose first output line names its ports.
+// Loopback peers for the HTTP, mail and directory tests: throw-away certificates made with the
+// openssl command line, and a peer process whose first output line names its ports.
 #pragma once
 
 #include <sys/types.h>
@@ -43,16 +43,76 @@ private:
 /// The HTTP(S) peer with four servers: "plain" (http), "good" (https, trusted authority once
 /// its CAFile is set), "untrusted" (another authority) and "wrongname" (a certificate for another
 /// name).
+///
+/// Made with a journal folder, it also answers requests below "/script/" from the answers the
+/// test scripts beforehand, and keeps a journal of them (see peers/http_peer.py).
 class HttpPeer {
 public:
     HttpPeer();
+    /// Scripted mode with its journal and answer table in JournalDir (UTF-8, an existing folder).
+    explicit HttpPeer(const std::string& journalDir);
     bool running() const { return m_process.running(); }
     int port(const std::string& name) const;
     /// "http://127.0.0.1:<port>" + path for "plain", else "https://127.0.0.1:<port>" + path.
     std::string url(const std::string& name, const std::string& path) const;
 
+    struct Answer {
+        int status = 200;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;  // bytes
+    };
+    /// Requests with Method whose path (and query) begins with Prefix get these answers in turn,
+    /// the last one repeating. Replaces an earlier rule for the same method and prefix; every rule
+    /// starts over from its first answer.
+    void Script(const std::string& method, const std::string& prefix, std::vector<Answer> answers);
+
+    struct Request {
+        std::string method;
+        std::string path;     // path and query as sent
+        std::string headers;  // tabbed items "h.<name in lower case>=value"
+        std::string body;     // bytes
+    };
+    /// The scripted requests so far, oldest first.
+    std::vector<Request> Journal() const;
+
 private:
+    std::string m_journalDir;
+    struct Rule {
+        std::string method, prefix;
+        std::vector<Answer> answers;
+    };
+    std::vector<Rule> m_rules;
     PeerProcess m_process;
+};
+
+/// The SMTP peer (peers/smtp_peer.py on aiosmtpd) on a free 127.0.0.1 port, spooling every
+/// accepted message in a temporary folder of its own.
+class SmtpPeer {
+public:
+    struct Options {
+        std::string certFile, keyFile;  // set: STARTTLS is offered with this certificate
+        std::string auth;               // "USER:PASSWORD": AUTH LOGIN and PLAIN with these only
+        bool authPlainOk = false;       // AUTH offered before STARTTLS too
+        std::string rejectRcpt;         // recipients holding this text get 550
+    };
+    SmtpPeer() : SmtpPeer(Options{}) {}
+    explicit SmtpPeer(const Options& options);
+    bool running() const { return m_process->running(); }
+    int port() const;
+
+    struct Message {
+        std::string from;
+        std::vector<std::string> recipients;
+        bool tls = false;
+        std::string login;  // the user name of an accepted AUTH; "" without
+        std::string data;   // the message as received (after the dot-unstuffing of DATA)
+    };
+    /// The accepted messages so far, in the order they came.
+    std::vector<Message> Messages() const;
+
+private:
+    testsupport::TempDir m_spool;
+    std::unique_ptr<PeerProcess> m_process;
 };
 
 /// slapd on 127.0.0.1 with its own configuration and database in a temporary folder: suffix

@@ -1,9 +1,19 @@
 #!/usr/bin/python3
 """Loopback HTTP(S) peer for the HTTP client tests.
 
-Usage: http_peer.py NAME[:CERT:KEY] ...
+Usage: http_peer.py [--journal DIR] NAME[:CERT:KEY] ...
 Starts one server on 127.0.0.1 per argument (plain HTTP without CERT and KEY, else TLS with that
 certificate) and prints one line "NAME=PORT<TAB>NAME=PORT..." once all listen. Runs until killed.
+
+Scripted mode (with --journal DIR): a request below /script/ is appended to DIR/journal, then
+answered from DIR/answers.json, which the test writes before the request:
+  [{"method": "POST", "prefix": "/script/relay", "answers": [
+      {"status": 200, "headers": [["Content-Type", "text/plain"]], "body_hex": "4f4b"}, ...]}]
+The rule with the longest prefix of the request's path (and query) for its method answers; its
+answers are taken in turn, the last one repeating; a rewritten table starts every rule over. No
+rule: 404 "no script". A journal entry is one line of TAB-separated items "method=",
+"path=" (path and query), "h.<header>=value" for every header (names lower-cased) and
+"length=<body bytes>", then the body bytes and a newline.
 
 Paths:
   /echo...       a tabbed record of the request: method, path, tls (version), h.<header>=value for
@@ -18,6 +28,8 @@ Paths:
   /unknownlength 1000 bytes without Content-Length, ended by closing the connection
 """
 import http.server
+import json
+import os
 import socketserver
 import ssl
 import sys
@@ -26,6 +38,8 @@ import time
 
 HISTORY = []
 LOCK = threading.Lock()
+JOURNAL_DIR = None
+SCRIPT = {"text": None, "turns": {}}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -57,12 +71,48 @@ class Handler(http.server.BaseHTTPRequestHandler):
         text = "\t".join(items) + "\tbody="
         return text.encode("latin-1", "replace") + body
 
+    def _scripted(self, body):
+        items = ["method=" + self.command, "path=" + self.path]
+        for name, value in self.headers.items():
+            items.append("h." + name.lower() + "=" + value)
+        items.append("length=%d" % len(body))
+        entry = "\t".join(items).encode("latin-1", "replace") + b"\n" + body + b"\n"
+        with LOCK:
+            with open(os.path.join(JOURNAL_DIR, "journal"), "ab") as journal:
+                journal.write(entry)
+            try:
+                with open(os.path.join(JOURNAL_DIR, "answers.json"), encoding="utf-8") as table:
+                    text = table.read()
+            except OSError:
+                text = "[]"
+            if text != SCRIPT["text"]:
+                SCRIPT["text"] = text
+                SCRIPT["turns"] = {}
+            best = None
+            for index, rule in enumerate(json.loads(text)):
+                if rule["method"] == self.command and self.path.startswith(rule["prefix"]):
+                    if best is None or len(rule["prefix"]) > len(best[1]["prefix"]):
+                        best = (index, rule)
+            answer = None
+            if best is not None and best[1]["answers"]:
+                turn = SCRIPT["turns"].get(best[0], 0)
+                SCRIPT["turns"][best[0]] = turn + 1
+                answers = best[1]["answers"]
+                answer = answers[min(turn, len(answers) - 1)]
+        if answer is None:
+            self._send(404, b"no script")
+        else:
+            self._send(answer["status"], bytes.fromhex(answer.get("body_hex", "")),
+                       [tuple(h) for h in answer.get("headers", [])])
+
     def _handle(self):
         body = self._body()
         with LOCK:
             HISTORY.append("%s %s %s" % (self.command, self.path, self.headers.get("Authorization", "-")))
         path = self.path
-        if path.startswith("/echo"):
+        if JOURNAL_DIR and path.startswith("/script/"):
+            self._scripted(body)
+        elif path.startswith("/echo"):
             self._send(200, self._echo(body), [("Content-Type", "text/plain")])
         elif path.startswith("/auth"):
             if self.headers.get("Authorization"):
@@ -110,8 +160,13 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
+    global JOURNAL_DIR
+    args = sys.argv[1:]
+    if args[:1] == ["--journal"]:
+        JOURNAL_DIR = args[1]
+        args = args[2:]
     ports = []
-    for arg in sys.argv[1:]:
+    for arg in args:
         parts = arg.split(":")
         server = Server(("127.0.0.1", 0), Handler)
         if len(parts) == 3:

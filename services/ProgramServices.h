@@ -1,0 +1,17 @@
+// The program's connected services: the stand-in's answers, with the members built so far
+// overridden (mail workers, worker threads). The main window makes one of these.
+#pragma once
+
+#include "services/ConnectedServices.h"
+
+namespace services {
+
+class ProgramServices : public ConnectedServicesStandIn {
+public:
+    /// One mail worker per message (services/mail/MailWorker.h).
+    void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) override;
+    /// A registered worker that catches every error of the callback (services/WorkerThreads.h).
+    void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override;
+};
+
+}  // namespace services

@@ -1,0 +1,30 @@
+// An outgoing message as the mail worker and the mail engine describe it, turned into what
+// SmtpIF sends: the envelope, the headers (Date, From, To, Cc, Subject; never Bcc), the text part
+// and the attachments that exist. Texts are Windows-1252.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services/mail/SmtpIF.h"
+
+namespace services {
+
+struct MailParts {
+    std::string from;  // one address: "addr" or "Name <addr>"
+    std::string to, cc, bcc;  // comma-separated address lists
+    std::string subject;
+    std::string body;  // an HTML part when it holds "<html>" (case ignored), else plain text
+    std::vector<std::string> attachments;  // file paths
+};
+
+/// Fills the message items of *Request (everything but server, port, TLS and login). False with
+/// *error naming the entry when From or an address of To, CC or BCC is not valid; nothing is to
+/// be sent then. Attachment paths that name no existing file are skipped and listed in *missing.
+bool BuildSmtpMessage(const MailParts& parts, SmtpRequest* request, std::vector<std::string>* missing,
+                      std::string* error);
+
+/// The paths of an "Attachments" item: ";" and TAB separate them; empty entries are dropped.
+std::vector<std::string> SplitAttachmentList(const std::string& item);
+
+}  // namespace services

@@ -1,0 +1,197 @@
+#include "services/mail/SmtpIF.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace services {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Exchange {
+    const SmtpRequest* request = nullptr;
+    int replies = 0;
+    std::string lastRefusal;  // the last reply with a 4xx or 5xx code
+    bool loggingIn = false;
+    bool sending = false;
+};
+
+void Status(const Exchange& exchange, const std::string& text) {
+    if (exchange.request->status) exchange.request->status(text);
+}
+
+// libcurl hands every reply line of the server to the header callback.
+std::size_t OnReply(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    const std::size_t bytes = size * count;
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty()) return bytes;
+    ++exchange->replies;
+    const std::string code = line.substr(0, 3);
+    if (code[0] == '4' || code[0] == '5') exchange->lastRefusal = line;
+    if (exchange->replies == 1) {
+        Status(*exchange, "Connected");
+    } else if (code == "220" && exchange->request->requireTls) {
+        Status(*exchange, "Starting TLS");
+    } else if (code == "334" && !exchange->loggingIn) {
+        exchange->loggingIn = true;
+        Status(*exchange, "Logging in");
+    } else if (code == "354" && !exchange->sending) {
+        exchange->sending = true;
+        Status(*exchange, "Sending");
+    }
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow) {
+    const auto* exchange = static_cast<const Exchange*>(user);
+    if (ulNow > 0 || ulTotal > 0) exchange->request->progress(ulNow, ulTotal);
+    return 0;
+}
+
+// Host names, IPv4 addresses and bracketed IPv6 addresses only, so that no text of the settings
+// can change the URL.
+bool IsPlainHostName(const std::string& name) {
+    if (name.empty()) return false;
+    if (name.front() == '[') {
+        if (name.back() != ']' || name.size() < 3) return false;
+        for (std::size_t i = 1; i + 1 < name.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(name[i])) && name[i] != ':' && name[i] != '.') return false;
+        return true;
+    }
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
+    return true;
+}
+
+bool IsConnectError(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_URL_MALFORMAT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool Append(Slist& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (!grown) return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+}  // namespace
+
+SmtpIF::SmtpIF() : m_handle(nullptr) {
+    GlobalInit();
+    m_handle = curl_easy_init();
+}
+
+SmtpIF::~SmtpIF() {
+    if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
+}
+
+SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls) {
+    SmtpResult result;
+    CURL* curl = static_cast<CURL*>(m_handle);
+    if (!curl) {
+        result.error = "The SMTP client could not be created";
+        return result;
+    }
+    if (!IsPlainHostName(request.server)) {
+        result.connectFailed = true;
+        result.error = request.server.empty() ? "No server name given" : "Not a server name: " + request.server;
+        return result;
+    }
+    curl_easy_reset(curl);
+    Exchange exchange;
+    exchange.request = &request;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    const std::string ehlo = IsPlainHostName(request.ehloName) ? request.ehloName : std::string("localhost");
+    const std::string url = "smtp://" + request.server + ":" + std::to_string(request.port) + "/" + ehlo;
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    core::SetCurlTlsOptions(curl, tls);
+    if (!request.userId.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, request.userId.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    if (request.progress) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+    }
+
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + request.mailFrom + ">").c_str());
+    Slist recipients;
+    for (const std::string& recipient : request.recipients) Append(recipients, "<" + recipient + ">");
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
+    Slist headers;
+    for (const std::string& header : request.headers) Append(headers, header);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl));
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    curl_mime_data(text, request.body.data(), request.body.size());
+    curl_mime_type(text, request.bodyType.c_str());
+    curl_mime_encoder(text, "quoted-printable");
+    for (const SmtpAttachment& attachment : request.attachments) {
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        curl_mime_filedata(part, attachment.diskPath.c_str());
+        curl_mime_filename(part, attachment.fileName.c_str());
+        curl_mime_type(part, attachment.contentType.c_str());
+        curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+
+    Status(exchange, "Connecting to " + request.server + ":" + std::to_string(request.port));
+    const CURLcode code = curl_easy_perform(curl);
+    result.connected = exchange.replies > 0;
+    if (code == CURLE_OK) {
+        result.ok = true;
+        Status(exchange, "Done");
+    } else {
+        result.connectFailed = IsConnectError(code) || exchange.replies == 0 ||
+                               (exchange.replies == 1 && code == CURLE_WEIRD_SERVER_REPLY);
+        result.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        if (!exchange.lastRefusal.empty()) result.error += " (" + exchange.lastRefusal + ")";
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    return result;
+}
+
+}  // namespace services

@@ -1,0 +1,70 @@
+// One SMTP delivery over libcurl: the layer under the mail worker and the mail engine.
+//
+// The message goes as libcurl's MIME (multipart/mixed): one text part, quoted-printable, then one
+// base64 part per attachment; the headers given here go on top. With RequireTls the connection
+// must be upgraded by STARTTLS (TLS 1.2 at least, certificate and host name verified against the
+// system's and the [TLS] "CAFile" authorities) before anything else is said, a login included;
+// a server without STARTTLS fails the delivery. With a user name libcurl logs in with a mechanism
+// the server offers; a server that offers none gets no login. Connect time-out 30 s; a transfer
+// idle for 60 s fails. Nothing of the exchange is logged or traced here.
+//
+// An SmtpIF serves one thread at a time. Texts are as they go on the wire: headers 7-bit ASCII,
+// body and names UTF-8, paths in the file system's form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/TlsSettings.h"
+
+namespace services {
+
+struct SmtpAttachment {
+    std::string diskPath;
+    std::string fileName;     // as the recipient sees it
+    std::string contentType;  // "application/pdf", ...
+};
+
+struct SmtpRequest {
+    std::string server;  // host name or address
+    int port = 25;
+    bool requireTls = false;
+    std::string userId;    // login name; "" for no login
+    std::string password;  // plain
+    std::string ehloName;  // the name this machine gives in EHLO
+    std::string mailFrom;  // envelope sender, the bare address ("" for the null sender)
+    std::vector<std::string> recipients;  // envelope recipients, bare addresses
+    std::vector<std::string> headers;     // "Name: value" lines
+    std::string body;
+    std::string bodyType;  // "text/plain; charset=UTF-8", ...
+    std::vector<SmtpAttachment> attachments;
+    /// Our own phase texts ("Connecting to ...", "Starting TLS", "Logging in", "Sending", "Done").
+    std::function<void(const std::string& text)> status;
+    /// Bytes of the message sent so far and its expected total (0 while unknown).
+    std::function<void(std::int64_t sent, std::int64_t total)> progress;
+};
+
+struct SmtpResult {
+    bool ok = false;
+    bool connectFailed = false;  // the failure came before the server greeted (or was a time-out)
+    bool connected = false;      // the server greeted
+    std::string error;           // libcurl's error text, then the server's last refusal in brackets
+};
+
+class SmtpIF {
+public:
+    SmtpIF();
+    ~SmtpIF();
+    SmtpIF(const SmtpIF&) = delete;
+    SmtpIF& operator=(const SmtpIF&) = delete;
+
+    /// Delivers the message. Never throws.
+    SmtpResult Send(const SmtpRequest& request, const core::TlsSettings& tls);
+
+private:
+    void* m_handle;  // CURL*
+};
+
+}  // namespace services

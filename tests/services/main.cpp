@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "core/ui/MessageBoxes.h"
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+    // Headless unless told otherwise (CTest sets the same for every test).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    core::InstallQtMessageSink();
+    return testsupport::RunAllTests(argc, argv);
+}
