@@ -141,8 +141,11 @@ void RelayRoute(const std::string& subject, const std::string& body, const std::
     core::LogMessage("aUrl: " + address);
     core::LogMessage("GetHttp: " + address);
     core::HttpResult result;
-    core::HttpRequest(1, 1, "", "", address, data, "ContentType=application/x-www-form-urlencoded\tUseDLL=1\t", {},
-                      &result);
+    // The time-outs of the SMTP route, so a relay that stops answering cannot hold the worker.
+    core::HttpRequest(1, 1, "", "", address, data,
+                      "ContentType=application/x-www-form-urlencoded\tUseDLL=1\tConnectTimeout=30000\t"
+                      "ReadTimeout=60000\t",
+                      {}, &result);
     core::LogMessage("GetHttp done: " + std::to_string(result.status));
     core::LogMessage("res: " + result.body);
     const bool success = result.ok && (result.status == 0 || (result.status >= 200 && result.status <= 299));
