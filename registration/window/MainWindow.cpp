@@ -49,6 +49,9 @@
 #include "registration/window/StartupMode.h"
 #include "registration/window/StartupStatus.h"
 #include "registration/RegistrationState.h"
+#include "services/ProgramServices.h"
+#include "services/WorkerThreads.h"
+#include "services/mail/MailSettings.h"
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 
@@ -87,7 +90,7 @@ QRect PrimaryScreenRect() {
 TForm1::Services TForm1::DefaultServices() {
     Services services;
     services.capture = std::make_unique<capture::CaptureServicesStandIn>();
-    services.connected = std::make_unique<services::ConnectedServicesStandIn>();
+    services.connected = std::make_unique<services::ProgramServices>();
     services.themes = std::make_unique<themes::DefaultThemeServices>();
     return services;
 }
@@ -98,7 +101,7 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
       m_pageHost(std::make_unique<MainPageHost>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     if (!m_services.capture) m_services.capture = std::make_unique<capture::CaptureServicesStandIn>();
-    if (!m_services.connected) m_services.connected = std::make_unique<services::ConnectedServicesStandIn>();
+    if (!m_services.connected) m_services.connected = std::make_unique<services::ProgramServices>();
     if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
 
     // The browser panel fills the client area below the menu bar; its own top there is 0, as
@@ -233,9 +236,10 @@ void TForm1::BindLanguageCallbacks() {
 
 void TForm1::FormCreate() {
     MainSettings& s = State().app;
-    // The site's cipher key and TLS trust, before anything reads a setting.
+    // The site's cipher key, TLS trust and mail settings, before anything reads a setting.
     core::LoadCipherSettings();
     core::LoadTlsSettings();
+    services::LoadMailSettings();
     // 1-3: the version text is kVersionText; the formats are the fixed Swedish table.
     core::LogMessage("Start");
     // 4: the browser is Chromium, newer than anything the flag asks about.
@@ -549,6 +553,8 @@ void TForm1::FormClose() {
     m_closed = true;
     m_timIdle->stop();
     m_timResult->stop();
+    // A mail started just before closing still goes out; a worker that hangs is left behind.
+    services::WaitForWorkers(10000);
     m_services.capture->FreePlugins();
     RemoveKeyboardHook();
     CloseRegConnection();
