@@ -12,11 +12,6 @@ namespace core {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
     const CurlRequest* request = nullptr;
     CurlResponse* response = nullptr;
@@ -95,8 +90,13 @@ struct MimeDeleter {
 
 }  // namespace
 
+void CurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 CurlIF::CurlIF() : m_handle(nullptr) {
-    GlobalInit();
+    CurlGlobalInit();
     m_handle = curl_easy_init();
 }
 

@@ -53,6 +53,10 @@ struct CurlResponse {
     std::string error;       // the status line for an HTTP error, else libcurl's error text
 };
 
+/// libcurl's process-wide set-up, done once whoever calls first; every maker of a libcurl handle
+/// calls it before curl_easy_init.
+void CurlGlobalInit();
+
 class CurlIF {
 public:
     CurlIF();

@@ -4,16 +4,12 @@
 
 #include <cctype>
 #include <memory>
-#include <mutex>
+
+#include "core/CurlIF.h"
 
 namespace services {
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Exchange {
     const SmtpRequest* request = nullptr;
@@ -104,7 +100,7 @@ bool Append(Slist& list, const std::string& line) {
 }  // namespace
 
 SmtpIF::SmtpIF() : m_handle(nullptr) {
-    GlobalInit();
+    core::CurlGlobalInit();
     m_handle = curl_easy_init();
 }
 
