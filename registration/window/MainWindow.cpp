@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "capture/DefaultCaptureServices.h"
 #include "core/Cp1252.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/bridge/BridgePage.h"
@@ -89,7 +90,7 @@ QRect PrimaryScreenRect() {
 
 TForm1::Services TForm1::DefaultServices() {
     Services services;
-    services.capture = std::make_unique<capture::CaptureServicesStandIn>();
+    services.capture = std::make_unique<capture::DefaultCaptureServices>();
     services.connected = std::make_unique<services::ProgramServices>();
     services.themes = std::make_unique<themes::DefaultThemeServices>();
     return services;
@@ -521,19 +522,24 @@ void TForm1::CloseAskedByProgram() {
     close();
 }
 
+bool TForm1::CloseMustWait() {
+    return State().BadgePrint().PrintInProgress() || m_services.capture->CaptureInProgress();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
         return;
     }
-    // A close asked while a print runs (from inside its message pumping) waits for its end.
-    if (State().BadgePrint().PrintInProgress()) {
+    // A close asked while a print or a capture runs (from inside its message pumping) waits for
+    // its end: both use objects the close frees.
+    if (CloseMustWait()) {
         event->ignore();
         if (!m_closeAfterPrint) {
             m_closeAfterPrint = new QTimer(this);
             m_closeAfterPrint->setInterval(100);
             connect(m_closeAfterPrint, &QTimer::timeout, this, [this] {
-                if (State().BadgePrint().PrintInProgress()) return;
+                if (CloseMustWait()) return;
                 m_closeAfterPrint->stop();
                 close();
             });

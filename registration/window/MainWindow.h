@@ -123,6 +123,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// True while a badge prints or a picture is taken: a close then waits for its end.
+    bool CloseMustWait();
     void showEvent(QShowEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,7 +174,7 @@ private:
     QTimer* m_timStart = nullptr;
     QTimer* m_timAfterReg = nullptr;
     QTimer* m_timIdle = nullptr;
-    QTimer* m_closeAfterPrint = nullptr;  // a close waiting for the running print to end
+    QTimer* m_closeAfterPrint = nullptr;  // a close waiting for the running print or capture to end
 
     QMenu* m_menuFile = nullptr;
     QMenu* m_menuOptions = nullptr;
