@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "printing/engine/RenderProfile.h"
+#include "printing/RenderProfile.h"
 
 namespace printing {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/ProgramHome.h"
-#include "printing/barcodes/plessey_plugin.h"
+#include "printing/barcodes/PlesseyPluginInterface.h"
 
 namespace printing {
 

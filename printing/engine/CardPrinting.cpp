@@ -18,7 +18,6 @@
 namespace printing {
 
 namespace {
-constexpr std::string_view kBacksideNewPage = "BacksideNewPage";
 constexpr double kPaperCorner = -999;
 }  // namespace
 
@@ -47,7 +46,13 @@ namespace {
 /// The orientation a layout's "ori" asks for: 1, 2 or 0 (none).
 int LayoutOrientation(std::string_view firstLine) {
     const std::string ori = GetLayoutValue(layoutkey::kOrientation, firstLine);
-    return ori == "1" ? 1 : ori == "2" ? 2 : 0;
+    return ori == layoutvalue::kOrientationPortrait ? 1 : ori == layoutvalue::kOrientationLandscape ? 2 : 0;
+}
+
+/// A mould's card slot for the back side: "tpe" "b", or "bak" set.
+bool IsBackSlot(std::string_view slot) {
+    return GetLayoutValue(layoutkey::kSlotSide, slot) == layoutvalue::kSlotBackSide ||
+           GetLayoutValue(layoutkey::kBackSide, slot) == layoutvalue::kSet;
 }
 }  // namespace
 
@@ -94,7 +99,7 @@ bool PrintEngine::LoadCardSides(const std::string& path, CardSides& sides) {
         }
     }
     const std::string mould = GetLayoutValue(layoutkey::kMould, first);
-    sides.backsideNewPage = core::IsSameText(mould, kBacksideNewPage);
+    sides.backsideNewPage = core::IsSameText(mould, layoutvalue::kBacksideNewPage);
     if (!mould.empty() && !sides.backsideNewPage) {
         if (const auto file = FindExistingFile(folder + mould + ".qxm")) {
             if (LoadCached(m_mould, *file, frontReloaded, nullptr)) sides.mould = *file;
@@ -144,8 +149,7 @@ void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double
         for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
             const std::string& slot = m_mould.lines[i];
             if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
-            const bool backSlot =
-                GetLayoutValue("tpe", slot) == "b" || GetLayoutValue(layoutkey::kBackSide, slot) == "1";
+            const bool backSlot = IsBackSlot(slot);
             max += backSlot ? (haveBack ? DrawnObjectCount(m_back.lines) : 0) : DrawnObjectCount(m_front.lines);
         }
         ShowProgress(ProgressCaption(sides.front), max);
@@ -156,8 +160,7 @@ void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double
             ProcessPendingMessages();
             const std::string angle = GetLayoutValue(layoutkey::kAngle, slot);
             const int rotation = angle.empty() ? 0 : static_cast<int>(ParseLayoutNumber(angle));
-            const bool backSlot =
-                GetLayoutValue("tpe", slot) == "b" || GetLayoutValue(layoutkey::kBackSide, slot) == "1";
+            const bool backSlot = IsBackSlot(slot);
             const double top = ParseLayoutNumber(Value(layoutkey::kTop, slot)) + topMm;
             const double left = ParseLayoutNumber(Value(layoutkey::kLeft, slot)) + leftMm;
             if (!backSlot) {

@@ -1,4 +1,4 @@
-// Drawing one layout: boxes, visibility, texts and shapes. Pictures are in PictureObject.cpp.
+// Drawing one layout: boxes, visibility, texts and shapes. Pictures are in PictureObjects.cpp.
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>

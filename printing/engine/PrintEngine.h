@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/RenderProfile.h"
 #include "printing/engine/PrintDialogs.h"
 #include "printing/engine/PrintFields.h"
 #include "printing/engine/RenderContext.h"
-#include "printing/engine/RenderProfile.h"
 #include "printing/layoutfile/LayoutImageStore.h"
 #include "printing/pictures/OpacityBlender.h"
 #include "printing/pictures/Picture.h"

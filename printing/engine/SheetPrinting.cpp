@@ -82,7 +82,7 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
     run->lines = m_front.lines;
     const std::string first = run->lines.empty() ? std::string() : run->lines.front();
     const std::string mould = GetLayoutValue(layoutkey::kMould, first);
-    if (!mould.empty() && !core::IsSameText(mould, "BacksideNewPage")) {
+    if (!mould.empty() && !core::IsSameText(mould, layoutvalue::kBacksideNewPage)) {
         if (const auto file = FindExistingFile(FolderOfPath(path) + mould + ".qxm")) {
             if (LoadCached(m_mould, *file, false, nullptr)) run->mould = m_mould.lines;
         }
@@ -100,8 +100,8 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
         // The layout's own orientation is applied before the job starts.
         const std::string ori =
             GetLayoutValue(layoutkey::kOrientation, run->mould.empty() ? first : run->mould.front());
-        if (ori == "1") orientation = a4Landscape ? 2 : 1;
-        if (ori == "2") orientation = 2;
+        if (ori == layoutvalue::kOrientationPortrait) orientation = a4Landscape ? 2 : 1;
+        if (ori == layoutvalue::kOrientationLandscape) orientation = 2;
         run->page =
             PageTarget::Printer(printers.CurrentPrinter(), printers.GetCurrentPrinterName(), "Quorvex", orientation);
         if (!run->page) {
@@ -150,10 +150,12 @@ void PrintEngine::TakeSheetLayout(SheetRun& run, int columns, int rowsPerPage) {
         }
     run.cardHeightMm = Number(layoutkey::kHeight, first, 0);
     if (run.list) {
-        const std::string rco = GetLayoutValue("rco", ListObjectLine);
+        const std::string rco = GetLayoutValue(layoutkey::kRowCount, ListObjectLine);
         char* end = nullptr;
         const long rows = std::strtol(rco.c_str(), &end, 10);
-        run.rowsPerPage = rowsPerPage > 0 ? rowsPerPage : (!rco.empty() && *end == 0 && rows >= 2 ? rows : 50);
+        run.rowsPerPage = rowsPerPage > 0
+                              ? rowsPerPage
+                              : (!rco.empty() && *end == 0 && rows >= 2 ? rows : layoutdefault::kRowsPerPage);
     }
     run.extraColumns = columns > 1 ? columns - 1 : 0;
     run.pitchMm = run.extraColumns > 0 ? 210.0 / columns : Number(layoutkey::kWidth, first, 0);
@@ -257,10 +259,11 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
     const int width = static_cast<int>(std::lround(num(layoutkey::kWidth, 0) * across));
     const int height = static_cast<int>(std::lround(num(layoutkey::kHeight, 0) * down));
     const int pad = static_cast<int>(std::lround(across * 0.25));
-    const int rule = std::max(2, static_cast<int>(std::lround(num(layoutkey::kPenWidth, 0.25) * across)));
-    const int colRule = GetLayoutValue("con", line) == "0" ? 0 : rule;
-    const int rowRule = GetLayoutValue("ron", line) == "1" ? rule : 0;
-    int rowHeight = static_cast<int>(std::lround(num("rhe", 5) * across));
+    const int rule =
+        std::max(2, static_cast<int>(std::lround(num(layoutkey::kPenWidth, layoutdefault::kPenWidthMm) * across)));
+    const int colRule = GetLayoutValue(layoutkey::kColumnRules, line) == "0" ? 0 : rule;
+    const int rowRule = GetLayoutValue(layoutkey::kRowRules, line) == layoutvalue::kSet ? rule : 0;
+    int rowHeight = static_cast<int>(std::lround(num(layoutkey::kRowHeight, layoutdefault::kRowHeightMm) * across));
     const std::vector<std::string> captions = Items(ListColumnCaptions);
     const std::vector<std::string> widths = Items(ListColumnWidths);
     const std::vector<std::string> aligns = Items(ListColumnAlignments);
@@ -273,7 +276,7 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
         columnWidths.push_back(w);
         total += w + colRule;
     }
-    const std::string rco = GetLayoutValue("rco", line);
+    const std::string rco = GetLayoutValue(layoutkey::kRowCount, line);
     char* end = nullptr;
     const long rcoRows = std::strtol(rco.c_str(), &end, 10);
     int rows = 0;

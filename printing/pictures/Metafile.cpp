@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "printing/layoutfile/LayoutImage.h"
 #include "printing/pictures/Picture.h"
+#include "printing/pictures/PictureDecoder.h"
 
 namespace printing {
 

@@ -16,6 +16,17 @@ std::string CardLine(const std::string& width, const std::string& height) {
     return ObjectLine({"typcsz", "wid" + width, "hei" + height});
 }
 
+std::string BoxedObject(const std::string& kind, const std::string& left, const std::string& top,
+                        const std::string& width, const std::string& height, const std::vector<std::string>& keys) {
+    std::vector<std::string> items{"typ" + kind, "top" + top, "lft" + left, "wid" + width, "hei" + height};
+    items.insert(items.end(), keys.begin(), keys.end());
+    return ObjectLine(items);
+}
+
+std::string TestBoxObject(const std::string& kind, const std::vector<std::string>& keys) {
+    return BoxedObject(kind, "10,00", "10,00", "20,00", "10,00", keys);
+}
+
 QImage DrawLayout(printing::PrintEngine& engine, const std::vector<std::string>& lines, const DrawOptions& options) {
     double width = 0, height = 0;
     if (!lines.empty()) {

@@ -17,6 +17,14 @@ inline constexpr double kTestDpi = 254;
 
 /// The card size line of an 85,6 x 54 mm card (or the size given).
 std::string CardLine(const std::string& width = "85,60", const std::string& height = "54,00");
+/// An object line of Kind ("shp", "fim", ...) in the box Left, Top, Width x Height (millimetres as
+/// written, "10,00"), Keys after the box.
+std::string BoxedObject(const std::string& kind, const std::string& left, const std::string& top,
+                        const std::string& width, const std::string& height, const std::vector<std::string>& keys = {});
+/// The box most drawing tests use: left 10, top 10, 20 x 10 mm, at kTestDpi the pixels (100, 100)
+/// to (299, 199); and an object of Kind in it.
+inline const QRect kTestBox(100, 100, 200, 100);
+std::string TestBoxObject(const std::string& kind, const std::vector<std::string>& keys = {});
 
 struct DrawOptions {
     int rotation = 0;

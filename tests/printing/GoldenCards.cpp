@@ -17,11 +17,10 @@ namespace {
 using fixtures::CardLine;
 using fixtures::ObjectLine;
 
+// The golden layouts give top before left.
 std::string At(const std::string& kind, const std::string& top, const std::string& left, const std::string& width,
                const std::string& height, const std::vector<std::string>& keys) {
-    std::vector<std::string> items{"typ" + kind, "top" + top, "lft" + left, "wid" + width, "hei" + height};
-    items.insert(items.end(), keys.begin(), keys.end());
-    return ObjectLine(items);
+    return fixtures::BoxedObject(kind, left, top, width, height, keys);
 }
 
 // A picture with detail everywhere, made pixel by pixel: colour ramps across and down, a dark

@@ -1,4 +1,4 @@
-#include "PictureFixtures.h"
+#include "tests/printing/PictureFixtures.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -17,10 +17,9 @@ namespace fixtures {
 /// A black filled rectangle object at Left, Top, Width x Height mm.
 inline std::string BlackBox(const std::string& left, const std::string& top, const std::string& width,
                             const std::string& height, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> items{"typshp", "top" + top, "lft" + left, "wid" + width, "hei" + height,
-                                   "knd0",   "bcl0",      "pcl0",       "psz0,1"};
-    items.insert(items.end(), more.begin(), more.end());
-    return ObjectLine(items);
+    std::vector<std::string> keys{"knd0", "bcl0", "pcl0", "psz0,1"};
+    keys.insert(keys.end(), more.begin(), more.end());
+    return BoxedObject("shp", left, top, width, height, keys);
 }
 
 /// Writes a layout container of Lines (no pictures) below the home; returns its path.
@@ -66,6 +65,20 @@ struct DialogRecorder {
             askedName = name;
             return saveAnswer;
         };
+    }
+};
+
+/// One engine printing in a temporary program home, its windows answered by a DialogRecorder and
+/// its message boxes recorded.
+struct PrintJobRun {
+    ProgramHomeScope home;
+    printing::PrintEngine engine;
+    DialogRecorder dialogs;
+    BoxRecorder boxes;
+    PrintJobRun() { dialogs.Install(engine); }
+    /// Writes a layout container of Lines below the home; returns its path.
+    std::string Write(const std::string& name, const std::vector<std::string>& lines) const {
+        return WriteLayout(home, name, lines);
     }
 };
 

@@ -9,16 +9,12 @@
 
 #include "printing/engine/PrintEngine.h"
 #include "printing/printers/Printers.h"
-#include "tests/printing/DrawingFixtures.h"
+#include "tests/printing/PrintJobFixtures.h"
 #include "tests/printing/cups/CupsTestSupport.h"
 
-using fixtures::BoxRecorder;
 using fixtures::CardLine;
-using fixtures::ContainerBytes;
 using fixtures::InkBox;
-using fixtures::JoinLines;
 using fixtures::ObjectLine;
-using fixtures::ProgramHomeScope;
 using printing::kTargetPrinter;
 
 namespace {
@@ -80,14 +76,11 @@ std::optional<std::string> WaitForNextJob(const std::string& queue, const QueueJ
 
 /// A black filled box; positions and sizes in mm.
 std::string Box(const std::string& left, const std::string& top, const std::string& width, const std::string& height) {
-    return ObjectLine({"typshp", "top" + top, "lft" + left, "wid" + width, "hei" + height, "knd0", "bcl0", "pcl0"});
+    return fixtures::BoxedObject("shp", left, top, width, height, {"knd0", "bcl0", "pcl0"});
 }
 
-struct CupsRun {
-    cupstest::QueueLock lock;
-    ProgramHomeScope home;
-    printing::PrintEngine engine;
-    BoxRecorder boxes;
+// The queue lock is taken first, before the run's program home and engine exist.
+struct CupsRun : cupstest::QueueLock, fixtures::PrintJobRun {
     std::string queue;
     QueueJobs before;
     QPdfDocument document;
@@ -95,9 +88,6 @@ struct CupsRun {
     explicit CupsRun(const std::string& queueName) : queue(queueName) {
         EXPECT_TRUE(engine.PrinterSet().SelectPrinter(queue));
         before = CompletedJobs(queue);
-    }
-    std::string Write(const std::string& name, const std::vector<std::string>& lines) const {
-        return home.Write(name, ContainerBytes(JoinLines(lines), {}));
     }
     /// The next job's title, with its file loaded into Document.
     std::optional<std::string> NextJob() {

@@ -2,7 +2,7 @@
 // the data's length; data starting "LONG" gets the longest answer the buffer holds.
 #include <cstring>
 
-#include "printing/barcodes/plessey_plugin.h"
+#include "printing/barcodes/PlesseyPluginInterface.h"
 
 extern "C" __attribute__((visibility("default"))) void Dll_GetPlesseyCrc(const unsigned char* data,
                                                                          unsigned char* check) {

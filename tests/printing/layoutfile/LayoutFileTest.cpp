@@ -1,3 +1,5 @@
+// Covers printing/layoutfile/LayoutFile.cpp, LayoutContainer.cpp and LayoutImageStore.cpp, and the
+// decoding of stored pictures (printing/pictures/PictureDecoder.cpp).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,9 +9,9 @@
 #include "core/MessageSink.h"
 #include "printing/layoutfile/LayoutContainer.h"
 #include "printing/layoutfile/LayoutFile.h"
-#include "printing/layoutfile/LayoutImage.h"
 #include "printing/layoutfile/LayoutImageStore.h"
 #include "printing/layoutfile/LayoutNumberError.h"
+#include "printing/pictures/PictureDecoder.h"
 #include "tests/printing/LayoutFixtures.h"
 
 using namespace printing;

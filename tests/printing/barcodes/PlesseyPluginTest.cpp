@@ -42,11 +42,11 @@ private:
 
 QImage DrawPlessey(printing::PrintEngine& engine) {
     fixtures::DrawOptions options;
-    return fixtures::DrawLayout(engine,
-                                {fixtures::CardLine(),
-                                 fixtures::ObjectLine({"typbam", "btpplessey", "datnr", "chk1", "top5,00", "lft5,00",
-                                                       "wid60,00", "hei10,00"})},
-                                options);
+    return fixtures::DrawLayout(
+        engine,
+        {fixtures::CardLine(),
+         fixtures::ObjectLine({"typbam", "btpplessey", "datnr", "chk1", "top5,00", "lft5,00", "wid60,00", "hei10,00"})},
+        options);
 }
 
 QImage DrawClassic(const std::string& text) {

@@ -1,3 +1,5 @@
+// Covers the object boxes of printing/engine/ObjectDrawing.cpp: millimetres to pixels, card turns,
+// offsets and zoom, and the numbers that do not read.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -18,10 +20,9 @@ namespace {
 // A red box without an outline: its ink is exactly its box.
 std::string RedBox(const std::string& top, const std::string& left, const std::string& width, const std::string& height,
                    const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> items{"typshp",       "top" + top, "lft" + left, "wid" + width,
-                                   "hei" + height, "bcl255",    "pcl-1"};
-    items.insert(items.end(), extra.begin(), extra.end());
-    return ObjectLine(items);
+    std::vector<std::string> keys{"bcl255", "pcl-1"};
+    keys.insert(keys.end(), extra.begin(), extra.end());
+    return fixtures::BoxedObject("shp", left, top, width, height, keys);
 }
 
 }  // namespace

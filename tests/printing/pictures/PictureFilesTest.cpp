@@ -1,17 +1,18 @@
-// Kind sniffing, loading with the content fall-back, JPEG from memory, saving by extension,
-// fitting, basic colours and the resampler.
+// Covers printing/pictures/PictureFiles.cpp, PictureKinds.cpp, PictureFit.cpp, PictureColours.cpp and
+// Resample.cpp: kind sniffing, loading with the content fall-back, JPEG from memory, saving by
+// extension, fitting, basic colours and the resampler.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "PictureFixtures.h"
 #include "printing/pictures/PictureColours.h"
 #include "printing/pictures/PictureDraw.h"
 #include "printing/pictures/PictureFiles.h"
 #include "printing/pictures/PictureFit.h"
 #include "printing/pictures/PictureKinds.h"
 #include "printing/pictures/Resample.h"
+#include "tests/printing/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace printing;

@@ -1,3 +1,5 @@
+// Covers the texts of printing/engine/ObjectDrawing.cpp and printing/engine/TextLayout.cpp: angles,
+// alignment, wrapping, shrinking, spacing, groups and memo lines.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>

@@ -8,11 +8,7 @@
 #include "tests/printing/PrintJobFixtures.h"
 
 using fixtures::BlackBox;
-using fixtures::BoxRecorder;
 using fixtures::CardLine;
-using fixtures::DialogRecorder;
-using fixtures::ProgramHomeScope;
-using fixtures::WriteLayout;
 using printing::kTargetPdf;
 using printing::PrintEngine;
 
@@ -20,16 +16,8 @@ namespace {
 
 core::TDateTime PinnedNow() { return core::EncodeDateTime(2026, 3, 4, 5, 6, 7); }
 
-struct PdfRun {
-    ProgramHomeScope home;
-    PrintEngine engine;
-    DialogRecorder dialogs;
-    BoxRecorder boxes;
-    std::string layout;
-    PdfRun() {
-        dialogs.Install(engine);
-        layout = WriteLayout(home, "Visitor Badge.qxb", {CardLine(), BlackBox("10,00", "5,00", "20,00", "10,00")});
-    }
+struct PdfRun : fixtures::PrintJobRun {
+    std::string layout = Write("Visitor Badge.qxb", {CardLine(), BlackBox("10,00", "5,00", "20,00", "10,00")});
     bool Print() { return engine.PrintCardLayout(layout, kTargetPdf, 0, 0, 0, 100); }
 };
 

@@ -1,5 +1,6 @@
-// Every golden layout drawn by the engine must match its stored picture (GoldenCards.h): a change
-// in drawing anywhere shows here, with the drawing and a diff image saved as test artifacts.
+// Covers everything printing/engine/ draws (objects, card sides, PDF pages, list pages): every golden
+// layout must match its stored picture (GoldenCards.h), so a change in drawing anywhere shows here,
+// with the drawing and a diff image saved as test artifacts.
 #include <gtest/gtest.h>
 
 #include "tests/printing/DrawingFixtures.h"

@@ -8,14 +8,11 @@
 #include "tests/printing/PrintJobFixtures.h"
 
 using fixtures::BlackBox;
-using fixtures::BoxRecorder;
 using fixtures::CardLine;
-using fixtures::DialogRecorder;
 using fixtures::InkBox;
 using fixtures::NotWhite;
 using fixtures::ObjectLine;
 using fixtures::PdfPageCount;
-using fixtures::ProgramHomeScope;
 using fixtures::WriteLayout;
 using printing::kTargetPdf;
 using printing::kTargetScreen;
@@ -27,12 +24,7 @@ namespace {
 constexpr int kCardW = 324;
 constexpr int kCardH = 204;
 
-struct CardRun {
-    ProgramHomeScope home;
-    PrintEngine engine;
-    DialogRecorder dialogs;
-    BoxRecorder boxes;
-    CardRun() { dialogs.Install(engine); }
+struct CardRun : fixtures::PrintJobRun {
     bool Preview(const std::string& path, double zoom = 100, double left = 0) {
         return engine.PrintCardLayout(path, kTargetScreen, 0, 0, left, zoom);
     }

@@ -19,14 +19,22 @@ TEST(Code128, ValueLists) {
         // Lower case: set B throughout.
         {"Hello", false, {104, 40, 69, 76, 76, 79, 76}},
         // A, B, control, Shift, c, control: set A with one shifted B character.
-        {std::string("AB\x01" "c\x01"), false, {103, 33, 34, 65, 98, 67, 65, 74}},
+        {std::string("AB\x01"
+                     "c\x01"),
+         false,
+         {103, 33, 34, 65, 98, 67, 65, 74}},
         // A control character before the first lower-case letter starts in A; the last letter,
         // with nothing after it, switches to B.
-        {std::string("A\x01" "b"), false, {103, 33, 65, 100, 66, (103 + 33 + 130 + 300 + 264) % 103}},
+        {std::string("A\x01"
+                     "b"),
+         false,
+         {103, 33, 65, 100, 66, (103 + 33 + 130 + 300 + 264) % 103}},
         // FNC1 follows the start and weighs 1 in the check.
         {"12345", true, {105, 102, 12, 34, 100, 21, 14}},
         // Digit runs in the middle switch to C and back.
-        {"AB123456C", false, {104, 33, 34, 99, 12, 34, 56, 100, 35, (104 + 33 + 68 + 297 + 48 + 170 + 336 + 700 + 280) % 103}},
+        {"AB123456C",
+         false,
+         {104, 33, 34, 99, 12, 34, 56, 100, 35, (104 + 33 + 68 + 297 + 48 + 170 + 336 + 700 + 280) % 103}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeCode128(c.text, c.ean128), c.values) << c.text;

@@ -1,4 +1,4 @@
-#include "printing/layoutfile/LayoutImage.h"
+#include "printing/pictures/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,5 +1,6 @@
-// Translucent texts and shapes on images and on PDF pages, and the fixture card for people to
-// look at.
+// Covers the translucent texts and shapes of printing/engine/ObjectDrawing.cpp and
+// printing/engine/PictureObjects.cpp, on images and on PDF pages, and the fixture card for people
+// to look at.
 #include <gtest/gtest.h>
 
 #include "printing/engine/PrintEngine.h"
@@ -19,12 +20,10 @@ namespace {
 
 const QColor kHalfRedOverBlue(127, 0, 128);
 
-std::string BluePicture() {
-    return ObjectLine({"typfim", "top10,00", "lft10,00", "wid20,00", "hei10,00", "datblue.png", "rat0"});
-}
+std::string BluePicture() { return fixtures::TestBoxObject("fim", {"datblue.png", "rat0"}); }
 
 std::string RedShape(const std::string& opacity) {
-    return ObjectLine({"typshp", "top10,00", "lft10,00", "wid20,00", "hei10,00", "bcl255", "pcl-1", opacity});
+    return fixtures::TestBoxObject("shp", {"bcl255", "pcl-1", opacity});
 }
 
 void StoreBlue(PrintEngine& engine) {

@@ -1,3 +1,4 @@
+// Covers the shapes of printing/engine/ObjectDrawing.cpp: rectangles, ellipses, lines, pens and fills.
 #include <gtest/gtest.h>
 
 #include "printing/engine/PrintEngine.h"
@@ -10,19 +11,16 @@ using fixtures::DrawLayout;
 using fixtures::InkBox;
 using fixtures::Near;
 using fixtures::NotWhite;
-using fixtures::ObjectLine;
 using printing::PrintEngine;
 
 namespace {
 
 // A shape at left 10, top 10, 20 x 10 mm: pixels (100, 100) to (299, 199).
-const QRect kBox(100, 100, 200, 100);
+const QRect& kBox = fixtures::kTestBox;
 
 QImage Shape(const std::vector<std::string>& keys) {
-    std::vector<std::string> items{"typshp", "top10,00", "lft10,00", "wid20,00", "hei10,00"};
-    items.insert(items.end(), keys.begin(), keys.end());
     PrintEngine engine;
-    return DrawLayout(engine, {CardLine(), ObjectLine(items)});
+    return DrawLayout(engine, {CardLine(), fixtures::TestBoxObject("shp", keys)});
 }
 
 }  // namespace

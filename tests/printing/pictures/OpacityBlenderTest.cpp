@@ -7,9 +7,9 @@
 #include <QPdfWriter>
 #include <QTimer>
 
-#include "PictureFixtures.h"
 #include "printing/pictures/OpacityBlender.h"
 #include "printing/pictures/PictureBlend.h"
+#include "tests/printing/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace printing;

@@ -4,11 +4,11 @@
 
 #include <chrono>
 
-#include "PictureFixtures.h"
 #include "printing/pictures/ImageEffects.h"
 #include "printing/pictures/PictureColours.h"
 #include "printing/pictures/PictureDraw.h"
 #include "printing/pictures/PictureEffects.h"
+#include "tests/printing/PictureFixtures.h"
 
 using namespace printing;
 using picturefixtures::Filled;

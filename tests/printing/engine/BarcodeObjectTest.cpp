@@ -149,7 +149,9 @@ TEST(BarcodeDecode, Ean13AndCheckDigits) {
 TEST(BarcodeDecode, DataMatrixReadsBack) {
     PrintEngine engine;
     engine.SetPrintVariable("dm", "Guest 0042");
-    engine.SetPrintVariable("lines", "a\xFF" "b");
+    engine.SetPrintVariable("lines",
+                            "a\xFF"
+                            "b");
     const std::string square = "wid20,00\thei20,00";
     EXPECT_EQ(Dmtx(Draw(engine, Barcode({"btpdatamatrix", "datdm"}, square))), "Guest 0042");
     EXPECT_EQ(Dmtx(Draw(engine, Barcode({"btpdatamatrix", "datlines"}, square))), "a\r\nb");
@@ -162,8 +164,15 @@ TEST(DataMatrix, AutoSizes) {
         int side;
     };
     const std::vector<Case> cases = {
-        {"1234567", 12}, {"abcdefg", 14}, {"ABCDEFG", 14}, {"AbCdEfG", 16}, {"\xE5\xE4\xF6", 12},
-        {std::string(3116, '7'), 144}, {std::string(3117, '7'), 0}, {std::string(1556, '\xE5'), 144}, {std::string(1557, '\xE5'), 0},
+        {"1234567", 12},
+        {"abcdefg", 14},
+        {"ABCDEFG", 14},
+        {"AbCdEfG", 16},
+        {"\xE5\xE4\xF6", 12},
+        {std::string(3116, '7'), 144},
+        {std::string(3117, '7'), 0},
+        {std::string(1556, '\xE5'), 144},
+        {std::string(1557, '\xE5'), 0},
         {std::string(2336, 'x'), 0},
     };
     for (const Case& c : cases) {
@@ -223,7 +232,9 @@ TEST(BarcodeObject, TypesTextsAndPadding) {
 
 TEST(BarcodeObject, SwedishLettersMapEverywhere) {
     PrintEngine engine;
-    engine.SetPrintVariable("name", "\xC5sa \xF6" "berg \xE4\xC4\xE5\xD6");
+    engine.SetPrintVariable("name",
+                            "\xC5sa \xF6"
+                            "berg \xE4\xC4\xE5\xD6");
     EXPECT_EQ(Zbar(Draw(engine, Barcode({"datname"}))), "CODE-39:ASA OBERG AAAO");
     EXPECT_EQ(Zbar(Draw(engine, Barcode({"btpcode128", "datname"}))), "CODE-128:ASA OBERG AAAO");
 }
@@ -231,7 +242,8 @@ TEST(BarcodeObject, SwedishLettersMapEverywhere) {
 TEST(BarcodeObject, OpacityBlendsWithTheCard) {
     PrintEngine engine;
     engine.SetPrintVariable("nr", "12345678");
-    const std::string card = ObjectLine({"typshp", "top0,00", "lft0,00", "wid85,60", "hei54,00", "bcl16711680", "pcl-1"});
+    const std::string card =
+        ObjectLine({"typshp", "top0,00", "lft0,00", "wid85,60", "hei54,00", "bcl16711680", "pcl-1"});
     fixtures::DrawOptions options;
     options.dpi = kDpi;
     const QImage image = DrawLayout(engine, {CardLine(), card, Barcode({"btpcode128", "datnr", "opa50"})}, options);
@@ -271,7 +283,8 @@ TEST(BarcodeObject, PackBarcodeOptions) {
     QPainter painter(&image);
     EXPECT_FALSE(printing::DrawPackBarcode("x", "Aztec", painter, QRect(0, 0, 200, 200)));
     EXPECT_FALSE(printing::DrawPackBarcode("", "QrCode", painter, QRect(0, 0, 200, 200)));
-    EXPECT_TRUE(printing::DrawPackBarcode("x\r\ny", "Type=QrCode;lbk=Lf", painter, QRect(QPoint(10, 10), QPoint(0, 0))));
+    EXPECT_TRUE(
+        printing::DrawPackBarcode("x\r\ny", "Type=QrCode;lbk=Lf", painter, QRect(QPoint(10, 10), QPoint(0, 0))));
     painter.end();
     EXPECT_EQ(ZbarRaw(image), "x\ny");
 }
@@ -282,11 +295,7 @@ TEST(BarcodeObject, OneOfEachKindOnACard) {
     engine.SetPrintVariable("num", "123456");
     engine.SetPrintVariable("ean", "735000000001");
     auto at = [](const std::string& top, const std::string& left, const std::string& w, const std::string& h,
-                 std::vector<std::string> keys) {
-        std::vector<std::string> items = {"typbam", "top" + top, "lft" + left, "wid" + w, "hei" + h};
-        items.insert(items.end(), keys.begin(), keys.end());
-        return ObjectLine(items);
-    };
+                 const std::vector<std::string>& keys) { return fixtures::BoxedObject("bam", left, top, w, h, keys); };
     const std::vector<std::string> lines = {
         CardLine(),
         at("2,00", "2,00", "38,00", "8,00", {"datid"}),
@@ -304,8 +313,8 @@ TEST(BarcodeObject, OneOfEachKindOnACard) {
     const QImage card = DrawLayout(engine, lines, options);
     fixtures::SaveArtifact(card, "barcodes-card.png");
     const std::string read = Zbar(card);
-    for (const char* expected : {"CODE-39:ORV-123", "I2/5:123456", "CODE-128:ORV-123", "QR-Code:ORV-123",
-                                 "EAN-13:7350000000016"}) {
+    for (const char* expected :
+         {"CODE-39:ORV-123", "I2/5:123456", "CODE-128:ORV-123", "QR-Code:ORV-123", "EAN-13:7350000000016"}) {
         EXPECT_NE(read.find(expected), std::string::npos) << expected << " in\n" << read;
     }
 }

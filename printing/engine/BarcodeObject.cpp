@@ -60,7 +60,8 @@ std::string BarcodeText(const RenderContext& context, std::string_view line, int
     const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
     if (marker != std::string::npos) {
         const auto width = WholeNumber(std::string_view(data).substr(marker + layoutvalue::kDataFieldMarker.size()));
-        if (width && *width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(*width) - text.size(), '0');
+        if (width && *width > static_cast<int>(text.size()))
+            text.insert(0, static_cast<std::size_t>(*width) - text.size(), '0');
     }
     return text;
 }
@@ -123,7 +124,8 @@ void DrawBarcodeObject(const RenderContext& context, std::string_view line, cons
     if (context.painter == nullptr) return;
     QPainter& painter = *context.painter;
     const int symbology = BarcodeSymbology(GetLayoutValue(layoutkey::kBarcodeType, line));
-    int angle = static_cast<int>(std::nearbyint(ParseLayoutNumber(GetLayoutValue(layoutkey::kAngle, line)))) + cardRotation;
+    int angle =
+        static_cast<int>(std::nearbyint(ParseLayoutNumber(GetLayoutValue(layoutkey::kAngle, line)))) + cardRotation;
     if (angle > 270) angle -= 360;
     const std::string text = BarcodeText(context, line, symbology, fields);
     if (text.empty() || box.isEmpty()) return;

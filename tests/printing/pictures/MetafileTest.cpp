@@ -4,10 +4,10 @@
 
 #include <QPainter>
 
-#include "PictureFixtures.h"
 #include "printing/pictures/Metafile.h"
 #include "printing/pictures/PictureDraw.h"
 #include "printing/pictures/PictureFiles.h"
+#include "tests/printing/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace printing;

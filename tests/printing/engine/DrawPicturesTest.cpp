@@ -1,3 +1,5 @@
+// Covers printing/engine/PictureObjects.cpp and printing/engine/PicturePlacement.cpp: fixed pictures,
+// photos and signatures, data pictures, placement, angles and effects on the card.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -20,13 +22,8 @@ using printing::PrintEngine;
 namespace {
 
 // The picture box: left 10, top 10, 20 x 10 mm, pixels (100, 100) to (299, 199).
-const QRect kBox(100, 100, 200, 100);
-
-std::string PictureLine(const std::string& kind, const std::vector<std::string>& keys) {
-    std::vector<std::string> items{"typ" + kind, "top10,00", "lft10,00", "wid20,00", "hei10,00"};
-    items.insert(items.end(), keys.begin(), keys.end());
-    return ObjectLine(items);
-}
+const QRect& kBox = fixtures::kTestBox;
+using fixtures::TestBoxObject;
 
 // A picture of Width x Height, its left half Left, its right half Right, in a file format.
 std::string TwoColours(int width, int height, QColor left, QColor right, const char* format = "PNG") {
@@ -54,8 +51,8 @@ TEST(DrawPictures, FixedPicturesFromTheStoreAndFromFiles) {
     home.Write("bilder/blue.bmp", fixtures::BmpBytes(20, 10, Qt::blue));
     PrintEngine engine;
     engine.ImageStore().StoreLayoutImage("logo.png", QByteArray::fromStdString(fixtures::PngBytes(20, 10, Qt::red)));
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datLOGO.png"})}), Near(Qt::red)), kBox);
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datbilder\\BLUE.bmp"})}), Near(Qt::blue)),
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datLOGO.png"})}), Near(Qt::red)), kBox);
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datbilder\\BLUE.bmp"})}), Near(Qt::blue)),
               kBox);
 }
 
@@ -87,18 +84,18 @@ TEST(DrawPictures, PlacementKeepsProportionsWhereAsked) {
     // Drawn: "rat0" stretches a fixed picture, any other value keeps the proportions.
     PrintEngine engine;
     engine.ImageStore().StoreLayoutImage("wide.png", QByteArray::fromStdString(fixtures::PngBytes(40, 10, Qt::red)));
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "rat0"})}), NotWhite), kBox);
-    EXPECT_EQ(
-        InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "rat1", "posLowerLeft"})}), NotWhite),
-        QRect(100, 150, 200, 50));
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datwide.png", "posCenter"})}), NotWhite),
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datwide.png", "rat0"})}), NotWhite), kBox);
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datwide.png", "rat1", "posLowerLeft"})}),
+                     NotWhite),
+              QRect(100, 150, 200, 50));
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datwide.png", "posCenter"})}), NotWhite),
               QRect(100, 125, 200, 50));
 }
 
 TEST(DrawPictures, PictureAngleAddsTheCardTurn) {
     PrintEngine engine;
     engine.ImageStore().StoreLayoutImage("two.png", QByteArray::fromStdString(TwoColours(20, 10, Qt::red, Qt::blue)));
-    const std::string turned = PictureLine("fim", {"dattwo.png", "rat0", "ang180"});
+    const std::string turned = TestBoxObject("fim", {"dattwo.png", "rat0", "ang180"});
     // Turned 180 on an upright card: red on the right.
     const QImage upright = DrawLayout(engine, {CardLine(), turned});
     EXPECT_GT(InkBox(upright, Near(Qt::red)).left(), InkBox(upright, Near(Qt::blue)).left());
@@ -114,26 +111,26 @@ TEST(DrawPictures, EffectsSkipPngFilesAndConvertMetafiles) {
     // Keypad 7 keys out the top-left colour: everything of a one-colour picture.
     engine.ImageStore().StoreLayoutImage("red.png", QByteArray::fromStdString(fixtures::PngBytes(20, 10, Qt::red)));
     engine.ImageStore().StoreLayoutImage("red.bmp", QByteArray::fromStdString(fixtures::BmpBytes(20, 10, Qt::red)));
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.png", "trp7"})}), Near(Qt::red)),
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datred.png", "trp7"})}), Near(Qt::red)),
               kBox);
     EXPECT_TRUE(
-        InkBox(DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.bmp", "trp7"})}), NotWhite).isEmpty());
+        InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datred.bmp", "trp7"})}), NotWhite).isEmpty());
     // Gray scale turns the bitmap gray.
-    const QImage gray = DrawLayout(engine, {CardLine(), PictureLine("fim", {"datred.bmp", "ImFx=GrayScale"})});
+    const QImage gray = DrawLayout(engine, {CardLine(), TestBoxObject("fim", {"datred.bmp", "ImFx=GrayScale"})});
     EXPECT_EQ(InkBox(gray, Near(QColor(76, 76, 76), 2)), kBox);
 
     // A metafile with black ink on its left half, over a blue shape.
     engine.ImageStore().StoreLayoutImage(
         "half.wmf", QByteArray::fromStdString(picturefixtures::InkedWmf({40, 20}, QRect(0, 0, 20, 20), Qt::black)));
-    const std::string blue = PictureLine("shp", {"bcl16711680", "pcl-1"});
+    const std::string blue = TestBoxObject("shp", {"bcl16711680", "pcl-1"});
     // Without effects it is drawn as a metafile: black, then the blue beneath.
-    const QImage plain = DrawLayout(engine, {CardLine(), blue, PictureLine("fim", {"dathalf.wmf", "rat0"})});
+    const QImage plain = DrawLayout(engine, {CardLine(), blue, TestBoxObject("fim", {"dathalf.wmf", "rat0"})});
     EXPECT_EQ(InkBox(plain, Near(Qt::black, 40)), QRect(100, 100, 100, 100));
     EXPECT_EQ(InkBox(plain, Near(Qt::blue, 40)), QRect(200, 100, 100, 100));
     // With a key colour it becomes a white bitmap of the box first, whose bottom-left colour (the
     // black) is see-through when the effects take it: the box comes out white.
     const QImage keyed =
-        DrawLayout(engine, {CardLine(), blue, PictureLine("fim", {"dathalf.wmf", "rat0", "trp000000"})});
+        DrawLayout(engine, {CardLine(), blue, TestBoxObject("fim", {"dathalf.wmf", "rat0", "trp000000"})});
     EXPECT_TRUE(InkBox(keyed, NotWhite).isEmpty());
 }
 
@@ -144,16 +141,16 @@ TEST(DrawPictures, PhotosAndSignatures) {
     const QColor green(0, 255, 0);
     // Without sources nothing is drawn.
     for (const char* kind : {"knd34", "knd41", "knd", "knd11"}) {
-        EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {kind})}), NotWhite).isEmpty()) << kind;
+        EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {kind})}), NotWhite).isEmpty()) << kind;
     }
     engine.PrintPhotoFile = photoFile;
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd34"})}), Near(green, 24)), kBox);
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd34"})}), Near(green, 24)), kBox);
     engine.PrintPhotoImage = RasterPicture(Qt::red);  // a picture wins over the file
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd34"})}), Near(Qt::red)), kBox);
-    EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd41"})}), NotWhite).isEmpty());
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd34"})}), Near(Qt::red)), kBox);
+    EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd41"})}), NotWhite).isEmpty());
     engine.PrintSignatureImage = RasterPicture(Qt::blue);
-    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd41"})}), Near(Qt::blue)), kBox);
-    EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"knd11"})}), NotWhite).isEmpty());
+    EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd41"})}), Near(Qt::blue)), kBox);
+    EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd11"})}), NotWhite).isEmpty());
     // Photos keep their proportions: a 20 x 10 picture in a 20 x 20 mm box.
     EXPECT_EQ(
         InkBox(DrawLayout(engine, {CardLine(), ObjectLine({"typpho", "top10", "lft10", "wid20", "hei20", "rat0"})}),
@@ -192,21 +189,21 @@ TEST(DrawPictures, DataPicturesByBareNameOnly) {
         SCOPED_TRACE(row.name);
         PrintEngine engine;
         engine.SetPrintVariable("Bild", row.value);
-        const QImage image = DrawLayout(engine, {CardLine(), PictureLine("pho", {"kndDB", row.data})});
+        const QImage image = DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"kndDB", row.data})});
         EXPECT_EQ(!InkBox(image, NotWhite).isEmpty(), row.drawn);
     }
     // An expression may name the picture.
     PrintEngine engine;
     engine.SetPrintVariable("Nr", "42");
     EXPECT_FALSE(
-        InkBox(DrawLayout(engine, {CardLine(), PictureLine("pho", {"kndDB", "dat!!special:kd6\"Nr\"!"})}), NotWhite)
+        InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"kndDB", "dat!!special:kd6\"Nr\"!"})}), NotWhite)
             .isEmpty());
 }
 
 TEST(DrawPictures, MissingLogosReportAndTheCardGoesOn) {
     testsupport::ScopedRecordingSink sink;
     PrintEngine engine;
-    const std::string missing = PictureLine("fim", {"datsaknas.png"});
+    const std::string missing = TestBoxObject("fim", {"datsaknas.png"});
     const QImage image = DrawLayout(
         engine, {CardLine(), missing, ObjectLine({"typshp", "top30", "lft10", "wid10", "hei10", "bcl255", "pcl-1"})});
     ASSERT_EQ(sink->boxes.size(), 2u);  // once, not again for the shadow image
@@ -217,7 +214,7 @@ TEST(DrawPictures, MissingLogosReportAndTheCardGoesOn) {
     // A stored picture that does not decode: the loader's message, then the engine's.
     sink->boxes.clear();
     engine.ImageStore().StoreLayoutImage("trasig.png", QByteArray("not a picture"));
-    const std::string broken = PictureLine("fim", {"dattrasig.png"});
+    const std::string broken = TestBoxObject("fim", {"dattrasig.png"});
     DrawLayout(engine, {CardLine(), broken});
     ASSERT_EQ(sink->boxes.size(), 2u);
     EXPECT_EQ(sink->boxes[0].text, "Failed to open trasig.png");

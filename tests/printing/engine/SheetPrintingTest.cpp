@@ -7,13 +7,10 @@
 #include "tests/printing/PrintJobFixtures.h"
 
 using fixtures::BlackBox;
-using fixtures::BoxRecorder;
 using fixtures::CardLine;
-using fixtures::DialogRecorder;
 using fixtures::InkBox;
 using fixtures::NotWhite;
 using fixtures::ObjectLine;
-using fixtures::ProgramHomeScope;
 using fixtures::WriteLayout;
 using printing::kTargetPdf;
 using printing::kTargetScreen;
@@ -21,12 +18,7 @@ using printing::PrintEngine;
 
 namespace {
 
-struct SheetRun {
-    ProgramHomeScope home;
-    PrintEngine engine;
-    DialogRecorder dialogs;
-    BoxRecorder boxes;
-    SheetRun() { dialogs.Install(engine); }
+struct SheetRun : fixtures::PrintJobRun {
     bool Phase(const std::string& path, int target, int phase, int columns = 1, int records = -1) {
         return engine.PrintLayoutSheet(path, target, phase, 0, 0, 100, columns, -1, 0, records, -1, -1);
     }

@@ -1,9 +1,9 @@
 // Quarter turns, free rotation on white, PNG rotation with alpha, and turning an image's picture.
 #include <gtest/gtest.h>
 
-#include "PictureFixtures.h"
 #include "printing/pictures/PictureDraw.h"
 #include "printing/pictures/PictureRotate.h"
+#include "tests/printing/PictureFixtures.h"
 
 using namespace printing;
 using picturefixtures::Filled;

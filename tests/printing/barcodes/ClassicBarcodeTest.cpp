@@ -29,7 +29,8 @@ std::vector<bool> Expected(const Units& units, double unit, bool lines, int leng
         if (e > 0) {
             const double start = reversed ? length - p - w : p;
             const int from = static_cast<int>(std::nearbyint(start));
-            const int to = lines ? from + static_cast<int>(std::nearbyint(w)) : static_cast<int>(std::nearbyint(start + w));
+            const int to =
+                lines ? from + static_cast<int>(std::nearbyint(w)) : static_cast<int>(std::nearbyint(start + w));
             for (int i = std::max(from, 0); i < to && i < length; ++i) covered[static_cast<std::size_t>(i)] = true;
         }
         p += w;
@@ -55,7 +56,8 @@ std::vector<bool> Scan(const std::string& text, int kind, int length, int angle)
     std::vector<bool> covered;
     for (int i = 0; i < length; ++i) {
         const int along = i;
-        const QPoint at = across ? QPoint(box.left() + 15, box.top() + along) : QPoint(box.left() + along, box.top() + 15);
+        const QPoint at =
+            across ? QPoint(box.left() + 15, box.top() + along) : QPoint(box.left() + along, box.top() + 15);
         covered.push_back(image.pixel(at) == qRgb(0, 0, 0));
         // Bars span the whole bar length and nothing outside the box across the code.
         const QPoint first = across ? QPoint(box.left(), at.y()) : QPoint(at.x(), box.top());
@@ -88,8 +90,8 @@ TEST(ClassicBarcode, ElementWidthsInEveryOrientation) {
     for (int bit : {1, 1, 0, 1, 1, 0, 0, 0}) Append(plessey, bit ? Units{7, -2, -2} : Units{2, -7, -2});
     Append(plessey, {7, 7, -7, -2, 2, -7, -2, 2, -2, -2, 7, -2, -2, 7, -7, -2});
     // Code 128 "12": Start B, "1", "2", check 54, stop; m = C / 44, 11m quiet zone.
-    const Units code128{-11, 2, -1, 1, -2, 1, -4, 1, -2, 3, -2, 2, -1, 2, -2, 3, -2, 1, -1,
-                        3, -1, 1, -1, 2, -3, 2, -3, 3, -1, 1, -1, 2};
+    const Units code128{-11, 2, -1, 1, -2, 1, -4, 1, -2, 3, -2, 2, -1, 2, -2, 3,
+                        -2,  1, -1, 3, -1, 1, -1, 2, -3, 2, -3, 3, -1, 1, -1, 2};
     struct Case {
         const char* name;
         int kind;
@@ -109,7 +111,8 @@ TEST(ClassicBarcode, ElementWidthsInEveryOrientation) {
         for (int length : c.lengths) {
             for (int angle : {0, 90, 180, 270, 45}) {
                 const bool reversed = angle == 180 || angle == 270;
-                const auto expected = Expected(c.units, static_cast<double>(length) / c.divisor, c.lines, length, reversed);
+                const auto expected =
+                    Expected(c.units, static_cast<double>(length) / c.divisor, c.lines, length, reversed);
                 EXPECT_EQ(Scan(c.text, c.kind, length, angle), expected) << c.name << " " << length << " at " << angle;
             }
         }

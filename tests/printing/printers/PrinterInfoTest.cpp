@@ -1,5 +1,6 @@
-// The raster classification and the printer report text, from plain device values: no printer
-// and no CUPS server is asked.
+// Covers printing/printers/RasterDevice.cpp, PrinterReport.cpp, CupsIF.cpp and PrinterQueues.cpp: the
+// raster classification and the printer report text, from plain device values (no printer and no
+// CUPS server is asked).
 #include <gtest/gtest.h>
 
 #include <QImage>
