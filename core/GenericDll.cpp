@@ -18,23 +18,25 @@ namespace {
 
 std::atomic<bool> g_keepLoaded{false};
 
-// A malloc'ed NUL-terminated copy, as the interface hands blocks to plug-ins.
-char16_t* NewBlock(const std::u16string& text) {
-    auto* block = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+}  // namespace
+
+char16_t* NewWideText(std::string_view text) {
+    const std::u16string wide = CpToUtf16(text);
+    auto* block = static_cast<char16_t*>(std::malloc((wide.size() + 1) * sizeof(char16_t)));
     if (!block) return nullptr;
-    std::memcpy(block, text.data(), text.size() * sizeof(char16_t));
-    block[text.size()] = u'\0';
+    std::memcpy(block, wide.data(), wide.size() * sizeof(char16_t));
+    block[wide.size()] = u'\0';
     return block;
 }
 
-std::u16string_view BlockText(const char16_t* block) {
-    if (!block) return {};
+std::string TakeWideText(char16_t* text) {
+    if (!text) return {};
     std::size_t n = 0;
-    while (block[n] != u'\0') ++n;
-    return {block, n};
+    while (text[n] != u'\0') ++n;
+    std::string result = Utf16ToCp(std::u16string_view(text, n));
+    std::free(text);
+    return result;
 }
-
-}  // namespace
 
 std::string PluginPath(std::string_view base) {
     return ResolveNoCase(ProgramFolder(), "Plugin/" + std::string(base) + ".so");
@@ -79,11 +81,10 @@ bool GenericDllFree(std::unique_ptr<TGenericDll>& dll) {
 
 std::int32_t GenericDllParamsW(std::int32_t cmd, std::string& params, const TGenericDll* dll) {
     if (!dll || !dll->Dll_ParamsW) return DLL_PARAMS_NO_ENTRY;
-    char16_t* block = NewBlock(CpToUtf16(params));
+    char16_t* block = NewWideText(params);
     if (!block) return DLL_PARAMS_FAILED;
     const std::int32_t result = dll->Dll_ParamsW(cmd, &block);
-    params = Utf16ToCp(BlockText(block));
-    std::free(block);
+    params = TakeWideText(block);
     return result;
 }
 

@@ -41,6 +41,13 @@ std::int32_t GenericDllParamsW(std::int32_t cmd, std::string& params, const TGen
 /// The same as GenericDllParamsW.
 std::int32_t GenericDllCall(std::int32_t cmd, std::string& params, const TGenericDll* dll);
 
+/// Wide text as it crosses a plug-in boundary (core/plugin_abi.h): Text as a NUL-terminated UTF-16
+/// string allocated with malloc, or nullptr when memory runs out.
+char16_t* NewWideText(std::string_view text);
+/// What a plug-in left in a wide-text variable, in Windows-1252 ("?" for what it lacks; NULL reads
+/// as empty); frees the string.
+std::string TakeWideText(char16_t* text);
+
 /// True when Folder exists. Changes no environment variable: a plug-in reaches its runtime folder
 /// through its RUNPATH (core/plugin_abi.h).
 bool AddToSearchPath(std::string_view folder);

@@ -40,12 +40,6 @@ std::string ReplaceWith(FindFn find, bool all, std::string_view oldText, std::st
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimControls(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -54,6 +48,12 @@ int HexDigitValue(char c) {
 }
 
 }  // namespace
+
+std::string_view TrimControls(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
 
 std::string TextBefore(std::string_view sep, std::string_view text) {
     const std::size_t pos = FindNoCase(sep, text);

@@ -22,6 +22,9 @@ std::string TextBetween(std::string_view startSep, std::string_view endSep, std:
 /// The text between "<Tag>" and the next "</Tag>" (case ignored), trimmed of blanks and control
 /// characters; "" when either is missing.
 std::string GetTagContent(std::string_view tag, std::string_view text);
+/// Text without the characters up to blank (control characters and blanks) at either end; a view
+/// into Text.
+std::string_view TrimControls(std::string_view text);
 /// Text before the first blank; the whole text when it has none.
 std::string TextBeforeBlank(std::string_view text);
 /// Text after the first blank; "-1" when it has none.
