@@ -16,12 +16,6 @@ static int32_t g_size;
 static int32_t g_position;
 static int g_settingsRound;
 
-static void log_line(const char* format, long a, long b) {
-    char line[600];
-    snprintf(line, sizeof line, format, a, b);
-    testplugin_log("ORVANTA_TESTPAD_LOG", line);
-}
-
 /* The mode of ORVANTA_TESTPAD into Mode; the file after the colon, or "". */
 static const char* read_mode(char* mode, size_t size) {
     const char* value = getenv("ORVANTA_TESTPAD");
@@ -60,18 +54,29 @@ static int32_t take_picture(void) {
     return g_size;
 }
 
-static int32_t hand_out(uint8_t* buffer, int32_t count) {
+/* Copies the next bytes of the picture held, logged under Name; the faulty modes answer falsely. */
+static int32_t hand_out(const char* name, uint8_t* buffer, int32_t count) {
     char mode[32];
     read_mode(mode, sizeof mode);
-    if (strcmp(mode, "negative") == 0) return -1;
     int32_t n = 0;
     if (g_data && count > 0) {
         n = g_size - g_position < count ? g_size - g_position : count;
         memcpy(buffer, g_data + g_position, (size_t)n);
         g_position += n;
     }
-    if (strcmp(mode, "countplus") == 0) return count + 1;
+    if (strcmp(mode, "countplus") == 0) n = count + 1;
+    if (strcmp(mode, "negative") == 0) n = -1;
+    char line[100];
+    snprintf(line, sizeof line, "%s %ld %ld", name, (long)count, (long)n);
+    testplugin_log("ORVANTA_TESTPAD_LOG", line);
     return n;
+}
+
+/* Drops the picture held, logged under Name. */
+static int32_t free_data(const char* name) {
+    drop_data();
+    testplugin_log("ORVANTA_TESTPAD_LOG", name);
+    return 0;
 }
 
 orv_bool dll_ePad_GetSignature(const orv_short_text* fileName, char16_t** data) {
@@ -83,21 +88,15 @@ orv_bool dll_ePad_GetSignature(const orv_short_text* fileName, char16_t** data) 
 
 int32_t dll_ePad_CreateSignatureAsJpegData(void) {
     int32_t size = take_picture();
-    log_line("Create %ld", size, 0);
+    char line[40];
+    snprintf(line, sizeof line, "Create %ld", (long)size);
+    testplugin_log("ORVANTA_TESTPAD_LOG", line);
     return size;
 }
 
-int32_t dll_ePad_GetJpegData(uint8_t* buffer, int32_t count) {
-    int32_t n = hand_out(buffer, count);
-    log_line("GetJpegData %ld %ld", count, n);
-    return n;
-}
+int32_t dll_ePad_GetJpegData(uint8_t* buffer, int32_t count) { return hand_out("GetJpegData", buffer, count); }
 
-int32_t dll_ePad_FreeJpegData(void) {
-    drop_data();
-    testplugin_log("ORVANTA_TESTPAD_LOG", "FreeJpegData");
-    return 0;
-}
+int32_t dll_ePad_FreeJpegData(void) { return free_data("FreeJpegData"); }
 
 orv_bool dll_ePad_Settings(int32_t mode, char16_t** settings) {
     char received[256];
@@ -123,17 +122,9 @@ int32_t dll_ePad_GetSignatureStream(const orv_short_text* kind) {
     return take_picture();
 }
 
-int32_t dll_ePad_GetImageData(uint8_t* buffer, int32_t count) {
-    int32_t n = hand_out(buffer, count);
-    log_line("GetImageData %ld %ld", count, n);
-    return n;
-}
+int32_t dll_ePad_GetImageData(uint8_t* buffer, int32_t count) { return hand_out("GetImageData", buffer, count); }
 
-int32_t dll_ePad_FreeImageData(void) {
-    drop_data();
-    testplugin_log("ORVANTA_TESTPAD_LOG", "FreeImageData");
-    return 0;
-}
+int32_t dll_ePad_FreeImageData(void) { return free_data("FreeImageData"); }
 
 void dll_ePad_VersionInfo(char16_t** version) { testplugin_hand_back(version, "Version=0.9"); }
 
