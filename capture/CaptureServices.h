@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "capture/plugins/PluginServiceHooks.h"
+
 namespace capture {
 
 /// The capture method code that takes no picture.
@@ -45,6 +47,8 @@ public:
     virtual void LoadPlugins() = 0;
     /// Frees whatever LoadPlugins and later use loaded; first at shut-down.
     virtual void FreePlugins() = 0;
+    /// The connected services' part in LoadPlugins and FreePlugins; set before LoadPlugins.
+    virtual void SetPluginServiceHooks(PluginServiceHooks hooks) = 0;
 
     /// The folder of the reader interface files.
     virtual void SetReaderFolder(const std::string& folder) = 0;
@@ -72,6 +76,7 @@ public:
     bool ShowImportImageSettings(bool, bool, bool) override { return false; }
     void LoadPlugins() override {}
     void FreePlugins() override {}
+    void SetPluginServiceHooks(PluginServiceHooks) override {}
     void SetReaderFolder(const std::string&) override {}
     bool OpenReaders(const std::string&, ReaderCallback) override { return true; }
     void CloseReaders() override {}

@@ -58,7 +58,19 @@ public:
     /// Synchronized; the caller is not waited for. The callback owns whatever it needs.
     virtual void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) = 0;
 
+    // Guest Wi-Fi controller module, at start-up and shut-down.
+    /// Reads the controller module's settings file; true when read.
+    virtual bool LoadCiscoSettings() = 0;
+    /// Whether LoadCiscoSettings has read them.
+    virtual bool CiscoSettingsLoaded() const = 0;
+    virtual void CloseCiscoConnection() = 0;
+
     // I/O modules.
+    /// Locates the I/O plug-in, its runtime and its unit list in Folder (empty: the program home's
+    /// "Plugin/"); true when found.
+    virtual bool InitAdamPlugin(const std::string& folder) = 0;
+    /// Releases the I/O plug-in; true when it was released.
+    virtual bool FreeAdamPluginDll() = 0;
     /// Set when LoadPlugins found the I/O plug-in.
     virtual bool IoPluginPresent() const = 0;
     /// Adds an input event name to those the unit dialog offers.
@@ -121,6 +133,12 @@ public:
         }).detach();
     }
 
+    bool LoadCiscoSettings() override { return false; }
+    bool CiscoSettingsLoaded() const override { return false; }
+    void CloseCiscoConnection() override {}
+
+    bool InitAdamPlugin(const std::string&) override { return false; }
+    bool FreeAdamPluginDll() override { return false; }
     bool IoPluginPresent() const override { return false; }
     void AddInputEvent(const std::string&) override {}
     void SetLeftOutEvents(const std::string&) override {}
