@@ -8,7 +8,6 @@ namespace capture {
 
 bool PadRuntimeCheck(const std::string& pluginFolder, const std::vector<std::string>& files) {
     const std::string redist = WithFinalSlash(core::ResolveNoCase(pluginFolder, "Interlink_redist"));
-    PrependToSearchPath(redist);
     for (const std::string& file : files) {
         if (FindPluginFile(redist, file) || FindPluginFile(pluginFolder, file)) continue;
         // A present file is never "tried", so the names tried are the missing one alone.

@@ -88,6 +88,19 @@ QRect PrimaryScreenRect() {
 
 }  // namespace
 
+void TForm1::BindPluginServiceHooks() {
+    // Both services live as long as the window; the capture service's plug-in loading reaches
+    // the controller module and the I/O plug-in through these.
+    services::ConnectedServices* connected = m_services.connected.get();
+    capture::PluginServiceHooks hooks;
+    hooks.loadCiscoSettings = [connected] { return connected->LoadCiscoSettings(); };
+    hooks.ciscoSettingsLoaded = [connected] { return connected->CiscoSettingsLoaded(); };
+    hooks.closeCiscoConnection = [connected] { connected->CloseCiscoConnection(); };
+    hooks.initAdamPlugin = [connected](const std::string& folder) { return connected->InitAdamPlugin(folder); };
+    hooks.freeAdamPluginDll = [connected] { return connected->FreeAdamPluginDll(); };
+    m_services.capture->SetPluginServiceHooks(std::move(hooks));
+}
+
 TForm1::Services TForm1::DefaultServices() {
     Services services;
     services.capture = std::make_unique<capture::DefaultCaptureServices>();
@@ -104,6 +117,7 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     if (!m_services.capture) m_services.capture = std::make_unique<capture::CaptureServicesStandIn>();
     if (!m_services.connected) m_services.connected = std::make_unique<services::ProgramServices>();
     if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
+    BindPluginServiceHooks();
 
     // The browser panel fills the client area below the menu bar; its own top there is 0, as
     // the flag bar's distances expect.

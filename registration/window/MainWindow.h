@@ -132,6 +132,7 @@ protected:
 private:
     void BuildMenus();
     void BindLanguageCallbacks();
+    void BindPluginServiceHooks();
     void ApplyWindowShape();
     void FormClose();
     void AppActivated();
