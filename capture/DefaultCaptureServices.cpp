@@ -2,6 +2,14 @@
 
 namespace capture {
 
+DefaultCaptureServices::DefaultCaptureServices() {
+    Routes().captureFromSignaturePad = [this](QImage& bitmap) { return CaptureFromSignaturePad(bitmap); };
+}
+
+bool DefaultCaptureServices::CaptureFromSignaturePad(QImage& bitmap) {
+    return m_plugins.Pad().GetePadSignatureBitmap(bitmap);
+}
+
 void DefaultCaptureServices::LoadImportImageSettings(const std::string& common, const std::string& photo,
                                                      const std::string& signature) {
     m_sections = {common, photo, signature};

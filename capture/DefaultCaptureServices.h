@@ -1,16 +1,21 @@
 // The program's capture service: the capture settings with their working values, the capture
-// delay, and taking a picture through the capture dispatcher. The plug-in, reader and settings
-// dialog operations still answer as the stand-in does. One object per program; UI thread only.
+// delay, taking a picture through the capture dispatcher, and the camera and pad plug-ins. The
+// reader and settings dialog operations still answer as the stand-in does. One object per
+// program; UI thread only.
 #pragma once
 
 #include "capture/CaptureServices.h"
 #include "capture/dispatch/CaptureDispatcher.h"
+#include "capture/plugins/CapturePlugins.h"
 #include "capture/settings/CaptureSettings.h"
 
 namespace capture {
 
 class DefaultCaptureServices : public CaptureServicesStandIn {
 public:
+    /// Installs the signature pad's route.
+    DefaultCaptureServices();
+
     /// Keeps the three sections and decodes them into the working values.
     void LoadImportImageSettings(const std::string& common, const std::string& photo,
                                  const std::string& signature) override;
@@ -23,6 +28,12 @@ public:
     void SetCaptureDelay(int delay) override { m_captureDelay = delay; }
     bool GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) override;
     bool CaptureInProgress() const override { return m_dispatcher.InProgress(); }
+    void LoadPlugins() override { m_plugins.LoadPlugins(); }
+    void FreePlugins() override { m_plugins.FreePlugins(); }
+    void SetPluginServiceHooks(PluginServiceHooks hooks) override { m_plugins.SetServiceHooks(std::move(hooks)); }
+
+    /// Route 51: a signature on the pad into Bitmap.
+    bool CaptureFromSignaturePad(QImage& bitmap);
 
     /// Seconds of count-down a capture window runs before it takes by itself; 0 at first.
     int CaptureDelay() const { return m_captureDelay; }
@@ -32,12 +43,15 @@ public:
     /// The three section texts as last loaded or saved.
     const CaptureSectionTexts& Sections() const { return m_sections; }
     CaptureRoutes& Routes() { return m_dispatcher.Routes(); }
+    /// The camera and pad bindings with their availability flags.
+    CapturePlugins& Plugins() { return m_plugins; }
 
 private:
     CaptureSectionTexts m_sections;
     CaptureSettings m_settings;
     bool m_loaded = false;
     int m_captureDelay = 0;
+    CapturePlugins m_plugins;
     CaptureDispatcher m_dispatcher;
 };
 

@@ -1,7 +1,9 @@
-// Covers capture/plugins/CapturePlugins: locating the plug-ins at start-up and releasing them at
-// shut-down, with recording service hooks.
+// Covers capture/plugins/CapturePlugins and its place in capture/DefaultCaptureServices: locating
+// the plug-ins at start-up and releasing them at shut-down with recording service hooks, and the
+// signature pad's capture route.
 #include <QImage>
 
+#include "capture/DefaultCaptureServices.h"
 #include "capture/plugins/CapturePlugins.h"
 #include "core/LogFile.h"
 #include "tests/capture/plugins/PluginTestHome.h"
@@ -129,5 +131,26 @@ TEST(PluginLoading, FreePluginsReleasesInOrder) {
                                           "hook CiscoSettingsLoaded"};
         expected.insert(expected.end(), row.afterEos.begin(), row.afterEos.end());
         EXPECT_EQ(HookLines(home.LogMessages()), expected);
+    }
+}
+
+TEST(PadBinding, Route51CutsTheSignature) {
+    for (const char* installAs : {"Plugin/qxPlugin_ePad.so", "qxPlugin_ePad.so"}) {
+        SCOPED_TRACE(installAs);
+        PluginTestHome home;
+        home.Install("testpad.so", installAs);
+        testsupport::WriteFileBytes(home.file("signature.jpg"),
+                                    plugintest::PictureBytes({400, 300}, "JPG").toStdString());
+        ScopedEnv pad("ORVANTA_TESTPAD", "serve:" + home.file("signature.jpg"));
+        capture::DefaultCaptureServices service;
+        service.LoadPlugins();
+        EXPECT_EQ(service.Plugins().PadAvailable(), std::string(installAs).rfind("Plugin/", 0) == 0);
+
+        QImage bitmap;
+        ASSERT_TRUE(service.GetImageByMethod(51, "Method=51\t", &bitmap, 2))
+            << "a stored pad method reaches the pad whatever the flag says";
+        EXPECT_EQ(bitmap.size(), QSize(400, 100));
+        EXPECT_FALSE(testsupport::PathExists(home.file("im.jpg")));
+        service.FreePlugins();
     }
 }

@@ -20,13 +20,8 @@ using plugintest::ScopedEnv;
 namespace {
 
 // A JPEG of exactly Size bytes: a small picture with a comment segment that fills it up.
-QByteArray JpegOfSize(int size, QSize pictureSize = {80, 40}) {
-    QImage picture(pictureSize, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 90);
+QByteArray JpegOfSize(int size) {
+    QByteArray jpeg = plugintest::PictureBytes({80, 40}, "JPG");
     const int fill = size - static_cast<int>(jpeg.size()) - 4;
     EXPECT_GT(fill, 0);
     QByteArray comment("\xFF\xFE", 2);
@@ -282,12 +277,7 @@ TEST(PadBinding, RuntimeCheckWithoutThePluginsOwn) {
 
 TEST(PadBinding, FullBuildRegistersVersionsAndHandsOverBmp) {
     PadHome pad("testpad_full.so");
-    QImage picture(64, 16, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    const QByteArray bmp = plugintest::PictureBytes({64, 16}, "BMP", Qt::red);
     pad.Serve("serve", bmp);
     uitest::Responder boxes(core::IDOK);
     capture::PadPluginIF binding;

@@ -1,10 +1,12 @@
 // Helpers of the plug-in binding tests: a fresh program home per test with the built test plug-ins
 // copied in under the names the program looks for, environment variables set for one scope, the
-// lines a test plug-in logged, and the messages of "log.txt" without their time stamps.
+// lines a test plug-in logged, test pictures, and the messages of "log.txt" without their time stamps.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -77,6 +79,17 @@ private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
+
+/// A picture of Size in one colour, saved in Format ("JPG", "BMP").
+inline QByteArray PictureBytes(QSize size, const char* format, Qt::GlobalColor colour = Qt::darkBlue) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format, 90);
+    return bytes;
+}
 
 /// The lines of a file a test plug-in logged to; empty when there is none.
 inline std::vector<std::string> FileLines(const std::string& path) {
