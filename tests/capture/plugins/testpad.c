@@ -72,6 +72,14 @@ static int32_t hand_out(const char* name, uint8_t* buffer, int32_t count) {
     return n;
 }
 
+/* Logs "<Name> <n> [<text>]" and keeps the text in Received. */
+static void log_call(const char* name, int32_t n, const char16_t* text, char* received, size_t size) {
+    testplugin_narrow(text, received, size);
+    char line[300];
+    snprintf(line, sizeof line, "%s %d [%s]", name, (int)n, received);
+    testplugin_log("ORVANTA_TESTPAD_LOG", line);
+}
+
 /* Drops the picture held, logged under Name. */
 static int32_t free_data(const char* name) {
     drop_data();
@@ -100,10 +108,7 @@ int32_t dll_ePad_FreeJpegData(void) { return free_data("FreeJpegData"); }
 
 orv_bool dll_ePad_Settings(int32_t mode, char16_t** settings) {
     char received[256];
-    testplugin_narrow(*settings, received, sizeof received);
-    char line[300];
-    snprintf(line, sizeof line, "Settings %d [%s]", (int)mode, received);
-    testplugin_log("ORVANTA_TESTPAD_LOG", line);
+    log_call("Settings", mode, *settings, received, sizeof received);
     char padMode[32];
     read_mode(padMode, sizeof padMode);
     if (mode != 0 || strcmp(padMode, "cancel") == 0) return ORV_FALSE;
@@ -130,10 +135,7 @@ void dll_ePad_VersionInfo(char16_t** version) { testplugin_hand_back(version, "V
 
 int32_t Dll_ParamsW(int32_t Cmd, char16_t** Params) {
     char received[256];
-    testplugin_narrow(*Params, received, sizeof received);
-    char line[300];
-    snprintf(line, sizeof line, "ParamsW %d [%s]", (int)Cmd, received);
-    testplugin_log("ORVANTA_TESTPAD_LOG", line);
+    log_call("ParamsW", Cmd, *Params, received, sizeof received);
     if (Cmd == DLL_CMD_REGISTER_COMPONENTS) {
         const char* failure = getenv("ORVANTA_TESTPAD_REGISTER");
         if (!failure || !*failure) return DLL_PARAMS_OK;
