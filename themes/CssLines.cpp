@@ -57,6 +57,23 @@ bool EndsInsideRule(const StringList& list) {
     return false;
 }
 
+// The value of property Name among the declarations after the "{" of a rule's opening line: each
+// runs up to the next ";" or "}"; "" when none names the property.
+std::string OpeningLineValue(std::string_view line, std::string_view name) {
+    std::string_view rest = line.substr(line.find('{') + 1);
+    rest = rest.substr(0, rest.find('}'));
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(';');
+        const std::string_view declaration = rest.substr(0, end);
+        const std::size_t colon = declaration.find(':');
+        if (colon != std::string_view::npos && core::SameTextAscii(TrimBlanks(declaration.substr(0, colon)), name))
+            return TrimBlanks(declaration.substr(colon + 1));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 bool IsBackgroundImageValue(std::string_view value) {
@@ -84,10 +101,14 @@ std::string DomToCssName(std::string_view domName) {
 }
 
 std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name,
-                        bool exactSelector) {
+                        bool exactSelector, bool readOpeningLine) {
     std::string value;
     const std::string propertyKey = " " + std::string(name) + ":";
     WalkRules(list, selector, name, exactSelector, [&](std::size_t, LineKind kind, const std::string& line) {
+        if (readOpeningLine && (kind == LineKind::Opens || kind == LineKind::OneLineRule)) {
+            value = OpeningLineValue(line, name);
+            return value.empty();
+        }
         if (kind != LineKind::Property) return true;
         value = TrimBlanks(core::TextAfter(propertyKey, " " + line));
         return false;

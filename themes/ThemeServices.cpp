@@ -1,9 +1,7 @@
 #include "themes/ThemeServices.h"
 
-#include "core/IniFile.h"
-#include "core/LogFile.h"
-#include "core/ProgramHome.h"
-#include "themes/LanguageFile.h"
+#include "themes/CheckItemsDialog.h"
+#include "themes/FieldLists.h"
 #include "themes/PageCalls.h"
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
@@ -15,13 +13,9 @@ std::string DefaultThemeServices::GetThemeVersion(const std::string& styleCssPat
     return themes::GetThemeVersion(styleCssPath);
 }
 
-bool DefaultThemeServices::ConvertOldThemes() {
-    // The Swedish language file gets the start-up keys it lacks; the conversion of the themes
-    // themselves is not built yet, so no theme is offered.
-    std::string error;
-    if (!WriteDefaultLanguageFile(&error)) core::LogMessage("ConvertOldThemes: " + error);
-    return true;
-}
+DefaultThemeServices::DefaultThemeServices() : m_chooseThemes(SelectCheckItems) {}
+
+bool DefaultThemeServices::ConvertOldThemes(bool mayAsk) { return themes::ConvertOldThemes(mayAsk, m_chooseThemes); }
 
 std::string DefaultThemeServices::GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) {
     std::string html;
@@ -29,13 +23,13 @@ std::string DefaultThemeServices::GetBodyCallArgs(const std::string& funcName, c
     return themes::GetBodyCallArgs(funcName, html);
 }
 
-void DefaultThemeServices::LoadFieldDisplayNames() {
-    m_fieldDisplayNames.clear();
-    const core::IniFile file(core::ResolveNoCase(SystemFolderPath(), "Svenska.txt"));
-    for (const auto& [key, value] : file.ReadSection("FieldNames")) {
-        const std::size_t dot = key.rfind('.');
-        m_fieldDisplayNames += (dot == std::string::npos ? key : key.substr(dot + 1)) + "=" + value + "\t";
-    }
+void DefaultThemeServices::LoadFieldDisplayNames() { themes::LoadFieldDisplayNames(); }
+const std::string& DefaultThemeServices::FieldDisplayNames() const { return FieldNamesList(); }
+void DefaultThemeServices::LoadFieldInfoTexts() { themes::LoadFieldInfoTexts(); }
+std::string DefaultThemeServices::FieldDisplayName(std::string_view name) { return themes::FieldDisplayName(name); }
+std::string DefaultThemeServices::VisitorFieldNames(bool withDisplayNames) {
+    return themes::VisitorFieldNames(withDisplayNames);
 }
+std::string DefaultThemeServices::VisitorFieldDisplayNames() { return themes::VisitorFieldDisplayNames(); }
 
 }  // namespace themes

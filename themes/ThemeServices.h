@@ -3,12 +3,15 @@
 // the field display names.
 //
 // ThemeServices is the interface; DefaultThemeServices binds what is built (the theme version,
-// the page-call arguments, the first step of the conversion, the field display names) and
-// answers for the editors, which are not built yet, with "cancelled". Paths and texts are
-// Windows-1252. UI thread only.
+// the page-call arguments, the conversion, the field lists) and answers for the editors, which
+// are not built yet, with "cancelled". Paths and texts are Windows-1252. UI thread only.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <string_view>
+
+#include "themes/ThemeConversion.h"
 
 namespace themes {
 
@@ -19,8 +22,10 @@ public:
     /// "2" when the style sheet has an ".opacity" rule with a "filter" property, else "1"; ""
     /// when the file is missing or unreadable.
     virtual std::string GetThemeVersion(const std::string& styleCssPath) = 0;
-    /// Offers the themes that need converting and converts the chosen ones; true when done.
-    virtual bool ConvertOldThemes() = 0;
+    /// Completes the Swedish language file, then offers the themes that need converting and
+    /// converts the chosen ones; without MayAsk (a kiosk start) it only logs their names and
+    /// shows nothing. True when done.
+    virtual bool ConvertOldThemes(bool mayAsk) = 0;
     /// The arguments of the first call of FuncName in the body of the page file PageFile, the
     /// outer characters cut and ";" turned into TAB; "" when there is none.
     virtual std::string GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) = 0;
@@ -36,23 +41,40 @@ public:
     virtual void LoadFieldDisplayNames() = 0;
     /// The field display-name list: a tabbed parameter string of field name and display name.
     virtual const std::string& FieldDisplayNames() const = 0;
+    /// Fills the field info texts from [FieldInfo] of "Svenska.txt" the same way.
+    virtual void LoadFieldInfoTexts() = 0;
+    /// The display name of field Name; Name itself when the list lacks it.
+    virtual std::string FieldDisplayName(std::string_view name) = 0;
+    /// The visit table's data fields as a TAB list, as items of name and display name when asked.
+    virtual std::string VisitorFieldNames(bool withDisplayNames) = 0;
+    /// The data fields of the template pickers: a tabbed parameter string of name and display name.
+    virtual std::string VisitorFieldDisplayNames() = 0;
 };
 
 class DefaultThemeServices : public ThemeServices {
 public:
+    DefaultThemeServices();
+
+    /// Replaces the dialog that asks which themes to convert (the check-list picker by default).
+    void SetThemeChooser(ThemeChooser choose) { m_chooseThemes = std::move(choose); }
+
     std::string GetThemeVersion(const std::string& styleCssPath) override;
-    bool ConvertOldThemes() override;
+    bool ConvertOldThemes(bool mayAsk) override;
     std::string GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) override;
     void SetBrowserVersionFlag(bool newer) override { m_browserVersionFlag = newer; }
     bool BrowserVersionFlag() const override { return m_browserVersionFlag; }
     bool ShowThemeEditor() override { return false; }
     bool ShowLanguageEditor(const std::string&) override { return false; }
     void LoadFieldDisplayNames() override;
-    const std::string& FieldDisplayNames() const override { return m_fieldDisplayNames; }
+    const std::string& FieldDisplayNames() const override;
+    void LoadFieldInfoTexts() override;
+    std::string FieldDisplayName(std::string_view name) override;
+    std::string VisitorFieldNames(bool withDisplayNames) override;
+    std::string VisitorFieldDisplayNames() override;
 
 private:
     bool m_browserVersionFlag = false;
-    std::string m_fieldDisplayNames;
+    ThemeChooser m_chooseThemes;
 };
 
 }  // namespace themes

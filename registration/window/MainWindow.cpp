@@ -53,6 +53,7 @@
 #include "services/ProgramServices.h"
 #include "services/WorkerThreads.h"
 #include "services/mail/MailSettings.h"
+#include "themes/FieldLists.h"
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 
@@ -118,6 +119,7 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     if (!m_services.connected) m_services.connected = std::make_unique<services::ProgramServices>();
     if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
     BindPluginServiceHooks();
+    themes::SetMaxExtraFieldNoSource(GetMaxExtraFieldNo);
 
     // The browser panel fills the client area below the menu bar; its own top there is 0, as
     // the flag bar's distances expect.
@@ -334,7 +336,7 @@ void TForm1::FormCreate() {
     // 30-34
     m_services.capture->LoadPlugins();
     m_alarmSettingsItem->setVisible(true);
-    m_services.themes->ConvertOldThemes();
+    m_services.themes->ConvertOldThemes(m_adminMode);
     initWebPage();
     CloseImStatus();
     // 35-37

@@ -40,13 +40,13 @@ TEST_F(ThemeServices, FieldDisplayNamesFromSvenskaWhateverTheLanguage) {
 }
 
 TEST_F(ThemeServices, ConvertOldThemesCompletesTheSwedishFile) {
-    EXPECT_TRUE(m_services.ConvertOldThemes());  // no System folder: nothing to complete
+    EXPECT_TRUE(m_services.ConvertOldThemes(true));  // no System folder: nothing to complete
     EXPECT_FALSE(testsupport::PathExists(m_home.file("System")));
 
     ASSERT_TRUE(testsupport::WriteFileBytes(m_home.file("System/English.txt"), ""));
-    EXPECT_TRUE(m_services.ConvertOldThemes());
+    EXPECT_TRUE(m_services.ConvertOldThemes(true));
     const std::string file = testsupport::ReadFileBytes(m_home.file("System/Svenska.txt"));
     EXPECT_NE(file.find("[HTML]"), std::string::npos);
-    EXPECT_TRUE(m_services.ConvertOldThemes());
+    EXPECT_TRUE(m_services.ConvertOldThemes(true));
     EXPECT_EQ(testsupport::ReadFileBytes(m_home.file("System/Svenska.txt")), file);
 }
