@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -31,10 +32,15 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     const std::size_t bytes = size * count;
     const std::string line = TrimLine(data, bytes);
     if (line.size() >= 5 && line.compare(0, 5, "HTTP/") == 0) {
-        // A new answer starts (after a challenge or an interim answer): only the last one counts.
+        // A new answer starts (after a challenge, an interim answer or a proxy's tunnel): only
+        // the last one counts.
         transfer->response->statusLine = line;
         transfer->response->date.clear();
-    } else if (line.size() > 5 && SameTextAscii(line.substr(0, 5), "Date:")) {
+        transfer->response->headerLines = line + "\r\n";
+        return bytes;
+    }
+    if (!line.empty()) transfer->response->headerLines += line + "\r\n";
+    if (line.size() > 5 && SameTextAscii(line.substr(0, 5), "Date:")) {
         std::size_t start = 5;
         while (start < line.size() && line[start] == ' ') ++start;
         transfer->response->date = line.substr(start);
@@ -44,13 +50,18 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->response->body.append(data, size * count);
+    if (transfer->request->bodySink) {
+        if (!transfer->request->bodySink(std::string_view(data, size * count))) return CURL_WRITEFUNC_ERROR;
+    } else {
+        transfer->response->body.append(data, size * count);
+    }
     return size * count;
 }
 
+// Whole percent, to the nearest (halves to even).
 int Percent(curl_off_t now, curl_off_t total) {
     if (now >= total) return 100;
-    return static_cast<int>(now * 100 / total);
+    return static_cast<int>(std::nearbyint(static_cast<double>(now) * 100.0 / static_cast<double>(total)));
 }
 
 int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
@@ -72,6 +83,14 @@ int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
         }
     }
     return 0;
+}
+
+// The proxy port as a number; 0 when the text is no port.
+long ProxyPort(const std::string& text) {
+    if (text.empty()) return 80;
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const long port = std::stol(text);
+    return port >= 1 && port <= 65535 ? port : 0;
 }
 
 bool HasHeader(const std::vector<std::string>& headers, std::string_view name) {
@@ -124,7 +143,26 @@ void CurlIF::Perform(const CurlRequest& request, CurlResponse* response) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     static_cast<long>(request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
+    if (!request.proxy.host.empty()) {
+        const long port = ProxyPort(request.proxy.port);
+        if (port == 0) {
+            response->error = "The proxy port is no port number";
+            return;
+        }
+        curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, port);
+        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!request.proxy.userId.empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.userId.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+        }
+    } else if (request.direct) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment names
+    }
     SetCurlTlsOptions(curl, *tls);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
@@ -172,6 +210,8 @@ void CurlIF::Perform(const CurlRequest& request, CurlResponse* response) {
             if (!HasHeader(headers, "Content-Type:")) headers.emplace_back("Content-Type:");
         }
         if (request.method == "PUT") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -27,9 +28,17 @@ struct HttpFilePart {
     std::string fileName;
 };
 
+/// Where a request goes through. An empty host names no proxy.
+struct CurlProxy {
+    std::string host;
+    std::string port;      // decimal; "80" when empty
+    std::string userId;    // set: basic proxy authorisation with the password
+    std::string password;
+};
+
 struct CurlRequest {
     enum class Credentials { None, UpFront, OnChallenge };
-    std::string method = "GET";  // "GET", "POST" or "PUT"
+    std::string method = "GET";  // "GET", "HEAD", "POST" or "PUT"
     std::string url;             // already percent-encoded where needed
     Credentials credentials = Credentials::None;
     std::string userId;
@@ -40,7 +49,13 @@ struct CurlRequest {
     long connectTimeoutMs = 0;               // 0: libcurl's default
     long readTimeoutMs = 0;                  // idle time that ends the transfer; 0: none
     bool acceptPartial = false;              // a connection closed early counts as a complete body
+    bool http10 = false;                     // ask HTTP/1.0 instead of HTTP/1.1
+    CurlProxy proxy;                         // a proxy host: the request goes through it
+    bool direct = false;  // without a proxy host: also the environment's http_proxy and https_proxy are ignored
     HttpProgress progress;
+    /// Set: the body goes here piece by piece, on the thread that runs Perform, instead of into
+    /// CurlResponse::body; returning false ends the transfer as a failure.
+    std::function<bool(std::string_view piece)> bodySink;
 };
 
 struct CurlResponse {
@@ -49,6 +64,7 @@ struct CurlResponse {
     int status = 0;          // 0 when no answer came
     std::string statusLine;  // "HTTP/1.1 404 Not Found"
     std::string date;        // the Date header
+    std::string headerLines; // the final answer's header lines, status line first, each ended by CR LF
     std::string body;        // as received
     std::string error;       // the status line for an HTTP error, else libcurl's error text
 };

@@ -4,6 +4,7 @@
 Usage: http_peer.py [--journal DIR] NAME[:CERT:KEY] ...
 Starts one server on 127.0.0.1 per argument (plain HTTP without CERT and KEY, else TLS with that
 certificate) and prints one line "NAME=PORT<TAB>NAME=PORT..." once all listen. Runs until killed.
+Answers GET, POST, PUT and HEAD; a HEAD gets the status and headers a GET would get, no body.
 
 Scripted mode (with --journal DIR): a request below /script/ is appended to DIR/journal, then
 answered from DIR/answers.json, which the test writes before the request:
@@ -24,7 +25,7 @@ Paths:
   /latin1        200 with a body that is not UTF-8
   /short         Content-Length 100, then 10 bytes, then the connection closes
   /slow          Content-Length 10, a pause of 5 s, then the body
-  /large?N       N bytes with Content-Length
+  /large?N       N bytes with Content-Length and a fixed Last-Modified
   /unknownlength 1000 bytes without Content-Length, ended by closing the connection
 """
 import http.server
@@ -52,6 +53,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length else b""
 
+    def _write(self, data):
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
     def _send(self, code, body, headers=(), length=True):
         self.send_response(code)
         for name, value in headers:
@@ -59,7 +64,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if length:
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        self._write(body)
 
     def _echo(self, body):
         tls = self.connection.version() if isinstance(self.connection, ssl.SSLSocket) else ""
@@ -127,7 +132,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Length", "100")
             self.end_headers()
-            self.wfile.write(b"0123456789")
+            self._write(b"0123456789")
             self.wfile.flush()
             self.close_connection = True
         elif path == "/slow":
@@ -136,15 +141,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(5)
-            self.wfile.write(b"0123456789")
+            self._write(b"0123456789")
         elif path.startswith("/large?"):
             size = int(path[7:])
-            self._send(200, (b"0123456789abcdef" * (size // 16 + 1))[:size])
+            self._send(200, (b"0123456789abcdef" * (size // 16 + 1))[:size],
+                       [("Last-Modified", "Wed, 04 Mar 2026 10:15:00 GMT")])
         elif path == "/unknownlength":
             self.send_response(200)
             self.send_header("Connection", "close")
             self.end_headers()
-            self.wfile.write(b"x" * 1000)
+            self._write(b"x" * 1000)
             self.close_connection = True
         else:
             self._send(400, b"unknown path")
@@ -152,6 +158,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_GET = _handle
     do_POST = _handle
     do_PUT = _handle
+    do_HEAD = _handle
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
