@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "core/Blowfish.h"
@@ -195,9 +197,7 @@ PackageReader::~PackageReader() { ClosePackage(); }
 
 void PackageReader::ClosePackage() {
     m_lines.clear();
-    std::fill(m_memory.begin(), m_memory.end(), '\0');
-    m_memory.clear();
-    m_memory.shrink_to_fit();
+    m_memory.reset();
     m_scratch.clear();
     if (m_tempFd >= 0) ::close(m_tempFd);
     m_tempFd = -1;
@@ -209,7 +209,12 @@ void PackageReader::ClosePackage() {
 
 int PackageReader::OpenPackage(std::string_view fileName, std::string_view password, bool useTempFile) {
     ClosePackage();
-    int code = Decrypt(fileName, password, useTempFile);
+    int code = kPackageFileError;
+    try {
+        code = Decrypt(fileName, password, useTempFile);
+    } catch (const std::bad_alloc&) {
+        // No room for the body in memory.
+    }
     if (code == 0) code = ReadTable();
     if (code < 0) {
         ClosePackage();
@@ -235,53 +240,41 @@ int PackageReader::Decrypt(std::string_view fileName, std::string_view password,
     cipher.SetKey(PackageKey(password, m_values.keyMaterial));  // a weak key still decrypts
     core::Blowfish::Block chain = core::Blowfish::FoldIV(m_values.ivText);
 
+    // The body as the file holds it when opened; a last short block only adds bytes that fall
+    // into the dropped tail.
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t bodySize = fileSize > bodyStart ? fileSize - bodyStart : 0;
+    std::unique_ptr<char[]> piece;
     if (useTempFile) {
         std::string path = core::DiskPath(core::TempFolder()) + "orvanta-package-XXXXXX";
         m_tempFd = ::mkstemp(path.data());  // mode 0600
         if (m_tempFd < 0) return kPackageFileError;
         m_tempPath = path;
-    } else if (static_cast<std::uint64_t>(st.st_size) > bodyStart) {
-        m_memory.reserve(static_cast<std::size_t>(static_cast<std::uint64_t>(st.st_size) - bodyStart));
+        piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    } else {
+        m_memory = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max<std::uint64_t>(bodySize, 1)));
     }
-
-    std::uint64_t bodyBytes = 0;  // as read, a last short block included
-    std::uint64_t decrypted = 0;  // whole blocks
-    bool checked = false;
-    std::string piece;
-    for (;;) {
-        char* data = nullptr;
-        if (useTempFile) {
-            piece.resize(kReadPiece);
-            data = piece.data();
-        } else {
-            m_memory.resize(decrypted + kReadPiece);
-            data = m_memory.data() + decrypted;
-        }
-        const ssize_t n = ReadAt(file.get(), data, kReadPiece, bodyStart + bodyBytes);
-        if (n < 0) return kPackageNotPackage;
-        bodyBytes += static_cast<std::uint64_t>(n);
-        const std::size_t whole = static_cast<std::size_t>(n) / core::Blowfish::kBlockSize * core::Blowfish::kBlockSize;
+    for (std::uint64_t done = 0; done < bodySize;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, bodySize - done));
+        char* data = useTempFile ? piece.get() : m_memory.get() + done;
+        const ssize_t n = ReadAt(file.get(), data, want, bodyStart + done);
+        if (n < 0 || static_cast<std::size_t>(n) != want) return kPackageNotPackage;  // unreadable, or cut meanwhile
+        const std::size_t whole = want / core::Blowfish::kBlockSize * core::Blowfish::kBlockSize;
         cipher.DecryptCbc(chain, reinterpret_cast<std::uint8_t*>(data), whole);
-        if (!checked && bodyBytes > kCheckSize) {
-            // The first block is complete once more than eight bytes were read.
-            const std::string_view check(useTempFile ? piece.data() : m_memory.data(), kCheckSize);
-            if (check != m_values.checkText) return kPackageWrongPassword;
-            checked = true;
-        }
+        // The check text is tested as soon as more than eight bytes were read.
+        if (done == 0 && bodySize > kCheckSize && std::string_view(data, kCheckSize) != m_values.checkText)
+            return kPackageWrongPassword;
         if (useTempFile && !WriteAll(m_tempFd, std::string_view(data, whole))) return kPackageFileError;
-        decrypted += whole;
-        if (static_cast<std::size_t>(n) < kReadPiece) break;
+        done += want;
     }
-    // A last short block only adds bytes that fall into the dropped tail.
-    m_bodySize = bodyBytes > kTailSize ? bodyBytes - kTailSize : 0;
-    if (!useTempFile) m_memory.resize(m_bodySize);
+    m_bodySize = bodySize > kTailSize ? bodySize - kTailSize : 0;
     return 0;
 }
 
 std::string_view PackageReader::Window(std::uint64_t offset, std::size_t maxSize) {
     if (offset >= m_bodySize) return {};
     const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(maxSize, m_bodySize - offset));
-    if (m_tempFd < 0) return std::string_view(m_memory).substr(static_cast<std::size_t>(offset), size);
+    if (m_tempFd < 0) return std::string_view(m_memory.get() + offset, size);
     m_scratch.resize(std::min(size, kFileWindow));
     const ssize_t n = ReadAt(m_tempFd, m_scratch.data(), m_scratch.size(), offset);
     return n <= 0 ? std::string_view() : std::string_view(m_scratch.data(), static_cast<std::size_t>(n));

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +89,7 @@ private:
     std::vector<std::string> m_lines;
     std::uint64_t m_dataStart = 0;
     std::uint64_t m_bodySize = 0;  // the decrypted body without its tail
-    std::string m_memory;          // the body, when kept in memory
+    std::unique_ptr<char[]> m_memory;  // the body, when kept in memory
     int m_tempFd = -1;             // the body, when kept in a temporary file
     std::string m_tempPath;
     std::string m_scratch;
