@@ -257,6 +257,16 @@ bool WaitForFileAccess(std::string_view fileName, int seconds) {
     }
 }
 
+bool WriteAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 std::string ExpandUncPath(std::string_view path) { return std::string(path); }
 
 std::string FormatFileSizeKB(std::int64_t size) {

@@ -63,6 +63,9 @@ bool SetFileTimesText(std::string_view fileName, std::string_view times);
 /// Seconds 0 tries once, a positive Seconds retries every 100 ms until that many seconds have
 /// passed, a negative Seconds retries until it succeeds.
 bool WaitForFileAccess(std::string_view fileName, int seconds);
+/// Writes all of Bytes to the open descriptor, again after an interrupted or short write; false
+/// when the system refuses.
+bool WriteAllBytes(int fd, std::string_view bytes);
 /// Path unchanged: network shares are mounted folders here. Never throws.
 std::string ExpandUncPath(std::string_view path);
 /// Size / 1024 + 1 with the pattern "#,##0", then " kB" (1,536 bytes give "3 kB").

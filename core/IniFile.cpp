@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "core/Cp1252.h"
+#include "core/FileHelpers.h"
 #include "core/TextCompare.h"
 
 namespace core {
@@ -94,19 +95,6 @@ std::string WriteTarget(const std::string& utf8Path) {
     return utf8Path;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Replaces the file with `bytes`: a temporary file beside it, fsync, the old file's mode and owner
 // (0600 for a new file), rename over it. On failure the old file is untouched and no temporary
 // file stays behind.
@@ -119,7 +107,7 @@ bool ReplaceFile(const std::string& utf8Path, const std::string& bytes) {
     std::string temp = target + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllBytes(fd, bytes);
     if (ok && existed) {
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {

@@ -67,16 +67,6 @@ ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The position right after the marker, searched from Start; -1 when the file has none.
 std::int64_t FindMarkerEnd(int fd, std::uint64_t start) {
     std::string window;
@@ -264,7 +254,7 @@ int PackageReader::Decrypt(std::string_view fileName, std::string_view password,
         // The check text is tested as soon as more than eight bytes were read.
         if (done == 0 && bodySize > kCheckSize && std::string_view(data, kCheckSize) != m_values.checkText)
             return kPackageWrongPassword;
-        if (useTempFile && !WriteAll(m_tempFd, std::string_view(data, whole))) return kPackageFileError;
+        if (useTempFile && !core::WriteAllBytes(m_tempFd, std::string_view(data, whole))) return kPackageFileError;
         done += want;
     }
     m_bodySize = bodySize > kTailSize ? bodySize - kTailSize : 0;
@@ -419,7 +409,7 @@ int PackageReader::ExtractEntry(int index, std::string& folder) {
     class FileSink : public Sink {
     public:
         explicit FileSink(int fd) : m_fd(fd) {}
-        bool Write(std::string_view data) override { return WriteAll(m_fd, data); }
+        bool Write(std::string_view data) override { return core::WriteAllBytes(m_fd, data); }
         bool Restart() override { return ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0; }
 
     private:

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/CurlIF.h"
+#include "core/FileHelpers.h"
 #include "core/Http.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
@@ -89,22 +90,12 @@ void PerformWaiting(core::CurlRequest request, core::CurlResponse* response) {
     worker.join();
 }
 
-bool WriteAll(int fd, std::string_view piece) {
-    while (!piece.empty()) {
-        const ssize_t n = ::write(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        piece.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 bool GetIntoFile(core::CurlRequest request, const std::string& fileName) {
     const std::string target = core::DiskPath(fileName);
     const std::string part = target + ".part";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    request.bodySink = [fd](std::string_view piece) { return WriteAll(fd, piece); };
+    request.bodySink = [fd](std::string_view piece) { return core::WriteAllBytes(fd, piece); };
     core::CurlResponse response;
     PerformWaiting(std::move(request), &response);
     bool ok = Succeeded(response);
