@@ -103,6 +103,20 @@ TEST_F(UpdateHttp, HeadGivesTheHeaderLines) {
         EXPECT_NE(headers.find("\r\nContent-Length: 5000\r\n"), std::string::npos) << headers;
         EXPECT_EQ(headers.find("\r\n\r\n"), std::string::npos) << "no empty line";
     }
+
+    // A scripted answer: the same lines, and the request went as a HEAD.
+    TempDir journal;
+    testpeers::HttpPeer scripted(journal.path());
+    ASSERT_TRUE(scripted.running());
+    scripted.Script("HEAD", "/script/update/", {{200, {{"Last-Modified", "Tue, 01 Dec 2026 08:00:00 GMT"}}, "body"}});
+    std::string headers;
+    ASSERT_TRUE(services::HttpHeadUrl(scripted.url("plain", "/script/update/Orvanta.exe"), headers, ""));
+    EXPECT_NE(headers.find("\r\nLast-Modified: Tue, 01 Dec 2026 08:00:00 GMT\r\n"), std::string::npos) << headers;
+    EXPECT_NE(headers.find("\r\nContent-Length: 4\r\n"), std::string::npos) << headers;
+    const std::vector<testpeers::HttpPeer::Request> requests = scripted.Journal();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "HEAD");
+    EXPECT_EQ(requests[0].path, "/script/update/Orvanta.exe");
 }
 
 TEST_F(UpdateHttp, GetIntoFileAndTextWithProgress) {
