@@ -1,9 +1,15 @@
 #include "capture/DefaultCaptureServices.h"
 
+#include "capture/scanner/ScannerCapture.h"
+
 namespace capture {
 
 DefaultCaptureServices::DefaultCaptureServices() {
     Routes().captureFromSignaturePad = [this](QImage& bitmap) { return CaptureFromSignaturePad(bitmap); };
+    Routes().captureFromTwain = [this](const std::string& source, bool showSourceDialog, QImage& bitmap) {
+        return CaptureFromTwain(m_scanner, source, showSourceDialog, bitmap);
+    };
+    Routes().getTwainSourceList = [this](std::string& list) { GetTwainSourceList(m_scanner, list); };
 }
 
 bool DefaultCaptureServices::CaptureFromSignaturePad(QImage& bitmap) {

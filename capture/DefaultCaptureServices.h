@@ -1,19 +1,20 @@
 // The program's capture service: the capture settings with their working values, the capture
-// delay, taking a picture through the capture dispatcher, and the camera and pad plug-ins. The
-// reader and settings dialog operations still answer as the stand-in does. One object per
-// program; UI thread only.
+// delay, taking a picture through the capture dispatcher (scanners on SANE among its routes), and
+// the camera and pad plug-ins. The reader and settings dialog operations still answer as the
+// stand-in does. One object per program; UI thread only.
 #pragma once
 
 #include "capture/CaptureServices.h"
 #include "capture/dispatch/CaptureDispatcher.h"
 #include "capture/plugins/CapturePlugins.h"
+#include "capture/scanner/SaneSession.h"
 #include "capture/settings/CaptureSettings.h"
 
 namespace capture {
 
 class DefaultCaptureServices : public CaptureServicesStandIn {
 public:
-    /// Installs the signature pad's route.
+    /// Installs the signature pad's route, the scanner route (method 2) and the scanner list.
     DefaultCaptureServices();
 
     /// Keeps the three sections and decodes them into the working values.
@@ -45,6 +46,8 @@ public:
     CaptureRoutes& Routes() { return m_dispatcher.Routes(); }
     /// The camera and pad bindings with their availability flags.
     CapturePlugins& Plugins() { return m_plugins; }
+    /// The scanner session behind method 2.
+    SaneSession& Scanner() { return m_scanner; }
 
 private:
     CaptureSectionTexts m_sections;
@@ -52,6 +55,7 @@ private:
     bool m_loaded = false;
     int m_captureDelay = 0;
     CapturePlugins m_plugins;
+    SaneSession m_scanner{LibSane()};
     CaptureDispatcher m_dispatcher;
 };
 

@@ -28,6 +28,8 @@ struct CaptureRoutes {
     std::function<bool(QImage& bitmap)> loadImageFromFileDialog;
     /// 51: a signature on the pad.
     std::function<bool(QImage& bitmap)> captureFromSignaturePad;
+    /// For the capture settings dialog: the TWAIN source names, each followed by a TAB.
+    std::function<void(std::string& list)> getTwainSourceList;
 };
 
 /// Asks the user for a picture file to open: its name as the file system gives it, "" when
