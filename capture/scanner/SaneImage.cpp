@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace capture {
@@ -105,7 +106,12 @@ SaneScan ReadSaneScanOnWorker(SaneIF& sane, SANE_Handle handle) {
     SaneScan scan;
     QEventLoop loop;
     std::thread worker([&sane, handle, &scan, &loop] {
-        scan = ReadSaneScan(sane, handle);
+        try {
+            scan = ReadSaneScan(sane, handle);
+        } catch (const std::bad_alloc&) {
+            scan.frames.clear();
+            scan.status = SANE_STATUS_NO_MEM;
+        }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();

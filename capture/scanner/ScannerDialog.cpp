@@ -21,6 +21,19 @@ namespace {
 
 QString Latin1(SANE_String_Const text) { return text ? QString::fromLatin1(text) : QString(); }
 
+/// The unit shown behind a number, with its leading blank.
+QString UnitSuffix(SANE_Unit unit) {
+    switch (unit) {
+        case SANE_UNIT_PIXEL: return QStringLiteral(" px");
+        case SANE_UNIT_BIT: return QStringLiteral(" bit");
+        case SANE_UNIT_MM: return QStringLiteral(" mm");
+        case SANE_UNIT_DPI: return QStringLiteral(" dpi");
+        case SANE_UNIT_PERCENT: return QStringLiteral(" %");
+        case SANE_UNIT_MICROSECOND: return QStringLiteral(" \u00B5s");
+        default: return {};
+    }
+}
+
 /// The editor of one option, showing Value; null for an option no row can show.
 QWidget* MakeEditor(const SANE_Option_Descriptor& option, const QVariant& value) {
     const bool fixed = option.type == SANE_TYPE_FIXED;
@@ -58,6 +71,7 @@ QWidget* MakeEditor(const SANE_Option_Descriptor& option, const QVariant& value)
             } else {
                 spin->setRange(INT_MIN, INT_MAX);
             }
+            spin->setSuffix(UnitSuffix(option.unit));
             spin->setValue(value.toInt());
             return spin;
         }
@@ -70,6 +84,7 @@ QWidget* MakeEditor(const SANE_Option_Descriptor& option, const QVariant& value)
             } else {
                 spin->setRange(-32768.0, 32767.99);
             }
+            spin->setSuffix(UnitSuffix(option.unit));
             spin->setValue(value.toDouble());
             return spin;
         }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QDoubleSpinBox>
 
 #include "capture/DefaultCaptureServices.h"
@@ -23,15 +25,23 @@ QImage UncutScan(capture::DefaultCaptureServices& service) {
 }
 
 /// Fails the test and closes any dialog that opens while it lives.
-struct NoDialogExpected {
+class NoDialogExpected {
+public:
     NoDialogExpected() {
-        uitest::WhenModal([this](QWidget* modal) {
-            opened = true;
-            qobject_cast<QDialog*>(modal)->reject();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            m_opened = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         });
+        m_timer.start();
     }
-    ~NoDialogExpected() { EXPECT_FALSE(opened) << "a dialog opened"; }
-    bool opened = false;
+    ~NoDialogExpected() { EXPECT_FALSE(m_opened) << "a dialog opened"; }
+
+private:
+    QTimer m_timer;
+    bool m_opened = false;
 };
 
 TEST(TwainRoute, PhotoIsCutFromTheScan) {
@@ -99,6 +109,23 @@ TEST(TwainRoute, FailuresShowTheirBoxAndCloseTheSession) {
     EXPECT_TRUE(picture.isNull());
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].text, "Misslyckades att h\xE4mta bild. (fel 3)");
+    EXPECT_EQ(service.Scanner().State(), 0);
+}
+
+TEST(TwainRoute, RefusedValueEndsWithItsCode) {
+    // Gray mode makes three-pass inactive, so the device refuses the check box that follows.
+    capture::DefaultCaptureServices service;
+    uitest::Responder boxes(core::IDOK);
+    uitest::WhenModal([](QWidget* dialog) {
+        auto* mode = uitest::Child<QComboBox>(dialog, "mode");
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Gray")));
+        uitest::Child<QCheckBox>(dialog, "three-pass")->setChecked(true);
+        uitest::Child<QPushButton>(dialog, "btScan")->click();
+    });
+    QImage picture;
+    EXPECT_FALSE(service.GetImageByMethod(2, "TwainDriver=test:0", &picture, 1));
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, "Misslyckades att h\xE4mta bild. (fel 32772)");
     EXPECT_EQ(service.Scanner().State(), 0);
 }
 
