@@ -18,7 +18,9 @@ function(orvanta_add_tests)
     list(LENGTH ARG_SOURCES source_count)
     if(ORVANTA_PCH AND source_count GREATER_EQUAL 12)
         # Only programs with many sources win back the time the precompiled header takes.
-        target_precompile_headers(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/TestPrecompiled.h)
+        # C++ only: a C source of a test program (an interface checked as C) takes no C++ header.
+        target_precompile_headers(${ARG_NAME} PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/TestPrecompiled.h>")
     endif()
     if(ORVANTA_TEST_LINE_TABLES AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         # Line tables only: backtraces keep functions, files and lines; the full -g of the test
