@@ -200,6 +200,36 @@ std::vector<GoldenPicture> TwoSided() {
     return {{"two-sided-front", pages[0]}, {"two-sided-back", pages[1]}};
 }
 
+// Translucent objects on a PDF page, which cannot be read back: they read the card's shadow image.
+GoldenPicture TranslucentPdf() {
+    fixtures::ProgramHomeScope home;
+    printing::PrintEngine engine;
+    fixtures::DialogRecorder dialogs;
+    dialogs.Install(engine);
+    engine.SetPrintVariable("Id", "ORV-000123");
+    const std::string font = "fnmArial";
+    const std::vector<std::string> lines = {
+        CardLine("85,60", "54,00"),
+        At("shp", "0,00", "0,00", "85,60", "20,00", {"knd0", "bcl16711680", "pcl-1"}),
+        At("ftx", "4,00", "4,00", "78,00", "10,00", {"datSeen through", font, "fsz7,00", "opa40", "fst1"}),
+        At("shp", "14,00", "50,00", "30,00", "20,00", {"knd0", "bcl255", "pcl0", "opa50"}),
+        At("fim", "12,00", "4,00", "30,00", "18,00", {"datramp.bmp", "opa50", "rat0"}),
+        At("fim", "32,00", "4,00", "30,00", "18,00", {"datgrey.bmp", "ImFx=GrayScale", "trp7"}),
+        At("shp", "36,00", "36,00", "20,00", "16,00", {"knd1", "bcl65280", "pcl-1"}),
+        At("bam", "38,00", "40,00", "40,00", "12,00", {"btpcode128", "datId", "opa50"}),
+    };
+    const std::string path =
+        home.Write("Translucent.qxc",
+                   fixtures::ContainerBytes(fixtures::JoinLines(lines), {Encoded(Ramp(80, 50), "BMP").toStdString(),
+                                                                         Encoded(Ramp(60, 40), "BMP").toStdString()}));
+    const std::string pdf = home.home() + "translucent.pdf";
+    engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=300\t";
+    std::vector<QImage> pages;
+    if (engine.PrintCardLayout(path, printing::kTargetPdf, 0, 0, 0, 100)) pages = PdfPages(pdf, CardPixels(85.6, 54));
+    pages.resize(1);
+    return {"translucent-pdf", pages[0]};
+}
+
 GoldenPicture ListPage() {
     fixtures::ProgramHomeScope home;
     printing::PrintEngine engine;
@@ -248,6 +278,7 @@ std::vector<GoldenPicture> DrawGoldenPictures() {
     pictures.push_back(Barcodes());
     for (GoldenPicture& side : TwoSided()) pictures.push_back(std::move(side));
     pictures.push_back(ListPage());
+    pictures.push_back(TranslucentPdf());
     for (GoldenPicture& picture : pictures) {
         if (!picture.image.isNull()) picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
     }

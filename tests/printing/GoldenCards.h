@@ -1,8 +1,8 @@
 // Golden pictures: a few fixed layouts drawn at 300 dpi (texts at every angle and shapes, pictures
-// with their effects, every barcode kind, a two-sided card through a PDF file, a list page) and
-// the comparison of a drawing with its stored PNG. The stored PNGs are in tests/printing/golden/;
-// they are rewritten only by the golden_pictures target (scripts/regenerate-golden-pictures),
-// never by a test.
+// with their effects, every barcode kind, a two-sided card and translucent objects through PDF
+// files, a list page) and the comparison of a drawing with its stored PNG. The stored PNGs are in
+// tests/printing/golden/; they are rewritten only by the golden_pictures target
+// (scripts/regenerate-golden-pictures), never by a test.
 #pragma once
 
 #include <QImage>
