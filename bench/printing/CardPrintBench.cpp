@@ -2,8 +2,9 @@
 // QPainter calls, on a 300-dpi image and on a PDF page written into memory.
 //
 // The badge: four texts (one shrinking to fit, "afs"), an embedded JPEG logo, a photo and a
-// Code 128 line, drawn by PrintLayoutLines (the shadow image included). The baseline draws the
-// same strings, the already decoded pictures and the same bars. Each benchmark times both in
+// Code 128 line, drawn by PrintLayoutLines (its lines read into object records on every call; no
+// shadow image, since nothing on it is translucent). The baseline draws the same strings, the
+// already decoded pictures and the same bars. Each benchmark times both in
 // every iteration and reports engine_us, baseline_us and ratio = engine / baseline.
 //
 // BM_BarcodeCard: a card with one symbol of each barcode kind through the engine, on the image.
@@ -78,8 +79,8 @@ struct Badge {
         logo = Filled(300, 120, QColor(0, 90, 160));
         photo = Filled(600, 800, QColor(200, 160, 120));
         engine.ImageStore().StoreLayoutImage("logo.jpg", Jpeg(logo));
-        engine.PrintPhotoImage.kind = printing::PictureKind::Jpg;
-        engine.PrintPhotoImage.image = photo;
+        engine.Pictures().photo.kind = printing::PictureKind::Jpg;
+        engine.Pictures().photo.image = photo;
         engine.PrintVariables() = {"Namn\tAnna Bergstr\xF6m", "Foretag\tOrvanta Konsult och Utveckling AB",
                                    "Mottagare\tPer Lind", "Id\tORV-000123"};
         const std::string font = std::string("fnm") + kFont;

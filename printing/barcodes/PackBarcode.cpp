@@ -6,6 +6,7 @@
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "printing/barcodes/ZintSymbol.h"
+#include "printing/layoutfile/LayoutKeys.h"
 
 namespace printing {
 
@@ -20,7 +21,7 @@ QImage RenderPackBarcode(std::string_view text, std::string_view options, QSize 
     const std::string tabbed = core::ReplaceAll(";", "\t", options);
     const bool hasParams = tabbed.find('\t') != std::string::npos || tabbed.find('=') != std::string::npos;
     const std::string type = hasParams ? core::GetTabbedParam("Type", tabbed) : std::string(options);
-    const std::string lineBreaks = hasParams ? core::GetTabbedParam("lbk", tabbed) : std::string();
+    const std::string lineBreaks = hasParams ? core::GetTabbedParam(layoutkey::kLineBreaks, tabbed) : std::string();
     std::string data(text);
     if (core::SameTextAscii(lineBreaks, "Lf")) {
         data = core::ReplaceAll("\r\n", "\n", data);
@@ -60,8 +61,11 @@ void DrawKeyedImage(QPainter& painter, const QImage& image, QPoint topLeft) {
 
 bool DrawPackBarcode(std::string_view text, std::string_view options, QPainter& painter, QRect rect) {
     if (rect.right() == 0 || rect.bottom() == 0) {
-        const QRect whole = painter.hasClipping() ? painter.clipBoundingRect().toRect()
-                                                  : QRect(QPoint(0, 0), painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize());
+        const QRect whole =
+            painter.hasClipping()
+                ? painter.clipBoundingRect().toRect()
+                : QRect(QPoint(0, 0),
+                        painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize());
         if (rect.right() == 0) rect.setRight(whole.right());
         if (rect.bottom() == 0) rect.setBottom(whole.bottom());
     }

@@ -93,10 +93,10 @@ void LayoutPicker::Fill() {
         if (m_closed) return;
         QImage thumb(m_thumb, QImage::Format_RGB32);
         thumb.fill(Qt::white);
-        m_engine->PrintPhotoImage.Clear();
-        m_engine->PrintSignatureImage.Clear();
-        m_engine->PrintPhotoFile.clear();
-        m_engine->PrintSignatureFile.clear();
+        m_engine->Pictures().photo.Clear();
+        m_engine->Pictures().signature.Clear();
+        m_engine->Pictures().photoFile.clear();
+        m_engine->Pictures().signatureFile.clear();
         m_engine->RenderLayoutToBitmap(files[i], thumb);
         std::string caption = name;
         const std::string size = CardSizeText(m_engine->GetFirstLoadedLayoutLine());

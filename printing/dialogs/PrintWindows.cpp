@@ -12,11 +12,11 @@
 namespace printing {
 
 void InstallPrintWindows(PrintEngine& engine) {
-    engine.Dialogs.showPreview = ShowPrintPreview;
-    engine.Dialogs.showProgress = ShowProgress;
-    engine.Dialogs.stepProgress = StepProgressText;
-    engine.Dialogs.closeProgress = CloseProgress;
-    engine.Dialogs.askPdfFileName = AskPdfFileName;
+    engine.Dialogs().showPreview = ShowPrintPreview;
+    engine.Dialogs().showProgress = ShowProgress;
+    engine.Dialogs().stepProgress = StepProgressText;
+    engine.Dialogs().closeProgress = CloseProgress;
+    engine.Dialogs().askPdfFileName = AskPdfFileName;
 }
 
 std::optional<std::string> AskPdfFileName(std::string_view folder, std::string_view proposedName) {

@@ -36,9 +36,9 @@ std::optional<int> WholeNumber(std::string_view text) {
 std::string ReplaceLineBreakBytes(std::string_view text) { return core::ReplaceAll("\xFF", "\r\n", text); }
 
 // The text before check characters: the design sample, an expression, or a field's value.
-std::string SourceText(const RenderContext& context, std::string_view line, const std::string& data,
+std::string SourceText(const RenderContext& context, const LayoutObject& object, const std::string& data,
                        const FieldList& fields) {
-    if (context.target == kTargetDesign) return GetLayoutValue(layoutkey::kTestData, line);
+    if (context.target == kTargetDesign) return std::string(object.Value(layoutkey::kTestData));
     if (IsSpecialText(data)) return EvaluateSpecialText(data, fields);
     const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
     const std::string name = data.substr(0, marker);
@@ -46,12 +46,13 @@ std::string SourceText(const RenderContext& context, std::string_view line, cons
     return value == name ? std::string() : value;
 }
 
-std::string BarcodeText(const RenderContext& context, std::string_view line, int symbology, const FieldList& fields) {
-    const std::string data = GetLayoutValue(layoutkey::kData, line);
-    std::string text = SourceText(context, line, data, fields);
+std::string BarcodeText(const RenderContext& context, const LayoutObject& object, int symbology,
+                        const FieldList& fields) {
+    const std::string data(object.Value(layoutkey::kData));
+    std::string text = SourceText(context, object, data, fields);
     if (symbology == kSymbolInterleaved2of5) std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
     if (text.empty()) return text;
-    const std::string check = GetLayoutValue(layoutkey::kCheckDigit, line);
+    const std::string_view check = object.Value(layoutkey::kCheckDigit);
     if (check == "1") {
         text += symbology == kSymbolPlessey ? GetPlesseyCheck(text) : core::LuhnCheckDigit(text);
     } else if (const auto mode = WholeNumber(check); mode && *mode != 0) {
@@ -80,15 +81,15 @@ void LogRefused(std::string_view what, std::string_view text, const std::string&
     core::LogMessage("Barcode " + std::string(what) + " not drawn for \"" + std::string(text) + "\": " + reason);
 }
 
-void DrawLibrarySymbol(QPainter& painter, int symbology, const std::string& text, std::string_view line,
+void DrawLibrarySymbol(QPainter& painter, int symbology, const std::string& text, const LayoutObject& object,
                        const QRect& box, int angle) {
     std::string error;
     if (symbology == kSymbolDataMatrix) {
         int columns = 0, rows = 0;
-        if (const auto width = WholeNumber(GetLayoutValue(layoutkey::kDataMatrixWidth, line))) {
+        if (const auto width = WholeNumber(object.Value(layoutkey::kDataMatrixWidth))) {
             columns = *width;
-            rows = WholeNumber(GetLayoutValue(layoutkey::kDataMatrixHeight, line)).value_or(0);
-        } else if (const auto side = WholeNumber(GetLayoutValue(layoutkey::kDataMatrixType, line))) {
+            rows = WholeNumber(object.Value(layoutkey::kDataMatrixHeight)).value_or(0);
+        } else if (const auto side = WholeNumber(object.Value(layoutkey::kDataMatrixType))) {
             columns = rows = *side;
         }
         QImage image(box.size(), QImage::Format_RGB32);
@@ -102,8 +103,10 @@ void DrawLibrarySymbol(QPainter& painter, int symbology, const std::string& text
     }
     QImage image;
     if (symbology == kSymbolQrCode) {
-        const std::string breaks = GetLayoutValue(layoutkey::kLineBreaks, line);
-        const std::string options = breaks.empty() ? std::string("QrCode") : "Type=QrCode\tlbk=" + breaks;
+        const std::string breaks(object.Value(layoutkey::kLineBreaks));
+        const std::string options = breaks.empty()
+                                        ? std::string("QrCode")
+                                        : "Type=QrCode\t" + std::string(layoutkey::kLineBreaks) + "=" + breaks;
         image = RenderPackBarcode(ReplaceLineBreakBytes(text), options, box.size(), &error);
     } else {
         const bool quarter = angle == 90 || angle == 270;
@@ -119,24 +122,29 @@ void DrawLibrarySymbol(QPainter& painter, int symbology, const std::string& text
 
 }  // namespace
 
-void DrawBarcodeObject(const RenderContext& context, std::string_view line, const QRect& box, int cardRotation,
-                       const FieldList& fields, const QImage& beneath) {
+bool IsTranslucentBarcode(const LayoutObject& object) {
+    const std::string_view opacity = object.Value(layoutkey::kOpacity);
+    return !opacity.empty() && opacity != "100";
+}
+
+void DrawBarcodeObject(const RenderContext& context, const LayoutObject& object, const QRect& box, int cardRotation,
+                       const QImage& beneath) {
     if (context.painter == nullptr) return;
+    const FieldList& fields = context.Fields();
     QPainter& painter = *context.painter;
-    const int symbology = BarcodeSymbology(GetLayoutValue(layoutkey::kBarcodeType, line));
-    int angle =
-        static_cast<int>(std::nearbyint(ParseLayoutNumber(GetLayoutValue(layoutkey::kAngle, line)))) + cardRotation;
+    const int symbology = BarcodeSymbology(object.Value(layoutkey::kBarcodeType), context.profile);
+    int angle = static_cast<int>(std::nearbyint(object.Angle().Value())) + cardRotation;
     if (angle > 270) angle -= 360;
-    const std::string text = BarcodeText(context, line, symbology, fields);
+    const std::string text = BarcodeText(context, object, symbology, fields);
     if (text.empty() || box.isEmpty()) return;
 
-    const std::string opacity = GetLayoutValue(layoutkey::kOpacity, line);
-    const bool translucent = !opacity.empty() && opacity != "100";
+    const std::string_view opacity = object.Value(layoutkey::kOpacity);
+    const bool translucent = IsTranslucentBarcode(object);
     OpacityBlender blender;
     if (translucent) blender.SaveBackground(beneath, box);
 
     if (symbology == kSymbolDataMatrix || symbology == kSymbolQrCode || symbology == kSymbolEan13) {
-        DrawLibrarySymbol(painter, symbology, text, line, box, angle);
+        DrawLibrarySymbol(painter, symbology, text, object, box, angle);
     } else {
         const std::string classic = ClassicText(text);
         const bool code128 = symbology == kSymbolCode128 || symbology == kSymbolEan128;

@@ -6,16 +6,20 @@
 #include <QRect>
 #include <string_view>
 
-#include "printing/engine/PrintFields.h"
 #include "printing/engine/RenderContext.h"
+#include "printing/layoutfile/LayoutObject.h"
 
 namespace printing {
 
-/// Draws the barcode of Line (Windows-1252) into Box (device pixels, already turned and offset)
-/// on the context's painter; CardRotation is the card's clockwise turn (0, 90, 180, 270). Fields
-/// is the print field list; Beneath a readable image of the card drawn so far (for "opa").
-/// Throws LayoutNumberError for an "ang" that is not a number.
-void DrawBarcodeObject(const RenderContext& context, std::string_view line, const QRect& box, int cardRotation,
-                       const FieldList& fields, const QImage& beneath);
+/// Whether a barcode object is drawn translucently ("opa" set and not "100"): only then does it
+/// read what lies beneath it.
+bool IsTranslucentBarcode(const LayoutObject& object);
+
+/// Draws the barcode of Object into Box (device pixels, already turned and offset) on the
+/// context's painter, its text from the context's print fields; CardRotation is the card's
+/// clockwise turn (0, 90, 180, 270). Beneath is a readable image of the card drawn so far, read only
+/// when the barcode is translucent. Throws LayoutNumberError for an "ang" that is not a number.
+void DrawBarcodeObject(const RenderContext& context, const LayoutObject& object, const QRect& box, int cardRotation,
+                       const QImage& beneath);
 
 }  // namespace printing

@@ -29,8 +29,6 @@ struct PrintEngine::CardSides {
     bool backsideNewPage = false;
 };
 
-PrintEngine::~PrintEngine() = default;
-
 Printers& PrintEngine::PrinterSet() {
     if (!m_printers) m_printers = std::make_unique<Printers>();
     return *m_printers;
@@ -50,9 +48,9 @@ int LayoutOrientation(std::string_view firstLine) {
 }
 
 /// A mould's card slot for the back side: "tpe" "b", or "bak" set.
-bool IsBackSlot(std::string_view slot) {
-    return GetLayoutValue(layoutkey::kSlotSide, slot) == layoutvalue::kSlotBackSide ||
-           GetLayoutValue(layoutkey::kBackSide, slot) == layoutvalue::kSet;
+bool IsBackSlot(const LayoutObject& slot) {
+    return slot.Value(layoutkey::kSlotSide) == layoutvalue::kSlotBackSide ||
+           slot.Value(layoutkey::kBackSide) == layoutvalue::kSet;
 }
 }  // namespace
 
@@ -74,11 +72,13 @@ bool PrintEngine::LoadCached(CachedLayout& cache, const std::string& path, bool 
     // The key is kept only for a layout that loaded whole: a failed load leaves nothing cached.
     cache.key.clear();
     cache.lines.clear();
+    cache.objects.clear();
     if (&cache == &m_front) m_images.Clear();
     if (!LoadLayoutFile(path, cache.lines, m_images)) {
         cache.lines.clear();
         return false;
     }
+    cache.objects = ReadLayoutObjects(cache.lines);
     cache.key = key;
     if (reloaded) *reloaded = true;
     return true;
@@ -115,24 +115,24 @@ std::string PrintEngine::ProgressCaption(std::string_view fileName) const {
 
 void PrintEngine::ShowProgress(std::string_view caption, int max) {
     m_progressShown = true;
-    if (Dialogs.showProgress) Dialogs.showProgress(caption, max);
+    if (m_dialogs.showProgress) m_dialogs.showProgress(caption, max);
 }
 
 void PrintEngine::StepProgress() {
-    if (m_progressShown && Dialogs.stepProgress) Dialogs.stepProgress({});
+    if (m_progressShown && m_dialogs.stepProgress) m_dialogs.stepProgress({});
 }
 
 void PrintEngine::CloseProgress() {
     m_progressShown = false;
-    if (Dialogs.closeProgress) Dialogs.closeProgress();
+    if (m_dialogs.closeProgress) m_dialogs.closeProgress();
 }
 
 namespace {
-/// The objects PrintLayoutLines draws of Lines (card slots are not drawn): one progress step each.
-int DrawnObjectCount(const std::vector<std::string>& lines) {
+/// The objects the renderer draws of a layout (card slots are not drawn): one progress step each.
+int DrawnObjectCount(const std::vector<LayoutObject>& objects) {
     int count = 0;
-    for (const std::string& line : lines)
-        if (GetLayoutValue(layoutkey::kKind, line) != layoutkind::kCardSlot) ++count;
+    for (const LayoutObject& object : objects)
+        if (!object.IsKind(layoutkind::kCardSlot)) ++count;
     return count;
 }
 }  // namespace
@@ -145,28 +145,27 @@ void PrintEngine::ShowDrawingError(const std::exception& error) {
 void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double topMm, double leftMm) {
     const bool haveBack = !sides.back.empty();
     if (!sides.mould.empty()) {
-        int max = DrawnObjectCount(m_mould.lines);
-        for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
-            const std::string& slot = m_mould.lines[i];
-            if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
+        int max = DrawnObjectCount(m_mould.objects);
+        for (std::size_t i = 1; i < m_mould.objects.size(); ++i) {
+            const LayoutObject& slot = m_mould.objects[i];
+            if (!slot.IsKind(layoutkind::kCardSlot)) continue;
             const bool backSlot = IsBackSlot(slot);
-            max += backSlot ? (haveBack ? DrawnObjectCount(m_back.lines) : 0) : DrawnObjectCount(m_front.lines);
+            max += backSlot ? (haveBack ? DrawnObjectCount(m_back.objects) : 0) : DrawnObjectCount(m_front.objects);
         }
         ShowProgress(ProgressCaption(sides.front), max);
-        PrintLayoutLines(page.Context(topMm, leftMm), m_mould.lines, 0);
-        for (std::size_t i = 1; i < m_mould.lines.size(); ++i) {
-            const std::string& slot = m_mould.lines[i];
-            if (GetLayoutValue(layoutkey::kKind, slot) != layoutkind::kCardSlot) continue;
+        Draw(page.Context(topMm, leftMm), m_mould.objects, 0);
+        for (std::size_t i = 1; i < m_mould.objects.size(); ++i) {
+            const LayoutObject& slot = m_mould.objects[i];
+            if (!slot.IsKind(layoutkind::kCardSlot)) continue;
             ProcessPendingMessages();
-            const std::string angle = GetLayoutValue(layoutkey::kAngle, slot);
-            const int rotation = angle.empty() ? 0 : static_cast<int>(ParseLayoutNumber(angle));
+            const int rotation = slot.Angle().Empty() ? 0 : static_cast<int>(slot.Angle().Value());
             const bool backSlot = IsBackSlot(slot);
-            const double top = ParseLayoutNumber(Value(layoutkey::kTop, slot)) + topMm;
-            const double left = ParseLayoutNumber(Value(layoutkey::kLeft, slot)) + leftMm;
+            const double top = slot.Top().Zoomed(m_zoom) + topMm;
+            const double left = slot.Left().Zoomed(m_zoom) + leftMm;
             if (!backSlot) {
-                PrintLayoutLines(page.Context(top, left), m_front.lines, rotation);
+                Draw(page.Context(top, left), m_front.objects, rotation);
             } else if (haveBack) {
-                PrintLayoutLines(page.Context(top, left), m_back.lines, rotation);
+                Draw(page.Context(top, left), m_back.objects, rotation);
             }
         }
         CloseProgress();
@@ -174,11 +173,11 @@ void PrintEngine::DrawCardSides(PageTarget& page, const CardSides& sides, double
     }
     const bool backPage = haveBack && sides.backsideNewPage;
     ShowProgress(ProgressCaption(sides.front),
-                 DrawnObjectCount(m_front.lines) + (backPage ? DrawnObjectCount(m_back.lines) : 0));
-    PrintLayoutLines(page.Context(topMm, leftMm), m_front.lines, 0);
+                 DrawnObjectCount(m_front.objects) + (backPage ? DrawnObjectCount(m_back.objects) : 0));
+    Draw(page.Context(topMm, leftMm), m_front.objects, 0);
     if (backPage) {
         page.NewPage(true);
-        PrintLayoutLines(page.Context(topMm, leftMm), m_back.lines, 0);
+        Draw(page.Context(topMm, leftMm), m_back.objects, 0);
         page.FrontAgain();
     }
     CloseProgress();
@@ -253,7 +252,7 @@ bool PrintEngine::PrintCardLayout(std::string_view fileName, int target, int ori
         QImage front = page->FrontImage().copy(0, 0, width, height);
         QImage back;
         if (page->BackImage()) back = page->BackImage()->copy(0, 0, width, height);
-        if (Dialogs.showPreview) Dialogs.showPreview(front, back.isNull() ? nullptr : &back, false, false);
+        if (m_dialogs.showPreview) m_dialogs.showPreview(front, back.isNull() ? nullptr : &back, false, false);
     }
     if (target == kTargetPdf) {
         page.reset();

@@ -84,9 +84,9 @@ private:
 /// The state of a sheet or list run between its phases.
 struct PrintEngine::SheetRun {
     std::unique_ptr<PageTarget> page;
-    std::string path;                // the layout's file
-    std::vector<std::string> lines;  // the run's own copy of the layout
-    std::vector<std::string> mould;
+    std::string path;                   // the layout's file
+    std::vector<LayoutObject> objects;  // the run's own copy of the layout
+    std::vector<LayoutObject> mould;
     bool list = false;
     int rowsPerPage = 1;
     int extraColumns = 0;

@@ -57,34 +57,34 @@ QByteArray XmpPacket(std::string_view title, std::string_view creator, std::stri
 
 bool PrintEngine::ExportLayoutPdf(std::string_view fileName) {
     const core::TDateTime now = core::Now();
-    std::string name = core::GetTabbedParam("Filename", PdfExportSettings);
+    std::string name = core::GetTabbedParam("Filename", m_pdfExportSettings);
     const bool isFolder = !name.empty() && QFileInfo(PathToQString(name)).isDir();
     if (name.empty() || isFolder) {
         std::string folder = isFolder ? name : core::ProgramFolder();
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        std::string format = core::GetTabbedParam("NameFormat", PdfExportSettings);
+        std::string format = core::GetTabbedParam("NameFormat", m_pdfExportSettings);
         if (format.empty()) format = kDefaultNameFormat;
         std::string proposed = core::FormatDateTime(format, now);
         if (!HasExtension(proposed)) proposed += ".pdf";
-        if (!Dialogs.askPdfFileName) return false;
-        const auto chosen = Dialogs.askPdfFileName(folder, proposed);
+        if (!m_dialogs.askPdfFileName) return false;
+        const auto chosen = m_dialogs.askPdfFileName(folder, proposed);
         if (!chosen || chosen->empty()) return false;
         name = *chosen;
         if (!HasExtension(name)) name += ".pdf";
     }
-    PdfExportSettings = core::SetTabbedParam("Filename", name, PdfExportSettings);
+    m_pdfExportSettings = core::SetTabbedParam("Filename", name, m_pdfExportSettings);
 
     double widthMm = 0, heightMm = 0;
     if (!GetLayoutCardSize(fileName, &widthMm, &heightMm)) {
         core::ShowInfoBox("Failed to open " + std::string(fileName));
         return false;
     }
-    const std::int64_t resolution = core::GetTabbedParamInt("Resolution", PdfExportSettings, 0);
+    const std::int64_t resolution = core::GetTabbedParamInt("Resolution", m_pdfExportSettings, 0);
     m_pdfResolution = resolution > 0 ? static_cast<double>(resolution) : kDefaultResolution;
-    std::string title = core::GetTabbedParam("Title", PdfExportSettings);
+    std::string title = core::GetTabbedParam("Title", m_pdfExportSettings);
     if (title.empty()) title = BaseNameWithoutExtension(fileName);
-    const std::string creator = core::GetTabbedParam("Creator", PdfExportSettings);
-    const std::string author = core::GetTabbedParam("Author", PdfExportSettings);
+    const std::string creator = core::GetTabbedParam("Creator", m_pdfExportSettings);
+    const std::string author = core::GetTabbedParam("Author", m_pdfExportSettings);
 
     m_pdf.reset();
     auto document = std::make_unique<PdfDocument>();

@@ -1,5 +1,4 @@
-// Drawing pictures and photos, and the translucent texts and shapes that read what lies beneath
-// them.
+// The renderer's pictures and photos, and the translucent texts that read what lies beneath them.
 #include <QPainter>
 
 #include "core/MessageSink.h"
@@ -8,7 +7,8 @@
 #include "core/TextUtils.h"
 #include "printing/engine/LayoutExpressions.h"
 #include "printing/engine/PicturePlacement.h"
-#include "printing/engine/PrintEnginePass.h"
+#include "printing/engine/RenderPass.h"
+#include "printing/layoutfile/LayoutImageStore.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutLine.h"
 #include "printing/layoutfile/LayoutPaths.h"
@@ -34,26 +34,29 @@ bool IsBareName(std::string_view name) {
            name.find("..") == std::string_view::npos;
 }
 
+std::optional<std::string> FindDataPicture(std::string_view name, RenderProfile profile) {
+    if (!IsBareName(name)) return std::nullopt;
+    const std::string home = core::ProgramFolder();
+    for (const std::string& folder : DataPictureFolders(profile)) {
+        const std::string base = home + folder + std::string(name);
+        if (auto path = FindExistingFile(base)) return path;
+        std::string withExtension = FindPictureWithExtensions(base);
+        if (!withExtension.empty()) return withExtension;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-const QImage& PrintEngine::Pass::Beneath(bool fromTarget, const QRect& box) {
+const QImage& LayoutRenderer::Pass::Beneath(bool fromTarget, const QRect& box) {
     if (fromTarget && context.image != nullptr) return *context.image;
     if (shadow != nullptr) return *shadow;
     m_white = MakeTargetImage(std::max(1, box.right() + 1), std::max(1, box.bottom() + 1), context.dpiX);
     return m_white;
 }
 
-void PrintEngine::SaveShapeBackground(Pass& pass, const QRect& box) {
-    m_blender.SaveBackground(pass.Beneath(true, box), box);
-}
-
-void PrintEngine::BlendShapeBackground(Pass& pass, int percent, const QRect& box) {
-    m_blender.BlendOpacity(percent, box, *pass.context.painter);
-    m_blender.FreeSavedBackground();
-}
-
-void PrintEngine::DrawTranslucentTextRun(Pass& pass, const TextStyle& style, const QRect& box, const std::string& text,
-                                         bool wordWrap) {
+void LayoutRenderer::DrawTranslucentTextRun(Pass& pass, const TextStyle& style, const QRect& box,
+                                            const std::string& text, bool wordWrap) {
     QPainter& painter = *pass.context.painter;
     if (box.isEmpty()) {
         PaintTextRun(painter, style, box, text, wordWrap);
@@ -76,35 +79,37 @@ void PrintEngine::DrawTranslucentTextRun(Pass& pass, const TextStyle& style, con
     StretchDrawFitted(painter, blended, box, true, {});
 }
 
-PrintEngine::LoadedPicture PrintEngine::LoadFixedPicture(std::string_view line) {
-    const std::string name = GetLayoutValue(layoutkey::kData, line);
+LayoutRenderer::LoadedPicture LayoutRenderer::LoadFixedPicture(const RenderContext& context,
+                                                               const LayoutObject& object) {
+    const std::string name(object.Value(layoutkey::kData));
     LayoutImage image;
-    if (m_images.FindLayoutImage(name)) {
-        if (!LoadLayoutImage(image.picture, name, m_images)) {
-            core::ShowInfoBox("Misslyckades att ladda logo.\r\n" + std::string(line));
+    if (context.images != nullptr && context.images->FindLayoutImage(name)) {
+        if (!LoadLayoutImage(image.picture, name, *context.images)) {
+            core::ShowInfoBox("Misslyckades att ladda logo.\r\n" + object.Line());
             return {};
         }
     } else {
         const std::string path = FindExistingFile(ResolveLayoutPath(name)).value_or(name);
         if (!LoadPictureToImage(image, path)) {
             core::ShowInfoBox("Failed to load logo " + name);
-            core::ShowInfoBox("Misslyckades att printa logo.\r\n" + std::string(line));
+            core::ShowInfoBox("Misslyckades att printa logo.\r\n" + object.Line());
             return {};
         }
     }
     return {std::move(image.picture), {}};
 }
 
-std::string PrintEngine::DataPictureName(const RenderContext& context, std::string_view line) const {
-    const std::string data = GetLayoutValue(layoutkey::kData, line);
+std::string LayoutRenderer::DataPictureName(const RenderContext& context, const LayoutObject& object) const {
+    const FieldList& fields = context.Fields();
+    const std::string data(object.Value(layoutkey::kData));
     if (context.target == kTargetDesign) return data;
-    if (IsSpecialText(data)) return EvaluateSpecialText(data, m_fields);
+    if (IsSpecialText(data)) return EvaluateSpecialText(data, fields);
     ProcessPendingMessages();
     const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
     std::int32_t length = 0;
     const bool hasLength = marker != std::string::npos &&
                            core::TryStrToInt32(data.substr(marker + layoutvalue::kDataFieldMarker.size()), &length);
-    std::string name = LookupFieldValue(data.substr(0, marker), m_fields, "");
+    std::string name = LookupFieldValue(data.substr(0, marker), fields, "");
     if (hasLength && length >= 0) {
         const auto n = static_cast<std::size_t>(length);
         if (name.size() > n) {
@@ -116,51 +121,41 @@ std::string PrintEngine::DataPictureName(const RenderContext& context, std::stri
     return name;
 }
 
-std::optional<std::string> PrintEngine::FindDataPicture(std::string_view name) const {
-    if (!IsBareName(name)) return std::nullopt;
-    const std::string home = core::ProgramFolder();
-    for (const std::string& folder : DataPictureFolders(m_profile)) {
-        const std::string base = home + folder + std::string(name);
-        if (auto path = FindExistingFile(base)) return path;
-        std::string withExtension = FindPictureWithExtensions(base);
-        if (!withExtension.empty()) return withExtension;
-    }
-    return std::nullopt;
-}
-
-PrintEngine::LoadedPicture PrintEngine::LoadPhoto(const RenderContext& context, std::string_view line) {
-    const std::string kind = GetLayoutValue(layoutkey::kKindOf, line);
+LayoutRenderer::LoadedPicture LayoutRenderer::LoadPhoto(const RenderContext& context, const LayoutObject& object) {
+    const std::string_view kind = object.Value(layoutkey::kKindOf);
     if (kind == layoutvalue::kPhotoNothing) return {};
     LayoutImage image;
     if (kind == layoutvalue::kPhotoDataField) {
-        const auto path = FindDataPicture(DataPictureName(context, line));
+        const auto path = FindDataPicture(DataPictureName(context, object), context.profile);
         if (!path || !LoadImageFile(image, *path)) return {};
         return {std::move(image.picture), *path};
     }
+    if (context.pictures == nullptr) return {};
     const bool signature = kind == layoutvalue::kPhotoSignature;
-    const Picture& source = signature ? PrintSignatureImage : PrintPhotoImage;
+    const PictureSources& sources = *context.pictures;
+    const Picture& source = signature ? sources.signature : sources.photo;
     if (!source.IsEmpty()) return {source, {}};
-    const std::string& file = signature ? PrintSignatureFile : PrintPhotoFile;
+    const std::string& file = signature ? sources.signatureFile : sources.photoFile;
     if (file.empty() || !LoadImageFile(image, file)) return {};
     return {std::move(image.picture), file};
 }
 
-void PrintEngine::DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, std::string_view line,
-                                    const QRect& box) {
+void LayoutRenderer::DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture,
+                                       const LayoutObject& object, const QRect& box) {
     LayoutImage image;
     image.picture = std::move(picture);
     image.width = box.width();
     image.height = box.height();
-    image.hint = std::string(line);
+    image.hint = object.Line();
 
     std::int32_t angle = 0;
-    if (!core::TryStrToInt32(GetLayoutValue(layoutkey::kAngle, line), &angle)) angle = 0;
+    if (!core::TryStrToInt32(object.Angle().Text(), &angle)) angle = 0;
     angle += pass.rotation;
     if (angle > 270) angle -= 360;
-    const bool keepRatio = GetLayoutValue(layoutkey::kKind, line) == layoutkind::kPhoto ||
-                           GetLayoutValue(layoutkey::kKeepRatio, line) != layoutvalue::kStretch;
+    const bool keepRatio =
+        object.IsKind(layoutkind::kPhoto) || object.Value(layoutkey::kKeepRatio) != layoutvalue::kStretch;
 
-    const std::string name = fileName.empty() ? GetLayoutValue(layoutkey::kData, line) : std::string(fileName);
+    const std::string name(fileName.empty() ? object.Value(layoutkey::kData) : fileName);
     const std::string extension = LowerFileExt(name);
     const bool metafile = name.empty() ? image.picture.IsMetafile() : (extension == ".wmf" || extension == ".emf");
     bool converted = false;
@@ -180,13 +175,14 @@ void PrintEngine::DrawPictureObject(Pass& pass, std::string_view fileName, Pictu
         // An RGB32 picture is 24-bit already (Qt keeps its alpha bytes at 0xFF); converting it
         // would only copy it, on every pass.
         if (image.picture.image.format() != QImage::Format_RGB32) MakeBitmap24(image.picture.image);
-        ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(true, box), image, box.height());
+        if (NeedsImageEffects(image))
+            ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(true, box), image, box.height());
     }
     std::string position;
     if (!plainMetafile) {
         image.width = box.width();
         image.height = box.height();
-        position = GetLayoutValue(layoutkey::kPlacement, line);
+        position = std::string(object.Value(layoutkey::kPlacement));
     }
 
     QPainter& painter = *pass.context.painter;

@@ -1,17 +1,18 @@
 #include "printing/engine/PrintEngine.h"
 
 #include "printing/engine/PageTarget.h"
-#include "printing/printers/Printers.h"
-
-#include <QCoreApplication>
-
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutLine.h"
 #include "printing/layoutfile/LayoutPaths.h"
+#include "printing/printers/Printers.h"
 
 namespace printing {
 
-PrintEngine::PrintEngine(RenderProfile profile) : m_profile(profile) {}
+PrintEngine::PrintEngine(RenderProfile profile) : m_profile(profile) {
+    m_renderer.SetObjectDrawn([this] { StepProgress(); });
+}
+
+PrintEngine::~PrintEngine() = default;
 
 bool PrintEngine::LoadPrintDataFile(std::string_view layoutFileName, std::string_view firstLine) {
     const std::string table = GetLayoutValue(layoutkey::kDataTable, firstLine);
@@ -20,12 +21,32 @@ bool PrintEngine::LoadPrintDataFile(std::string_view layoutFileName, std::string
     return path && ReadPrintDataFile(*path, m_fields);
 }
 
-void PrintEngine::ProcessPendingMessages() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+RenderContext PrintEngine::ShowingContext(const RenderContext& target) const {
+    RenderContext context = target;
+    context.zoom = m_zoom;
+    context.profile = m_profile;
+    context.fields = &m_fields;
+    context.fixedTexts = &m_fixedTexts;
+    context.pictures = &m_pictures;
+    return context;
 }
 
-std::string PrintEngine::Value(std::string_view key, std::string_view line) const {
-    return GetLayoutValue(key, line, m_zoom);
+RenderContext PrintEngine::DrawingContext(const RenderContext& target) {
+    RenderContext context = ShowingContext(target);
+    context.images = &m_images;
+    return context;
+}
+
+void PrintEngine::Draw(const RenderContext& context, const std::vector<LayoutObject>& objects, int rotation) {
+    m_renderer.Draw(DrawingContext(context), objects, rotation);
+}
+
+void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vector<std::string>& lines, int rotation) {
+    Draw(context, ReadLayoutObjects(lines), rotation);
+}
+
+std::string PrintEngine::GetObjectText(const RenderContext& context, std::string_view line) const {
+    return m_renderer.ObjectText(ShowingContext(context), LayoutObject(std::string(line)));
 }
 
 }  // namespace printing

@@ -44,6 +44,7 @@ bool PrintEngine::RenderLayoutToBitmap(std::string_view fileName, QImage& bitmap
     // fixed texts are emptied, and the cached front is forgotten (its key is not kept).
     m_front.key.clear();
     m_front.lines.clear();
+    m_front.objects.clear();
     m_images.Clear();
     m_fields.clear();
     m_fixedTexts.clear();
@@ -93,7 +94,8 @@ bool PrintEngine::RenderLayoutToBitmap(std::string_view fileName, QImage& bitmap
         context.offsetTopMm = top;
         context.offsetLeftMm = left;
         context.image = &bitmap;
-        PrintLayoutLines(context, lines, 0);
+        m_front.objects = ReadLayoutObjects(lines);
+        Draw(context, m_front.objects, 0);
         painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
         painter.setBrush(Qt::NoBrush);
         const int shrink = OutlineShrink(m_profile);

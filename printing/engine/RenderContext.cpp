@@ -1,5 +1,6 @@
 #include "printing/engine/RenderContext.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace printing {
@@ -14,5 +15,17 @@ QImage MakeTargetImage(int width, int height, double dpi) {
 }
 
 int MmToPx(double mm, double dpi) { return static_cast<int>(std::nearbyint(mm * dpi / 25.4)); }
+
+namespace {
+const FieldList kNoFields;
+}  // namespace
+
+const FieldList& RenderContext::Fields() const { return fields != nullptr ? *fields : kNoFields; }
+
+const FieldList& RenderContext::FixedTexts() const { return fixedTexts != nullptr ? *fixedTexts : kNoFields; }
+
+void ProcessPendingMessages() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 }  // namespace printing

@@ -79,18 +79,20 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
     SetZoom(zoom);
     if (!LoadCached(m_front, path, false, nullptr)) return false;
     run->path = path;
-    run->lines = m_front.lines;
-    const std::string first = run->lines.empty() ? std::string() : run->lines.front();
+    run->objects = m_front.objects;
+    const std::string first = run->objects.empty() ? std::string() : run->objects.front().Line();
     const std::string mould = GetLayoutValue(layoutkey::kMould, first);
     if (!mould.empty() && !core::IsSameText(mould, layoutvalue::kBacksideNewPage)) {
         if (const auto file = FindExistingFile(FolderOfPath(path) + mould + ".qxm")) {
-            if (LoadCached(m_mould, *file, false, nullptr)) run->mould = m_mould.lines;
+            if (LoadCached(m_mould, *file, false, nullptr)) run->mould = m_mould.objects;
         }
     }
     const bool a4Landscape =
         GetLayoutValue(layoutkey::kWidth, first) == "297" && GetLayoutValue(layoutkey::kHeight, first) == "210";
     if (target == kTargetScreen) {
-        PreviewClosed = false;
+        // A preview run starts unanswered: nothing of the last run's answers is carried over.
+        m_previewClosed = false;
+        m_previewPrintAsked = false;
         run->page = PageTarget::Preview();
         top = left = 0;
     } else if (target == kTargetPrinter) {
@@ -99,7 +101,7 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
         if (orientation == 0) orientation = a4Landscape ? 2 : 1;
         // The layout's own orientation is applied before the job starts.
         const std::string ori =
-            GetLayoutValue(layoutkey::kOrientation, run->mould.empty() ? first : run->mould.front());
+            GetLayoutValue(layoutkey::kOrientation, run->mould.empty() ? first : run->mould.front().Line());
         if (ori == layoutvalue::kOrientationPortrait) orientation = a4Landscape ? 2 : 1;
         if (ori == layoutvalue::kOrientationLandscape) orientation = 2;
         run->page =
@@ -117,7 +119,7 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
     ResetLargestCard();
     run->top = top;
     run->left = left;
-    run->mouldHeightMm = run->mould.empty() ? 0 : Number(layoutkey::kHeight, run->mould.front(), 0);
+    run->mouldHeightMm = run->mould.empty() ? 0 : Number(layoutkey::kHeight, run->mould.front().Line(), 0);
     TakeSheetLayout(*run, columns, rowsPerPage);
     const double pxDown = run->page->dpiY() / 25.4;
     // A list's rows come from its list object (TakeSheetLayout); a card sheet's from the page.
@@ -140,17 +142,17 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
 }
 
 void PrintEngine::TakeSheetLayout(SheetRun& run, int columns, int rowsPerPage) {
-    const std::string first = run.lines.empty() ? std::string() : run.lines.front();
+    const std::string first = run.objects.empty() ? std::string() : run.objects.front().Line();
     run.list = LowerFileExt(run.path) == ".qxl";
-    ListObjectLine.clear();
-    for (const std::string& line : run.lines)
-        if (GetLayoutValue(layoutkey::kKind, line) == layoutkind::kListObject) {
-            ListObjectLine = line;
+    m_listObjectLine.clear();
+    for (const LayoutObject& object : run.objects)
+        if (object.IsKind(layoutkind::kListObject)) {
+            m_listObjectLine = object.Line();
             break;
         }
     run.cardHeightMm = Number(layoutkey::kHeight, first, 0);
     if (run.list) {
-        const std::string rco = GetLayoutValue(layoutkey::kRowCount, ListObjectLine);
+        const std::string rco = GetLayoutValue(layoutkey::kRowCount, m_listObjectLine);
         char* end = nullptr;
         const long rows = std::strtol(rco.c_str(), &end, 10);
         run.rowsPerPage = rowsPerPage > 0
@@ -171,7 +173,7 @@ void PrintEngine::SheetRecord(std::string_view fileName, int columns, int rowsPe
         count = std::to_string((recordCount + run.rowsPerPage - 1) / run.rowsPerPage);
     SetPrintVariable("PageCount", count);
     SetPrintVariable("PageNo", std::to_string(pageNo >= 0 ? pageNo : run.pageNumber));
-    if (run.page->target() == kTargetScreen && PreviewClosed) return;
+    if (run.page->target() == kTargetScreen && m_previewClosed) return;
     if (run.row == run.rowsPerPage) {
         run.row = 0;
         ++run.pageNumber;
@@ -181,21 +183,21 @@ void PrintEngine::SheetRecord(std::string_view fileName, int columns, int rowsPe
         const auto path = FindExistingFile(fileName);
         if (path && *path != run.path && LoadCached(m_front, *path, false, nullptr)) {
             run.path = *path;
-            run.lines = m_front.lines;
+            run.objects = m_front.objects;
             TakeSheetLayout(run, columns, rowsPerPage);
         }
         if (pageNo < 0) SetPrintVariable("PageNo", std::to_string(run.pageNumber));
-        if (run.page->target() == kTargetScreen && PreviewClosed) return;
+        if (run.page->target() == kTargetScreen && m_previewClosed) return;
     }
     const QPoint physical = run.page->PhysicalOffset();
     const double x = run.left - physical.x() / (run.page->dpiX() / 25.4);
     const double y = run.top - physical.y() / (run.page->dpiY() / 25.4);
     if (run.row == 0 && run.column == 0) {
         if (run.list) {
-            PrintLayoutLines(run.page->Context(y, x), run.lines, 0);
+            Draw(run.page->Context(y, x), run.objects, 0);
             DrawListObject(-1, x, y);
         } else if (!run.mould.empty()) {
-            PrintLayoutLines(run.page->Context(y, x), run.mould, 0);
+            Draw(run.page->Context(y, x), run.mould, 0);
         }
     }
     if (run.list) {
@@ -203,9 +205,8 @@ void PrintEngine::SheetRecord(std::string_view fileName, int columns, int rowsPe
         ++run.row;
         return;
     }
-    PrintLayoutLines(
-        run.page->Context(y + run.row * run.cardHeightMm + run.mouldHeightMm, x + run.column * run.pitchMm), run.lines,
-        0);
+    Draw(run.page->Context(y + run.row * run.cardHeightMm + run.mouldHeightMm, x + run.column * run.pitchMm),
+         run.objects, 0);
     if (run.column < run.extraColumns) {
         ++run.column;
     } else {
@@ -219,24 +220,24 @@ void PrintEngine::ShowSheetPreview(bool nextButton) {
     // The page is cut to what was drawn on it: the largest card, or the rows and columns of cards
     // when they reach further (the card extents alone would show only a sheet's first card).
     const QImage& page = run.page->FrontImage();
-    const int width = std::min(page.width(), std::max(LargestCardWidth(), m_drawnRight));
-    const int height = std::min(page.height(), std::max(LargestCardHeight(), m_drawnBottom));
+    const int width = std::min(page.width(), std::max(LargestCardWidth(), m_renderer.DrawnRight()));
+    const int height = std::min(page.height(), std::max(LargestCardHeight(), m_renderer.DrawnBottom()));
     QImage shown = page.copy(0, 0, width, height);
     const int result =
-        Dialogs.showPreview ? Dialogs.showPreview(shown, nullptr, PreviewMayPrint, nextButton) : kPreviewClosed;
-    if (result == kPreviewPrint && PreviewMayPrint) PreviewPrintAsked = true;
-    if (result != kPreviewNext) PreviewClosed = true;
+        m_dialogs.showPreview ? m_dialogs.showPreview(shown, nullptr, m_previewMayPrint, nextButton) : kPreviewClosed;
+    if (result == kPreviewPrint && m_previewMayPrint) m_previewPrintAsked = true;
+    if (result != kPreviewNext) m_previewClosed = true;
 }
 
 void PrintEngine::SheetEnd(bool abort) {
     std::unique_ptr<SheetRun> run = std::move(m_sheet);
     if (!run) return;
     const int target = run->page->target();
-    if (!abort && target == kTargetScreen && !PreviewClosed) {
+    if (!abort && target == kTargetScreen && !m_previewClosed) {
         m_sheet = std::move(run);
         ShowSheetPreview(false);
         run = std::move(m_sheet);
-        PreviewClosed = true;
+        m_previewClosed = true;
     }
     run->page->End(abort);
     run->page.reset();
@@ -244,7 +245,7 @@ void PrintEngine::SheetEnd(bool abort) {
 }
 
 void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
-    const std::string& line = ListObjectLine;
+    const std::string& line = m_listObjectLine;
     if (line.empty() || !m_sheet) return;
     PageTarget& page = *m_sheet->page;
     QPainter& painter = page.painter();
@@ -264,9 +265,9 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
     const int colRule = GetLayoutValue(layoutkey::kColumnRules, line) == "0" ? 0 : rule;
     const int rowRule = GetLayoutValue(layoutkey::kRowRules, line) == layoutvalue::kSet ? rule : 0;
     int rowHeight = static_cast<int>(std::lround(num(layoutkey::kRowHeight, layoutdefault::kRowHeightMm) * across));
-    const std::vector<std::string> captions = Items(ListColumnCaptions);
-    const std::vector<std::string> widths = Items(ListColumnWidths);
-    const std::vector<std::string> aligns = Items(ListColumnAlignments);
+    const std::vector<std::string> captions = Items(m_listColumns.captions);
+    const std::vector<std::string> widths = Items(m_listColumns.widths);
+    const std::vector<std::string> aligns = Items(m_listColumns.alignments);
     std::vector<int> columnWidths;
     int total = colRule;
     for (std::size_t i = 0; i < captions.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/MessageSink.h"
+#include "core/TextCompare.h"
 #include "printing/layoutfile/FormLayout.h"
 #include "printing/layoutfile/LayoutContainer.h"
 #include "printing/layoutfile/LayoutImageStore.h"
@@ -106,7 +107,7 @@ bool GetLayoutCardSize(std::string_view fileName, double* widthMm, double* heigh
     for (;;) {
         if (line.empty()) return false;
         const std::string mould = GetLayoutValue(layoutkey::kMould, line);
-        if (mould.empty() || mould == layoutvalue::kBacksideNewPage) break;
+        if (mould.empty() || core::IsSameText(mould, layoutvalue::kBacksideNewPage)) break;
         const auto found = FindExistingFile(folder + mould + ".qxm");
         if (!found || std::find(visited.begin(), visited.end(), *found) != visited.end()) break;
         visited.push_back(*found);

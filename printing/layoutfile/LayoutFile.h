@@ -36,7 +36,7 @@ bool ReadContainerText(std::string_view fileName, std::vector<std::string>& line
 std::string GetFirstLayoutLine(std::string_view fileName, const std::vector<std::string>& loadedFront = {});
 
 /// The card size in mm: "wid" and "hei" of the first line (GetFirstLayoutLine). When its "mal"
-/// names a mould (not "BacksideNewPage") and "<layout folder><mal>.qxm" exists, the mould's size
+/// names a mould (not "BacksideNewPage", case ignored) and "<layout folder><mal>.qxm" exists, the mould's size
 /// is taken instead, by the same rule; a mould already visited on the way ends the chain with
 /// the size of the file that named it. The layout folder is FileName's folder, or layoutFolder
 /// with an empty FileName. False when the first line is empty. Throws LayoutNumberError when a

@@ -10,9 +10,9 @@ std::vector<std::string>& EngineBadgePrint::PrintVariables() { return m_engine.P
 
 std::vector<std::string>& EngineBadgePrint::FixedTexts() { return m_engine.FixedTexts(); }
 
-std::string& EngineBadgePrint::PrintPhotoFile() { return m_engine.PrintPhotoFile; }
+std::string& EngineBadgePrint::PrintPhotoFile() { return m_engine.Pictures().photoFile; }
 
-std::string& EngineBadgePrint::PrintSignatureFile() { return m_engine.PrintSignatureFile; }
+std::string& EngineBadgePrint::PrintSignatureFile() { return m_engine.Pictures().signatureFile; }
 
 std::string EngineBadgePrint::GetCurrentPrinterName() { return m_engine.PrinterSet().GetCurrentPrinterName(); }
 

@@ -105,10 +105,10 @@ GoldenPicture Pictures() {
     store.StoreLayoutImage("ramp.bmp", Encoded(Ramp(80, 50), "BMP"));
     store.StoreLayoutImage(
         "ink.wmf", QByteArray::fromStdString(picturefixtures::InkedWmf({40, 20}, QRect(0, 0, 20, 20), Qt::black)));
-    engine.PrintPhotoImage.kind = printing::PictureKind::Jpg;
-    engine.PrintPhotoImage.image = Ramp(90, 120);
-    engine.PrintSignatureImage.kind = printing::PictureKind::Png;
-    engine.PrintSignatureImage.image = Ramp(120, 40, true);
+    engine.Pictures().photo.kind = printing::PictureKind::Jpg;
+    engine.Pictures().photo.image = Ramp(90, 120);
+    engine.Pictures().signature.kind = printing::PictureKind::Png;
+    engine.Pictures().signature.image = Ramp(120, 40, true);
     const std::vector<std::string> lines = {
         CardLine("85,60", "54,00"),
         At("shp", "30,00", "0,00", "85,60", "24,00", {"knd0", "bcl16711680", "pcl-1"}),
@@ -193,7 +193,7 @@ std::vector<GoldenPicture> TwoSided() {
          At("ftx", "4,00", "4,00", "78,00", "6,00", {"datReturn this card at the exit", font, "fsz4,00", "alicenter"}),
          At("bam", "20,00", "10,00", "66,00", "20,00", {"btpcode128", "datId"})});
     const std::string pdf = home.home() + "badge.pdf";
-    engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=300\t";
+    engine.SetPdfExportSettings("\tFilename=" + pdf + "\tResolution=300\t");
     std::vector<QImage> pages;
     if (engine.PrintCardLayout(front, printing::kTargetPdf, 0, 0, 0, 100)) pages = PdfPages(pdf, CardPixels(85.6, 54));
     pages.resize(2);
@@ -223,7 +223,7 @@ GoldenPicture TranslucentPdf() {
                    fixtures::ContainerBytes(fixtures::JoinLines(lines), {Encoded(Ramp(80, 50), "BMP").toStdString(),
                                                                          Encoded(Ramp(60, 40), "BMP").toStdString()}));
     const std::string pdf = home.home() + "translucent.pdf";
-    engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=300\t";
+    engine.SetPdfExportSettings("\tFilename=" + pdf + "\tResolution=300\t");
     std::vector<QImage> pages;
     if (engine.PrintCardLayout(path, printing::kTargetPdf, 0, 0, 0, 100)) pages = PdfPages(pdf, CardPixels(85.6, 54));
     pages.resize(1);
@@ -241,11 +241,9 @@ GoldenPicture ListPage() {
          At("ftx", "3,00", "5,00", "110,00", "8,00", {"datVisitors today", "fnmArial", "fsz5,00", "fst1"}),
          At("lob", "14,00", "5,00", "110,00", "60,00",
             {"fnmArial", "fsz3,00", "rhe6", "ron1", "pcl8421504", "bcl15790320", "psz0,30"})});
-    engine.ListColumnCaptions = "Namn\tForetag\tTid";
-    engine.ListColumnWidths = "160\t200\t80";
-    engine.ListColumnAlignments = "-1\t0\t1";
+    engine.SetListColumns({"Namn\tForetag\tTid", "160\t200\t80", "-1\t0\t1"});
     const std::string pdf = home.home() + "list.pdf";
-    engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=300\t";
+    engine.SetPdfExportSettings("\tFilename=" + pdf + "\tResolution=300\t");
     const std::vector<std::vector<std::string>> rows = {{"Anna Bergstr\xF6m", "Orvanta AB", "08:15"},
                                                         {"Per Lind", "Lind & Son", "09:40"},
                                                         {"Kim Svensson", "A name too long for its column", "10:05"}};

@@ -48,18 +48,18 @@ struct DialogRecorder {
     int saveAsks = 0;
 
     void Install(printing::PrintEngine& engine) {
-        engine.Dialogs.showPreview = [this](QImage& front, const QImage* back, bool print, bool next) {
+        engine.Dialogs().showPreview = [this](QImage& front, const QImage* back, bool print, bool next) {
             previews.push_back({front, back ? *back : QImage(), print, next});
             const std::size_t i = previews.size() - 1;
             return i < answers.size() ? answers[i] : printing::kPreviewClosed;
         };
-        engine.Dialogs.showProgress = [this](std::string_view caption, int max) {
+        engine.Dialogs().showProgress = [this](std::string_view caption, int max) {
             progressCaptions.emplace_back(caption);
             progressMax.push_back(max);
         };
-        engine.Dialogs.stepProgress = [this](std::string_view) { ++steps; };
-        engine.Dialogs.closeProgress = [this] { ++closes; };
-        engine.Dialogs.askPdfFileName = [this](std::string_view folder, std::string_view name) {
+        engine.Dialogs().stepProgress = [this](std::string_view) { ++steps; };
+        engine.Dialogs().closeProgress = [this] { ++closes; };
+        engine.Dialogs().askPdfFileName = [this](std::string_view folder, std::string_view name) {
             ++saveAsks;
             askedFolder = folder;
             askedName = name;

@@ -67,11 +67,11 @@ TEST(ProgressDialog, EngineStepsOncePerObjectAndClosesTheWindow) {
     printing::PrintEngine engine;
     printing::InstallPrintWindows(engine);
     std::vector<QString> seen;
-    engine.Dialogs.stepProgress = [&seen](std::string_view text) {
+    engine.Dialogs().stepProgress = [&seen](std::string_view text) {
         printing::StepProgressText(text);
         seen.push_back(CurrentProgressWindow()->status()->text());
     };
-    engine.PdfExportSettings = "\tFilename=" + home.home() + "badge.pdf\t";
+    engine.SetPdfExportSettings("\tFilename=" + home.home() + "badge.pdf\t");
     ASSERT_TRUE(engine.PrintCardLayout(home.home() + "Badge.qxb", printing::kTargetPdf, 0, 0, 0, 100));
     EXPECT_EQ(seen, (std::vector<QString>{"1/4", "2/4", "3/4", "4/4"}));
     EXPECT_EQ(CurrentProgressWindow(), nullptr);

@@ -117,7 +117,7 @@ TEST(CardPrint, BacksideNewPageGivesTwoSidesAndTwoPdfPages) {
     EXPECT_EQ(shown.back.size(), QSize(kCardW, kCardH));
     EXPECT_EQ(InkBox(shown.back, NotWhite), QRect(151, 76, 38, 38));
 
-    run.engine.PdfExportSettings = "\tFilename=" + run.home.home() + "badge.pdf\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + run.home.home() + "badge.pdf\t");
     ASSERT_TRUE(run.engine.PrintCardLayout(path, kTargetPdf, 0, 0, 0, 100));
     EXPECT_EQ(PdfPageCount(run.home.home() + "badge.pdf"), 2);
     // Without "BacksideNewPage" (and without a mould) the back is not printed.
@@ -161,7 +161,7 @@ TEST(CardPrint, ZoomFiftyHalvesPositionsSizesAndOffsets) {
     CardRun run;
     const std::string path =
         WriteLayout(run.home, "Badge.qxb", {CardLine(), BlackBox("20,00", "10,00", "40,00", "20,00")});
-    run.engine.PdfExportSettings = "\tFilename=" + run.home.home() + "zoom.pdf\tResolution=254\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + run.home.home() + "zoom.pdf\tResolution=254\t");
     ASSERT_TRUE(run.engine.PrintCardLayout(path, kTargetPdf, 0, 10, 10, 50));
     const QImage page = fixtures::RenderPdfPage(run.home.home() + "zoom.pdf", QSize(856, 540));
     ASSERT_FALSE(page.isNull());
@@ -190,7 +190,7 @@ TEST(CardPrint, BadNumberShowsItsErrorAndLeavesNoPdf) {
                     {CardLine(), BlackBox("10,00", "5,00", "20,00", "10,00"),
                      BlackBox("30,00", "5,00", "20,00", "10,00"), BlackBox("1x", "5,00", "20,00", "10,00")});
     const std::string pdf = run.home.home() + "bad.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\t");
     EXPECT_FALSE(run.engine.PrintCardLayout(path, kTargetPdf, 0, 0, 0, 100));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
     ASSERT_EQ(run.boxes.texts().size(), 1u);
@@ -206,7 +206,7 @@ TEST(CardPrint, NestedEntryDuringAPrintIsRefused) {
     const std::string path =
         WriteLayout(run.home, "Badge.qxb", {CardLine(), BlackBox("10,00", "5,00", "20,00", "10,00")});
     std::vector<bool> nested;
-    run.engine.Dialogs.showProgress = [&](std::string_view, int) {
+    run.engine.Dialogs().showProgress = [&](std::string_view, int) {
         EXPECT_TRUE(run.engine.PrintInProgress());
         nested.push_back(run.engine.PrintCardLayout(path, kTargetScreen, 0, 0, 0, 100));
         QImage bitmap = printing::MakeTargetImage(64, 64);

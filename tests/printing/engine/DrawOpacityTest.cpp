@@ -91,8 +91,8 @@ TEST(DrawText, FixtureCardOnImageAndPdf) {
     engine.PrintVariables() = {"F\xF6rnamn\tAnna",    "Efternamn\tBergstr\xF6m", "F\xF6retag\tOrvanta AB",
                                "Mottagare\tPer Lind", "Datum\t2026-12-17",       "Bild\t42",
                                "Nr\t7992739871"};
-    engine.PrintPhotoImage.kind = printing::PictureKind::Bmp;
-    engine.PrintPhotoImage.image = picturefixtures::Filled(60, 80, QColor(200, 160, 120));
+    engine.Pictures().photo.kind = printing::PictureKind::Bmp;
+    engine.Pictures().photo.image = picturefixtures::Filled(60, 80, QColor(200, 160, 120));
     const std::vector<std::string> layout{
         CardLine(),
         ObjectLine({"typfim", "top0", "lft0", "wid85,60", "hei12,00", "datband.png", "rat0"}),

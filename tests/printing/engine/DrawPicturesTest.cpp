@@ -143,12 +143,12 @@ TEST(DrawPictures, PhotosAndSignatures) {
     for (const char* kind : {"knd34", "knd41", "knd", "knd11"}) {
         EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {kind})}), NotWhite).isEmpty()) << kind;
     }
-    engine.PrintPhotoFile = photoFile;
+    engine.Pictures().photoFile = photoFile;
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd34"})}), Near(green, 24)), kBox);
-    engine.PrintPhotoImage = RasterPicture(Qt::red);  // a picture wins over the file
+    engine.Pictures().photo = RasterPicture(Qt::red);  // a picture wins over the file
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd34"})}), Near(Qt::red)), kBox);
     EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd41"})}), NotWhite).isEmpty());
-    engine.PrintSignatureImage = RasterPicture(Qt::blue);
+    engine.Pictures().signature = RasterPicture(Qt::blue);
     EXPECT_EQ(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd41"})}), Near(Qt::blue)), kBox);
     EXPECT_TRUE(InkBox(DrawLayout(engine, {CardLine(), TestBoxObject("pho", {"knd11"})}), NotWhite).isEmpty());
     // Photos keep their proportions: a 20 x 10 picture in a 20 x 20 mm box.

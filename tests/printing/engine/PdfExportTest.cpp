@@ -31,7 +31,7 @@ std::string ReadAll(const std::string& path) {
 TEST(PdfExport, PageSizeAndDocumentInformation) {
     PdfRun run;
     const std::string pdf = run.home.home() + "card.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\tAuthor=Reception\tCreator=Orvanta test\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\tAuthor=Reception\tCreator=Orvanta test\t");
     ASSERT_TRUE(run.Print());
     QPdfDocument document;
     ASSERT_EQ(document.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
@@ -52,20 +52,20 @@ TEST(PdfExport, FolderAsksForANameFromTheTime) {
     core::SetNowSource(PinnedNow);
     const std::string folder = run.home.home() + "out";
     run.home.Write("out/.keep", "");
-    run.engine.PdfExportSettings = "\tFilename=" + folder + "\tNameFormat=\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + folder + "\tNameFormat=\t");
     run.dialogs.saveAnswer = folder + "/chosen";
     ASSERT_TRUE(run.Print());
     core::SetNowSource(nullptr);
     EXPECT_EQ(run.dialogs.askedFolder, folder + "/");
     EXPECT_EQ(run.dialogs.askedName, "20260304 050607.pdf");
     // The chosen name gets ".pdf" and is written back.
-    EXPECT_EQ(core::GetTabbedParam("Filename", run.engine.PdfExportSettings), folder + "/chosen.pdf");
+    EXPECT_EQ(core::GetTabbedParam("Filename", run.engine.PdfExportSettings()), folder + "/chosen.pdf");
     EXPECT_EQ(fixtures::PdfPageCount(folder + "/chosen.pdf"), 1);
 }
 
 TEST(PdfExport, CancelPrintsNothingWithoutAMessage) {
     PdfRun run;
-    run.engine.PdfExportSettings = "";
+    run.engine.SetPdfExportSettings("");
     EXPECT_FALSE(run.Print());
     EXPECT_EQ(run.dialogs.saveAsks, 1);
     EXPECT_EQ(run.dialogs.askedFolder, run.home.home());
@@ -79,7 +79,7 @@ TEST(PdfExport, UnwritablePlaceGivesFalseAndTheMessage) {
     // folder would not stop them).
     run.home.Write("blocked", "not a folder");
     const std::string pdf = run.home.home() + "blocked/card.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\t");
     EXPECT_FALSE(run.Print());
     ASSERT_EQ(run.boxes.texts().size(), 1u);
     EXPECT_EQ(run.boxes.texts()[0], "Failed to save " + pdf);

@@ -25,7 +25,7 @@ struct SheetRun : fixtures::PrintJobRun {
     void Run(const std::string& path, int target, int records, int columns = 1) {
         ASSERT_TRUE(Phase(path, target, 1, columns, records));
         for (int i = 0; i < records; ++i) {
-            if (target == kTargetScreen && engine.PreviewClosed) break;
+            if (target == kTargetScreen && engine.PreviewClosed()) break;
             Phase(path, target, 2, columns, records);
         }
         Phase(path, target, 3, columns, records);
@@ -38,7 +38,7 @@ TEST(SheetPrint, PreviewPagesOfFiveRowsWithPageCount) {
     SheetRun run;
     const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
     run.dialogs.answers = {printing::kPreviewNext, printing::kPreviewNext};
-    run.engine.PreviewMayPrint = true;
+    run.engine.SetPreviewMayPrint(true);
     run.Run(path, kTargetScreen, 11);
     // 54 mm at 96 dpi is 204 pixels: (1128 - 0) div 204 = 5 rows; 11 records make 3 pages.
     ASSERT_EQ(run.dialogs.previews.size(), 3u);
@@ -47,8 +47,8 @@ TEST(SheetPrint, PreviewPagesOfFiveRowsWithPageCount) {
     EXPECT_TRUE(run.dialogs.previews[0].nextButton);
     EXPECT_TRUE(run.dialogs.previews[0].printButton);
     EXPECT_FALSE(run.dialogs.previews[2].nextButton);
-    EXPECT_TRUE(run.engine.PreviewClosed);
-    EXPECT_FALSE(run.engine.PreviewPrintAsked);
+    EXPECT_TRUE(run.engine.PreviewClosed());
+    EXPECT_FALSE(run.engine.PreviewPrintAsked());
     // The page shows all five rows, not only the first card: the 5-mm mark (19 pixels) of the
     // fifth card starts 4 x 204 pixels down.
     EXPECT_EQ(run.dialogs.previews[0].front.size(), QSize(324, 5 * 204));
@@ -95,18 +95,24 @@ TEST(SheetPrint, PreviewPrintAndCloseResults) {
     SheetRun run;
     const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
     run.dialogs.answers = {printing::kPreviewPrint};
-    run.engine.PreviewMayPrint = true;
+    run.engine.SetPreviewMayPrint(true);
     run.Run(path, kTargetScreen, 11);
     EXPECT_EQ(run.dialogs.previews.size(), 1u);  // printing asked ends the preview
-    EXPECT_TRUE(run.engine.PreviewPrintAsked);
-    EXPECT_TRUE(run.engine.PreviewClosed);
+    EXPECT_TRUE(run.engine.PreviewPrintAsked());
+    EXPECT_TRUE(run.engine.PreviewClosed());
+    // The next preview run starts unanswered: the last run's "Skriv ut" is not carried over.
+    run.dialogs.answers = {printing::kPreviewPrint, printing::kPreviewClosed};
+    run.Run(path, kTargetScreen, 3);
+    EXPECT_EQ(run.dialogs.previews.size(), 2u);
+    EXPECT_FALSE(run.engine.PreviewPrintAsked());
+    EXPECT_TRUE(run.engine.PreviewClosed());
 }
 
 TEST(SheetPrint, PdfPagesAndPdfPrinterName) {
     SheetRun run;
     const std::string path = WriteLayout(run.home, "Card.qxb", {CardLine(), BlackBox("0,00", "0,00", "5,00", "5,00")});
     const std::string pdf = run.home.home() + "sheet.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\t");
     // "pdf" is no printer, but it turns the printer target into a PDF file.
     EXPECT_FALSE(run.engine.PrinterSet().SelectPrinter("pdf"));
     run.Run(path, printing::kTargetPrinter, 3);
@@ -121,11 +127,9 @@ TEST(SheetPrint, ListRepeatsItsHeadingAndPrintsRows) {
         run.home, "Evac.qxl",
         {ObjectLine({"typcsz", "wid210,00", "hei297,00"}), BlackBox("10,00", "5,00", "5,00", "5,00"),
          ObjectLine({"typlob", "top20,00", "lft10,00", "wid100,00", "hei105,00", "rco20", "fsz4,00", "pcl0"})});
-    run.engine.ListColumnCaptions = "Namn\tFirma";
-    run.engine.ListColumnWidths = "160\t160";
-    run.engine.ListColumnAlignments = "-1\t-1";
+    run.engine.SetListColumns({"Namn\tFirma", "160\t160", "-1\t-1"});
     const std::string pdf = run.home.home() + "list.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=96\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\tResolution=96\t");
     ASSERT_TRUE(run.Phase(path, kTargetPdf, 1));
     for (int i = 0; i < 25; ++i) {
         run.engine.SetPrintVariable("Namn", "Guest " + std::to_string(i));
@@ -164,11 +168,9 @@ TEST(SheetPrint, ListValuesAreTheEnginesFieldLookUp) {
         run.home, "Evac.qxl",
         {ObjectLine({"typcsz", "wid210,00", "hei297,00"}),
          ObjectLine({"typlob", "top20,00", "lft10,00", "wid150,00", "hei105,00", "rco20", "fsz4,00", "pcl0"})});
-    run.engine.ListColumnCaptions = "Namn\tFirma";
-    run.engine.ListColumnWidths = "320\t240";
-    run.engine.ListColumnAlignments = "-1\t-1";
+    run.engine.SetListColumns({"Namn\tFirma", "320\t240", "-1\t-1"});
     const std::string pdf = run.home.home() + "list.pdf";
-    run.engine.PdfExportSettings = "\tFilename=" + pdf + "\tResolution=96\t";
+    run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\tResolution=96\t");
     ASSERT_TRUE(run.Phase(path, kTargetPdf, 1));
     // A value with placeholders is expanded against the list; of repeated lines the last wins.
     run.engine.PrintVariables() = {"Namn\t{Fornamn} {Efternamn}", "Fornamn\tAnna", "Efternamn\tBerg", "Firma\tFirst",

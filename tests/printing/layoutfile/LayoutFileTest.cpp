@@ -293,6 +293,9 @@ TEST(LayoutFile, CardSizeThroughMoulds) {
     write("Self.qxm", "typcsz\twid30\thei31\tmalSelf\t");
     const std::string noMould = write("nomould.qxb", "typcsz\twid7\thei8\tmalGone\t");
     const std::string newPage = write("newpage.qxb", "typcsz\twid7\thei8\tmalBacksideNewPage\t");
+    // The card job reads "mal" ignoring case: so does the size, even beside a file of that name.
+    const std::string newPageLower = write("newpagelower.qxb", "typcsz\twid7\thei8\tmalbacksidenewpage\t");
+    write("backsidenewpage.qxm", "typcsz\twid40\thei41\t");
     const Row rows[] = {
         {"own size", plain, 85.6, 54},
         {"the mould's size wins", withMould, 210, 297},
@@ -301,6 +304,7 @@ TEST(LayoutFile, CardSizeThroughMoulds) {
         {"a mould naming itself", self, 30, 31},
         {"a missing mould", noMould, 7, 8},
         {"BacksideNewPage is no mould", newPage, 7, 8},
+        {"nor in lower case", newPageLower, 7, 8},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

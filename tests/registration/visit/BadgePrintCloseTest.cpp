@@ -11,10 +11,10 @@
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
 #include "printing/engine/PrintEngine.h"
+#include "registration/RegistrationState.h"
+#include "registration/pages/PageHost.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/window/MainWindow.h"
-#include "registration/pages/PageHost.h"
-#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(BadgePrintClose, CloseWaitsForTheRunningPrint) {
         window->ShowInMode();
         ASSERT_TRUE(window->isVisible());
         bool visibleAfterAsking = false;
-        engine.Dialogs.showPreview = [&](QImage&, const QImage*, bool, bool) {
+        engine.Dialogs().showPreview = [&](QImage&, const QImage*, bool, bool) {
             askToClose(*window);
             QApplication::processEvents();
             visibleAfterAsking = window->isVisible();
@@ -53,7 +53,7 @@ TEST(BadgePrintClose, CloseWaitsForTheRunningPrint) {
         for (int wait = 0; wait < 40 && window->isVisible(); ++wait) QTest::qWait(50);
         EXPECT_FALSE(window->isVisible());
     }
-    engine.Dialogs.showPreview = {};
+    engine.Dialogs().showPreview = {};
     core::SetMessageBoxResponder(previous);
     core::SetProgramFolder(savedHome);
 }

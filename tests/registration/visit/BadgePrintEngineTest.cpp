@@ -9,11 +9,11 @@
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
 #include "printing/engine/PrintEngine.h"
+#include "registration/RegistrationState.h"
+#include "registration/settings/MainSettings.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
-#include "registration/settings/MainSettings.h"
 #include "registration/visit/SavePost.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,7 +37,7 @@ protected:
         registration::State().app = {};
         registration::State().app.printer = "-1";
         registration::State().app.layoutFolder = std::string(ORVANTA_SOURCE_DIR) + "/dist/layouts/";
-        m_engine.Dialogs.showPreview = [this](QImage& front, const QImage*, bool, bool) {
+        m_engine.Dialogs().showPreview = [this](QImage& front, const QImage*, bool, bool) {
             m_previews.push_back(front.copy());
             return printing::kPreviewClosed;
         };

@@ -1,4 +1,7 @@
-// Drawing one layout: boxes, visibility, texts and shapes. Pictures are in PictureObjects.cpp.
+// The renderer: the drawing loop and the shadow pass, boxes, visibility, texts and shapes. Pictures
+// are in PictureObjects.cpp.
+#include "printing/engine/LayoutRenderer.h"
+
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
@@ -13,11 +16,11 @@
 #include "printing/engine/LayoutColours.h"
 #include "printing/engine/LayoutExpressions.h"
 #include "printing/engine/LayoutFonts.h"
-#include "printing/engine/PrintEngine.h"
-#include "printing/engine/PrintEnginePass.h"
+#include "printing/engine/RenderPass.h"
 #include "printing/engine/TextLayout.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutLine.h"
+#include "printing/pictures/ImageEffects.h"
 
 namespace printing {
 
@@ -28,7 +31,9 @@ constexpr int kMaxShrinkSteps = 30;
 
 int ToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-bool IsTextKind(std::string_view kind) { return kind == layoutkind::kFixedText || kind == layoutkind::kDataText; }
+bool IsTextKind(const LayoutObject& object) {
+    return object.IsKind(layoutkind::kFixedText) || object.IsKind(layoutkind::kDataText);
+}
 
 // The text angle: the object's angle plus the card's turn (plus 180 for quarter turns, which
 // swap the card's sides), brought to at most 270.
@@ -63,6 +68,26 @@ std::optional<int> IntegerValue(std::string_view text) {
     return value;
 }
 
+// Whether a card drawn on Context needs the shadow image: a translucent text always reads what
+// lies beneath it from the shadow; translucent shapes and barcodes and pictures with effects read
+// the target itself when it is an image, and the shadow otherwise (printers, PDF pages).
+bool NeedsShadow(const RenderContext& context, const std::vector<LayoutObject>& objects) {
+    for (const LayoutObject& object : objects) {
+        if (IsTextKind(object)) {
+            if (IntegerValue(object.Value(layoutkey::kOpacity)).value_or(layoutdefault::kOpacity) < 100) return true;
+        } else if (context.image != nullptr) {
+            continue;
+        } else if (object.IsKind(layoutkind::kShape)) {
+            if (!object.Value(layoutkey::kOpacity).empty()) return true;
+        } else if (object.IsKind(layoutkind::kBarcode)) {
+            if (IsTranslucentBarcode(object)) return true;
+        } else if (object.IsKind(layoutkind::kFixedPicture) || object.IsKind(layoutkind::kPhoto)) {
+            if (LineNeedsEffects(NormalizeObjectLine(object.Line()))) return true;
+        }
+    }
+    return false;
+}
+
 // The pixels of a 1-pixel line from From towards To, To itself left out; a pixel halfway between
 // two rows (or columns) takes the one nearer the start.
 QPolygon LinePixels(QPoint from, QPoint to) {
@@ -84,35 +109,43 @@ std::string RemoveDataMarkers(std::string_view name) {
 
 }  // namespace
 
-void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vector<std::string>& lines, int rotation) {
-    if (lines.empty() || context.painter == nullptr) return;
+LayoutRenderer::Pass LayoutRenderer::MakePass(const RenderContext& context, const std::vector<LayoutObject>& objects,
+                                              int rotation) const {
+    Pass pass{context, objects, rotation};
+    pass.cardWidth = MmToPx(objects[0].Width().Zoomed(context.zoom), context.dpiX);
+    pass.cardHeight = MmToPx(objects[0].Height().Zoomed(context.zoom), context.dpiY);
+    pass.offsetTop = MmToPx(context.offsetTopMm, context.dpiY);
+    pass.offsetLeft = MmToPx(context.offsetLeftMm, context.dpiX);
+    return pass;
+}
+
+void LayoutRenderer::Draw(const RenderContext& context, const std::vector<LayoutObject>& objects, int rotation) {
+    if (objects.empty() || context.painter == nullptr) return;
     RegisterLayoutFonts();
     std::map<std::size_t, LoadedPicture> pictures;
-    Pass target{context, lines, rotation};
+    Pass target = MakePass(context, objects, rotation);
     target.pictures = &pictures;
-    target.cardWidth = MmToPx(ParseLayoutNumber(Value(layoutkey::kWidth, lines[0])), context.dpiX);
-    target.cardHeight = MmToPx(ParseLayoutNumber(Value(layoutkey::kHeight, lines[0])), context.dpiY);
-    target.offsetTop = MmToPx(context.offsetTopMm, context.dpiY);
-    target.offsetLeft = MmToPx(context.offsetLeftMm, context.dpiX);
     m_drawnRight = std::max(m_drawnRight, target.offsetLeft + target.cardWidth);
     m_drawnBottom = std::max(m_drawnBottom, target.offsetTop + target.cardHeight);
 
-    // The shadow image of the card receives every object too, so translucent objects can read
-    // what lies beneath them on devices that cannot be read back.
+    // A card whose objects read what lies beneath them (NeedsShadow) is drawn twice: every object
+    // on the target and then on a white shadow image of the card, which they read where the
+    // target cannot be read back. Other cards are drawn once.
     // The image of the last card of the same size is whitened and used again: a new one costs
     // more than drawing a card's texts.
-    QImage shadow = std::move(m_spareShadow);
-    m_spareShadow = QImage();
     const int shadowWidth = target.cardWidth + target.offsetLeft;
     const int shadowHeight = target.cardHeight + target.offsetTop;
-    const QImage blank = MakeTargetImage(1, 1, context.dpiX);
-    if (shadowWidth <= 0 || shadowHeight <= 0)
-        shadow = QImage();
-    else if (shadow.size() == QSize(shadowWidth, shadowHeight) && shadow.dotsPerMeterX() == blank.dotsPerMeterX() &&
-             shadow.format() == blank.format())
-        shadow.fill(Qt::white);
-    else
-        shadow = MakeTargetImage(shadowWidth, shadowHeight, context.dpiX);
+    QImage shadow;
+    if (shadowWidth > 0 && shadowHeight > 0 && NeedsShadow(context, objects)) {
+        shadow = std::move(m_spareShadow);
+        m_spareShadow = QImage();
+        const QImage blank = MakeTargetImage(1, 1, context.dpiX);
+        if (shadow.size() == QSize(shadowWidth, shadowHeight) && shadow.dotsPerMeterX() == blank.dotsPerMeterX() &&
+            shadow.format() == blank.format())
+            shadow.fill(Qt::white);
+        else
+            shadow = MakeTargetImage(shadowWidth, shadowHeight, context.dpiX);
+    }
     QPainter shadowPainter;
     RenderContext shadowContext = context;
     Pass shadowPass = target;
@@ -124,59 +157,71 @@ void PrintEngine::PrintLayoutLines(const RenderContext& context, const std::vect
         shadowPass.shadow = &shadow;
         shadowPass.reportFailures = false;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (GetLayoutValue(layoutkey::kKind, lines[i]) == layoutkind::kCardSlot) continue;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].IsKind(layoutkind::kCardSlot)) continue;
         DrawLayoutObject(target, i);
         if (target.shadow != nullptr) DrawLayoutObject(shadowPass, i);
-        StepProgress();
+        if (m_objectDrawn) m_objectDrawn();
     }
     if (shadowPainter.isActive()) shadowPainter.end();
-    m_spareShadow = std::move(shadow);
+    if (!shadow.isNull()) m_spareShadow = std::move(shadow);
 }
 
-void PrintEngine::DrawLayoutObject(Pass& pass, std::size_t index) {
+void LayoutRenderer::DrawObject(const RenderContext& context, const std::vector<LayoutObject>& objects,
+                                std::size_t index, int rotation) {
+    if (index >= objects.size() || context.painter == nullptr) return;
+    RegisterLayoutFonts();
+    std::map<std::size_t, LoadedPicture> pictures;
+    Pass pass = MakePass(context, objects, rotation);
+    pass.pictures = &pictures;
+    DrawLayoutObject(pass, index);
+}
+
+QRect LayoutRenderer::ObjectRect(const RenderContext& context, const std::vector<LayoutObject>& objects,
+                                 std::size_t index, int rotation) const {
+    if (index >= objects.size()) return {};
+    return MakePass(context, objects, rotation).ObjectBox(objects[index].Box(context.zoom), true);
+}
+
+void LayoutRenderer::DrawLayoutObject(Pass& pass, std::size_t index) {
     ProcessPendingMessages();
     m_largestWidth = std::max(m_largestWidth, pass.cardWidth);
     m_largestHeight = std::max(m_largestHeight, pass.cardHeight);
-    const std::string& line = pass.lines[index];
-    const std::string kind = GetLayoutValue(layoutkey::kKind, line);
-    if (kind == layoutkind::kCardSize) return;
-    const QRect box = pass.ObjectBox(ObjectBoxMm(line), true);
+    const LayoutObject& object = pass.objects[index];
+    if (object.IsKind(layoutkind::kCardSize)) return;
+    const QRect box = pass.ObjectBox(object.Box(pass.context.zoom), true);
 
-    if (GetLayoutValue(layoutkey::kPrinted, line) == layoutvalue::kNotPrinted &&
-        pass.context.target == kTargetPrinter) {
+    if (object.Value(layoutkey::kPrinted) == layoutvalue::kNotPrinted && pass.context.target == kTargetPrinter) {
         return;
     }
     QPainter& painter = *pass.context.painter;
     painter.save();
-    if (IsTextKind(kind)) {
-        if (ShowConditionHolds(line)) {
-            for (auto& [lineIndex, text] : ObjectTextLines(pass.context, line)) {
+    if (IsTextKind(object)) {
+        if (ShowConditionHolds(pass.context, object)) {
+            for (auto& [lineIndex, text] : ObjectTextLines(pass.context, object)) {
                 if (!text.empty()) DrawTextObject(pass, index, box, std::move(text), lineIndex);
             }
         }
-    } else if (kind == layoutkind::kBarcode) {
-        DrawBarcodeObject(pass.context, line, box, pass.rotation, m_fields, pass.Beneath(true, box));
-    } else if (kind == layoutkind::kShape) {
-        DrawShapeObject(pass, line, box);
-    } else if (kind == layoutkind::kFixedPicture || kind == layoutkind::kPhoto) {
+    } else if (object.IsKind(layoutkind::kBarcode)) {
+        static const QImage kNothingBeneath;
+        const QImage& beneath = IsTranslucentBarcode(object) ? pass.Beneath(true, box) : kNothingBeneath;
+        DrawBarcodeObject(pass.context, object, box, pass.rotation, beneath);
+    } else if (object.IsKind(layoutkind::kShape)) {
+        DrawShapeObject(pass, object, box);
+    } else if (object.IsKind(layoutkind::kFixedPicture) || object.IsKind(layoutkind::kPhoto)) {
         auto found = pass.pictures->find(index);
         if (found == pass.pictures->end()) {
-            LoadedPicture loaded = kind == layoutkind::kPhoto ? LoadPhoto(pass.context, line) : LoadFixedPicture(line);
+            LoadedPicture loaded = object.IsKind(layoutkind::kPhoto) ? LoadPhoto(pass.context, object)
+                                                                     : LoadFixedPicture(pass.context, object);
             found = pass.pictures->emplace(index, std::move(loaded)).first;
         }
         if (!found->second.picture.IsEmpty())
-            DrawPictureObject(pass, found->second.file, found->second.picture, line, box);
+            DrawPictureObject(pass, found->second.file, found->second.picture, object, box);
     }
     painter.restore();
 }
 
-PrintEngine::BoxMm PrintEngine::ObjectBoxMm(std::string_view line) const {
-    return {ParseLayoutNumber(Value(layoutkey::kTop, line)), ParseLayoutNumber(Value(layoutkey::kLeft, line)),
-            ParseLayoutNumber(Value(layoutkey::kWidth, line)), ParseLayoutNumber(Value(layoutkey::kHeight, line))};
-}
-
-QRect PrintEngine::Pass::ObjectBox(const BoxMm& mm, bool turned) const {
+QRect LayoutRenderer::Pass::ObjectBox(const BoxMm& mm, bool turned) const {
     int top = MmToPx(mm.top, context.dpiY);
     int left = MmToPx(mm.left, context.dpiX);
     int width = MmToPx(mm.width, context.dpiX);
@@ -200,22 +245,21 @@ QRect PrintEngine::Pass::ObjectBox(const BoxMm& mm, bool turned) const {
     return {left + offsetLeft, top + offsetTop, width, height};
 }
 
-bool PrintEngine::ShowConditionHolds(std::string_view line) const {
-    const std::string condition = GetLayoutValue(layoutkey::kShowCondition, line);
+bool LayoutRenderer::ShowConditionHolds(const RenderContext& context, const LayoutObject& object) const {
+    const std::string condition(object.Value(layoutkey::kShowCondition));
     if (condition.empty()) return true;
     const std::size_t colon = condition.find(':');
-    const std::string value = LookupFieldValue(RemoveDataMarkers(condition.substr(0, colon)), m_fields, "");
+    const std::string value = LookupFieldValue(RemoveDataMarkers(condition.substr(0, colon)), context.Fields(), "");
     if (colon == std::string::npos) return !value.empty();
     return core::HasListItem(value, condition.substr(colon + 1), ",");
 }
 
-std::vector<std::pair<int, std::string>> PrintEngine::ObjectTextLines(const RenderContext& context,
-                                                                      std::string_view line) const {
-    const std::string data = GetLayoutValue(layoutkey::kData, line);
+std::vector<std::pair<int, std::string>> LayoutRenderer::ObjectTextLines(const RenderContext& context,
+                                                                         const LayoutObject& object) const {
+    const std::string data(object.Value(layoutkey::kData));
     if (context.target == kTargetDesign) return {{0, data}};
-    if (GetLayoutValue(layoutkey::kKind, line) == layoutkind::kFixedText) {
-        return {{0, LookupFieldValue(data, m_fixedTexts, data)}};
-    }
+    if (object.IsKind(layoutkind::kFixedText)) return {{0, LookupFieldValue(data, context.FixedTexts(), data)}};
+    const FieldList& fields = context.Fields();
     std::string spec;
     const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
     const std::size_t specStart = marker == std::string::npos ? marker : marker + layoutvalue::kDataFieldMarker.size();
@@ -226,90 +270,89 @@ std::vector<std::pair<int, std::string>> PrintEngine::ObjectTextLines(const Rend
     if (core::SameTextAscii(prefix, "memokd") || core::SameTextAscii(prefix, "memopd")) {
         std::vector<std::pair<int, std::string>> memo;
         for (int n = 1; n <= kMaxMemoLines; ++n) {
-            std::string value = LookupFieldValue(prefix + std::to_string(n), m_fields, "");
+            std::string value = LookupFieldValue(prefix + std::to_string(n), fields, "");
             if (value == "***") break;
             if (!value.empty()) memo.emplace_back(n - 1, std::move(value));
         }
         return memo;
     }
-    return {{0, core::FormatFieldValue(spec, LookupFieldValue(name, m_fields, ""))}};
+    return {{0, core::FormatFieldValue(spec, LookupFieldValue(name, fields, ""))}};
 }
 
-std::string PrintEngine::GetObjectText(const RenderContext& context, std::string_view line) const {
+std::string LayoutRenderer::ObjectText(const RenderContext& context, const LayoutObject& object) const {
     std::string text;
-    for (const auto& [index, value] : ObjectTextLines(context, line)) {
+    for (const auto& [index, value] : ObjectTextLines(context, object)) {
         if (!text.empty()) text += "\r\n";
         text += value;
     }
     return text;
 }
 
-int PrintEngine::FontPixelHeight(const RenderContext& context, std::string_view line) const {
-    const std::string points = GetLayoutValue(layoutkey::kFontPoints, line);
+int LayoutRenderer::FontPixelHeight(const RenderContext& context, const LayoutObject& object) const {
+    const std::string_view points = object.Value(layoutkey::kFontPoints);
     if (!points.empty()) {
-        const double zoom = m_zoom > 0 ? m_zoom / 100 : 1;
+        const double zoom = context.zoom > 0 ? context.zoom / 100 : 1;
         return ToInt(ParseLayoutNumber(points) * zoom * context.dpiY / 72);
     }
-    return ToInt(ParseLayoutNumber(Value(layoutkey::kFontHeight, line)) * context.dpiY / 25.4);
+    return ToInt(LayoutNumber(object.Value(layoutkey::kFontHeight)).Zoomed(context.zoom) * context.dpiY / 25.4);
 }
 
-QFont PrintEngine::SetObjectFont(const RenderContext& context, std::string_view line) const {
-    return MakeLayoutFont(GetLayoutValue(layoutkey::kFontName, line), FontPixelHeight(context, line),
-                          GetLayoutValue(layoutkey::kFontStyle, line));
+QFont LayoutRenderer::ObjectFont(const RenderContext& context, const LayoutObject& object) const {
+    return MakeLayoutFont(object.Value(layoutkey::kFontName), FontPixelHeight(context, object),
+                          object.Value(layoutkey::kFontStyle));
 }
 
-QPoint PrintEngine::GetGroupPosition(const Pass& pass, std::size_t index) const {
-    const std::string group = GetLayoutValue(layoutkey::kGroup, pass.lines[index]);
+QPoint LayoutRenderer::GroupPosition(const Pass& pass, std::size_t index) const {
+    const std::string_view group = pass.objects[index].Value(layoutkey::kGroup);
     std::vector<std::size_t> members;
-    for (std::size_t i = 0; i < pass.lines.size(); ++i) {
-        if (IsTextKind(GetLayoutValue(layoutkey::kKind, pass.lines[i])) &&
-            core::IsSameText(GetLayoutValue(layoutkey::kGroup, pass.lines[i]), group)) {
+    for (std::size_t i = 0; i < pass.objects.size(); ++i) {
+        if (IsTextKind(pass.objects[i]) && core::IsSameText(pass.objects[i].Value(layoutkey::kGroup), group)) {
             members.push_back(i);
         }
     }
-    const std::string& first = pass.lines[members.front()];
-    const QRect firstBox = pass.ObjectBox(ObjectBoxMm(first), false);
-    const bool rightToLeft = ParseHAlign(GetLayoutValue(layoutkey::kAlign, first)) == HAlign::Right;
-    const int firstAscent = QFontMetrics(SetObjectFont(pass.context, first)).ascent();
+    const LayoutObject& first = pass.objects[members.front()];
+    const QRect firstBox = pass.ObjectBox(first.Box(pass.context.zoom), false);
+    const bool rightToLeft = ParseHAlign(first.Value(layoutkey::kAlign)) == HAlign::Right;
+    const int firstAscent = QFontMetrics(ObjectFont(pass.context, first)).ascent();
     int left = firstBox.left();
     int ascent = firstAscent;
     for (std::size_t k = 0; k < members.size(); ++k) {
-        const std::string& member = pass.lines[members[k]];
-        const QFontMetrics metrics(SetObjectFont(pass.context, member));
-        const int boxWidth = MmToPx(ParseLayoutNumber(Value(layoutkey::kWidth, member)), pass.context.dpiX);
+        const LayoutObject& member = pass.objects[members[k]];
+        const QFontMetrics metrics(ObjectFont(pass.context, member));
+        const int boxWidth = MmToPx(member.Width().Zoomed(pass.context.zoom), pass.context.dpiX);
         if (rightToLeft && k > 0) left -= boxWidth;
         if (members[k] == index) {
             ascent = metrics.ascent();
             break;
         }
-        const int textWidth = TextWidth(metrics, GetObjectText(pass.context, member));
+        const int textWidth = TextWidth(metrics, ObjectText(pass.context, member));
         left += rightToLeft ? boxWidth - textWidth : textWidth;
     }
     return {left, firstBox.top() + firstAscent - ascent};
 }
 
-void PrintEngine::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::string text, int lineIndex) {
-    const std::string& line = pass.lines[index];
+void LayoutRenderer::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::string text, int lineIndex) {
+    const LayoutObject& object = pass.objects[index];
     TextStyle style;
-    style.angle = TextAngle(ToInt(ParseLayoutNumber(GetLayoutValue(layoutkey::kAngle, line))), pass.rotation);
-    style.align = ParseHAlign(GetLayoutValue(layoutkey::kAlign, line));
-    style.valign = ParseVAlign(GetLayoutValue(layoutkey::kVerticalAlign, line));
-    style.colour =
-        ParseLayoutColour(GetLayoutValue(layoutkey::kColour, line), QColor(Qt::black)).value_or(QColor(Qt::black));
-    style.font = SetObjectFont(pass.context, line);
-    style.opacity = IntegerValue(GetLayoutValue(layoutkey::kOpacity, line)).value_or(layoutdefault::kOpacity);
+    style.angle = TextAngle(ToInt(object.Angle().Value()), pass.rotation);
+    style.align = ParseHAlign(object.Value(layoutkey::kAlign));
+    style.valign = ParseVAlign(object.Value(layoutkey::kVerticalAlign));
+    style.colour = ParseLayoutColour(object.Value(layoutkey::kColour), QColor(Qt::black)).value_or(QColor(Qt::black));
+    style.font = ObjectFont(pass.context, object);
+    style.opacity = IntegerValue(object.Value(layoutkey::kOpacity)).value_or(layoutdefault::kOpacity);
 
-    if (pass.context.target != kTargetDesign && IsSpecialText(text)) text = EvaluateSpecialText(text, m_fields);
+    if (pass.context.target != kTargetDesign && IsSpecialText(text))
+        text = EvaluateSpecialText(text, pass.context.Fields());
     text = ReplaceFunctionMod10(text);
     if (lineIndex > 0) {
         const bool across = style.angle == 90 || style.angle == 270;
         box = MoveAlongText(box, lineIndex * (across ? box.width() : box.height()), style.angle);
     }
-    if (!GetLayoutValue(layoutkey::kGroup, line).empty()) box.moveTopLeft(GetGroupPosition(pass, index));
+    if (!object.Value(layoutkey::kGroup).empty()) box.moveTopLeft(GroupPosition(pass, index));
 
-    const bool wordWrap = GetLayoutValue(layoutkey::kWordWrap, line) == layoutvalue::kSet;
+    const bool wordWrap = object.Value(layoutkey::kWordWrap) == layoutvalue::kSet;
     if (wordWrap) text = core::ReplaceAll("\xFF", "\r\n", text);
-    if (const auto spacing = IntegerValue(GetLayoutValue(layoutkey::kCharSpacing, line))) {
+    if (const auto spacing = IntegerValue(object.Value(layoutkey::kCharSpacing))) {
         const int height = QFontMetrics(style.font).height();
         style.charExtra = ToInt(height * *spacing / 100.0);
     }
@@ -319,7 +362,7 @@ void PrintEngine::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::
 
     if (text.find("\r\n") == std::string::npos) {
         const bool across = style.angle == 90 || style.angle == 270;
-        if (GetLayoutValue(layoutkey::kAutoFontSize, line) == layoutvalue::kSet && !wordWrap) {
+        if (object.Value(layoutkey::kAutoFontSize) == layoutvalue::kSet && !wordWrap) {
             const int available = across ? box.height() : box.width();
             const int textWidth = style.RunWidth(text);
             if (textWidth > available) {
@@ -350,7 +393,7 @@ void PrintEngine::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::
         start = end + 2;
     }
     const int textHeight = QFontMetrics(style.font).height();
-    const std::string spacing = GetLayoutValue(layoutkey::kLineSpacing, line);
+    const std::string_view spacing = object.Value(layoutkey::kLineSpacing);
     const int lineHeight = spacing.empty() ? textHeight : ToInt(textHeight * ParseLayoutNumber(spacing));
     const int freeHeight = box.height() - static_cast<int>(runs.size()) * lineHeight;
     if (style.valign == VAlign::Bottom) box.translate(0, freeHeight);
@@ -364,8 +407,8 @@ void PrintEngine::DrawTextObject(Pass& pass, std::size_t index, QRect box, std::
     }
 }
 
-void PrintEngine::PaintTextRun(QPainter& painter, const TextStyle& style, const QRect& box, const std::string& text,
-                               bool wordWrap) {
+void LayoutRenderer::PaintTextRun(QPainter& painter, const TextStyle& style, const QRect& box, const std::string& text,
+                                  bool wordWrap) {
     painter.save();
     painter.setFont(style.font);
     painter.setPen(style.colour);
@@ -393,7 +436,8 @@ void PrintEngine::PaintTextRun(QPainter& painter, const TextStyle& style, const 
     painter.restore();
 }
 
-void PrintEngine::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, const std::string& text, bool wordWrap) {
+void LayoutRenderer::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, const std::string& text,
+                                 bool wordWrap) {
     QPainter& painter = *pass.context.painter;
     if (style.opacity >= 100) {
         PaintTextRun(painter, style, box, text, wordWrap);
@@ -402,22 +446,21 @@ void PrintEngine::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, con
     DrawTranslucentTextRun(pass, style, box, text, wordWrap);
 }
 
-void PrintEngine::DrawShapeObject(Pass& pass, std::string_view line, const QRect& box) {
+void LayoutRenderer::DrawShapeObject(Pass& pass, const LayoutObject& object, const QRect& box) {
     QPainter& painter = *pass.context.painter;
-    const std::optional<QColor> fill =
-        ParseLayoutColour(GetLayoutValue(layoutkey::kFillColour, line), QColor(Qt::black));
-    std::optional<QColor> pen = ParseLayoutColour(GetLayoutValue(layoutkey::kPenColour, line), QColor(Qt::black));
-    const std::string penSize = GetLayoutValue(layoutkey::kPenWidth, line);
+    const std::optional<QColor> fill = ParseLayoutColour(object.Value(layoutkey::kFillColour), QColor(Qt::black));
+    std::optional<QColor> pen = ParseLayoutColour(object.Value(layoutkey::kPenColour), QColor(Qt::black));
+    const std::string_view penSize = object.Value(layoutkey::kPenWidth);
     const double penMm = penSize.empty() ? layoutdefault::kPenWidthMm : ParseLayoutNumber(penSize);
     if (penMm == 0 && fill) pen = fill;
     const int penWidth = std::max(1, ToInt(penMm * pass.context.dpiX / 25.4));
-    const std::string kindText = GetLayoutValue(layoutkey::kKindOf, line);
+    const std::string_view kindText = object.Value(layoutkey::kKindOf);
     const int kind = IntegerValue(kindText).value_or(0);
     const std::optional<QColor> brush = kind > 1 ? std::nullopt : fill;
 
-    const std::string opacityText = GetLayoutValue(layoutkey::kOpacity, line);
+    const std::string_view opacityText = object.Value(layoutkey::kOpacity);
     const bool translucent = !opacityText.empty();
-    if (translucent) SaveShapeBackground(pass, box);
+    if (translucent) m_blender.SaveBackground(pass.Beneath(true, box), box);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
@@ -457,7 +500,8 @@ void PrintEngine::DrawShapeObject(Pass& pass, std::string_view line, const QRect
     }
     painter.setBrush(Qt::NoBrush);
     if (translucent) {
-        BlendShapeBackground(pass, IntegerValue(opacityText).value_or(layoutdefault::kOpacity), box);
+        m_blender.BlendOpacity(IntegerValue(opacityText).value_or(layoutdefault::kOpacity), box, painter);
+        m_blender.FreeSavedBackground();
     }
 }
 

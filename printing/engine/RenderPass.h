@@ -1,4 +1,4 @@
-// Inside the print engine: one drawing pass of a layout, onto the target or onto its shadow.
+// Inside the renderer: one drawing pass of a layout, onto the target or onto its shadow.
 #pragma once
 
 #include <QColor>
@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "printing/engine/PrintEngine.h"
+#include "printing/engine/LayoutRenderer.h"
 #include "printing/engine/TextLayout.h"
 
 namespace printing {
 
-struct PrintEngine::BoxMm {
-    double top = 0, left = 0, width = 0, height = 0;
-};
-
-struct PrintEngine::TextStyle {
+struct LayoutRenderer::TextStyle {
     QFont font;
     QColor colour;
     int angle = 0;
@@ -35,17 +31,17 @@ struct PrintEngine::TextStyle {
 };
 
 /// A picture object's picture as loaded for the target, drawn again on the shadow.
-struct PrintEngine::LoadedPicture {
+struct LayoutRenderer::LoadedPicture {
     Picture picture;   // empty: nothing to draw
     std::string file;  // the file it came from, "" for the store or a picture source
 };
 
-struct PrintEngine::Pass {
-    Pass(const RenderContext& context, const std::vector<std::string>& lines, int rotation)
-        : context(context), lines(lines), rotation(rotation) {}
+struct LayoutRenderer::Pass {
+    Pass(const RenderContext& context, const std::vector<LayoutObject>& objects, int rotation)
+        : context(context), objects(objects), rotation(rotation) {}
 
     RenderContext context;  // the painter of this pass (the target's, or the shadow's)
-    const std::vector<std::string>& lines;
+    const std::vector<LayoutObject>& objects;
     int rotation = 0;
     int cardWidth = 0;  // device pixels
     int cardHeight = 0;
@@ -53,7 +49,7 @@ struct PrintEngine::Pass {
     int offsetLeft = 0;
     QImage* shadow = nullptr;    // null when no shadow could be made
     bool reportFailures = true;  // picture failures are shown once, from the target's pass
-    std::map<std::size_t, LoadedPicture>* pictures = nullptr;  // by line, shared by both passes
+    std::map<std::size_t, LoadedPicture>* pictures = nullptr;  // by object, shared by both passes
 
     /// The box of an object in device pixels: rounded, turned with the card when Turned, offset.
     QRect ObjectBox(const BoxMm& mm, bool turned) const;
