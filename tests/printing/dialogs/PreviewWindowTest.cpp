@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QPainter>
 
 #include "core/qt/QtText.h"
 #include "printing/dialogs/PreviewWindow.h"
