@@ -1,4 +1,4 @@
-// Covers the object boxes of printing/engine/ObjectDrawing.cpp: millimetres to pixels, card turns,
+// Covers the object boxes of printing/engine/LayoutRenderer.cpp: millimetres to pixels, card turns,
 // offsets and zoom, and the numbers that do not read.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Covers the translucent texts and shapes of printing/engine/ObjectDrawing.cpp and
+// Covers the translucent texts and shapes of printing/engine/LayoutRenderer.cpp and
 // printing/engine/PictureObjects.cpp, on images and on PDF pages, and the fixture card for people
 // to look at.
 #include <gtest/gtest.h>

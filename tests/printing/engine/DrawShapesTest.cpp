@@ -1,4 +1,4 @@
-// Covers the shapes of printing/engine/ObjectDrawing.cpp: rectangles, ellipses, lines, pens and fills.
+// Covers the shapes of printing/engine/LayoutRenderer.cpp: rectangles, ellipses, lines, pens and fills.
 #include <gtest/gtest.h>
 
 #include "printing/engine/PrintEngine.h"

@@ -1,4 +1,4 @@
-// Covers the texts of printing/engine/ObjectDrawing.cpp and printing/engine/TextLayout.cpp: angles,
+// Covers the texts of printing/engine/LayoutRenderer.cpp and printing/engine/TextLayout.cpp: angles,
 // alignment, wrapping, shrinking, spacing, groups and memo lines.
 #include <gtest/gtest.h>
 
