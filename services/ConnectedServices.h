@@ -44,6 +44,8 @@ public:
     virtual std::string WifiLastError() const = 0;
 
     // Alerts and mail.
+    /// The alert settings (a tabbed parameter string); "" when none.
+    virtual std::string GetAlertSettings() = 0;
     /// "Visitor.EmailField" and "Visitor.SMSNumberField" of the alert settings; "" when none.
     virtual std::string GetVisitorEmailField() = 0;
     virtual std::string GetVisitorSmsNumberField() = 0;
@@ -111,6 +113,7 @@ public:
     bool WifiSendSMS(const std::string&) override { return false; }
     std::string WifiLastError() const override { return "Guest Wi-Fi is not available in this version."; }
 
+    std::string GetAlertSettings() override { return {}; }
     std::string GetVisitorEmailField() override { return {}; }
     std::string GetVisitorSmsNumberField() override { return {}; }
     bool HasAlertMessage(const std::string&, const std::string&) override { return false; }

@@ -5,6 +5,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "core/ui/MessageBoxes.h"
+#include "registration/visit/AlertSender.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/RegistrationState.h"
@@ -21,8 +22,8 @@ void PrepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-VisitServices DefaultVisitServices() {
-    return {std::make_unique<VisitAlertsStandIn>(), std::make_unique<GuestWifiHandOffStandIn>()};
+VisitServices DefaultVisitServices(services::ConnectedServices& connected) {
+    return {std::make_unique<AlertSender>(connected), std::make_unique<GuestWifiHandOffStandIn>()};
 }
 
 void ConnectMainWindow(TForm1& window, VisitServices services) {
@@ -46,7 +47,7 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     RegistrationState state;
     ScopedRegistrationState installed(state);
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));
-    ConnectMainWindow(window, DefaultVisitServices());
+    ConnectMainWindow(window, DefaultVisitServices(window.ConnectedService()));
     window.FormCreate();
     // The layout-folder dialog ("Layoutmapp") is made by each printing::SelectLayoutDir call and
     // freed after it; nothing of it lives beside the window.

@@ -20,8 +20,9 @@ struct VisitServices {
     std::unique_ptr<VisitAlerts> alerts;
     std::unique_ptr<GuestWifiHandOff> wifi;
 };
-/// The program's visit services: the stand-ins that send nothing, until those services are built.
-VisitServices DefaultVisitServices();
+/// The program's visit services: the alerts through Connected (the main window's connected
+/// services), and the guest Wi-Fi stand-in that creates nothing.
+VisitServices DefaultVisitServices(services::ConnectedServices& connected);
 
 /// What the entry connects to the main window before its start-up: the classic register action
 /// (onRegisterClassic) and Services behind the page host (an empty one keeps the stand-in).

@@ -1,6 +1,6 @@
 // The alerts that a saved visit sends: the new-visit message to the visitor and the checked-in
-// message to the host. The alert service implements it; until it is there the stand-in sends
-// nothing. Records are tabbed parameter strings, Windows-1252. UI thread only.
+// message to the host. The main window's AlertSender (registration/visit/AlertSender.h)
+// implements it; the stand-in, which sends nothing, serves until one is installed. Records are tabbed parameter strings, Windows-1252. UI thread only.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ public:
     virtual void SendMail(int event, const std::string& visit, const std::string& host) = 0;
 };
 
-/// No alert service yet: nothing is sent.
+/// No alert service installed: nothing is sent.
 class VisitAlertsStandIn : public VisitAlerts {
 public:
     void SendMail(int, const std::string&, const std::string&) override {}

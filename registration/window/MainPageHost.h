@@ -1,6 +1,6 @@
 // The main window as the page commands see it. Services that are not built yet answer as
 // "nothing there": no administrator login from the pages; a registration runs the whole visit
-// flow, with alerts and guest Wi-Fi as stand-ins that do nothing. Card readings go to the main
+// flow, with the alerts and guest Wi-Fi the program entry sets (stand-ins that do nothing until then). Card readings go to the main
 // window's reading hook.
 // Texts are Windows-1252. UI thread only.
 #pragma once
@@ -38,7 +38,7 @@ public:
     void ReaderEvent(const std::string& reading, std::optional<int> readerIndex) override;
     SaveOutcome SavePost(const std::string& fields) override;
 
-    /// The alert and guest Wi-Fi services of the visit flow (stand-ins until they are built).
+    /// The alert and guest Wi-Fi services of the visit flow (stand-ins until these are set).
     void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
 
 private:

@@ -1,0 +1,26 @@
+// The legacy mail settings file "MailSettings.cfg" in the program folder: lines of a name, "="
+// and a value (names compared ignoring case, the first line of a name wins, the value is all
+// after the first "="), CR LF or LF between lines, Windows-1252, a line break inside a value
+// written as byte 255.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace services {
+
+inline constexpr std::string_view kLegacyMailFileName = "MailSettings.cfg";
+
+/// The file's path in the program folder (found ignoring case).
+std::string LegacyMailFilePath();
+/// The file's lines; no value when it does not exist or cannot be read.
+std::optional<std::vector<std::string>> ReadLegacyMailFile();
+/// The value of the first line called Name; "" when none.
+std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_view name);
+/// Byte 255 to CR LF, and back (CR LF or a lone LF).
+std::string LegacyLinesToText(std::string_view value);
+std::string TextToLegacyLines(std::string_view text);
+
+}  // namespace services
