@@ -1,9 +1,13 @@
 #include "core/SystemInfo.h"
 
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +20,27 @@ namespace {
 
 std::string Limited(std::string_view utf8, std::size_t maxLength) {
     return Utf8ToCp(utf8).substr(0, maxLength);
+}
+
+// The value of a "Name:   1234 kB" line of a /proc file, in bytes; -1 when it is missing.
+int64_t ProcKilobytes(const char* path, std::string_view name) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() <= name.size() || line.compare(0, name.size(), name) != 0 || line[name.size()] != ':')
+            continue;
+        std::istringstream value(line.substr(name.size() + 1));
+        long long kilobytes = -1;
+        if (value >> kilobytes) return static_cast<int64_t>(kilobytes) * 1024;
+        return -1;
+    }
+    return -1;
+}
+
+int64_t AddressSpaceSize() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return static_cast<int64_t>(limit.rlim_cur);
+    return int64_t{1} << 47;
 }
 
 }  // namespace
@@ -50,6 +75,30 @@ std::string SystemFolder() { return {}; }
 std::string TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? AddTrailingBackslash(Utf8ToCp(tmp)) : std::string("/tmp/");
+}
+
+int64_t MemoryStatusValue(int kind) {
+    switch (kind) {
+    case 0:
+    case 1: {
+        struct sysinfo info {};
+        if (::sysinfo(&info) != 0) return -1;
+        const auto unit = static_cast<int64_t>(info.mem_unit);
+        if (kind == 0) return static_cast<int64_t>(info.totalram) * unit;
+        const int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable");
+        if (available >= 0) return available;
+        return (static_cast<int64_t>(info.freeram) + static_cast<int64_t>(info.bufferram)) * unit;
+    }
+    case 2:
+        return AddressSpaceSize();
+    case 3: {
+        const int64_t used = ProcKilobytes("/proc/self/status", "VmSize");
+        const int64_t total = AddressSpaceSize();
+        return used < 0 ? -1 : total - used;
+    }
+    default:
+        return -1;
+    }
 }
 
 }  // namespace core

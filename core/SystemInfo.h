@@ -1,6 +1,7 @@
 // The machine, the user and the system's folders. Texts are Windows-1252; folders end in "/".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -20,5 +21,11 @@ std::string WindowsFolder();
 std::string SystemFolder();
 /// TMPDIR, else "/tmp/".
 std::string TempFolder();
+
+/// Memory figures in bytes, by Kind: 0 total physical memory, 1 available physical memory
+/// (MemAvailable, else free + buffers), 2 the process's address space (RLIMIT_AS when set, else
+/// 2^47), 3 what is left of it (2 minus the process's VmSize). -1 for any other kind or when the
+/// system does not tell.
+int64_t MemoryStatusValue(int kind);
 
 }  // namespace core

@@ -6,7 +6,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <QDesktopServices>
@@ -199,10 +198,8 @@ std::string AboutSystemInfoText() {
 }
 
 std::string PhysicalMemoryText() {
-    struct sysinfo info {};
-    double megabytes = 0;
-    if (sysinfo(&info) == 0)
-        megabytes = static_cast<double>(info.totalram) * static_cast<double>(info.mem_unit) / 1048576.0;
+    const int64_t bytes = MemoryStatusValue(0);
+    const double megabytes = bytes > 0 ? static_cast<double>(bytes) / 1048576.0 : 0.0;
     return FormatFloat("#,##0", megabytes) + " MB";
 }
 

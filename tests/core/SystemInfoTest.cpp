@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -57,4 +59,28 @@ TEST(SystemInfo, TempFolderEndsInASeparator) {
     }
     EnvOverride tmp("TMPDIR", nullptr);
     EXPECT_EQ(core::TempFolder(), "/tmp/");
+}
+
+namespace {
+
+int64_t MemTotalBytes() {
+    std::ifstream in("/proc/meminfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("MemTotal:", 0) == 0) return std::stoll(line.substr(9)) * 1024;
+    return -1;
+}
+
+}  // namespace
+
+TEST(MemoryStatus, KindsGiveTheSystemsFiguresInBytes) {
+    const int64_t total = core::MemoryStatusValue(0);
+    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(MemTotalBytes()), 4096.0);
+    const int64_t available = core::MemoryStatusValue(1);
+    EXPECT_GT(available, 0);
+    EXPECT_LE(available, total);
+    const int64_t space = core::MemoryStatusValue(2);
+    const int64_t spaceLeft = core::MemoryStatusValue(3);
+    EXPECT_GT(spaceLeft, 0);
+    EXPECT_LE(spaceLeft, space);
+    for (const int kind : {4, -1}) EXPECT_EQ(core::MemoryStatusValue(kind), -1) << kind;
 }
