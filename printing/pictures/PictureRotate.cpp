@@ -148,14 +148,14 @@ void RotatePngImage(const QImage& source, QImage& target, double angle) {
     target = std::move(out);
 }
 
-void RotateImage(double angle, LayoutImage& image) {
+void RotateImage(double angle, LayoutImage& image, bool keepPngAlpha) {
     Picture& picture = image.picture;
     if (picture.IsMetafile()) {
         QImage bitmap;
         if (!DrawGraphicToBitmap(picture, bitmap)) return;
         picture = BitmapPicture(std::move(bitmap));
     }
-    if (picture.kind == PictureKind::Png) {
+    if (keepPngAlpha && picture.kind == PictureKind::Png) {
         QImage turned;
         RotatePngImage(picture.image, turned, angle);
         if (!turned.isNull()) picture.image = std::move(turned);

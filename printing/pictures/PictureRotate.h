@@ -33,9 +33,10 @@ double NormalizeAngle(double angle);
 void RotatePngImage(const QImage& source, QImage& target, double angle);
 
 /// Turns the image's picture: a metafile becomes a 24-bit bitmap of its own size first; a PNG is
-/// turned by RotatePngImage; any other picture becomes a 24-bit bitmap, turned when Angle is 90,
-/// 180 or 270. An empty picture stays.
-void RotateImage(double angle, LayoutImage& image);
+/// turned by RotatePngImage (with KeepPngAlpha); any other picture, and a PNG without
+/// KeepPngAlpha, becomes a 24-bit bitmap, turned when Angle is 90, 180 or 270. An empty picture
+/// stays.
+void RotateImage(double angle, LayoutImage& image, bool keepPngAlpha = true);
 
 /// The picture stretched into a new white 24-bit bitmap of Width x Height pixels (0: the box's
 /// own), which becomes the picture; the colour of its bottom-left pixel becomes the transparent

@@ -154,6 +154,25 @@ TEST(PictureRotate, RotateImageByKind) {
     EXPECT_TRUE(empty.picture.IsEmpty());
 }
 
+TEST(PictureRotate, PngWithoutKeepingAlphaTurnsLikeOtherRasterPictures) {
+    // 3 x 2, half transparent; the pixel at (0, 0) is the only red one.
+    LayoutImage png;
+    png.picture.kind = PictureKind::Png;
+    png.picture.image = QImage(3, 2, QImage::Format_ARGB32);
+    png.picture.image.fill(qRgba(0, 0, 255, 128));
+    png.picture.image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    RotateImage(45, png, false);
+    EXPECT_EQ(png.picture.image.size(), QSize(3, 2)) << "other angles only convert";
+    EXPECT_FALSE(png.picture.image.hasAlphaChannel());
+    RotateImage(90, png, false);
+    EXPECT_EQ(png.picture.kind, PictureKind::Bmp);
+    EXPECT_FALSE(png.picture.image.hasAlphaChannel());
+    ASSERT_EQ(png.picture.image.size(), QSize(2, 3));
+    // A clockwise quarter turn takes the top-left pixel to the top-right.
+    EXPECT_EQ(qRed(png.picture.image.pixel(1, 0)), 255);
+    EXPECT_EQ(qRed(png.picture.image.pixel(0, 0)), 0);
+}
+
 TEST(PictureRotate, StretchImageToBitmapFixesBottomLeftAsTransparent) {
     LayoutImage image;
     image.width = 40;
