@@ -1,5 +1,5 @@
 # Shared by scripts/test and scripts/run: install what is missing, configure and build (everything,
-# or the one target given).
+# or the targets given).
 # Sourced, not run.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ORVANTA_BUILD_DIR:-$ROOT/build}"
@@ -8,5 +8,5 @@ JOBS="${ORVANTA_JOBS:-$(nproc)}"
 orvanta_build() {
     bash "$ROOT/scripts/install-deps"
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$BUILD_DIR" -j"$JOBS" ${1:+--target "$1"}
+    cmake --build "$BUILD_DIR" -j"$JOBS" ${1:+--target "$@"}
 }
