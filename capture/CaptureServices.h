@@ -62,6 +62,15 @@ public:
     virtual void SetIoPresent(bool present) = 0;
     /// The all-readers switch ([Special] "All Readers Are Adam").
     virtual void SetAllReadersAreAdam(bool all) = 0;
+    /// The reader whose data arrived last (set before each reading is handed over); -1 before.
+    virtual int CurrentReaderIndex() const = 0;
+    virtual void SetCurrentReaderIndex(int index) = 0;
+    /// The settings of the reader at Index as a tabbed parameter string; "" past the end.
+    virtual std::string GetReaderSettings(int index) const = 0;
+    /// The name of the reader at Index; "" past the end.
+    virtual std::string GetReaderName(int index) const = 0;
+    /// TAB-joined names of the readers that act as I/O inputs, no final TAB.
+    virtual std::string GetAdamReaderNames() const = 0;
 };
 
 class CaptureServicesStandIn : public CaptureServices {
@@ -83,6 +92,11 @@ public:
     std::string ReaderErrorText() const override { return {}; }
     void SetIoPresent(bool) override {}
     void SetAllReadersAreAdam(bool) override {}
+    int CurrentReaderIndex() const override { return -1; }
+    void SetCurrentReaderIndex(int) override {}
+    std::string GetReaderSettings(int) const override { return {}; }
+    std::string GetReaderName(int) const override { return {}; }
+    std::string GetAdamReaderNames() const override { return {}; }
 };
 
 }  // namespace capture

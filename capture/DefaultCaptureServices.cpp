@@ -44,4 +44,9 @@ bool DefaultCaptureServices::GetImageByMethod(int method, const std::string& set
     return m_dispatcher.GetImageByMethod(method, settings, bitmap, kind);
 }
 
+bool DefaultCaptureServices::OpenReaders(const std::string& readerList, ReaderCallback callback) {
+    m_readers.ReaderList = readerList;
+    return m_readers.OpenReaders(std::move(callback));
+}
+
 }  // namespace capture

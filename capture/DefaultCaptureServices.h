@@ -1,12 +1,14 @@
 // The program's capture service: the capture settings with their working values, the capture
-// delay, taking a picture through the capture dispatcher (scanners on SANE among its routes), and
-// the camera and pad plug-ins. The reader and settings dialog operations still answer as the
-// stand-in does. One object per program; UI thread only.
+// delay, taking a picture through the capture dispatcher (scanners on SANE among its routes), the
+// camera and pad plug-ins, and the serial card readers (closed when the service goes). The
+// settings dialog operations still answer as the stand-in does. One object per program; UI
+// thread only.
 #pragma once
 
 #include "capture/CaptureServices.h"
 #include "capture/dispatch/CaptureDispatcher.h"
 #include "capture/plugins/CapturePlugins.h"
+#include "capture/readers/VisitorReader.h"
 #include "capture/scanner/SaneSession.h"
 #include "capture/settings/CaptureSettings.h"
 
@@ -36,6 +38,19 @@ public:
     /// Route 51: a signature on the pad into Bitmap.
     bool CaptureFromSignaturePad(QImage& bitmap);
 
+    void SetReaderFolder(const std::string& folder) override { m_readers.ReaderInterfaceFolder = folder; }
+    bool OpenReaders(const std::string& readerList, ReaderCallback callback) override;
+    void CloseReaders() override { m_readers.CloseReaders(); }
+    std::string ReaderErrorText() const override { return m_readers.ReaderOpenErrors; }
+    void SetIoPresent(bool present) override { m_readers.OfferAdamAction = present; }
+    void SetAllReadersAreAdam(bool all) override { m_readers.AllReadersAreAdam = all; }
+    int CurrentReaderIndex() const override { return m_readers.CurrentReaderIndex; }
+    void SetCurrentReaderIndex(int index) override { m_readers.CurrentReaderIndex = index; }
+    std::string GetReaderSettings(int index) const override { return m_readers.GetReaderSettings(index); }
+    std::string GetReaderName(int index) const override { return m_readers.GetReaderName(index); }
+    std::string GetAdamReaderNames() const override { return m_readers.GetAdamReaderNames(); }
+    VisitorReader& Readers() { return m_readers; }
+
     /// Seconds of count-down a capture window runs before it takes by itself; 0 at first.
     int CaptureDelay() const { return m_captureDelay; }
     bool SettingsLoaded() const { return m_loaded; }
@@ -57,6 +72,7 @@ private:
     CapturePlugins m_plugins;
     SaneSession m_scanner{LibSane()};
     CaptureDispatcher m_dispatcher;
+    VisitorReader m_readers;
 };
 
 }  // namespace capture
