@@ -55,9 +55,10 @@ std::string DecodeControlChars(std::string_view value, std::string_view where) {
     if (rest.back() != ',') rest += ',';
     std::string out;
     while (!rest.empty()) {
+        // A cut can leave a last item without its ",".
         const std::size_t comma = rest.find(',');
         const std::string item = rest.substr(0, comma);
-        rest = rest.substr(comma + 1, kRestKept);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1, kRestKept);
         if (!item.empty() && item.front() == '#') {
             if (auto code = LowByteOf(std::string_view(item).substr(1))) {
                 out += static_cast<char>(*code);

@@ -1,0 +1,162 @@
+#include "capture/readers/ReaderFramer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using capture::ParseReaderInterface;
+using capture::ReaderFramer;
+
+/// The end-of-reading timer the framer drives, as a record.
+struct FakeTimer : capture::ReaderTimer {
+    int interval = 0;
+    bool running = false;
+    void Start(int ms) override {
+        interval = ms;
+        running = true;
+    }
+    void Stop() override { running = false; }
+};
+
+constexpr const char* kNone = "<none>";
+
+struct Step {
+    std::string chunk;
+    std::string delivered;  ///< kNone when the chunk delivers nothing
+};
+
+struct Case {
+    const char* name;
+    const char* interfaceName;
+    std::string file;
+    std::vector<Step> steps;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTimer timer;
+        ReaderFramer framer(ParseReaderInterface(c.interfaceName, c.file), &timer);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("chunk " + std::to_string(i + 1));
+            const std::optional<std::string> got = framer.Feed(c.steps[i].chunk);
+            EXPECT_EQ(got.value_or(kNone), c.steps[i].delivered);
+        }
+    }
+}
+
+const std::string kMagFile = "Type=Generic Mag\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n"
+                             "StartID3=+\nStopID3=?\n";
+
+TEST(ReaderFramer, GenericMag) {
+    RunCases({
+        {"without Stop nothing is delivered", "M", "Type=Generic Mag\nStartID=;\nStopID=?", {{";123?\r", kNone}}},
+        {"three tracks cut between their marks, the buffer emptied",
+         "M",
+         kMagFile,
+         {{"%AB?;12", kNone}, {"3?+Z?\r", "AB\t123\tZ"}, {";9?\r", "\t9\t"}}},
+        {"a Start in a chunk empties the buffer", "M", kMagFile, {{";OLD", kNone}, {"%A?;1?\r", "A\t1\t"}}},
+        {"CanTr1=0 switches track 1 off", "M", kMagFile + "CanTr1=0\n", {{"%A?;1?\r", "\t1\t"}}},
+        {"without StartID1 track 1 only with CanTr1=1, cut by StartID/StopID",
+         "M",
+         "Type=Generic Mag\nStop=#13,\nStartID=;\nStopID=?\nCanTr1=1\n",
+         {{";1?\r", "1\t1\t"}}},
+        {"without StartID1 nor CanTr1 track 1 is empty",
+         "M",
+         "Type=Generic Mag\nStop=#13,\nStartID=;\nStopID=?\n",
+         {{";1?\r", "\t1\t"}}},
+        {"Ignore strips its characters first", "M", kMagFile + "Ignore=#10,\n", {{";1\n2?\n\r", "\t12\t"}}},
+    });
+}
+
+TEST(ReaderFramer, GenericKeepsTracksUntilStart) {
+    const std::string file = "Type=Generic\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n";
+    RunCases({
+        {"two frames deliver twice, the second with both",
+         "G",
+         file,
+         {{"%A?\r", "A\t\t"}, {";1?\r", "A\t1\t1"}, {"%B?\r", "B\t\t"}}},
+        {"track switches do not apply", "G", file + "CanTr1=0\nCanTr2=0\n", {{"%A?;1?\r", "A\t1\t1"}}},
+    });
+    FakeTimer timer;
+    ReaderFramer framer(ParseReaderInterface("G", file + "Open=#27,o,"), &timer);
+    framer.SetDiscardNext(true);
+    EXPECT_FALSE(framer.Feed("%ACK?\r"));
+    EXPECT_FALSE(framer.DiscardNext());
+    EXPECT_EQ(framer.Feed("%A?\r").value_or(kNone), "A\t\t");
+}
+
+TEST(ReaderFramer, SkankodMagMatchesCaseExactly) {
+    const std::string file = "Start=S\nStop=E\nStartID=b\nStopID=e\nStartID1=a\nStopID1=x\n";
+    RunCases({
+        {"exact-case marks; a missing end mark gives an empty track",
+         "Skankod Mag",
+         file,
+         {{"SAa1xb2e", kNone}, {"E", "1\t2\t2"}, {"Ba3", "1\t2\t2"}}},
+        {"the same file under another name is a plain reader", "Other", file, {{"SAa1x", "SAa1x"}}},
+    });
+}
+
+TEST(ReaderFramer, Bar) {
+    RunCases({
+        {"empty Stop delivers every chunk", "B", "Type=Bar\nStart=#2,", {{"\x02" "12", "12"}, {"3", "3"}}},
+        {"CR: the text before it, the rest dropped", "B", "Type=Bar\nStop=#13,", {{"123", kNone}, {"\r45", "123"}, {"6\r", "6"}}},
+        {"Start empties the buffer and is cut out", "B", "Type=Bar\nStart=#2,\nStop=#13,",
+         {{"99", kNone}, {"\x02" "12\r", "12"}}},
+        {"CharCount ends a reading", "B", "Type=Bar\nStop=#13,\nCharCount=4", {{"12", kNone}, {"345", "1234"}, {"6\r", "6"}}},
+        {"Count:13 delivers each scan as it completes",
+         "B",
+         "Type=Bar\nStop=Count:13",
+         {{"4006381333931", "4006381333931"}, {"4006381333932", "4006381333932"}, {"40063813", kNone},
+          {"33933", "4006381333933"}}},
+        {"Count:13 ignores a trailer sent on its own", "B", "Type=Bar\nStop=Count:13",
+         {{"4006381333931", "4006381333931"}, {"\r\n", kNone}, {"4006381333932\r", "4006381333932"}}},
+        {"Count:0 is an ordinary stop text", "B", "Type=Bar\nStop=Count:0\nCharCount=2", {{"123", "12"}}},
+    });
+}
+
+TEST(ReaderFramer, Em) {
+    RunCases({
+        {"the value and its decimal", "E", "Type=EM\nStop=#13,", {{"0A1B", kNone}, {"\r", "0A1B\t2587"}}},
+        {"CharCount gives the plain characters", "E", "Type=em\nStop=#13,\nCharCount=4", {{"0A1B9", "0A1B"}}},
+        {"blanks only", "E", "Type=EM\nStop=#13,", {{"   \r", "   \t0"}}},
+        {"a reading with NUL bytes stays whole", "E", "Type=EM\nStop=#13,",
+         {{std::string("0A\0" "1\r", 5), std::string("0A\0" "1\t0", 6)}}},
+    });
+}
+
+TEST(ReaderFramer, SilenceEndsAReading) {
+    struct Row {
+        const char* type;
+        const char* stop;
+        int interval;
+    } rows[] = {
+        {"Bar", "Timer:500", 500}, {"EM", "timer", 200},        {"", "Timer:x", 200},     {"Bar", "Timer:-5", 200},
+        {"Bar", "Timer:0", 200},   {"Bar", "Timer:600000", 600000}, {"Bar", "Timer:600001", 200},
+        {"Bar", "Timer:99999999999", 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stop);
+        FakeTimer timer;
+        ReaderFramer framer(ParseReaderInterface("T", std::string("Type=") + row.type + "\nStop=" + row.stop +
+                                                           "\nStartID=#2,\nStopID=#3,"),
+                            &timer);
+        EXPECT_FALSE(framer.Feed("x\x02" "12"));
+        EXPECT_FALSE(framer.Feed("34\x03y"));
+        EXPECT_TRUE(timer.running);
+        EXPECT_EQ(timer.interval, row.interval);
+        EXPECT_EQ(framer.TimerFired().value_or(kNone), "1234");
+        EXPECT_FALSE(timer.running);
+        EXPECT_FALSE(framer.Feed("5"));
+        EXPECT_EQ(framer.TimerFired().value_or(kNone), "5");
+    }
+}
+
+TEST(ReaderFramer, PlainReaderDeliversChunks) {
+    RunCases({{"no Type", "P", "Stop=#13,\nCharCount=2", {{"12345", "12345"}}}});
+}
+
+}  // namespace
