@@ -601,10 +601,15 @@ void TForm1::RemoveKeyboardHook() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // The classic mode's keys, wherever the focus is.
-    if (m_keyboardHook && event->type() == QEvent::KeyPress && isActiveWindow()) {
+    // The classic mode owns the keyboard while its window is active: every key event is
+    // swallowed, and a fresh key press (no auto-repeat) goes to the kiosk keys. Keys of other
+    // windows, dialogs included, pass.
+    const QEvent::Type type = event->type();
+    if (m_keyboardHook && QApplication::activeWindow() == this && isVisible() &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (m_flagBar->HandleKioskKey(key->key())) return true;
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) m_flagBar->HandleKioskKey(key->key());
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
