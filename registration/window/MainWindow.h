@@ -101,6 +101,14 @@ public:
     QTimer* timStart() const { return m_timStart; }
     QTimer* timAfterReg() const { return m_timAfterReg; }
     QTimer* timSpecialCloseOnIdle() const { return m_timIdle; }
+    // The same parts by readable names.
+    QWebEngineView* browser() const { return m_view; }
+    QWidget* pagePanel() const { return m_panel; }
+    FlagBar* flagBar() const { return m_flagBar; }
+    QTimer* resultTimer() const { return m_timResult; }
+    QTimer* startPageTimer() const { return m_timStart; }
+    QTimer* afterRegisterTimer() const { return m_timAfterReg; }
+    QTimer* idleCloseTimer() const { return m_timIdle; }
     /// The window as the page commands see it.
     PageHost& Host();
     /// The alert and guest Wi-Fi services of the visit flow behind the page host; an empty one
