@@ -7,14 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace registration {
+#include "registration/visit/SavePost.h"
 
-/// How a registration handed to SavePost ended.
-enum class SaveOutcome {
-    NotStored,  // the visit row could not be written; nothing else happened
-    Stopped,    // stored, but a print or the guest Wi-Fi step stopped with its own message
-    Done,       // stored and every step ran
-};
+namespace registration {
 
 class PageHost {
 public:

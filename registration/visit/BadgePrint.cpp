@@ -17,7 +17,7 @@
 #include "registration/visitors/Lookups.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/pages/PageHost.h"
-#include "registration/visit/SavePost.h"
+#include "registration/visit/VisitPrintFields.h"
 #include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/kiosk/KioskVisit.h"
 #include "registration/RegistrationState.h"

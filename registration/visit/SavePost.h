@@ -1,7 +1,7 @@
 // Saving a visit: the one routine that turns a completed registration into a stored visit and
 // everything that follows from it (the I/O check-in event, the print field list, the stored photo
-// and signature, the alerts, the badge, the extra print and the guest Wi-Fi step), and the print
-// field lines of a visit that the card-reader check-in prints from as well.
+// and signature, the alerts, the badge, the extra print and the guest Wi-Fi step). The print field
+// lines of a visit are in VisitPrintFields.h.
 //
 // Records are tabbed parameter strings; texts and paths are Windows-1252. UI thread only.
 #pragma once
@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "registration/pages/PageHost.h"
 
 namespace capture {
 class CaptureServices;
@@ -23,6 +22,13 @@ class ConnectedServices;
 }
 
 namespace registration {
+
+/// How a registration handed to SavePost ended.
+enum class SaveOutcome {
+    NotStored,  // the visit row could not be written; nothing else happened
+    Stopped,    // stored, but a print or the guest Wi-Fi step stopped with its own message
+    Done,       // stored and every step ran
+};
 
 class BadgePrintEngine;
 class GuestWifiHandOff;
@@ -42,21 +48,6 @@ struct VisitFlowServices {
 /// database's reason); Stopped when the badge, the extra print or the guest Wi-Fi step stopped
 /// with its own message (the visit is stored); Done when every step ran.
 SaveOutcome SavePost(VisitFlowServices& flow, const std::string& fields, std::string* message = nullptr);
-
-/// The errand of a visit record: its "arende", else the first errand of [Settings] "RegArende".
-std::string VisitErrand(const std::string& visit);
-
-/// The print field lines of a visit, appended to List in their fixed order: the visit's lines
-/// "Efternamn" to "Område ID" (with Errand), then the six host lines when Host is not empty,
-/// then "Mottagare" to "Extra2" (dates cut into "Datum" and "Klockslag" lines, today's date and
-/// time from the clock).
-void AppendVisitHeadLines(std::vector<std::string>& list, const std::string& visit, const std::string& errand);
-void AppendHostLines(std::vector<std::string>& list, const std::string& host);
-void AppendVisitTailLines(std::vector<std::string>& list, const std::string& visit);
-
-/// Loads the host record of the visit's "ID_Mottag" with the save's log lines; "" when the visit
-/// names no host or no host row matches.
-std::string LoadVisitHost(const std::string& visit);
 
 /// The rename SavePost moves the temporary photo with (std::filesystem::rename); tests make it
 /// fail as across file systems. An empty function restores the default.

@@ -14,6 +14,7 @@
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/SavePost.h"
+#include "registration/visit/VisitPrintFields.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visit/SavePost.h"
+#include "registration/visit/VisitPrintFields.h"
 #include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
