@@ -1,6 +1,6 @@
 #include "capture/dispatch/CaptureDispatcher.h"
 
-#include "capture/settings/SizeSpec.h"
+#include "capture/settings/PictureCut.h"
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/ScopedFlag.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "capture/settings/SizeSpec.h"
+#include "capture/settings/PictureCut.h"
 
 namespace capture {
 

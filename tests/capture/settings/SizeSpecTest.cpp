@@ -1,4 +1,4 @@
-#include "capture/settings/SizeSpec.h"
+#include "capture/settings/PictureCut.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ namespace capture {
 /// What a capture is for, as the dispatcher counts: 0 or less no cut, 1 photo, 2 signature.
 enum class CaptureKind : int { NoCut = 0, Photo = 1, Signature = 2 };
 
-/// What a spec is for, as the spec and its dialog count.
+/// What a "Proportion" value is meant for, as its parser and the "Bildstorlek" dialog count.
 enum class SizeSpecKind : int { Photo = 0, Signature = 1 };
 
 /// A picture of at most this many pixels wide and high: larger sizes are not usable.
@@ -50,7 +50,7 @@ QSize FitProportion(double a, double b, int wp, int hp);
 QRect CenteredRect(int wp, int hp, int w, int h);
 
 /// The size a picture of PictureSize is cut to by the "Proportion" value Spec: the whole picture
-/// for "all" (exactly), the spec's size or its proportion, else the kind's default proportion
+/// for "all" (exactly), the size or proportion the value gives, else the kind's default proportion
 /// (3:4 photo, 4:1 signature; the whole picture for other kinds). *Unusable (may be null) is set
 /// when a spec was given but gave no usable size.
 QSize CutSize(std::string_view spec, CaptureKind kind, QSize pictureSize, bool* unusable);
