@@ -23,8 +23,7 @@ void DefaultCaptureServices::LoadImportImageSettings(const std::string& common, 
     m_loaded = true;
 }
 
-void DefaultCaptureServices::SaveImportImageSettings(std::string& common, std::string& photo,
-                                                     std::string& signature) {
+void DefaultCaptureServices::SaveImportImageSettings(std::string& common, std::string& photo, std::string& signature) {
     if (!m_loaded) return;
     m_sections = SaveCaptureSettings(m_settings);
     common = m_sections.common;
@@ -32,9 +31,7 @@ void DefaultCaptureServices::SaveImportImageSettings(std::string& common, std::s
     signature = m_sections.signature;
 }
 
-int DefaultCaptureServices::PhotoMethod() const {
-    return m_loaded ? m_settings.photo.method : kNoCaptureMethod;
-}
+int DefaultCaptureServices::PhotoMethod() const { return m_loaded ? m_settings.photo.method : kNoCaptureMethod; }
 
 int DefaultCaptureServices::SignatureMethod() const {
     return m_loaded ? m_settings.signature.method : kNoCaptureMethod;

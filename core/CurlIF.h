@@ -31,8 +31,8 @@ struct HttpFilePart {
 /// Where a request goes through. An empty host names no proxy.
 struct CurlProxy {
     std::string host;
-    std::string port;      // decimal; "80" when empty
-    std::string userId;    // set: basic proxy authorisation with the password
+    std::string port;    // decimal; "80" when empty
+    std::string userId;  // set: basic proxy authorisation with the password
     std::string password;
 };
 
@@ -59,14 +59,14 @@ struct CurlRequest {
 };
 
 struct CurlResponse {
-    bool ok = false;         // the exchange completed with a 2xx status
-    bool httpError = false;  // the server answered with a status outside 2xx
-    int status = 0;          // 0 when no answer came
-    std::string statusLine;  // "HTTP/1.1 404 Not Found"
-    std::string date;        // the Date header
-    std::string headerLines; // the final answer's header lines, status line first, each ended by CR LF
-    std::string body;        // as received
-    std::string error;       // the status line for an HTTP error, else libcurl's error text
+    bool ok = false;          // the exchange completed with a 2xx status
+    bool httpError = false;   // the server answered with a status outside 2xx
+    int status = 0;           // 0 when no answer came
+    std::string statusLine;   // "HTTP/1.1 404 Not Found"
+    std::string date;         // the Date header
+    std::string headerLines;  // the final answer's header lines, status line first, each ended by CR LF
+    std::string body;         // as received
+    std::string error;        // the status line for an HTTP error, else libcurl's error text
 };
 
 /// libcurl's process-wide set-up, done once whoever calls first; every maker of a libcurl handle

@@ -38,7 +38,7 @@ std::vector<std::string> ReadFolder(const std::string& folder, EntryKind kind) {
         if (entry->d_name[0] == '.') continue;
         const auto name = NameFromDisk(entry->d_name);
         if (!name) continue;
-        struct stat st{};
+        struct stat st {};
         const std::string path = DiskPath(folder + *name);
         const int rc = kind == EntryKind::File ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
         if (rc != 0) continue;
@@ -73,9 +73,8 @@ bool WildcardMatch(std::string_view mask, std::string_view name) {
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || AnsiLowerChar(static_cast<unsigned char>(mask[m])) ==
-                                          AnsiLowerChar(static_cast<unsigned char>(name[n])))) {
+        } else if (m < mask.size() && (mask[m] == '?' || AnsiLowerChar(static_cast<unsigned char>(mask[m])) ==
+                                                             AnsiLowerChar(static_cast<unsigned char>(name[n])))) {
             ++m;
             ++n;
         } else if (starMask != std::string_view::npos) {
@@ -211,7 +210,7 @@ int ListSubfolders(std::string_view folder) {
 
 bool FolderExists(std::string_view folder) {
     if (folder.empty()) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat(DiskPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -225,7 +224,7 @@ bool ForceFolder(std::string_view folder) {
 }
 
 std::string FileDateTimeText(std::string_view fileName) {
-    struct stat st{};
+    struct stat st {};
     if (fileName.empty() || ::stat(DiskPath(fileName).c_str(), &st) != 0) return {};
     const FormatSettings& fs = SwedishFormat();
     return FormatDateTime(fs.shortDateFormat + " " + fs.longTimeFormat, LocalDateTimeOf(st.st_mtime));
@@ -234,14 +233,14 @@ std::string FileDateTimeText(std::string_view fileName) {
 bool SetFileTimesText(std::string_view fileName, std::string_view times) {
     // The three items of Times, in order: creation, last write, last access.
     const std::string items[3] = {GetTabbedItem(0, times), GetTabbedItem(1, times), GetTabbedItem(2, times)};
-    if (!items[0].empty()) StrToDateTime(items[0]);  // read for its error only
+    if (!items[0].empty()) StrToDateTime(items[0]);           // read for its error only
     timespec stamps[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};  // access, write
     if (!items[2].empty()) stamps[0] = TimespecOf(StrToDateTime(items[2]));
     if (!items[1].empty()) stamps[1] = TimespecOf(StrToDateTime(items[1]));
     if (fileName.empty()) return false;
     const std::string path = DiskPath(fileName);
     if (items[1].empty() && items[2].empty()) {
-        struct stat st{};
+        struct stat st {};
         return !items[0].empty() && ::stat(path.c_str(), &st) == 0;
     }
     return ::utimensat(AT_FDCWD, path.c_str(), stamps, 0) == 0;

@@ -41,9 +41,7 @@ std::string WithSeparators(std::string_view text, PathStyle style) {
     return out;
 }
 
-std::string BaseOrProgramFolder(std::string_view base) {
-    return base.empty() ? ProgramFolder() : std::string(base);
-}
+std::string BaseOrProgramFolder(std::string_view base) { return base.empty() ? ProgramFolder() : std::string(base); }
 
 }  // namespace
 
@@ -87,7 +85,7 @@ std::string ExpandRelativePath(std::string_view path, std::string_view base, Pat
         if (!path.empty() && IsSeparator(path[0], style)) path.remove_prefix(1);
         return WithSeparators(AddTrailingBackslash(folder, style) + std::string(path), style);
     }
-    if (StartsWith(path, "\\\\")) return std::string(path);   // a network path
+    if (StartsWith(path, "\\\\")) return std::string(path);  // a network path
     if (path[0] == '\\')
         return WithSeparators(AddTrailingBackslash(baseFolder, style) + std::string(path.substr(1)), style);
     if (StartsWith(path, ".."))
@@ -129,7 +127,9 @@ std::string GetFileExtNoDot(std::string_view path, PathStyle style) {
     return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
 }
 
-std::string RemoveFileExt(std::string_view path, PathStyle style) { return std::string(path.substr(0, ExtDot(path, style))); }
+std::string RemoveFileExt(std::string_view path, PathStyle style) {
+    return std::string(path.substr(0, ExtDot(path, style)));
+}
 
 std::string FileNameWithoutExt(std::string_view path, PathStyle style) { return RemoveFileExt(path, style); }
 
@@ -140,7 +140,7 @@ bool HasFileExt(std::string_view path, std::string_view ext, PathStyle style) {
 std::string FindPictureFile(std::string_view basePath) {
     for (const char* ext : {".jpg", ".jpeg", ".bmp", ".wmf", ".emf", ".png"}) {
         const std::string candidate = std::string(basePath) + ext;
-        struct stat st{};
+        struct stat st {};
         if (::stat(DiskPath(candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
     }
     return {};

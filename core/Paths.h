@@ -33,13 +33,11 @@ std::string ParentFolder(std::string_view folder, PathStyle style = PathStyle::S
 /// Base + "X", ".." alone is Base; "\\server\share", drive paths, bare names and (Slash style)
 /// absolute "/..." paths stay as they are. An empty Base means the program folder. In the
 /// Slash style the expanded parts are written with "/".
-std::string ExpandRelativePath(std::string_view path, std::string_view base = {},
-                               PathStyle style = PathStyle::Slash);
+std::string ExpandRelativePath(std::string_view path, std::string_view base = {}, PathStyle style = PathStyle::Slash);
 /// The stored form of a path under Base: the part behind Base, beginning with a separator,
 /// when Path lies under Base (LowerCaseSwedish on both); else Path as it is. An empty Base
 /// means the program folder. The stored form is written with "\" in both styles.
-std::string MakeRelativePath(std::string_view path, std::string_view base = {},
-                             PathStyle style = PathStyle::Slash);
+std::string MakeRelativePath(std::string_view path, std::string_view base = {}, PathStyle style = PathStyle::Slash);
 
 /// The folder part of Path (a Path without any "." is a folder already), with a final separator
 /// when WithBackslash (also for an empty folder part), else with one final separator removed;

@@ -71,8 +71,7 @@ void ReadHomeOnce() {
 const std::string& PluginDiskPath() {
     static const std::string path = [] {
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&ExecutableDiskPath), &info) == 0 || !info.dli_fname ||
-            !*info.dli_fname)
+        if (dladdr(reinterpret_cast<void*>(&ExecutableDiskPath), &info) == 0 || !info.dli_fname || !*info.dli_fname)
             return std::string();
         char resolved[PATH_MAX];
         if (!realpath(info.dli_fname, resolved)) return std::string();
@@ -128,7 +127,7 @@ std::string ResolveNoCase(std::string_view folder, std::string_view relativePath
             continue;
         }
         std::string name(part);
-        struct stat st{};
+        struct stat st {};
         if (resolving && ::lstat(DiskPath(result + name).c_str(), &st) != 0) {
             // Not there by its exact name: the first entry in name order that folds to it.
             std::vector<std::string> matches;

@@ -18,16 +18,13 @@ namespace core {
 
 namespace {
 
-std::string Limited(std::string_view utf8, std::size_t maxLength) {
-    return Utf8ToCp(utf8).substr(0, maxLength);
-}
+std::string Limited(std::string_view utf8, std::size_t maxLength) { return Utf8ToCp(utf8).substr(0, maxLength); }
 
 // The value of a "Name:   1234 kB" line of a /proc file, in bytes; -1 when it is missing.
 int64_t ProcKilobytes(const char* path, std::string_view name) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
-        if (line.size() <= name.size() || line.compare(0, name.size(), name) != 0 || line[name.size()] != ':')
-            continue;
+        if (line.size() <= name.size() || line.compare(0, name.size(), name) != 0 || line[name.size()] != ':') continue;
         std::istringstream value(line.substr(name.size() + 1));
         long long kilobytes = -1;
         if (value >> kilobytes) return static_cast<int64_t>(kilobytes) * 1024;
@@ -79,25 +76,25 @@ std::string TempFolder() {
 
 int64_t MemoryStatusValue(int kind) {
     switch (kind) {
-    case 0:
-    case 1: {
-        struct sysinfo info {};
-        if (::sysinfo(&info) != 0) return -1;
-        const auto unit = static_cast<int64_t>(info.mem_unit);
-        if (kind == 0) return static_cast<int64_t>(info.totalram) * unit;
-        const int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable");
-        if (available >= 0) return available;
-        return (static_cast<int64_t>(info.freeram) + static_cast<int64_t>(info.bufferram)) * unit;
-    }
-    case 2:
-        return AddressSpaceSize();
-    case 3: {
-        const int64_t used = ProcKilobytes("/proc/self/status", "VmSize");
-        const int64_t total = AddressSpaceSize();
-        return used < 0 ? -1 : total - used;
-    }
-    default:
-        return -1;
+        case 0:
+        case 1: {
+            struct sysinfo info {};
+            if (::sysinfo(&info) != 0) return -1;
+            const auto unit = static_cast<int64_t>(info.mem_unit);
+            if (kind == 0) return static_cast<int64_t>(info.totalram) * unit;
+            const int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable");
+            if (available >= 0) return available;
+            return (static_cast<int64_t>(info.freeram) + static_cast<int64_t>(info.bufferram)) * unit;
+        }
+        case 2:
+            return AddressSpaceSize();
+        case 3: {
+            const int64_t used = ProcKilobytes("/proc/self/status", "VmSize");
+            const int64_t total = AddressSpaceSize();
+            return used < 0 ? -1 : total - used;
+        }
+        default:
+            return -1;
     }
 }
 

@@ -35,8 +35,7 @@ ScopedRegistrationState::ScopedRegistrationState()
     g_installed = m_state;
 }
 
-ScopedRegistrationState::ScopedRegistrationState(RegistrationState& state)
-    : m_state(&state), m_previous(g_installed) {
+ScopedRegistrationState::ScopedRegistrationState(RegistrationState& state) : m_state(&state), m_previous(g_installed) {
     g_installed = m_state;
 }
 

@@ -27,10 +27,10 @@ public:
     // Guest Wi-Fi.
     /// The Wi-Fi settings string and the switches of [Settings] "WiFi ..." as start-up read them.
     struct WifiSwitches {
-        bool autoCreate = false;        // "WiFi Auto"
-        bool silent = false;            // "WiFi Silent"
+        bool autoCreate = false;          // "WiFi Auto"
+        bool silent = false;              // "WiFi Silent"
         bool deleteUserVersion2 = false;  // "WiFi Delete User Version2"
-        bool alwaysAlert = false;       // "WiFi Always Alert"
+        bool alwaysAlert = false;         // "WiFi Always Alert"
         bool doNotCreateAccount = false;  // "WiFi do not create account"
     };
     virtual void SetWifiSettings(const std::string& settings, const WifiSwitches& switches) = 0;

@@ -23,8 +23,7 @@ bool ProgramServices::GetAlertMessage(const std::string& event, const std::strin
     return services::GetAlertMessage(event, channel, subject, body);
 }
 
-void ProgramServices::StartMailThread(const std::string& subject, const std::string& body,
-                                      const std::string& params) {
+void ProgramServices::StartMailThread(const std::string& subject, const std::string& body, const std::string& params) {
     services::StartMailThread(subject, body, params);
 }
 

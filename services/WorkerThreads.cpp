@@ -69,8 +69,8 @@ bool WaitForWorkers(int timeoutMs) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
         // Short steps, so that a worker's blocking queued call waits at most that long.
-        registry.changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                                                     std::chrono::milliseconds(5)));
+        registry.changed.wait_for(
+            lock, std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(5)));
     }
 }
 

@@ -110,7 +110,8 @@ bool SelectCheckItems(std::string& selected, std::string_view items, std::string
     }
     all->setCheckState(CheckAllState(*list));
 
-    QObject::connect(list, &QListWidget::itemChanged, &dialog, [all, list] { all->setCheckState(CheckAllState(*list)); });
+    QObject::connect(list, &QListWidget::itemChanged, &dialog,
+                     [all, list] { all->setCheckState(CheckAllState(*list)); });
     QObject::connect(all, &QCheckBox::clicked, &dialog, [all, list] {
         const Qt::CheckState state = all->checkState();
         {

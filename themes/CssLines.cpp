@@ -28,8 +28,8 @@ void WalkRules(const StringList& list, std::string_view selector, std::string_vi
         LineKind kind = LineKind::Inside;
         if (!inRule) {
             const std::string reduced = core::ReplaceAll("  ", " ", line);
-            const bool opens = Holds(reduced, '{') && core::ContainsText(selector, reduced) &&
-                               !(exactSelector && Holds(reduced, ','));
+            const bool opens =
+                Holds(reduced, '{') && core::ContainsText(selector, reduced) && !(exactSelector && Holds(reduced, ','));
             if (!opens) {
                 kind = LineKind::Outside;
             } else if (Holds(line.substr(line.find('{')), '}')) {
@@ -100,8 +100,8 @@ std::string DomToCssName(std::string_view domName) {
     return std::string(domName);
 }
 
-std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name,
-                        bool exactSelector, bool readOpeningLine) {
+std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name, bool exactSelector,
+                        bool readOpeningLine) {
     std::string value;
     const std::string propertyKey = " " + std::string(name) + ":";
     WalkRules(list, selector, name, exactSelector, [&](std::size_t, LineKind kind, const std::string& line) {

@@ -25,8 +25,8 @@ std::string DomToCssName(std::string_view domName);
 /// "name:" on its line, trimmed (a trailing ";" stays); "" when no rule of the selector holds it.
 /// With ReadOpeningLine a property written on the rule's opening line, also of a one-line rule
 /// (".x { color: red; }"), counts too: its value runs up to the next ";" or "}", trimmed.
-std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name,
-                        bool exactSelector, bool readOpeningLine = false);
+std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name, bool exactSelector,
+                        bool readOpeningLine = false);
 
 /// Sets property Name of rule Selector in List: its line is rewritten (other properties on it
 /// kept, indentation lost) or, when the rule lacks it, " name: value; " is inserted before the

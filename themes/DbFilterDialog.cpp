@@ -13,9 +13,9 @@
 #include "core/Cp1252.h"
 #include "core/MessageSink.h"
 #include "core/qt/QtText.h"
+#include "core/ui/DialogButtons.h"
 #include "core/ui/MessageBoxes.h"
 #include "core/ui/UiThread.h"
-#include "core/ui/DialogButtons.h"
 #include "themes/RecipientFilter.h"
 
 using namespace core::literals;
@@ -42,8 +42,8 @@ void SetRowFromRule(QTreeWidgetItem* row, const std::string& rule, std::string_v
 
 QAction* AddTool(QToolBar* bar, const char* name, const char* themeIcon, QStyle::StandardPixmap fallback,
                  const QString& text) {
-    auto* action = bar->addAction(QIcon::fromTheme(QString::fromLatin1(themeIcon), bar->style()->standardIcon(fallback)),
-                                  text);
+    auto* action =
+        bar->addAction(QIcon::fromTheme(QString::fromLatin1(themeIcon), bar->style()->standardIcon(fallback)), text);
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }

@@ -15,8 +15,8 @@
 #include "core/ParamStrings.h"
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
-#include "core/ui/UiThread.h"
 #include "core/ui/DialogButtons.h"
+#include "core/ui/UiThread.h"
 #include "themes/RecipientFilter.h"
 #include "themes/StringListFile.h"
 
@@ -100,8 +100,10 @@ bool EditFilterRule(std::string_view field, std::string_view op, std::string_vie
     valueBox->setObjectName(QStringLiteral("cbValue"));
     const auto valueText = [&] { return valueList ? valueList->currentText() : valueEdit->text(); };
     const auto setValueText = [&](const QString& text) {
-        if (valueList) valueList->setEditText(text);
-        else valueEdit->setText(text);
+        if (valueList)
+            valueList->setEditText(text);
+        else
+            valueEdit->setText(text);
     };
 
     const char* labels[] = {"Datafält", "Villkor", "Värde"};

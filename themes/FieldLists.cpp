@@ -99,13 +99,27 @@ std::string VisitorFieldDisplayNames() {
         {"ID", "ID"},
         {"ID_Visit", "ID_Visit"},
     }};
-    static constexpr std::array<std::string_view, 21> kOwnNames{
-        "Mottagare Efternamn",   "Mottagare Förnamn"_cp, "Mottagare Telefon",     "Mottagare Företag"_cp,
-        "Mottagare Extra",       "Mottagare Extra2",     "Mottagare Epost",       "Bokad",
-        "Bokad datum",           "Bokad klockslag",      "Incheckad",             "Incheckad datum",
-        "Incheckad klockslag",   "Utcheckad",            "Utcheckad datum",       "Utcheckad klockslag",
-        "Giltigt tom",           "Giltigt tom datum",    "Giltigt tom klockslag", "Dagens datum",
-        "Dagens datum och tid"};
+    static constexpr std::array<std::string_view, 21> kOwnNames{"Mottagare Efternamn",
+                                                                "Mottagare Förnamn"_cp,
+                                                                "Mottagare Telefon",
+                                                                "Mottagare Företag"_cp,
+                                                                "Mottagare Extra",
+                                                                "Mottagare Extra2",
+                                                                "Mottagare Epost",
+                                                                "Bokad",
+                                                                "Bokad datum",
+                                                                "Bokad klockslag",
+                                                                "Incheckad",
+                                                                "Incheckad datum",
+                                                                "Incheckad klockslag",
+                                                                "Utcheckad",
+                                                                "Utcheckad datum",
+                                                                "Utcheckad klockslag",
+                                                                "Giltigt tom",
+                                                                "Giltigt tom datum",
+                                                                "Giltigt tom klockslag",
+                                                                "Dagens datum",
+                                                                "Dagens datum och tid"};
     std::string list;
     for (const auto& [key, field] : kVisitFields) {
         const std::string display = FieldDisplayName(field);

@@ -47,9 +47,12 @@ bool UsesPattern(std::string_view value) {
 
 std::string OrderedColumn(const std::string& quoted, core::SqlDialect dialect) {
     switch (dialect) {
-        case core::SqlDialect::Sqlite: return quoted + " COLLATE NOCASE";
-        case core::SqlDialect::Postgres: return "upper(" + quoted + ")";
-        default: return quoted;
+        case core::SqlDialect::Sqlite:
+            return quoted + " COLLATE NOCASE";
+        case core::SqlDialect::Postgres:
+            return "upper(" + quoted + ")";
+        default:
+            return quoted;
     }
 }
 

@@ -75,7 +75,8 @@ bool EditFieldFixedValues(std::string& values) {
         auto* name = new QTableWidgetItem(core::CpToQString(item.substr(0, eq)));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         list->setItem(row, 0, name);
-        list->setItem(row, 1, new QTableWidgetItem(core::CpToQString(eq == std::string::npos ? "" : item.substr(eq + 1))));
+        list->setItem(row, 1,
+                      new QTableWidgetItem(core::CpToQString(eq == std::string::npos ? "" : item.substr(eq + 1))));
     }
     layout->addWidget(list);
 

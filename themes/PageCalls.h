@@ -31,10 +31,10 @@ std::string GetBodyCallArgs(std::string_view funcName, std::string_view html, bo
 char ForbiddenPageCallChar(std::string_view args);
 
 /// Writes the page call Name with the TAB list Args into the HTML file: the first call found
-/// where the readers look (after the body tag) gets the new arguments; without one, a script element is put before the first "</body>"
-/// (written back as "</body>"). False, the file untouched, when the file is missing, Args hold
-/// a forbidden character, the "file" of a "Logo" call is not a bare file name, a new call has no arguments or no "</body>" to go before, the existing
-/// call is not closed by a ")", or the file cannot be written.
+/// where the readers look (after the body tag) gets the new arguments; without one, a script element is put before the
+/// first "</body>" (written back as "</body>"). False, the file untouched, when the file is missing, Args hold a
+/// forbidden character, the "file" of a "Logo" call is not a bare file name, a new call has no arguments or no
+/// "</body>" to go before, the existing call is not closed by a ")", or the file cannot be written.
 bool SetPageCall(std::string_view name, std::string_view args, std::string_view fileName);
 
 /// The value of attribute Attr in the first tag "<" + Tag of Text (case ignored): quoted values
@@ -43,8 +43,7 @@ std::string GetTagAttribute(std::string_view tag, std::string_view attr, std::st
 /// Text with attribute Attr of the first "<" + Tag set to Value (written as given, quotes and
 /// all): before, "<", Tag, the other attributes, " ", Attr, "=", Value, " ", the attributes after
 /// the old value, " >", after. Text unchanged when it holds no such tag or the tag is not closed.
-std::string SetTagAttribute(std::string_view tag, std::string_view attr, std::string_view value,
-                            std::string_view text);
+std::string SetTagAttribute(std::string_view tag, std::string_view attr, std::string_view value, std::string_view text);
 
 /// Replaces every unquoted "class=" + OldClass followed by a blank or ">" by NewClass (case
 /// kept); an empty NewClass removes the attribute. True, List changed, only when the text changed.

@@ -89,9 +89,9 @@ const char* const kZoomScript = R"JS((function (a) {
 
 // The style name as the browser's style object spells it: the editor's names with any case.
 QString StyleProperty(std::string_view domName) {
-    static constexpr std::string_view kNames[] = {"backgroundColor", "fontSize", "color", "width", "height",
-                                                  "backgroundImage", "backgroundRepeat", "backgroundPosition",
-                                                  "fontFamily", "fontWeight", "fontStyle", "filter"};
+    static constexpr std::string_view kNames[] = {
+        "backgroundColor",  "fontSize",           "color",      "width",      "height",    "backgroundImage",
+        "backgroundRepeat", "backgroundPosition", "fontFamily", "fontWeight", "fontStyle", "filter"};
     for (const auto name : kNames) {
         if (core::SameTextAscii(name, domName)) return core::CpToQString(name);
     }

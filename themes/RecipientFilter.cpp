@@ -103,10 +103,13 @@ char ForbiddenFilterValueChar(std::string_view value) {
 
 std::string FilterCharName(char c) {
     switch (c) {
-        case '\t': return "tabb";
+        case '\t':
+            return "tabb";
         case '\r':
-        case '\n': return "radbrytning";
-        default: return "\"" + std::string(1, c) + "\"";
+        case '\n':
+            return "radbrytning";
+        default:
+            return "\"" + std::string(1, c) + "\"";
     }
 }
 

@@ -1,12 +1,11 @@
 #include "themes/StringListFile.h"
 
-#include "core/TextUtils.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "core/Paths.h"
+#include "core/TextUtils.h"
 
 namespace themes {
 

@@ -11,7 +11,7 @@ namespace themes {
 namespace {
 
 constexpr std::array<std::string_view, 13> kReadable{
-    "backgroundColor", "fontSize", "color", "width", "height", "backgroundImage", "backgroundRepeat",
+    "backgroundColor",    "fontSize",   "color",      "width",     "height", "backgroundImage", "backgroundRepeat",
     "backgroundPosition", "fontFamily", "fontWeight", "fontStyle", "filter", "padding"};
 
 // Css with every comment replaced by a blank.
@@ -72,9 +72,12 @@ std::string DeclarationValue(std::string_view body, std::string_view cssName) {
             if (c == quote) quote = '\0';
             continue;
         }
-        if (c == '"' || c == '\'') quote = c;
-        else if (c == '(') ++parens;
-        else if (c == ')' && parens > 0) --parens;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '(')
+            ++parens;
+        else if (c == ')' && parens > 0)
+            --parens;
         if (c != ';' || (parens > 0 && i < body.size())) continue;
         const std::string_view declaration = body.substr(start, i - start);
         start = i + 1;

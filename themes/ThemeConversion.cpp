@@ -221,11 +221,12 @@ bool ConvertOldThemes(bool mayAsk, const ThemeChooser& choose) {
     }
 
     std::string selected = items;
-    if (!choose || !choose(selected, items, "Teman", "Ange de teman\r\ndu vill konvertera.",
-                           "Teman behöver konverteras"_cp))
+    if (!choose ||
+        !choose(selected, items, "Teman", "Ange de teman\r\ndu vill konvertera.", "Teman behöver konverteras"_cp))
         return true;
     std::vector<std::string> chosen;
-    for (int i = 0, n = core::CountTabbedItems(selected); i < n; ++i) chosen.push_back(core::GetTabbedItem(i, selected));
+    for (int i = 0, n = core::CountTabbedItems(selected); i < n; ++i)
+        chosen.push_back(core::GetTabbedItem(i, selected));
     std::vector<std::string> converted;
     for (const std::string& name : offered) {
         if (std::find(chosen.begin(), chosen.end(), name) == chosen.end()) continue;

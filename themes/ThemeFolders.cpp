@@ -90,9 +90,7 @@ std::string ThemePicturePath(std::string_view name) {
 
 bool IsSpecialTheme(std::string_view html) { return core::ContainsText(kSpecialThemeMarker, html); }
 
-std::string LogoFilePath(std::string_view pageFolder, std::string_view file) {
-    return ThemeFilePath(pageFolder, file);
-}
+std::string LogoFilePath(std::string_view pageFolder, std::string_view file) { return ThemeFilePath(pageFolder, file); }
 
 bool IsValidBackgroundRef(std::string_view ref) {
     for (const std::string_view prefix : {kThemesBackground, kFrontBackground}) {

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "themes/ThemeConversion.h"
 

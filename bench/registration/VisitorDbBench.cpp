@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <filesystem>
@@ -20,10 +20,10 @@
 #include "core/db/DialectSql.h"
 #include "core/db/OpenQuery.h"
 #include "core/db/SqlText.h"
-#include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/visitors/VisitRecords.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/visitors/VisitRecords.h"
 
 namespace {
 
@@ -67,9 +67,11 @@ std::string Fixture(bool withHistory) {
             "(8,'son'),(9,'dahl'),(10,'ström'),(11,'qvist'),(12,'ing'),(13,'ola'),(14,'per'),(15,'hans')) "
             "insert into Mottag (id_mottag, FNAMN, ENAMN, ComDep, Telefon, Email, WantsEmail, ant) "
             "select x + 1, "
-            "upper(substr((select t from s where i = x % 16), 1, 1)) || substr((select t from s where i = x % 16), 2) || "
+            "upper(substr((select t from s where i = x % 16), 1, 1)) || substr((select t from s where i = x % 16), 2) "
+            "|| "
             "(select t from s where i = (x / 16) % 16), "
-            "upper(substr((select t from s where i = (x / 7) % 16), 1, 1)) || substr((select t from s where i = (x / 7) % 16), 2) || "
+            "upper(substr((select t from s where i = (x / 7) % 16), 1, 1)) || substr((select t from s where i = (x / "
+            "7) % 16), 2) || "
             "(select t from s where i = (x / 256) % 16), "
             "'Avdelning ' || (x % 50), '08-' || x, 'h' || x || '@example.com', '0', '' from n");
         // Current visits: ids 500001 to 510000.
@@ -77,7 +79,8 @@ std::string Fixture(bool withHistory) {
             "with recursive n(x) as (select 1 union all select x + 1 from n where x < 10000) "
             "insert into Besokare (ID, id_person, id_mottag, Status, antal, Enamn, Fnamn, Foretag, GiltFrom, GiltTom, "
             "CheckIn) select printf('%06d', 500000 + x), printf('%06d', 500000 + x), x % 1000, '2', '1', "
-            "'Besökare' || x, 'Nr' || x, 'Företag ' || (x % 300), '2030-05-15', '2030-05-15', '2030-05-15 08:00' from n");
+            "'Besökare' || x, 'Nr' || x, 'Företag ' || (x % 300), '2030-05-15', '2030-05-15', '2030-05-15 08:00' from "
+            "n");
         if (withHistory)
             Run(q,
                 "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000000) "
@@ -128,8 +131,8 @@ void BM_SaveVisitNoHistory(benchmark::State& state) { SaveVisits(state, false); 
 // The host query of the page autocomplete: a three-letter word matching the start of a host
 // column or of a word inside it, six rows.
 core::SqlText HostQuery(core::SqlDialect dialect) {
-    const core::SqlText filter = core::BuildLikeFilterAnd("kar", "fnamn;enamn;comdep", true,
-                                                          core::CaseInsensitiveLike(dialect));
+    const core::SqlText filter =
+        core::BuildLikeFilterAnd("kar", "fnamn;enamn;comdep", true, core::CaseInsensitiveLike(dialect));
     return core::SqlText(core::FirstRowsSql(dialect,
                                             "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] where " +
                                                 filter.text + " order by [fnamn], [enamn], [comdep], [id_mottag]",

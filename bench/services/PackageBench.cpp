@@ -30,8 +30,8 @@ std::string Noise(std::size_t size) {
 
 // Text that deflates to about a third of its size.
 std::string Words(std::size_t size) {
-    static const char* kWords[] = {"bes\xF6kare ", "v\xE4rd ", "badge ", "incheckning ", "utcheckning ", "2026-03-04 ",
-                                   "Orvanta ", "reception\r\n", "kiosk ", "tidpunkt "};
+    static const char* kWords[] = {"bes\xF6kare ", "v\xE4rd ", "badge ",        "incheckning ", "utcheckning ",
+                                   "2026-03-04 ",  "Orvanta ", "reception\r\n", "kiosk ",       "tidpunkt "};
     std::string text;
     text.reserve(size + 16);
     unsigned state = 88172645u;

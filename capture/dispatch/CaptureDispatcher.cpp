@@ -17,9 +17,7 @@ void TakeOlderKey(const char* name, const char* oldName, std::string& section) {
 
 }  // namespace
 
-CaptureDispatcher::CaptureDispatcher() {
-    m_routes.loadImageFromFileDialog = LoadImageFromFileDialog;
-}
+CaptureDispatcher::CaptureDispatcher() { m_routes.loadImageFromFileDialog = LoadImageFromFileDialog; }
 
 bool CaptureDispatcher::RunRoute(int method, const std::string& settings, QImage& picture) {
     switch (method) {

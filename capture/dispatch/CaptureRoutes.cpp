@@ -12,11 +12,10 @@ namespace {
 
 QString AskPictureFile() {
     // Linux names keep their case, so every pattern is offered in upper case as well.
-    return QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QString(), QString(),
-        QStringLiteral("All (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP);;"
-                       "JPEG Image File (*.jpg *.jpeg *.JPG *.JPEG);;"
-                       "Bitmaps (*.bmp *.BMP)"));
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+                                        QStringLiteral("All (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP);;"
+                                                       "JPEG Image File (*.jpg *.jpeg *.JPG *.JPEG);;"
+                                                       "Bitmaps (*.bmp *.BMP)"));
 }
 
 PictureFilePicker& Picker() {

@@ -55,30 +55,39 @@ int SilenceInterval(std::string_view stop) {
 ReaderFramer::ReaderFramer(ReaderInterface definition, ReaderTimer* timer)
     : m_def(std::move(definition)), m_timer(timer) {
     const std::string& type = m_def.type;
-    if (core::IsSameText(type, "Generic Mag")) m_kind = Kind::GenericMag;
-    else if (core::IsSameText(type, "Generic")) m_kind = Kind::Generic;
-    else if (core::IsSameText(m_def.name, "Skankod Mag")) m_kind = Kind::Skankod;
-    else if (core::IsSameText(type, "Bar")) m_kind = Kind::Bar;
-    else if (core::IsSameText(type, "EM")) m_kind = Kind::Em;
-    else m_kind = Kind::Plain;
+    if (core::IsSameText(type, "Generic Mag"))
+        m_kind = Kind::GenericMag;
+    else if (core::IsSameText(type, "Generic"))
+        m_kind = Kind::Generic;
+    else if (core::IsSameText(m_def.name, "Skankod Mag"))
+        m_kind = Kind::Skankod;
+    else if (core::IsSameText(type, "Bar"))
+        m_kind = Kind::Bar;
+    else if (core::IsSameText(type, "EM"))
+        m_kind = Kind::Em;
+    else
+        m_kind = Kind::Plain;
 }
 
 std::optional<std::string> ReaderFramer::Feed(std::string chunk) {
     for (char c : m_def.ignore) std::erase(chunk, c);
     switch (m_kind) {
-    case Kind::GenericMag: return FeedMag(chunk, true, false);
-    case Kind::Generic:
-        if (m_discardNext) {
-            m_discardNext = false;
-            return std::nullopt;
-        }
-        return FeedMag(chunk, false, true);
-    case Kind::Skankod: return FeedSkankod(chunk);
-    case Kind::Bar:
-    case Kind::Em: return FeedBarOrEm(std::move(chunk));
-    case Kind::Plain:
-        if (core::IsSameText(StopWord(m_def.stop), "Timer")) return StartSilence(chunk);
-        return chunk;
+        case Kind::GenericMag:
+            return FeedMag(chunk, true, false);
+        case Kind::Generic:
+            if (m_discardNext) {
+                m_discardNext = false;
+                return std::nullopt;
+            }
+            return FeedMag(chunk, false, true);
+        case Kind::Skankod:
+            return FeedSkankod(chunk);
+        case Kind::Bar:
+        case Kind::Em:
+            return FeedBarOrEm(std::move(chunk));
+        case Kind::Plain:
+            if (core::IsSameText(StopWord(m_def.stop), "Timer")) return StartSilence(chunk);
+            return chunk;
     }
     return std::nullopt;
 }

@@ -27,18 +27,24 @@ public:
 
 QSerialPort::Parity ToQt(ReaderParity p) {
     switch (p) {
-    case ReaderParity::Even: return QSerialPort::EvenParity;
-    case ReaderParity::Odd: return QSerialPort::OddParity;
-    case ReaderParity::None: break;
+        case ReaderParity::Even:
+            return QSerialPort::EvenParity;
+        case ReaderParity::Odd:
+            return QSerialPort::OddParity;
+        case ReaderParity::None:
+            break;
     }
     return QSerialPort::NoParity;
 }
 
 QSerialPort::StopBits ToQt(ReaderStopBits s) {
     switch (s) {
-    case ReaderStopBits::OneAndHalf: return QSerialPort::OneAndHalfStop;
-    case ReaderStopBits::Two: return QSerialPort::TwoStop;
-    case ReaderStopBits::One: break;
+        case ReaderStopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case ReaderStopBits::Two:
+            return QSerialPort::TwoStop;
+        case ReaderStopBits::One:
+            break;
     }
     return QSerialPort::OneStop;
 }
@@ -124,7 +130,10 @@ bool VisitorReader::OpenReaders(ResultCallback callback) {
         const std::string settings = SettingsOf(items[i]);
         const std::string message = result == kNoInterface
                                         ? "Interface \"" + core::GetTabbedParam("Interface", settings) + "\" saknas"
-                                        : "Kunde inte " "\xF6" "ppna comport " + core::GetTabbedParam("Comport", settings);
+                                        : "Kunde inte "
+                                          "\xF6"
+                                          "ppna comport " +
+                                              core::GetTabbedParam("Comport", settings);
         if (!ReaderOpenErrors.empty()) ReaderOpenErrors += '\t';
         ReaderOpenErrors += NameOf(items[i]) + "=" + message;
     }

@@ -23,13 +23,11 @@ public:
         const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
         if (status != SANE_STATUS_GOOD || !list) return status;
         for (const SANE_Device** device = list; *device; ++device)
-            devices.push_back({Text((*device)->name), Text((*device)->vendor), Text((*device)->model),
-                               Text((*device)->type)});
+            devices.push_back(
+                {Text((*device)->name), Text((*device)->vendor), Text((*device)->model), Text((*device)->type)});
         return status;
     }
-    SANE_Status Open(const std::string& name, SANE_Handle* handle) override {
-        return sane_open(name.c_str(), handle);
-    }
+    SANE_Status Open(const std::string& name, SANE_Handle* handle) override { return sane_open(name.c_str(), handle); }
     const SANE_Option_Descriptor* GetOptionDescriptor(SANE_Handle handle, SANE_Int option) override {
         return sane_get_option_descriptor(handle, option);
     }

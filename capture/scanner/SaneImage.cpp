@@ -29,9 +29,14 @@ bool ShapeOf(const SaneFrame& frame, FrameShape& shape) {
         case SANE_FRAME_GRAY:
         case SANE_FRAME_RED:
         case SANE_FRAME_GREEN:
-        case SANE_FRAME_BLUE: shape.channels = 1; break;
-        case SANE_FRAME_RGB: shape.channels = 3; break;
-        default: return false;
+        case SANE_FRAME_BLUE:
+            shape.channels = 1;
+            break;
+        case SANE_FRAME_RGB:
+            shape.channels = 3;
+            break;
+        default:
+            return false;
     }
     if (p.depth != 1 && p.depth != 8 && p.depth != 16) return false;
     if (p.pixels_per_line < 1 || p.pixels_per_line > kMaxScanPixels) return false;
@@ -54,8 +59,10 @@ bool ShapeOf(const SaneFrame& frame, FrameShape& shape) {
 /// Sample number Index of a line, reduced to 8 bits (0 or 255 for depth 1).
 int Sample(const unsigned char* line, int index, int depth) {
     switch (depth) {
-        case 1: return (line[index / 8] & (0x80 >> (index % 8))) ? 255 : 0;
-        case 8: return line[index];
+        case 1:
+            return (line[index / 8] & (0x80 >> (index % 8))) ? 255 : 0;
+        case 8:
+            return line[index];
         default: {
             std::uint16_t value;
             std::memcpy(&value, line + 2 * static_cast<std::size_t>(index), sizeof value);
@@ -124,8 +131,8 @@ int SaneFramesToImage(const std::vector<SaneFrame>& frames, QImage& picture) {
     std::vector<FrameShape> shapes(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!ShapeOf(frames[i], shapes[i])) return kInvalid;
-        const bool single = frames[i].parameters.format == SANE_FRAME_GRAY ||
-                            frames[i].parameters.format == SANE_FRAME_RGB;
+        const bool single =
+            frames[i].parameters.format == SANE_FRAME_GRAY || frames[i].parameters.format == SANE_FRAME_RGB;
         if (single != (frames.size() == 1)) return kInvalid;
         if (shapes[i].width != shapes[0].width || shapes[i].height != shapes[0].height) return kInvalid;
     }
@@ -152,9 +159,15 @@ int SaneFramesToImage(const std::vector<SaneFrame>& frames, QImage& picture) {
                         out[x] = qRgb(Sample(line, 3 * x, shape.depth), Sample(line, 3 * x + 1, shape.depth),
                                       Sample(line, 3 * x + 2, shape.depth));
                         break;
-                    case SANE_FRAME_RED: out[x] = (out[x] & 0xFF00FFFFu) | (Sample(line, x, shape.depth) << 16); break;
-                    case SANE_FRAME_GREEN: out[x] = (out[x] & 0xFFFF00FFu) | (Sample(line, x, shape.depth) << 8); break;
-                    default: out[x] = (out[x] & 0xFFFFFF00u) | Sample(line, x, shape.depth); break;
+                    case SANE_FRAME_RED:
+                        out[x] = (out[x] & 0xFF00FFFFu) | (Sample(line, x, shape.depth) << 16);
+                        break;
+                    case SANE_FRAME_GREEN:
+                        out[x] = (out[x] & 0xFFFF00FFu) | (Sample(line, x, shape.depth) << 8);
+                        break;
+                    default:
+                        out[x] = (out[x] & 0xFFFFFF00u) | Sample(line, x, shape.depth);
+                        break;
                 }
             }
         }

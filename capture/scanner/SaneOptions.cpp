@@ -11,9 +11,12 @@ bool IsSimpleSaneOption(const SANE_Option_Descriptor& option) {
     switch (option.type) {
         case SANE_TYPE_BOOL:
         case SANE_TYPE_INT:
-        case SANE_TYPE_FIXED: return option.size == static_cast<SANE_Int>(sizeof(SANE_Word));
-        case SANE_TYPE_STRING: return option.size > 0;
-        default: return false;
+        case SANE_TYPE_FIXED:
+            return option.size == static_cast<SANE_Int>(sizeof(SANE_Word));
+        case SANE_TYPE_STRING:
+            return option.size > 0;
+        default:
+            return false;
     }
 }
 
@@ -21,16 +24,20 @@ QVariant GetSaneOption(SaneIF& sane, SANE_Handle handle, SANE_Int index) {
     const SANE_Option_Descriptor* option = sane.GetOptionDescriptor(handle, index);
     if (!option || option->size <= 0) return {};
     std::vector<char> buffer(static_cast<std::size_t>(option->size) + 1, 0);
-    if (sane.ControlOption(handle, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) != SANE_STATUS_GOOD)
-        return {};
+    if (sane.ControlOption(handle, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) != SANE_STATUS_GOOD) return {};
     SANE_Word word = 0;
     std::memcpy(&word, buffer.data(), std::min(sizeof word, buffer.size()));
     switch (option->type) {
-        case SANE_TYPE_BOOL: return QVariant(word != SANE_FALSE);
-        case SANE_TYPE_INT: return QVariant(static_cast<int>(word));
-        case SANE_TYPE_FIXED: return QVariant(SANE_UNFIX(word));
-        case SANE_TYPE_STRING: return QVariant(QString::fromLatin1(buffer.data()));
-        default: return {};
+        case SANE_TYPE_BOOL:
+            return QVariant(word != SANE_FALSE);
+        case SANE_TYPE_INT:
+            return QVariant(static_cast<int>(word));
+        case SANE_TYPE_FIXED:
+            return QVariant(SANE_UNFIX(word));
+        case SANE_TYPE_STRING:
+            return QVariant(QString::fromLatin1(buffer.data()));
+        default:
+            return {};
     }
 }
 
@@ -47,9 +54,15 @@ SANE_Status SetSaneOption(SaneIF& sane, SANE_Handle handle, SANE_Int index, cons
     }
     SANE_Word word = 0;
     switch (option->type) {
-        case SANE_TYPE_BOOL: word = value.toBool() ? SANE_TRUE : SANE_FALSE; break;
-        case SANE_TYPE_INT: word = value.toInt(); break;
-        default: word = SANE_FIX(value.toDouble()); break;
+        case SANE_TYPE_BOOL:
+            word = value.toBool() ? SANE_TRUE : SANE_FALSE;
+            break;
+        case SANE_TYPE_INT:
+            word = value.toInt();
+            break;
+        default:
+            word = SANE_FIX(value.toDouble());
+            break;
     }
     return sane.ControlOption(handle, index, SANE_ACTION_SET_VALUE, &word, &info);
 }

@@ -4,8 +4,7 @@
 
 namespace capture {
 
-bool CaptureFromTwain(SaneSession& session, const std::string& sourceName, bool showSourceDialog,
-                      QImage& bitmap) {
+bool CaptureFromTwain(SaneSession& session, const std::string& sourceName, bool showSourceDialog, QImage& bitmap) {
     if (!sourceName.empty()) session.TwainSelectSource(sourceName);
     if (session.State() < 3) session.TwainOpenSource();
     // A second try, as a source manager that has just loaded may not open the source at once.

@@ -14,8 +14,7 @@ namespace capture {
 /// state 0 afterwards in every case. A device that does not open shows "Misslyckades att öppna
 /// twainhanteraren.", a failed or cancelled scan "Misslyckades att hämta bild. (fel <code>)";
 /// both give false. True with the picture in Bitmap.
-bool CaptureFromTwain(SaneSession& session, const std::string& sourceName, bool showSourceDialog,
-                      QImage& bitmap);
+bool CaptureFromTwain(SaneSession& session, const std::string& sourceName, bool showSourceDialog, QImage& bitmap);
 
 /// The device names, each followed by a TAB; the session is left in the state it had.
 void GetTwainSourceList(SaneSession& session, std::string& list);

@@ -24,13 +24,20 @@ QString Latin1(SANE_String_Const text) { return text ? QString::fromLatin1(text)
 /// The unit shown behind a number, with its leading blank.
 QString UnitSuffix(SANE_Unit unit) {
     switch (unit) {
-        case SANE_UNIT_PIXEL: return QStringLiteral(" px");
-        case SANE_UNIT_BIT: return QStringLiteral(" bit");
-        case SANE_UNIT_MM: return QStringLiteral(" mm");
-        case SANE_UNIT_DPI: return QStringLiteral(" dpi");
-        case SANE_UNIT_PERCENT: return QStringLiteral(" %");
-        case SANE_UNIT_MICROSECOND: return QStringLiteral(" \u00B5s");
-        default: return {};
+        case SANE_UNIT_PIXEL:
+            return QStringLiteral(" px");
+        case SANE_UNIT_BIT:
+            return QStringLiteral(" bit");
+        case SANE_UNIT_MM:
+            return QStringLiteral(" mm");
+        case SANE_UNIT_DPI:
+            return QStringLiteral(" dpi");
+        case SANE_UNIT_PERCENT:
+            return QStringLiteral(" %");
+        case SANE_UNIT_MICROSECOND:
+            return QStringLiteral(" \u00B5s");
+        default:
+            return {};
     }
 }
 
@@ -55,7 +62,8 @@ QWidget* MakeEditor(const SANE_Option_Descriptor& option, const QVariant& value)
             combo->setCurrentIndex(combo->findData(value));
             return combo;
         }
-        default: break;
+        default:
+            break;
     }
     switch (option.type) {
         case SANE_TYPE_BOOL: {
@@ -93,7 +101,8 @@ QWidget* MakeEditor(const SANE_Option_Descriptor& option, const QVariant& value)
             edit->setMaxLength(option.size - 1);
             return edit;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

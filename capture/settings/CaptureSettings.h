@@ -16,15 +16,15 @@ inline constexpr int kSignatureDefaultMethod = 4;
 struct CaptureSideSettings {
     explicit CaptureSideSettings(int defaultMethod) : method(defaultMethod) {}
 
-    int method;                        // capture method code
-    std::string videoDriver;           // empty: the standard driver
-    std::string twainDriver;           // TWAIN source; empty: the default source
-    bool showTwainDialog = true;       // "TwainUI"
-    std::string dsSource;              // DirectShow device name
-    std::string dsFormat;              // DirectShow format as the device lists it
-    std::string fileDir;               // carried through unchanged
-    int angle = 0;                     // rotation in degrees
-    std::string sizeSpec;              // picture size spec with TAB between its items
+    int method;                   // capture method code
+    std::string videoDriver;      // empty: the standard driver
+    std::string twainDriver;      // TWAIN source; empty: the default source
+    bool showTwainDialog = true;  // "TwainUI"
+    std::string dsSource;         // DirectShow device name
+    std::string dsFormat;         // DirectShow format as the device lists it
+    std::string fileDir;          // carried through unchanged
+    int angle = 0;                // rotation in degrees
+    std::string sizeSpec;         // picture size spec with TAB between its items
 };
 
 /// The working values of all three sections.

@@ -15,22 +15,16 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-bool UsableSide(double pixels) {
-    return std::isfinite(pixels) && pixels >= 1 && pixels <= kMaxCutSide;
-}
+bool UsableSide(double pixels) { return std::isfinite(pixels) && pixels >= 1 && pixels <= kMaxCutSide; }
 
-ParsedSizeSpec Unusable() {
-    return {ParsedSizeSpec::Form::Unusable};
-}
+ParsedSizeSpec Unusable() { return {ParsedSizeSpec::Form::Unusable}; }
 
 ParsedSizeSpec PixelSize(double width, double height) {
     if (!UsableSide(width) || !UsableSide(height)) return Unusable();
     return {ParsedSizeSpec::Form::PixelSize, static_cast<int>(width), static_cast<int>(height)};
 }
 
-bool Positive(double value) {
-    return std::isfinite(value) && value > 0;
-}
+bool Positive(double value) { return std::isfinite(value) && value > 0; }
 
 }  // namespace
 
@@ -119,8 +113,6 @@ QImage CutPicture(const QImage& picture, QSize targetSize) {
     return cut;
 }
 
-std::string DefaultSizeSpec(SizeSpecKind kind) {
-    return kind == SizeSpecKind::Signature ? "4:1" : "3:4";
-}
+std::string DefaultSizeSpec(SizeSpecKind kind) { return kind == SizeSpecKind::Signature ? "4:1" : "3:4"; }
 
 }  // namespace capture

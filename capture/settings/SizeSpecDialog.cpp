@@ -98,9 +98,7 @@ SizeSpecDialog::SizeSpecDialog(std::string_view spec, SizeSpecKind kind, QWidget
     core::TranslateForm(this, "");
 }
 
-std::string SizeSpecDialog::Spec() const {
-    return FieldsToSizeSpec(fields(), m_kind);
-}
+std::string SizeSpecDialog::Spec() const { return FieldsToSizeSpec(fields(), m_kind); }
 
 SizeSpecFields SizeSpecDialog::fields() const {
     return {m_shownUnit, core::QStringToCp(m_width->text()), core::QStringToCp(m_height->text()),

@@ -105,7 +105,8 @@ std::optional<SizePreview> PreviewForSize(std::string_view width, std::string_vi
         h = static_cast<int>(std::nearbyint(b * kPreviewLong / a));
     else
         w = static_cast<int>(std::nearbyint(a * kPreviewLong / b));
-    return SizePreview{true, QRect((kPreviewPanel - w - kPreviewBorder) / 2, (kPreviewPanel - h - kPreviewBorder) / 2, w, h)};
+    return SizePreview{true,
+                       QRect((kPreviewPanel - w - kPreviewBorder) / 2, (kPreviewPanel - h - kPreviewBorder) / 2, w, h)};
 }
 
 }  // namespace capture

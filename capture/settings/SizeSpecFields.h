@@ -40,8 +40,8 @@ std::string FieldsToSizeSpec(const SizeSpecFields& fields, SizeSpecKind kind);
 /// resolution 0, pixel numbers that are not whole, a pixel-to-proportion result below 1 x 1, or
 /// a number too large to write.
 std::optional<std::pair<std::string, std::string>> ConvertSizeNumbers(SizeUnit from, SizeUnit to,
-                                                                      std::string_view width,
-                                                                      std::string_view height, int dpi);
+                                                                      std::string_view width, std::string_view height,
+                                                                      int dpi);
 
 /// Where the preview's rectangle stands inside the 4-pixel border of the 109 x 109 panel; OK is
 /// enabled exactly when it is visible (both numbers above 0).

@@ -114,8 +114,8 @@ QSqlDatabase OpenConnection(std::string_view connectionString, std::string_view 
         if (error) *error = "Databasdrivrutinen " + resolved.driver + " saknas.";
         return db;
     }
-    db.setDatabaseName(CpToQString(resolved.driver == "QODBC" ? QtOdbcDatabaseName(resolved.databaseName)
-                                                              : resolved.databaseName));
+    db.setDatabaseName(
+        CpToQString(resolved.driver == "QODBC" ? QtOdbcDatabaseName(resolved.databaseName) : resolved.databaseName));
     if (!resolved.connectOptions.empty()) db.setConnectOptions(CpToQString(resolved.connectOptions));
     {
         std::lock_guard lock(g_mutex);

@@ -73,7 +73,8 @@ std::string BuildConnectionString(std::string_view dataSource, std::string_view 
         case 3: {
             const std::string tabbed = SemicolonsToTabs(dataSource);
             result = "Provider=SQLOLEDB.1;Initial Catalog=" + GetTabbedParam("MsSqlDatabase", tabbed) + ";";
-            result += userId.empty() ? "Persist Security Info=False;Integrated Security=SSPI;" : "Persist Security Info=True;";
+            result += userId.empty() ? "Persist Security Info=False;Integrated Security=SSPI;"
+                                     : "Persist Security Info=True;";
             source = GetTabbedParam("MsSqlServer", tabbed);
             break;
         }

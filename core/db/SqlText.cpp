@@ -57,8 +57,8 @@ std::vector<std::string> SplitAt(std::string_view text, std::string_view separat
     return parts;
 }
 
-SqlText BuildLikeFilter(std::string_view words, std::string_view fields, bool alsoInnerWords,
-                        std::string_view likeWord, std::string_view groupJoiner) {
+SqlText BuildLikeFilter(std::string_view words, std::string_view fields, bool alsoInnerWords, std::string_view likeWord,
+                        std::string_view groupJoiner) {
     SqlText result;
     std::vector<std::string> names;
     for (const std::string& item : SplitAt(fields, ";\t")) {
@@ -134,11 +134,10 @@ SqlText AddSqlCondition(const SqlText& condition, const SqlText& sql, std::strin
     if (condition.text.empty()) return sql;
     const ConditionPlace place = PlaceCondition(sql.text, joiner);
     SqlText result;
-    result.text = sql.text.substr(0, place.pos) + place.before + condition.text + place.after +
-                  sql.text.substr(place.pos);
-    const std::size_t valuesBefore =
-        std::min<std::size_t>(static_cast<std::size_t>(CountPlaceholders(sql.text.substr(0, place.pos))),
-                              sql.values.size());
+    result.text =
+        sql.text.substr(0, place.pos) + place.before + condition.text + place.after + sql.text.substr(place.pos);
+    const std::size_t valuesBefore = std::min<std::size_t>(
+        static_cast<std::size_t>(CountPlaceholders(sql.text.substr(0, place.pos))), sql.values.size());
     result.values.assign(sql.values.begin(), sql.values.begin() + static_cast<std::ptrdiff_t>(valuesBefore));
     result.values.insert(result.values.end(), condition.values.begin(), condition.values.end());
     result.values.insert(result.values.end(), sql.values.begin() + static_cast<std::ptrdiff_t>(valuesBefore),

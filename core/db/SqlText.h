@@ -15,8 +15,8 @@ namespace core {
 
 /// A statement text with "?" placeholders and the values bound to them, in order.
 struct SqlText {
-    std::string text;             // Windows-1252
-    std::vector<QVariant> values; // one per "?" outside string literals
+    std::string text;              // Windows-1252
+    std::vector<QVariant> values;  // one per "?" outside string literals
 
     SqlText() = default;
     SqlText(std::string sql) : text(std::move(sql)) {}

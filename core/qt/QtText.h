@@ -20,8 +20,8 @@ inline QString CpToQString(std::string_view text) {
 /// A QString to Windows-1252 bytes. A character the code page lacks becomes "?" (a surrogate
 /// pair counts as one character), as does an unpaired surrogate.
 inline std::string QStringToCp(const QString& text) {
-    return Utf16ToCp(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())));
+    return Utf16ToCp(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace core

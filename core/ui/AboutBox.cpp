@@ -147,8 +147,8 @@ protected:
             if (watched == m_web || watched == m_mail) {
                 auto* link = static_cast<QLabel*>(watched);
                 if (!link->text().isEmpty())
-                    QDesktopServices::openUrl(
-                        QUrl((watched == m_web ? QStringLiteral("http://") : QStringLiteral("mailto:")) + link->text()));
+                    QDesktopServices::openUrl(QUrl(
+                        (watched == m_web ? QStringLiteral("http://") : QStringLiteral("mailto:")) + link->text()));
                 return true;
             }
         }

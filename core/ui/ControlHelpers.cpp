@@ -30,8 +30,8 @@ bool SelectItem(int count, std::string_view text, int defaultIndex, const std::f
 void SetBaseColour(QWidget* widget, bool enabled) {
     QPalette palette = widget->palette();
     const QPalette standard = QApplication::palette(widget);
-    const QColor colour = enabled ? standard.color(QPalette::Active, QPalette::Base)
-                                  : standard.color(QPalette::Active, QPalette::Button);
+    const QColor colour =
+        enabled ? standard.color(QPalette::Active, QPalette::Base) : standard.color(QPalette::Active, QPalette::Button);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, colour);
     widget->setPalette(palette);

@@ -99,7 +99,8 @@ public:
         if (!info.isDir()) return CopyFile(source, target);
         // A link to a folder inside a tree is copied as a link, so that a loop cannot recurse.
         if (info.isSymLink() && !m_topLevel)
-            return QFile::link(info.symLinkTarget(), target) || QFileInfo(target).isSymLink() ? Step::Done : Fail(target);
+            return QFile::link(info.symLinkTarget(), target) || QFileInfo(target).isSymLink() ? Step::Done
+                                                                                              : Fail(target);
         m_topLevel = false;
         if (!QDir().mkpath(target)) return Fail(target);
         const QDir dir(source);
@@ -184,8 +185,9 @@ bool MoveToTrash(const QString& path) {
     QDir trash = QFileInfo(inTrash).dir();
     const bool inFiles = trash.dirName() == QStringLiteral("files") && trash.cdUp();
     const QString trashName = trash.dirName();
-    const bool realTrash = inFiles && (trashName == QStringLiteral("Trash") || trashName.startsWith(QStringLiteral(".Trash-")) ||
-                                       QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash"));
+    const bool realTrash =
+        inFiles && (trashName == QStringLiteral("Trash") || trashName.startsWith(QStringLiteral(".Trash-")) ||
+                    QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash"));
     if (realTrash) return true;
     std::rename(QFile::encodeName(inTrash).constData(), QFile::encodeName(path).constData());
     const QString name = QFileInfo(inTrash).fileName();

@@ -25,8 +25,7 @@ void InvertMonoBitmap(QImage& bitmap);
 /// kept (halves to even); the bitmap becomes the picture, its bottom-left pixel's colour the
 /// transparent colour, and the image is drawn transparently. False, with the image unchanged,
 /// for a missing file or data that is no metafile.
-bool RenderMetafileToImage(printing::LayoutImage& image, std::string_view fileName, const QByteArray& bytes,
-                           bool swap);
+bool RenderMetafileToImage(printing::LayoutImage& image, std::string_view fileName, const QByteArray& bytes, bool swap);
 bool LoadMetafileFileToImage(printing::LayoutImage& image, std::string_view fileName, bool swap);
 bool LoadMetafileStreamToImage(printing::LayoutImage& image, const MemoryStream& stream, bool swap);
 

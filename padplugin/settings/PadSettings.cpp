@@ -35,12 +35,12 @@ std::string Replaced(std::string text, char from, char to) {
 
 const char* StatusName(QSettings::Status status) {
     switch (status) {
-    case QSettings::NoError:
-        return "no error";
-    case QSettings::AccessError:
-        return "access error";
-    case QSettings::FormatError:
-        return "format error";
+        case QSettings::NoError:
+            return "no error";
+        case QSettings::AccessError:
+            return "access error";
+        case QSettings::FormatError:
+            return "format error";
     }
     return "unknown error";
 }
@@ -95,25 +95,25 @@ void RefreshPadSettings() {
 
 bool RunPadSettings(int mode, char16_t** settings) {
     switch (mode) {
-    case 1: {
-        if (!PadSettingsLoaded) {
-            LoadPadSettings();
-            PadSettingsLoaded = true;
+        case 1: {
+            if (!PadSettingsLoaded) {
+                LoadPadSettings();
+                PadSettingsLoaded = true;
+            }
+            if (!settings) return false;
+            char16_t* text = core::NewWideText(PadSettings);
+            if (!text) return false;
+            std::free(*settings);
+            *settings = text;
+            return false;
         }
-        if (!settings) return false;
-        char16_t* text = core::NewWideText(PadSettings);
-        if (!text) return false;
-        std::free(*settings);
-        *settings = text;
-        return false;
-    }
-    case 2:
-        PadSettingsLoaded = true;
-        PadSettingsFromHost = true;
-        PadSettings = settings ? ReadWideText(*settings) : std::string();
-        return false;
-    default:
-        return false;
+        case 2:
+            PadSettingsLoaded = true;
+            PadSettingsFromHost = true;
+            PadSettings = settings ? ReadWideText(*settings) : std::string();
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -21,19 +21,19 @@ std::string SizeText(std::uintmax_t bytes) {
 
 bool IsInvalidFileNameByte(unsigned char c, bool allowBackslash) {
     switch (c) {
-    case '"':
-    case '*':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '|':
-        return true;
-    case '\\':
-        return !allowBackslash;
-    default:
-        return c < 32 || (c >= 127 && c <= 144) || (c >= 147 && c <= 159);
+        case '"':
+        case '*':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '|':
+            return true;
+        case '\\':
+            return !allowBackslash;
+        default:
+            return c < 32 || (c >= 127 && c <= 144) || (c >= 147 && c <= 159);
     }
 }
 

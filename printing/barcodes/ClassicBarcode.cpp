@@ -148,12 +148,18 @@ int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 std::vector<BarElement> ClassicBarcodeElements(std::string_view text, int kind, double codeLength) {
     if (text.empty()) return {};
     switch (kind) {
-    case kClassicCode39: return Code39(text, codeLength);
-    case kClassicInterleaved2of5: return Interleaved2of5(text, codeLength);
-    case kClassicEan128: return Code128(text, true, codeLength);
-    case kClassicCode128: return Code128(text, false, codeLength);
-    case kClassicPlessey: return Plessey(text, codeLength);
-    default: return {};
+        case kClassicCode39:
+            return Code39(text, codeLength);
+        case kClassicInterleaved2of5:
+            return Interleaved2of5(text, codeLength);
+        case kClassicEan128:
+            return Code128(text, true, codeLength);
+        case kClassicCode128:
+            return Code128(text, false, codeLength);
+        case kClassicPlessey:
+            return Plessey(text, codeLength);
+        default:
+            return {};
     }
 }
 

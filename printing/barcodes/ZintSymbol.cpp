@@ -48,7 +48,8 @@ bool EncodeModuleGrid(int symbology, std::string_view data, int option2, ModuleG
     grid.dark.assign(static_cast<std::size_t>(grid.columns * grid.rows), false);
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
-            grid.dark[static_cast<std::size_t>(r * grid.columns + c)] = (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
+            grid.dark[static_cast<std::size_t>(r * grid.columns + c)] =
+                (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
         }
     }
     return grid.columns > 0 && grid.rows > 0;

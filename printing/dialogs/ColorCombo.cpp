@@ -1,8 +1,8 @@
 #include "printing/dialogs/ColorCombo.h"
 
 #include <QAbstractItemView>
-#include <QListView>
 #include <QColorDialog>
+#include <QListView>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
@@ -148,9 +148,8 @@ void ColorCombo::paintEvent(QPaintEvent*) {
 
 void FillColorCombo(ColorCombo& combo, std::string_view noneText) {
     static constexpr std::array<std::string_view, 16> kNames = {
-        "Svart"_cp, "Rödgul"_cp,  "Grön"_cp,    "Olivgrön"_cp, "Marinblå"_cp, "Lila"_cp,
-        "Blågrön"_cp, "Grå"_cp,  "Ljusgrå"_cp, "Röd"_cp,      "Gröngul"_cp,  "Gul"_cp,
-        "Blå"_cp,   "Magenta"_cp, "Turkos"_cp,  "Vit"_cp,
+        "Svart"_cp,   "Rödgul"_cp, "Grön"_cp,    "Olivgrön"_cp, "Marinblå"_cp, "Lila"_cp,    "Blågrön"_cp, "Grå"_cp,
+        "Ljusgrå"_cp, "Röd"_cp,    "Gröngul"_cp, "Gul"_cp,      "Blå"_cp,      "Magenta"_cp, "Turkos"_cp,  "Vit"_cp,
     };
     combo.clear();
     if (!noneText.empty()) combo.addItem(core::CpToQString(noneText));
@@ -178,12 +177,14 @@ int GetColorComboValue(ColorCombo& combo, int defaultColor) {
     const int index = combo.currentIndex();
     if (index < 0) return defaultColor;
     switch (KindOf(combo.itemText(index))) {
-        case ItemKind::NoColour: return kClNone;
+        case ItemKind::NoColour:
+            return kClNone;
         case ItemKind::Basic: {
             const int color = BasicColourOfItem(combo, index);
             return color >= 0 ? color : defaultColor;
         }
-        case ItemKind::Other: break;
+        case ItemKind::Other:
+            break;
     }
     return AskColour(combo, defaultColor).value_or(defaultColor);
 }
@@ -213,7 +214,8 @@ void DrawColorItem(QPainter& painter, ColorCombo& combo, int index, const QStyle
 
     std::optional<QColor> fill;
     switch (KindOf(text)) {
-        case ItemKind::NoColour: break;
+        case ItemKind::NoColour:
+            break;
         case ItemKind::Basic:
             if (const int color = BasicColourOfItem(combo, index); color >= 0) fill = QColor(ColorToRgb(color));
             break;

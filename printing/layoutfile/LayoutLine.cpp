@@ -1,13 +1,12 @@
 #include "printing/layoutfile/LayoutLine.h"
 
-#include "core/TextUtils.h"
-
 #include <array>
 #include <charconv>
 #include <system_error>
 
 #include "core/NumberFormat.h"
 #include "core/ParamStrings.h"
+#include "core/TextUtils.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutNumberError.h"
 

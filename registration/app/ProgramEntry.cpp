@@ -5,10 +5,10 @@
 #include <QWebEngineUrlScheme>
 
 #include "core/ui/MessageBoxes.h"
+#include "registration/RegistrationState.h"
 #include "registration/visit/AlertSender.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 

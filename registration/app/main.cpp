@@ -1,6 +1,4 @@
 // The Orvanta program.
 #include "registration/app/ProgramEntry.h"
 
-int main(int argc, char** argv) {
-    return registration::RunOrvanta(argc, argv);
-}
+int main(int argc, char** argv) { return registration::RunOrvanta(argc, argv); }

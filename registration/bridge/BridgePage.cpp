@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -16,8 +16,8 @@
 
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
-#include "registration/pages/PageRunState.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/PageRunState.h"
 #include "themes/PreviewDom.h"
 
 namespace registration {
@@ -171,7 +171,8 @@ QString BridgePage::Answer(CallKind kind, const QString& text) {
 }
 
 bool BridgePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (!m_events || !isMainFrame || !m_navigation) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (!m_events || !isMainFrame || !m_navigation)
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     return m_navigation(NavigationUrlText(url));
 }
 

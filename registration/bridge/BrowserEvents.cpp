@@ -6,10 +6,10 @@
 
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "registration/RegistrationState.h"
+#include "registration/bridge/NavigateUrl.h"
 #include "registration/pages/Completion.h"
 #include "registration/settings/LanguageTexts.h"
-#include "registration/bridge/NavigateUrl.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 

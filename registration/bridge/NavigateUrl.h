@@ -17,24 +17,24 @@ std::string DecodeQueryParams(std::string_view query);
 
 /// What comes after the matching navigation rule.
 enum class NavigateStep {
-    None,            // the browser goes on to the URL
-    Wizard,          // "proc" = "Wizard": the page state moves to page wizardPage
-    WizBack,         // "WizBack" = "1": the page state moves one page back
-    SaveHtml,        // "proc" = "SaveHtml": SavePost(params); the browser goes on
-    RegisterClassic, // the file name is "Reg": the classic registration; cancelled
-    ApplyLanguage,   // the file name is "Lang_<language>": ApplyLanguage; cancelled
+    None,             // the browser goes on to the URL
+    Wizard,           // "proc" = "Wizard": the page state moves to page wizardPage
+    WizBack,          // "WizBack" = "1": the page state moves one page back
+    SaveHtml,         // "proc" = "SaveHtml": SavePost(params); the browser goes on
+    RegisterClassic,  // the file name is "Reg": the classic registration; cancelled
+    ApplyLanguage,    // the file name is "Lang_<language>": ApplyLanguage; cancelled
 };
 
 struct NavigateDecision {
-    std::string path;              // the URL before "?"
-    std::string params;            // the decoded query (tabbed); "" without one
-    bool cancel = false;           // the browser must not navigate
+    std::string path;                // the URL before "?"
+    std::string params;              // the decoded query (tabbed); "" without one
+    bool cancel = false;             // the browser must not navigate
     bool saveAndShowResult = false;  // "SaveHtmlData" with a query: SavePost(params), then the result page
-    bool reloadLanguage = false;   // LoadLanguage runs (after language, when set)
-    std::string language;          // the "language" item: it becomes the current language first
+    bool reloadLanguage = false;     // LoadLanguage runs (after language, when set)
+    std::string language;            // the "language" item: it becomes the current language first
     NavigateStep step = NavigateStep::None;
-    int wizardPage = 0;            // Wizard: the new page index
-    std::string stepLanguage;      // ApplyLanguage: the language behind "Lang_"
+    int wizardPage = 0;        // Wizard: the new page index
+    std::string stepLanguage;  // ApplyLanguage: the language behind "Lang_"
 };
 
 /// Reads one navigation: save requests, "donothing:", "javascript:", the language reload and

@@ -23,14 +23,14 @@
 #include "core/ParamStrings.h"
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
-#include "registration/settings/LanguageTexts.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/MainSettings.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/RegistrationState.h"
 #include "registration/kiosk/KioskLook.h"
 #include "registration/kiosk/KioskTextValidator.h"
-#include "registration/RegistrationState.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/visitors/VisitorDbHelpers.h"
 
 namespace registration {
 

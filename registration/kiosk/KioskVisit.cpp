@@ -7,13 +7,13 @@
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/TextUtils.h"
+#include "registration/RegistrationState.h"
+#include "registration/kiosk/KioskInputForm.h"
 #include "registration/pages/Completion.h"
-#include "registration/visitors/Lookups.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
-#include "registration/kiosk/KioskInputForm.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 

@@ -5,20 +5,20 @@
 #include "core/ItemLists.h"
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
-#include "core/ValueTemplates.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "core/ValueTemplates.h"
 #include "core/db/DialectSql.h"
 #include "core/db/Query.h"
 #include "core/db/Records.h"
 #include "core/db/SqlText.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/MainSettings.h"
-#include "registration/pages/PageRunState.h"
-#include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/visitors/VisitorDbHelpers.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/PageRunState.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/visitors/VisitorDbHelpers.h"
 #include "themes/FilterWhere.h"
 
 namespace registration {
@@ -187,7 +187,8 @@ std::vector<std::string> FieldLines(std::string_view field, const std::string& t
     const core::SqlDialect dialect = RegDialect();
     const std::string quoted = core::QuoteFieldName(column);
     core::SqlText sql("select " + quoted + " from [Besokare] order by " + quoted);
-    sql = BookedOnly(WithCondition(sql, core::BuildLikeFilterAnd(text, column, false, core::CaseInsensitiveLike(dialect))));
+    sql = BookedOnly(
+        WithCondition(sql, core::BuildLikeFilterAnd(text, column, false, core::CaseInsensitiveLike(dialect))));
     sql.text = core::FirstRowsSql(dialect, sql.text, limit);
     sql.text.insert(std::string_view("select ").size(), "distinct ");
     return QueryLines(sql);

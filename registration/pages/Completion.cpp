@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "core/DelphiFormat.h"
-#include "core/ValueTemplates.h"
 #include "core/ItemLists.h"
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "core/ValueTemplates.h"
 #include "core/db/Query.h"
 #include "core/db/Records.h"
 #include "core/db/SqlText.h"
-#include "registration/settings/LanguageTexts.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/MainSettings.h"
+#include "registration/RegistrationState.h"
 #include "registration/pages/PagePaths.h"
 #include "registration/pages/PageRunState.h"
-#include "registration/visitors/RegConnection.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitorDbHelpers.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 namespace {
@@ -236,7 +236,8 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
         core::LogMessage("Result");
         core::LogMessage("Wiztyp: " + settings.wizard);
         core::LogMessage("CurrentURL: " + url);
-        const std::string resultPage = FindPage("result", url.empty() ? std::string() : core::GetFolderPart(SlashPath(url), true));
+        const std::string resultPage =
+            FindPage("result", url.empty() ? std::string() : core::GetFolderPart(SlashPath(url), true));
         core::LogMessage("Result - Find page: " + resultPage);
         if (!resultPage.empty()) {
             host.StartResultTimer();

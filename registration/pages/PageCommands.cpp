@@ -9,21 +9,21 @@
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
-#include "core/ValueTemplates.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "core/ValueTemplates.h"
+#include "registration/RegistrationState.h"
 #include "registration/pages/AutoComplete.h"
 #include "registration/pages/Completion.h"
-#include "registration/settings/LanguageTexts.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/MainSettings.h"
 #include "registration/pages/PagePaths.h"
 #include "registration/pages/PageRunState.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/pages/Rovarsprak.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
 #include "registration/visitors/VisitRecords.h"
-#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -71,10 +71,12 @@ std::string GoToPage(int number) {
 // The capture method code of the photo (Kind 1) or the signature (2): the capture service's
 // when the main window has bound it, else the "Method" item of the capture settings section.
 int CaptureMethod(int kind) {
-    const std::function<int()>& bound = kind == 1 ? State().languageCallbacks.photoMethod : State().languageCallbacks.signatureMethod;
+    const std::function<int()>& bound =
+        kind == 1 ? State().languageCallbacks.photoMethod : State().languageCallbacks.signatureMethod;
     if (bound) return bound();
     const MainSettings& settings = State().app;
-    return static_cast<int>(core::GetTabbedParamInt("Method", kind == 1 ? settings.capturePhoto : settings.captureSignature, 4));
+    return static_cast<int>(
+        core::GetTabbedParamInt("Method", kind == 1 ? settings.capturePhoto : settings.captureSignature, 4));
 }
 
 void TakePicture(Call& c, int kind) {
@@ -156,8 +158,8 @@ const Command kCommands[] = {
      }},
     {"AutoComplete",
      [](Call& c) {
-         const std::string answer = AutoCompleteRequest(c.host, core::GetTabbedParam("fld", c.params),
-                                                        core::GetTabbedParam("val", c.params));
+         const std::string answer =
+             AutoCompleteRequest(c.host, core::GetTabbedParam("fld", c.params), core::GetTabbedParam("val", c.params));
          c.result = core::ReplaceAll("\t", " ", answer);
      }},
     {"Translate", [](Call& c) { c.result = core::FillValueTemplate(c.params, PageState(), "{#", "#}"); }},
@@ -265,8 +267,10 @@ bool DoGetAny(PageHost& host, std::string_view command, std::string& result, std
     host.RestartIdleTimer();
     const std::size_t colon = command.find(':');
     const std::string name(command.substr(0, colon));
-    Call call{host, colon == std::string_view::npos ? std::string() : core::SemicolonsToTabs(command.substr(colon + 1)),
-              {}, {}};
+    Call call{host,
+              colon == std::string_view::npos ? std::string() : core::SemicolonsToTabs(command.substr(colon + 1)),
+              {},
+              {}};
     for (const Command& entry : kCommands) {
         if (!core::IsSameText(entry.name, name)) continue;
         entry.run(call);

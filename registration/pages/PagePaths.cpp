@@ -10,9 +10,9 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
-#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {
@@ -29,7 +29,8 @@ bool IsInsidePath(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = path.find_first_of("/\\", start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.size() - start : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? path.size() - start : end - start);
         if (!IsBareName(part)) return false;
         if (end == std::string_view::npos) break;
         start = end + 1;

@@ -90,9 +90,8 @@ DbSelectState OpenDbSelectState(std::string_view source, std::string_view option
         state.textFieldNames = core::GetTabbedParam("FieldNamesIncluded", options) == "1";
         const std::string textDelimiter = core::GetTabbedParam("TextDelimiter", options);
         const auto& choices = TextDelimiterChoices();
-        state.textDelimiter = std::find(choices.begin(), choices.end(), textDelimiter) != choices.end()
-                                  ? textDelimiter
-                                  : choices.front();
+        state.textDelimiter =
+            std::find(choices.begin(), choices.end(), textDelimiter) != choices.end() ? textDelimiter : choices.front();
         state.delimiter = DelimiterChoice(core::GetTabbedParam("Delimiter", options));
     } else {
         state.excelFieldNames = core::GetTabbedParam("FieldNamesIncluded", options) == "1";
@@ -101,7 +100,9 @@ DbSelectState OpenDbSelectState(std::string_view source, std::string_view option
     state.method = (kind >= 1 && kind <= 4) ? static_cast<DbMethod>(kind - 1) : DbMethod::File;
     if (kind < 1 || kind > 4) return state;  // nothing of the source fits a method
     switch (state.method) {
-        case DbMethod::Own: state.connectionString = std::string(source); break;
+        case DbMethod::Own:
+            state.connectionString = std::string(source);
+            break;
         case DbMethod::MsSql:
             state.server = core::GetSepParam("MsSqlServer", source, kSemi);
             state.database = core::GetSepParam("MsSqlDatabase", source, kSemi);
@@ -110,7 +111,9 @@ DbSelectState OpenDbSelectState(std::string_view source, std::string_view option
             if (std::find(odbcNames.begin(), odbcNames.end(), source) != odbcNames.end())
                 state.dataSource = std::string(source);
             break;
-        case DbMethod::File: state.path = std::string(source); break;
+        case DbMethod::File:
+            state.path = std::string(source);
+            break;
     }
     return state;
 }
@@ -124,18 +127,26 @@ DbOptionPage DbSelectOptionPage(const DbSelectState& state) {
 
 bool DbSelectCanAccept(const DbSelectState& state) {
     switch (state.method) {
-        case DbMethod::File: return !state.path.empty();
-        case DbMethod::Odbc: return !state.dataSource.empty();
-        case DbMethod::MsSql: return !state.server.empty() && !state.database.empty();
-        case DbMethod::Own: return !state.connectionString.empty();
+        case DbMethod::File:
+            return !state.path.empty();
+        case DbMethod::Odbc:
+            return !state.dataSource.empty();
+        case DbMethod::MsSql:
+            return !state.server.empty() && !state.database.empty();
+        case DbMethod::Own:
+            return !state.connectionString.empty();
     }
     return false;
 }
 
 void AcceptDbSelectState(DbSelectState& state, std::string* source, std::string* options) {
     switch (state.method) {
-        case DbMethod::File: *source = state.path; break;
-        case DbMethod::Odbc: *source = state.dataSource; break;
+        case DbMethod::File:
+            *source = state.path;
+            break;
+        case DbMethod::Odbc:
+            *source = state.dataSource;
+            break;
         case DbMethod::MsSql:
             *source = "MsSqlServer=" + state.server + ";MsSqlDatabase=" + state.database + ";";
             break;

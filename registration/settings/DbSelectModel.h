@@ -19,15 +19,15 @@ enum class DbOptionPage { DB, Text, Excell };
 
 struct DbSelectState {
     DbMethod method = DbMethod::File;
-    std::string path;              // "Fil"
-    std::string dataSource;        // "DSN (ODBC)": an entry of the list, "" for none chosen
-    std::string server, database;  // "MS SQL-Server"
-    std::string connectionString;  // "Egen"
-    std::string userId, password;  // the "DB" page
-    bool textFieldNames = false;   // the "Text" page's check box
-    std::string delimiter = "{Tab}";      // "{Tab}", "{Semi}", "{Komma}" or a typed delimiter
-    std::string textDelimiter = "{Auto}"; // "{Auto}", "{ingen}", "\"" or "'"
-    bool excelFieldNames = false;  // the "Excell" page's check box
+    std::string path;                      // "Fil"
+    std::string dataSource;                // "DSN (ODBC)": an entry of the list, "" for none chosen
+    std::string server, database;          // "MS SQL-Server"
+    std::string connectionString;          // "Egen"
+    std::string userId, password;          // the "DB" page
+    bool textFieldNames = false;           // the "Text" page's check box
+    std::string delimiter = "{Tab}";       // "{Tab}", "{Semi}", "{Komma}" or a typed delimiter
+    std::string textDelimiter = "{Auto}";  // "{Auto}", "{ingen}", "\"" or "'"
+    bool excelFieldNames = false;          // the "Excell" page's check box
 };
 
 /// The text-delimiter choices, the first meaning automatic.

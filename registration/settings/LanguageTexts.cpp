@@ -10,9 +10,9 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
-#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {

@@ -11,8 +11,8 @@
 #include "core/Settings.h"
 #include "core/SystemInfo.h"
 #include "core/TextUtils.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {

@@ -24,9 +24,9 @@ struct RegistrationSettings {
     std::string regArende;             // [Settings] "RegArende": the errands, a TAB list
     std::string fieldOrder =           // [Settings] "FieldOrder": the registration fields, a TAB list
         "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
-    std::string activeFields;          // [Settings] "ActiveFields": field=1 items (tabbed parameter string)
-    bool mustBePreBooked = false;      // [Settings] "MustBePreBooked"
-    int autocompleteHits = 5;          // [Input] "Autocomplete hits"
+    std::string activeFields;      // [Settings] "ActiveFields": field=1 items (tabbed parameter string)
+    bool mustBePreBooked = false;  // [Settings] "MustBePreBooked"
+    int autocompleteHits = 5;      // [Input] "Autocomplete hits"
 };
 
 }  // namespace registration

@@ -49,8 +49,8 @@ std::vector<std::string> SplitList(std::string_view list) {
 /// optional leading "+".
 std::string CleanNumber(std::string_view number) {
     std::string cleaned = TrimBlanks(core::ReplaceAll("-", "", core::ReplaceAll(" ", "", number)));
-    const std::string_view digits = !cleaned.empty() && cleaned[0] == '+' ? std::string_view(cleaned).substr(1)
-                                                                         : std::string_view(cleaned);
+    const std::string_view digits =
+        !cleaned.empty() && cleaned[0] == '+' ? std::string_view(cleaned).substr(1) : std::string_view(cleaned);
     if (digits.empty() || !core::IsDigitsOnly(digits)) return {};
     return cleaned;
 }
@@ -165,8 +165,8 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
         if (reachesNoOne) {
             // no address list
         } else if (visitorEvent) {
-            const std::string address =
-                TrimBlanks(core::ReplaceAll("\t", "", core::GetTabbedParam(core::GetTabbedParam("Visitor.EmailField", settings), record)));
+            const std::string address = TrimBlanks(core::ReplaceAll(
+                "\t", "", core::GetTabbedParam(core::GetTabbedParam("Visitor.EmailField", settings), record)));
             if (!address.empty()) addresses.push_back(address);
         } else {
             std::string list = core::GetTabbedParam(core::GetTabbedParam("Recipient.EmailField", settings), host);
@@ -174,7 +174,8 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
             addresses = SplitList(list);
         }
         if (!addresses.empty()) {
-            std::string sender = core::GetTabbedParam(visitorEvent ? "Visitor.EmailFrom" : "Recipient.EmailFrom", settings);
+            std::string sender =
+                core::GetTabbedParam(visitorEvent ? "Visitor.EmailFrom" : "Recipient.EmailFrom", settings);
             if (sender.find('{') != std::string::npos) sender = core::ExpandFieldTemplate(sender, record);
             if (IsHostAddressName(sender)) sender = core::GetTabbedParam("email", host);
             for (const std::string& address : addresses) {
@@ -192,7 +193,8 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
         if (reachesNoOne) {
             // no number list
         } else if (visitorEvent) {
-            const std::string number = core::GetTabbedParam(core::GetTabbedParam("Visitor.SMSNumberField", settings), record);
+            const std::string number =
+                core::GetTabbedParam(core::GetTabbedParam("Visitor.SMSNumberField", settings), record);
             if (!TrimBlanks(core::ReplaceAll("\t", "", number)).empty()) numbers.push_back(number);
         } else {
             numbers = SplitList(core::GetTabbedParam(core::GetTabbedParam("Recipient.SMSNumberField", settings), host));

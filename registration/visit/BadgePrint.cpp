@@ -11,16 +11,16 @@
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "core/ValueTemplates.h"
+#include "registration/RegistrationState.h"
+#include "registration/kiosk/KioskVisit.h"
+#include "registration/pages/PageHost.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/BadgePrintKiosk.h"
-#include "registration/settings/LanguageTexts.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/MainSettings.h"
-#include "registration/pages/PageHost.h"
 #include "registration/visit/VisitPrintFields.h"
+#include "registration/visitors/Lookups.h"
 #include "registration/visitors/VisitorDbHelpers.h"
-#include "registration/kiosk/KioskVisit.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 

@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-
 namespace capture {
 class CaptureServices;
 }

@@ -1,6 +1,7 @@
 // The alerts that a saved visit sends: the new-visit message to the visitor and the checked-in
 // message to the host. The main window's AlertSender (registration/visit/AlertSender.h)
-// implements it; the stand-in, which sends nothing, serves until one is installed. Records are tabbed parameter strings, Windows-1252. UI thread only.
+// implements it; the stand-in, which sends nothing, serves until one is installed. Records are tabbed parameter
+// strings, Windows-1252. UI thread only.
 #pragma once
 
 #include <string>

@@ -14,11 +14,11 @@
 #include "core/db/OpenQuery.h"
 #include "core/db/Records.h"
 #include "core/qt/QtText.h"
-#include "registration/visitors/RegConnection.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -42,16 +42,11 @@ bool IsHiddenHostColumn(std::string_view name) {
 
 std::string HostCaption(std::string_view name) {
     static const std::pair<const char*, std::string_view> kCaptions[] = {
-        {"ENAMN", "Efternamn"},
-        {"FNAMN", "Förnamn"_cp},
-        {"COMDEP", "Avdelning"},
-        {"TELEFON", "Telefon"},
-        {"EXTRA", "Extra"},
-        {"EXTRA2", "Extra2"},
-        {"ID_MOTTAG", "MottagarID"},
-        {"PassVer", "Lösenord för webbokning"_cp},
-        {"Email", "Epost"},
-        {"WantsEmail", "Skicka epost"},
+        {"ENAMN", "Efternamn"},      {"FNAMN", "Förnamn"_cp},
+        {"COMDEP", "Avdelning"},     {"TELEFON", "Telefon"},
+        {"EXTRA", "Extra"},          {"EXTRA2", "Extra2"},
+        {"ID_MOTTAG", "MottagarID"}, {"PassVer", "Lösenord för webbokning"_cp},
+        {"Email", "Epost"},          {"WantsEmail", "Skicka epost"},
     };
     for (const auto& [column, caption] : kCaptions)
         if (core::IsSameText(name, column)) return std::string(caption);
@@ -100,16 +95,17 @@ void SplitNameAtLastBlank(std::string_view name, std::string* firstNames, std::s
 std::string FindHostIdByName(std::string_view name) {
     const core::SqlText filter = HostWordsFilter(name);
     if (filter.text.empty()) return "";
-    const std::string select =
-        core::FirstRowsSql(RegDialect(), "select [id_mottag] from [Mottag] where " + filter.text + " order by [id_mottag]", 1);
+    const std::string select = core::FirstRowsSql(
+        RegDialect(), "select [id_mottag] from [Mottag] where " + filter.text + " order by [id_mottag]", 1);
     return FirstValue(core::SqlText(select, filter.values), "");
 }
 
 std::string LoadHostRecord(std::string_view hostId) {
     const core::SqlText equals = LikeEquals("id_mottag", TrimText(hostId));
     core::Query query;
-    if (!OpenRegQuery(core::SqlText("select * from [Mottag] where " + equals.text + " order by [id_mottag]", equals.values),
-                      query) ||
+    if (!OpenRegQuery(
+            core::SqlText("select * from [Mottag] where " + equals.text + " order by [id_mottag]", equals.values),
+            query) ||
         query.Eof())
         return "";
     return core::RecordToNameValues(query, false);
@@ -122,7 +118,8 @@ std::string GetHostRecord(std::string_view hostId) {
         query.Eof())
         return "";
     std::string values;
-    for (const char* column : {"ENAMN", "FNAMN", "ComDep", "Telefon", "EXTRA", "EXTRA2", "PassVer", "Email", "WantsEmail"}) {
+    for (const char* column :
+         {"ENAMN", "FNAMN", "ComDep", "Telefon", "EXTRA", "EXTRA2", "PassVer", "Email", "WantsEmail"}) {
         values += query.Text(column);
         values += '\t';
     }
@@ -280,8 +277,8 @@ std::string CheckHits(std::string& input, bool idMode) {
                                  ? core::GetTabbedParam("Namn", input)
                                  : JoinName(FieldText(row, "Fnamn"), FieldText(row, "Enamn"));
     result = core::SetTabbedParam("Namn", name, result);
-    for (const char* field : {"Fnamn", "Enamn", "Personnr", "Foretag", "nr", "regnr", "Extra", "Extra2", "Extra3",
-                              "Extra4", "Extra5"})
+    for (const char* field :
+         {"Fnamn", "Enamn", "Personnr", "Foretag", "nr", "regnr", "Extra", "Extra2", "Extra3", "Extra4", "Extra5"})
         result = core::SetTabbedParam(field, FieldText(row, field), result);
     return result;
 }

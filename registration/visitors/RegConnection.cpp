@@ -12,10 +12,10 @@
 #include "core/db/OpenQuery.h"
 #include "core/qt/QtText.h"
 #include "core/ui/StatusWindow.h"
-#include "registration/window/DbConnectionLostDialog.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/SqliteLike.h"
-#include "registration/RegistrationState.h"
+#include "registration/window/DbConnectionLostDialog.h"
 
 namespace registration {
 

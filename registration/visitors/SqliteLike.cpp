@@ -122,8 +122,8 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 bool SqliteLikeMatch(std::string_view pattern, std::string_view text, char escape) {
     const std::string utf8Pattern = core::CpToUtf8(pattern), utf8Text = core::CpToUtf8(text);
-    const std::string p = FoldUtf8(reinterpret_cast<const unsigned char*>(utf8Pattern.data()),
-                                   static_cast<int>(utf8Pattern.size()));
+    const std::string p =
+        FoldUtf8(reinterpret_cast<const unsigned char*>(utf8Pattern.data()), static_cast<int>(utf8Pattern.size()));
     const auto* pb = reinterpret_cast<const unsigned char*>(p.data());
     const unsigned char e = FoldTable()[static_cast<unsigned char>(escape)];
     return Match(pb, pb + p.size(), reinterpret_cast<const unsigned char*>(utf8Text.data()),

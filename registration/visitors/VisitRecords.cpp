@@ -16,11 +16,11 @@
 #include "core/db/Records.h"
 #include "core/qt/QtText.h"
 #include "core/ui/StatusWindow.h"
+#include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitorDbHelpers.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -50,10 +50,10 @@ bool NextSixDigitId(std::string_view column, std::string_view what, std::string&
             return fail(text);
         }
         std::int32_t value = 0;
-        if (!query.Eof() && core::TryStrToInt32(query.Text(0), &value)) greatest = std::max<std::int64_t>(greatest, value);
+        if (!query.Eof() && core::TryStrToInt32(query.Text(0), &value))
+            greatest = std::max<std::int64_t>(greatest, value);
     }
-    if (greatest >= kLargestId)
-        return fail("Det finns inga fler " + std::string(what) + ": 999999 är det största.");
+    if (greatest >= kLargestId) return fail("Det finns inga fler " + std::string(what) + ": 999999 är det största.");
     id = core::ZeroPadInt(6, greatest + 1, false);
     return true;
 }
@@ -80,7 +80,8 @@ std::string RecordText(const QSqlRecord& record) {
     std::string text;
     for (int i = 0; i < record.count(); ++i) {
         if (!record.isGenerated(i)) continue;
-        text = core::SetTabbedParam(core::QStringToCp(record.fieldName(i)), core::FieldValueText(record.value(i)), text);
+        text =
+            core::SetTabbedParam(core::QStringToCp(record.fieldName(i)), core::FieldValueText(record.value(i)), text);
     }
     return text;
 }
@@ -189,8 +190,9 @@ void CheckOutVisit(const core::Query& visitRow, bool silent) {
         return;
     }
     core::Query rows;
-    if (!OpenRegQuery(core::SqlText("SELECT [id_person] FROM [Besokare] WHERE [id_Person] = ?").Bind(visitRow.Text("id_person")),
-                      rows))
+    if (!OpenRegQuery(
+            core::SqlText("SELECT [id_person] FROM [Besokare] WHERE [id_Person] = ?").Bind(visitRow.Text("id_person")),
+            rows))
         return;
     int count = 0;
     for (; !rows.Eof() && count < 2; rows.Next()) ++count;
@@ -236,10 +238,9 @@ struct RowChoice {
     std::string idPerson;
 };
 
-// Chooses the row (Today: the date part of NowText): the row named by "Use_This_ID_Visit"; else the person's booked row of today;
-// else the person's latest row while it is still valid or not checked out (a row that is neither
-// goes to the history); else a new row. False, with the reason in *error, when the new person id
-// could not be made.
+// Chooses the row (Today: the date part of NowText): the row named by "Use_This_ID_Visit"; else the person's booked row
+// of today; else the person's latest row while it is still valid or not checked out (a row that is neither goes to the
+// history); else a new row. False, with the reason in *error, when the new person id could not be made.
 bool ChooseRowToReuse(const std::string& input, const std::string& nowText, const std::string& today, RowChoice& choice,
                       std::string* error) {
     auto newPerson = [&]() { return GetNewPersonId(choice.idPerson, error); };
@@ -249,7 +250,8 @@ bool ChooseRowToReuse(const std::string& input, const std::string& nowText, cons
         std::int32_t visitKey = 0;
         core::Query row;
         if (core::TryStrToInt32(useThis, &visitKey) &&
-            OpenRegQuery(core::SqlText("Select * From [Besokare] Where [id_Visit] = ?").Bind(QVariant(visitKey)), row) &&
+            OpenRegQuery(core::SqlText("Select * From [Besokare] Where [id_Visit] = ?").Bind(QVariant(visitKey)),
+                         row) &&
             !row.Eof()) {
             choice.reuseId = row.Text("ID");
             if (!row.Text("GiltFrom").empty()) choice.giltFrom = row.Text("GiltFrom");

@@ -17,9 +17,9 @@
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
-#include "registration/RegistrationState.h"
 #include "themes/ThemeFolders.h"
 
 namespace registration {

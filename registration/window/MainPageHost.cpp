@@ -4,18 +4,16 @@
 #include <QTimer>
 
 #include "printing/pictures/PictureFiles.h"
-#include "registration/visit/BadgePrintEngine.h"
-#include "registration/bridge/BridgePage.h"
-#include "registration/window/MainWindow.h"
-#include "registration/visit/SavePost.h"
-#include "registration/window/ResultDialog.h"
 #include "registration/RegistrationState.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/visit/BadgePrintEngine.h"
+#include "registration/visit/SavePost.h"
+#include "registration/window/MainWindow.h"
+#include "registration/window/ResultDialog.h"
 
 namespace registration {
 
-std::string MainPageHost::CurrentUrl() {
-    return m_window.CurrentUrl();
-}
+std::string MainPageHost::CurrentUrl() { return m_window.CurrentUrl(); }
 
 bool MainPageHost::Navigate(const std::string& path) {
     m_window.NavigateToFile(path);
@@ -28,9 +26,7 @@ void MainPageHost::ShowStartPage() {
     });
 }
 
-void MainPageHost::StartResultTimer() {
-    m_window.timResult()->start();
-}
+void MainPageHost::StartResultTimer() { m_window.timResult()->start(); }
 
 void MainPageHost::CloseWindow(bool askedByProgram) {
     BridgePage::RunAfterCall([window = QPointer<TForm1>(&m_window), askedByProgram] {
@@ -46,17 +42,11 @@ void MainPageHost::AdminLogin(const std::string&) {
     // The switch into administrator mode from the pages is not built yet.
 }
 
-bool MainPageHost::AdminMode() {
-    return m_window.AdminMode();
-}
+bool MainPageHost::AdminMode() { return m_window.AdminMode(); }
 
-void MainPageHost::RestartIdleTimer() {
-    m_window.RestartIdleTimer();
-}
+void MainPageHost::RestartIdleTimer() { m_window.RestartIdleTimer(); }
 
-void MainPageHost::SetCaptureRunning(bool running) {
-    m_window.SetCaptureRunning(running);
-}
+void MainPageHost::SetCaptureRunning(bool running) { m_window.SetCaptureRunning(running); }
 
 bool MainPageHost::TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) {
     capture::CaptureServices& capture = m_window.CaptureService();
@@ -80,17 +70,11 @@ void MainPageHost::ShowResultDialog(const std::string& upperLine, const std::str
     registration::ShowResultDialog(upperLine, lowerLine, m_window.timResult()->interval(), &m_window);
 }
 
-std::optional<std::string> MainPageHost::ThemeEditorVersion() {
-    return std::nullopt;
-}
+std::optional<std::string> MainPageHost::ThemeEditorVersion() { return std::nullopt; }
 
-std::string MainPageHost::ThemeVersion() {
-    return m_window.ThemeVersion();
-}
+std::string MainPageHost::ThemeVersion() { return m_window.ThemeVersion(); }
 
-void MainPageHost::RunAlarmList() {
-    m_window.ConnectedService().PrintAlarmList();
-}
+void MainPageHost::RunAlarmList() { m_window.ConnectedService().PrintAlarmList(); }
 
 void MainPageHost::ReaderEvent(const std::string& reading, std::optional<int> readerIndex) {
     m_window.ReaderEvent(reading, readerIndex);

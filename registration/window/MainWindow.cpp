@@ -23,11 +23,6 @@
 
 #include "capture/DefaultCaptureServices.h"
 #include "core/Cp1252.h"
-#include "registration/visit/BadgePrintEngine.h"
-#include "registration/bridge/BridgePage.h"
-#include "registration/bridge/BrowserEvents.h"
-#include "registration/pages/PageCommands.h"
-#include "registration/pages/PageRunState.h"
 #include "core/FileHelpers.h"
 #include "core/LogFile.h"
 #include "core/MessageSink.h"
@@ -40,16 +35,21 @@
 #include "core/TlsSettings.h"
 #include "core/db/DbIni.h"
 #include "core/qt/QtText.h"
-#include "registration/window/FlagBar.h"
+#include "registration/RegistrationState.h"
+#include "registration/bridge/BridgePage.h"
+#include "registration/bridge/BrowserEvents.h"
+#include "registration/pages/PageCommands.h"
+#include "registration/pages/PageRunState.h"
 #include "registration/settings/LanguageTexts.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/window/MainPageHost.h"
 #include "registration/settings/MainSettings.h"
-#include "registration/window/PasswordPrompt.h"
+#include "registration/visit/BadgePrintEngine.h"
+#include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/FlagBar.h"
+#include "registration/window/MainPageHost.h"
+#include "registration/window/PasswordPrompt.h"
 #include "registration/window/StartupMode.h"
 #include "registration/window/StartupStatus.h"
-#include "registration/RegistrationState.h"
 #include "services/ProgramServices.h"
 #include "services/WorkerThreads.h"
 #include "services/mail/MailSettings.h"
@@ -77,8 +77,8 @@ QPixmap ProgramLogo() {
     font.setPointSize(28);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(logo.rect(), Qt::AlignCenter, QString::fromLatin1(core::kApplicationTitle.data(),
-                                                                         core::kApplicationTitle.size()));
+    painter.drawText(logo.rect(), Qt::AlignCenter,
+                     QString::fromLatin1(core::kApplicationTitle.data(), core::kApplicationTitle.size()));
     return logo;
 }
 
@@ -141,14 +141,16 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     if (pageFactory) {
         m_view->setPage(pageFactory(m_view));
     } else {
-        m_view->setPage(new BridgePage(themes::SystemFolderPath(), [this](BridgePage::CallKind kind, const std::string& text,
-                                                                        std::string& result, std::string* error) {
-            if (kind == BridgePage::CallKind::Sql) {
-                result = DoGetSQL(Host(), text);
-                return true;
-            }
-            return DoGetAny(Host(), text, result, error);
-        }, m_view));
+        m_view->setPage(new BridgePage(
+            themes::SystemFolderPath(),
+            [this](BridgePage::CallKind kind, const std::string& text, std::string& result, std::string* error) {
+                if (kind == BridgePage::CallKind::Sql) {
+                    result = DoGetSQL(Host(), text);
+                    return true;
+                }
+                return DoGetAny(Host(), text, result, error);
+            },
+            m_view));
     }
     layout->addWidget(m_view, 1);
     setCentralWidget(client);
@@ -196,9 +198,7 @@ TForm1::~TForm1() {
     State().languageCallbacks = LanguageHost{};
 }
 
-PageHost& TForm1::Host() {
-    return *m_pageHost;
-}
+PageHost& TForm1::Host() { return *m_pageHost; }
 
 void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
     m_pageHost->SetVisitServices(std::move(alerts), std::move(wifi));
@@ -306,7 +306,8 @@ void TForm1::FormCreate() {
             if (window) window->ReaderEvent(reading, std::nullopt);
         }))
         // One line a reader: "name - reason".
-        core::ShowInfoBox(core::ReplaceAll("=", " - ", core::ReplaceAll("\t", "\r\n", m_services.capture->ReaderErrorText())));
+        core::ShowInfoBox(
+            core::ReplaceAll("=", " - ", core::ReplaceAll("\t", "\r\n", m_services.capture->ReaderErrorText())));
     services::ConnectedServices::WifiSwitches wifi;
     wifi.autoCreate = s.wifiAuto;
     wifi.silent = s.wifiSilent;
@@ -378,7 +379,8 @@ void TForm1::WatchInputEvents() {
                 if (status != "Error") m_services.connected->PrintAlarmList();
             });
         } else {
-            core::ShowInfoBox("Funktionen \"Larmlista\" kan inte köras utan att skrivare och layout har ställts in."_cp);
+            core::ShowInfoBox(
+                "Funktionen \"Larmlista\" kan inte köras utan att skrivare och layout har ställts in."_cp);
         }
     }
     if (io.AdamHasEvent("URL", false)) io.Dll_AdamGetDiEvent("URL", [](const std::string&) {});
@@ -453,9 +455,10 @@ void TForm1::NavigateToFile(const std::string& path) {
     ++m_navigations;
     m_currentUrl = path;
     // Never inside a page call: the pending call would lose its answer.
-    BridgePage::RunAfterCall([view = QPointer<QWebEngineView>(m_view), url = QUrl::fromLocalFile(core::CpToQString(path))] {
-        if (view) view->setUrl(url);
-    });
+    BridgePage::RunAfterCall(
+        [view = QPointer<QWebEngineView>(m_view), url = QUrl::fromLocalFile(core::CpToQString(path))] {
+            if (view) view->setUrl(url);
+        });
 }
 
 void TForm1::SetCurrentUrl(const std::string& url) {
@@ -463,9 +466,7 @@ void TForm1::SetCurrentUrl(const std::string& url) {
     m_currentUrl = url;
 }
 
-void TForm1::LoadErrandNames() {
-    m_errandNames = GetErrandList();
-}
+void TForm1::LoadErrandNames() { m_errandNames = GetErrandList(); }
 
 void TForm1::RestartIdleTimer() {
     m_timIdle->stop();

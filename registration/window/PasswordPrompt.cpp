@@ -20,10 +20,10 @@ TdlgqxvLogin::TdlgqxvLogin(PasswordPurpose purpose, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Inloggning"));
     setFixedSize(kClientWidth, kClientHeight);
 
-    auto* prompt = new QLabel(purpose == PasswordPurpose::Close
-                                  ? QStringLiteral("Ange lösenord för att stänga programmet.")
-                                  : QStringLiteral("Ange lösenord för att administrera"),
-                              this);
+    auto* prompt =
+        new QLabel(purpose == PasswordPurpose::Close ? QStringLiteral("Ange lösenord för att stänga programmet.")
+                                                     : QStringLiteral("Ange lösenord för att administrera"),
+                   this);
     prompt->setObjectName(QStringLiteral("laPrompt"));
     prompt->setGeometry(16, 12, kClientWidth - 32, 20);
 

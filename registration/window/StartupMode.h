@@ -31,9 +31,9 @@ struct StartPage {
         Classic,  // neither "preindex.htm" nor "index.htm": the classic mode
     };
     Kind kind = Kind::NoTheme;
-    std::string theme;  // the active theme afterwards
-    std::string page;   // the page file (Kind::Theme)
-    std::string folder; // the folder of the page ("" for NoTheme)
+    std::string theme;   // the active theme afterwards
+    std::string page;    // the page file (Kind::Theme)
+    std::string folder;  // the folder of the page ("" for NoTheme)
 };
 
 /// The start page for ActiveTheme under ThemeRoot: "-1" is the themes root itself; an empty

@@ -14,8 +14,8 @@ namespace registration {
 
 namespace {
 
-constexpr int kBorder = 8;        // the window's border width, px
-constexpr int kBevelBorder = 3;   // around the picture, px
+constexpr int kBorder = 8;       // the window's border width, px
+constexpr int kBevelBorder = 3;  // around the picture, px
 
 QPointer<TdlgImStatus>& Window() {
     static QPointer<TdlgImStatus> window;
@@ -64,9 +64,7 @@ TdlgImStatus::TdlgImStatus(const QString& title, const QPixmap* picture) {
     }
 }
 
-void TdlgImStatus::SetStatus(const QString& status) {
-    m_status->setText(status);
-}
+void TdlgImStatus::SetStatus(const QString& status) { m_status->setText(status); }
 
 void ShowImStatus(std::string_view title, std::string_view status, const QPixmap* picture) {
     QPointer<TdlgImStatus>& window = Window();
@@ -88,8 +86,6 @@ void CloseImStatus() {
     delete open;
 }
 
-TdlgImStatus* ImStatusWindow() {
-    return Window();
-}
+TdlgImStatus* ImStatusWindow() { return Window(); }
 
 }  // namespace registration

@@ -8,11 +8,11 @@
 
 #include "core/DelphiFormat.h"
 #include "core/qt/QtText.h"
+#include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
+#include "registration/kiosk/KioskLook.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/window/MainWindow.h"
-#include "registration/kiosk/KioskLook.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 

@@ -12,8 +12,12 @@ namespace {
 constexpr std::array<AlertEvent, 11> kEvents{{
     {0, "Standard", AlertSide::Host, ""},
     {1, "CheckedIn", AlertSide::Host, "Incheckning"},
-    {2, "AreaRequest", AlertSide::Host, "Omr\xE5" "desbes\xF6k beg\xE4ran"},
-    {3, "AreaResponse", AlertSide::Host, "Omr\xE5" "desbes\xF6k svar"},
+    {2, "AreaRequest", AlertSide::Host,
+     "Omr\xE5"
+     "desbes\xF6k beg\xE4ran"},
+    {3, "AreaResponse", AlertSide::Host,
+     "Omr\xE5"
+     "desbes\xF6k svar"},
     {4, "CheckedOut", AlertSide::Host, "Utcheckning"},
     {5, "RecipientNewVisit", AlertSide::Host, "Nytt bes\xF6k bokat"},
     {9, "Alarm", AlertSide::Host, "Larm"},

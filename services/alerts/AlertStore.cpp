@@ -11,7 +11,9 @@ namespace services {
 
 namespace {
 
-std::string ReadSystemText(std::string_view name) { return core::QStringToCp(core::DbIniReadSystemStr(name).toString()); }
+std::string ReadSystemText(std::string_view name) {
+    return core::QStringToCp(core::DbIniReadSystemStr(name).toString());
+}
 
 void WriteSystemText(std::string_view name, std::string_view value) {
     core::DbIniWriteSystem(name, core::CpToQString(value));
@@ -74,9 +76,12 @@ bool GetAlertMessage(std::string_view event, std::string_view channel, std::stri
         if (s.empty()) s = "Du har bes\xF6k som beh\xF6ver godk\xE4nnas.";
         if (b.empty()) b = "Bes\xF6kare fr\xE5n {Foretag[DB]} beh\xF6ver godk\xE4nnas.";
     } else if (core::IsSameText(event, "AreaResponse")) {
-        if (s.empty()) s = "Svar fr\xE5n omr\xE5" "desansvarig";
+        if (s.empty())
+            s = "Svar fr\xE5n omr\xE5"
+                "desansvarig";
         if (b.empty())
-            b = "Bes\xF6k av {fnamn} {enamn} fr\xE5n {Foretag} {giltfrom} i omr\xE5" "de {areaname} {arearesponse}"
+            b = "Bes\xF6k av {fnamn} {enamn} fr\xE5n {Foretag} {giltfrom} i omr\xE5"
+                "de {areaname} {arearesponse}"
                 "\r\n{arearesponsemessage}";
     }
     const bool result = !s.empty() || !b.empty();

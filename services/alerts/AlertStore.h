@@ -38,8 +38,7 @@ bool GetAlertMessage(std::string_view event, std::string_view channel, std::stri
 bool GetAlertMessageEx(std::string_view event, std::string_view channel, std::string* subject, std::string* body,
                        bool* disabled);
 /// Writes both keys; true when subject or body is not empty.
-bool SetAlertMessage(std::string_view event, std::string_view channel, std::string_view subject,
-                     std::string_view body);
+bool SetAlertMessage(std::string_view event, std::string_view channel, std::string_view subject, std::string_view body);
 bool SetAlertMessageEx(std::string_view event, std::string_view channel, std::string_view subject,
                        std::string_view body, bool disabled);
 /// Not switched off, the channel "Email" or "SMS" (any case) and a stored body.

@@ -27,7 +27,8 @@ std::string Base64(std::string_view bytes) {
         out += kBase64[(v >> 12) & 63];
         out += "==";
     } else if (i + 2 == bytes.size()) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        const unsigned v =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         out += kBase64[v >> 18];
         out += kBase64[(v >> 12) & 63];
         out += kBase64[(v >> 6) & 63];

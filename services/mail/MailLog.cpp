@@ -20,7 +20,8 @@ bool ProgramFileExists(std::string_view name) {
 }  // namespace
 
 std::string MailLogBody(std::string_view errorText, std::string_view block) {
-    std::string body = "Result=" + (errorText.empty() ? std::string("OK") : "Failed - " + std::string(errorText)) + "\t";
+    std::string body =
+        "Result=" + (errorText.empty() ? std::string("OK") : "Failed - " + std::string(errorText)) + "\t";
     for (const char* name : {"From", "To", "CC", "BCC", "Subject", "Host"}) {
         const std::string value = core::GetTabbedParam(name, block);
         if (!value.empty()) body += std::string(name) + "=" + value + "\t";

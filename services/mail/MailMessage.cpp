@@ -59,7 +59,7 @@ bool BuildSmtpMessage(const MailParts& parts, SmtpRequest* request, std::vector<
 
     request->body = core::CpToUtf8(parts.body);
     request->bodyType = core::FindNoCase("<html>", parts.body) != std::string_view::npos ? "text/html; charset=UTF-8"
-                                                                                           : "text/plain; charset=UTF-8";
+                                                                                         : "text/plain; charset=UTF-8";
     request->attachments.clear();
     for (const std::string& path : parts.attachments) {
         const std::string diskPath = core::DiskPath(path);
@@ -71,8 +71,7 @@ bool BuildSmtpMessage(const MailParts& parts, SmtpRequest* request, std::vector<
         SmtpAttachment attachment;
         attachment.diskPath = diskPath;
         attachment.fileName = core::CpToUtf8(StripLineBreaks(core::GetFileNamePart(path, true)));
-        attachment.contentType = core::HasFileExt(path, "pdf") ? "application/pdf"
-                                                                                       : "application/octet-stream";
+        attachment.contentType = core::HasFileExt(path, "pdf") ? "application/pdf" : "application/octet-stream";
         request->attachments.push_back(std::move(attachment));
     }
     return true;

@@ -11,10 +11,10 @@
 namespace services {
 
 struct MailParts {
-    std::string from;  // one address: "addr" or "Name <addr>"
+    std::string from;         // one address: "addr" or "Name <addr>"
     std::string to, cc, bcc;  // comma-separated address lists
     std::string subject;
-    std::string body;  // an HTML part when it holds "<html>" (case ignored), else plain text
+    std::string body;                      // an HTML part when it holds "<html>" (case ignored), else plain text
     std::vector<std::string> attachments;  // file paths
 };
 

@@ -76,8 +76,12 @@ void SendBySmtp(const std::string& subject, const std::string& body, const std::
                 const std::string& logBlock, const MailSettings& settings) {
     const std::shared_ptr<const core::TlsSettings> tls = core::CurrentTlsSettings();
     const std::string host = Param("Host", params);
-    MailParts parts{Param("From", params), Param("To", params),  Param("CC", params),
-                    Param("BCC", params),  subject,              body,
+    MailParts parts{Param("From", params),
+                    Param("To", params),
+                    Param("CC", params),
+                    Param("BCC", params),
+                    subject,
+                    body,
                     SplitAttachmentList(Param("Attachments", params))};
     SmtpRequest request;
     std::vector<std::string> missing;
@@ -176,8 +180,9 @@ void RunMailWorker(const std::string& subject, const std::string& body, const st
 
 void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) {
     WorkerTicket ticket;
-    std::thread([subject, body, params, ticket = std::move(ticket)]() { RunMailWorker(subject, body, params); })
-        .detach();
+    std::thread([subject, body, params, ticket = std::move(ticket)]() {
+        RunMailWorker(subject, body, params);
+    }).detach();
 }
 
 }  // namespace services

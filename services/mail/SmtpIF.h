@@ -31,10 +31,10 @@ struct SmtpRequest {
     std::string server;  // host name or address
     int port = 25;
     bool requireTls = false;
-    std::string userId;    // login name; "" for no login
-    std::string password;  // plain
-    std::string ehloName;  // the name this machine gives in EHLO
-    std::string mailFrom;  // envelope sender, the bare address ("" for the null sender)
+    std::string userId;                   // login name; "" for no login
+    std::string password;                 // plain
+    std::string ehloName;                 // the name this machine gives in EHLO
+    std::string mailFrom;                 // envelope sender, the bare address ("" for the null sender)
     std::vector<std::string> recipients;  // envelope recipients, bare addresses
     std::vector<std::string> headers;     // "Name: value" lines
     std::string body;

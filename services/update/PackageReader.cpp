@@ -242,7 +242,8 @@ int PackageReader::Decrypt(std::string_view fileName, std::string_view password,
         m_tempPath = path;
         piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
     } else {
-        m_memory = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max<std::uint64_t>(bodySize, 1)));
+        m_memory =
+            std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max<std::uint64_t>(bodySize, 1)));
     }
     for (std::uint64_t done = 0; done < bodySize;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, bodySize - done));
@@ -307,7 +308,8 @@ std::string PackageReader::GetEntryField(int fieldIndex, int entryIndex) const {
 }
 
 int PackageReader::Extract(int index, Sink& sink) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_lines.size() || m_lines[static_cast<std::size_t>(index)].empty())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_lines.size() ||
+        m_lines[static_cast<std::size_t>(index)].empty())
         return kPackageNoEntry;
     const std::string& line = m_lines[static_cast<std::size_t>(index)];
     std::uint64_t offset = 0, stored = 0, size = 0;
@@ -327,7 +329,8 @@ int PackageReader::Extract(int index, Sink& sink) {
     std::uint64_t fed = begin;
     const auto refill = [&] {
         if (zs.avail_in > 0 || fed >= end) return;
-        const std::string_view window = Window(fed, static_cast<std::size_t>(std::min<std::uint64_t>(end - fed, 1u << 30)));
+        const std::string_view window =
+            Window(fed, static_cast<std::size_t>(std::min<std::uint64_t>(end - fed, 1u << 30)));
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(window.data()));
         zs.avail_in = static_cast<uInt>(window.size());
         fed += window.size();
@@ -356,7 +359,7 @@ int PackageReader::Extract(int index, Sink& sink) {
             whole = written == size;
             break;
         }
-        if (rc != Z_OK) break;  // damaged, or the input ran out
+        if (rc != Z_OK) break;                                       // damaged, or the input ran out
         if (produced == 0 && zs.avail_in == 0 && fed >= end) break;  // cut short
     }
     inflateEnd(&zs);
@@ -367,7 +370,8 @@ int PackageReader::Extract(int index, Sink& sink) {
     // Stored as it is.
     if (!sink.Restart()) return kPackageStreamError;
     for (std::uint64_t at = begin; at < end;) {
-        const std::string_view window = Window(at, static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kFileWindow)));
+        const std::string_view window =
+            Window(at, static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kFileWindow)));
         if (window.empty()) return kPackageDamaged;
         if (!sink.Write(window)) return kPackageStreamError;
         at += window.size();
@@ -397,7 +401,8 @@ int PackageReader::ExtractEntryToStream(int index, QIODevice& stream) {
 }
 
 int PackageReader::ExtractEntry(int index, std::string& folder) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_lines.size() || m_lines[static_cast<std::size_t>(index)].empty())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_lines.size() ||
+        m_lines[static_cast<std::size_t>(index)].empty())
         return kPackageNoEntry;
     if (folder.empty()) folder = core::TempFolder();
     const std::optional<std::string> name = EntryFileName(GetEntryField(0, index));

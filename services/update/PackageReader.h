@@ -34,13 +34,13 @@ namespace services {
 
 /// The codes the reader returns (the full table runs from -1 to -18, see PackageErrorText).
 enum PackageError : int {
-    kPackageNotPackage = -2,     // no marker, a stub file of 59000 bytes or less, or unreadable
-    kPackageWrongPassword = -11, // the check text does not match
-    kPackageCorrupt = -12,       // no end mark 255, or an empty table of contents
-    kPackageNoEntry = -13,       // no entry of that index, an empty line, or fields that do not read
-    kPackageDamaged = -16,       // the entry does not come out whole, or lies outside the data area
-    kPackageFileError = -17,     // a temporary file or an entry's target cannot be made
-    kPackageStreamError = -18,   // the stream given cannot be written
+    kPackageNotPackage = -2,      // no marker, a stub file of 59000 bytes or less, or unreadable
+    kPackageWrongPassword = -11,  // the check text does not match
+    kPackageCorrupt = -12,        // no end mark 255, or an empty table of contents
+    kPackageNoEntry = -13,        // no entry of that index, an empty line, or fields that do not read
+    kPackageDamaged = -16,        // the entry does not come out whole, or lies outside the data area
+    kPackageFileError = -17,      // a temporary file or an entry's target cannot be made
+    kPackageStreamError = -18,    // the stream given cannot be written
 };
 
 /// "Fel 1 - Fil saknas." to "Fel 18 - Streamfel." for -1 to -18; "" for any other code.
@@ -88,9 +88,9 @@ private:
     PackageValues m_values;
     std::vector<std::string> m_lines;
     std::uint64_t m_dataStart = 0;
-    std::uint64_t m_bodySize = 0;  // the decrypted body without its tail
+    std::uint64_t m_bodySize = 0;      // the decrypted body without its tail
     std::unique_ptr<char[]> m_memory;  // the body, when kept in memory
-    int m_tempFd = -1;             // the body, when kept in a temporary file
+    int m_tempFd = -1;                 // the body, when kept in a temporary file
     std::string m_tempPath;
     std::string m_scratch;
 };

@@ -24,7 +24,8 @@ template <typename Allowed>
 std::string ReadChecked(std::string_view key, std::string_view defaultValue, std::size_t size, Allowed allowed) {
     std::string value = core::ReadSettingString("Update", key, defaultValue);
     if (HasForm(value, size, allowed)) return value;
-    core::LogMessage("[Update] " + std::string(key) + " is refused (not of the form it must have); the default is used");
+    core::LogMessage("[Update] " + std::string(key) +
+                     " is refused (not of the form it must have); the default is used");
     return std::string(defaultValue);
 }
 

@@ -77,14 +77,16 @@ void PerformWaiting(core::CurlRequest request, core::CurlResponse* response) {
     QObject receiver;  // lives on this thread: what the worker posts runs here
     if (request.progress) {
         request.progress = [&receiver, progress = request.progress](int percent) {
-            QMetaObject::invokeMethod(&receiver, [progress, percent] { progress(percent); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receiver, [progress, percent] { progress(percent); }, Qt::QueuedConnection);
         };
     }
     std::thread worker([&request, response, &loop] {
         core::CurlIF client;
         client.Perform(request, response);
         // Posted after every progress call, so those have all run when the loop ends.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();

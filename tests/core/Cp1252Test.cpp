@@ -14,14 +14,16 @@ TEST(Cp1252, AllBytesRoundTripThroughUtf8AndUtf16) {
 TEST(Cp1252, EuroAndUnmappableCharacters) {
     EXPECT_EQ(core::CpToUtf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(core::Utf8ToCp("\xE2\x82\xAC"), "\x80");
-    EXPECT_EQ(core::Utf8ToCp("\xE6\xBC\xA2"), "?");           // 漢
-    EXPECT_EQ(core::Utf8ToCp("\xF0\x9F\x98\x80x"), "?x");     // one character beyond the BMP
-    EXPECT_EQ(core::Utf16ToCp(u"\U0001F600x"), "?x");          // a surrogate pair is one "?"
+    EXPECT_EQ(core::Utf8ToCp("\xE6\xBC\xA2"), "?");                 // 漢
+    EXPECT_EQ(core::Utf8ToCp("\xF0\x9F\x98\x80x"), "?x");           // one character beyond the BMP
+    EXPECT_EQ(core::Utf16ToCp(u"\U0001F600x"), "?x");               // a surrogate pair is one "?"
     EXPECT_EQ(core::Utf16ToCp(std::u16string(1, u'\xD800')), "?");  // unpaired surrogate
 }
 
 TEST(Cp1252, InvalidUtf8BecomesOneQuestionMarkPerByte) {
-    EXPECT_EQ(core::Utf8ToCp("a\xFF" "b"), "a?b");
+    EXPECT_EQ(core::Utf8ToCp("a\xFF"
+                             "b"),
+              "a?b");
     EXPECT_EQ(core::Utf8ToCp("\xC3"), "?");            // truncated sequence
     EXPECT_EQ(core::Utf8ToCp("\xC0\xAF"), "??");       // overlong form
     EXPECT_EQ(core::Utf8ToCp("\xED\xA0\x80"), "???");  // encoded surrogate

@@ -74,13 +74,13 @@ TEST(FieldTemplates, FillsPlaceholdersFromTheRecord) {
         {"{GiltFrom:1,10} kl {GiltFrom:12,5}", "2024-05-06 kl 14:30"},
         {std::string("Besökare från {Foretag[DB]} behöver godkännas."_cp),
          std::string("Besökare från Acme AB behöver godkännas."_cp)},
-        {"{Foretag[DB]4}|{Foretag[-4}", "Acme|e AB"},   // the format spec follows "]", or "[" without one
+        {"{Foretag[DB]4}|{Foretag[-4}", "Acme|e AB"},  // the format spec follows "]", or "[" without one
         {"<userName>{namn}</userName>", "<userName>Anna</userName>"},
         {"{Saknas}/{Saknas:3}", "/000"},
-        {"Hej {Namn", "Hej "},                       // an unclosed "{" is dropped with the rest
+        {"Hej {Namn", "Hej "},  // an unclosed "{" is dropped with the rest
         {"Hej {Namn} {och mer", "Hej Anna "},
-        {"} {Namn} }", "} Anna }"},                  // a "}" before the first "{" is plain text
-        {"{Kod}{Namn}", "{Namn}Anna"},               // an inserted value is not read again
+        {"} {Namn} }", "} Anna }"},     // a "}" before the first "{" is plain text
+        {"{Kod}{Namn}", "{Namn}Anna"},  // an inserted value is not read again
         {"{Namn:0,0&n,N}", "Anna"},
         {"", ""},
     };

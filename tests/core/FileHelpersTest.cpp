@@ -129,7 +129,13 @@ TEST_F(FileHelpers, FormatFileSizeKB) {
         std::int64_t size;
         const char* text;
     } rows[] = {
-        {0, "1 kB"}, {1024, "2 kB"}, {1536, "3 kB"}, {2048, "3 kB"}, {5000000, "4\xA0" "884 kB"},
+        {0, "1 kB"},
+        {1024, "2 kB"},
+        {1536, "3 kB"},
+        {2048, "3 kB"},
+        {5000000,
+         "4\xA0"
+         "884 kB"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.size);
@@ -147,7 +153,7 @@ TEST_F(FileHelpers, SetsWriteAndAccessTimes) {
         return std::mktime(&tm);
     };
     EXPECT_TRUE(core::SetFileTimesText(file, "2020-01-01 00:00:00\t2024-05-06 14:30:00\t2024-05-07 08:15:00"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, local(2024, 5, 6, 14, 30));
     EXPECT_EQ(st.st_atime, local(2024, 5, 7, 8, 15));

@@ -9,8 +9,8 @@
 #include "core/Cp1252.h"
 #include "core/GenericDll.h"
 #include "core/ProgramHome.h"
-#include "tests/core/LogCapture.h"
 #include "tests/core/LoadedLibrary.h"
+#include "tests/core/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;

@@ -52,7 +52,8 @@ TEST_F(LogLine, FormattedMessagesAndTheModuleFolder) {
     core::LogMessageFmt("%s: %d", {"Antal", 3});
     core::WriteLogLineFmt("%d%%", {50}, true, "log.txt");  // the program is its own module
     const std::string text = ReadFileBytes(m_home.file("log.txt"));
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(^[-0-9]{10} [:0-9]{8} Antal: 3\r\n[-0-9]{10} [:0-9]{8} 50%\r\n$)")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(R"(^[-0-9]{10} [:0-9]{8} Antal: 3\r\n[-0-9]{10} [:0-9]{8} 50%\r\n$)")))
         << text;
 }
 

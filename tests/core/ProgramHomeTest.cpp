@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -59,7 +58,8 @@ TEST(NoCaseLookup, ResolvesEachComponentIgnoringCase) {
     EXPECT_EQ(core::ResolveNoCase(dir.path(), "plugin/HTTPS.so"), dir.path() + "Plugin/https.so");
     EXPECT_EQ(core::ResolveNoCase(dir.path(), "PLUGIN\\https.so"), dir.path() + "Plugin/https.so");
     // Names are Windows-1252 inside and fold beyond ASCII.
-    EXPECT_EQ(core::ResolveNoCase(dir.path(), "system/BESÖKARE.QXB"_cp), dir.path() + std::string("System/Besökare.qxb"_cp));
+    EXPECT_EQ(core::ResolveNoCase(dir.path(), "system/BESÖKARE.QXB"_cp),
+              dir.path() + std::string("System/Besökare.qxb"_cp));
     // A folder keeps its final separator.
     EXPECT_EQ(core::ResolveNoCase(dir.path(), "plugin/"), dir.path() + "Plugin/");
 }
@@ -84,8 +84,17 @@ TEST(NoCaseLookup, UnmatchedRestStaysAsGiven) {
 TEST(PathInside, JoinsPlainNamesAndRefusesEscapingOnes) {
     EXPECT_EQ(core::PathInside("/srv/x/", "photo.jpg"), "/srv/x/photo.jpg");
     EXPECT_EQ(core::PathInside("/srv/x", "..photo"), "/srv/x/..photo");
-    const std::string refused[] = {"", ".", "..", "../etc", "a/b", "a\\b", "/etc/passwd", "\\\\server\\share",
-                                   "C:", "c:evil", std::string("a\0b", 3)};
+    const std::string refused[] = {"",
+                                   ".",
+                                   "..",
+                                   "../etc",
+                                   "a/b",
+                                   "a\\b",
+                                   "/etc/passwd",
+                                   "\\\\server\\share",
+                                   "C:",
+                                   "c:evil",
+                                   std::string("a\0b", 3)};
     for (const auto& name : refused) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(core::PathInside("/srv/x/", name).has_value());

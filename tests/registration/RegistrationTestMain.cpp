@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     // test variables reaches CTest with its first entry only.)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync --no-first-run");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--disable-background-networking --disable-component-update --disable-sync --no-first-run");
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
     testsupport::UseFreshRegistrationState();

@@ -59,8 +59,9 @@ TEST_F(AlertStore, NothingStoredReadsEmptyAndWritesNothing) {
 }
 
 TEST_F(AlertStore, SemicolonItemsReadAsItemsAndAreWrittenBack) {
-    Put("Alert.Settings", "Visitor.EmailField=epost;Visitor.SMSNumberField=mobil;Email.CheckedIn.Disabled=0;"
-                          "SMS.CheckedIn.Disabled=yes;Email.NewVisit.Disabled=1;garbage;;Unknown=kept");
+    Put("Alert.Settings",
+        "Visitor.EmailField=epost;Visitor.SMSNumberField=mobil;Email.CheckedIn.Disabled=0;"
+        "SMS.CheckedIn.Disabled=yes;Email.NewVisit.Disabled=1;garbage;;Unknown=kept");
     EXPECT_EQ(services::GetVisitorEmailField(), "epost");
     EXPECT_EQ(services::GetVisitorSmsNumberField(), "mobil");
     // Only exactly "1" switches a message off.
@@ -74,8 +75,9 @@ TEST_F(AlertStore, SemicolonItemsReadAsItemsAndAreWrittenBack) {
     EXPECT_TRUE(services::GetAlertMessageDisabled("Alarm", "SMS"));
     EXPECT_EQ(Get("Alert.Settings").find("SMS.Alarm"), std::string::npos);
     services::StoreAlertSettings(services::GetAlertSettings());
-    EXPECT_EQ(Get("Alert.Settings"), "Visitor.EmailField=epost;Visitor.SMSNumberField=mobil;Email.CheckedIn.Disabled=0;"
-                                     "SMS.CheckedIn.Disabled=yes;garbage;;Unknown=kept;SMS.Alarm.Disabled=1;");
+    EXPECT_EQ(Get("Alert.Settings"),
+              "Visitor.EmailField=epost;Visitor.SMSNumberField=mobil;Email.CheckedIn.Disabled=0;"
+              "SMS.CheckedIn.Disabled=yes;garbage;;Unknown=kept;SMS.Alarm.Disabled=1;");
 }
 
 TEST_F(AlertStore, MessagesBuiltInTextsAndWhatCountsAsAMessage) {
@@ -89,8 +91,10 @@ TEST_F(AlertStore, MessagesBuiltInTextsAndWhatCountsAsAMessage) {
     Put("Alert.SMS.AreaResponse.Subject", "Svar %s %d");
     EXPECT_TRUE(services::GetAlertMessage("AreaResponse", "SMS", &subject, &body));
     EXPECT_EQ(subject, "Svar %s %d");
-    EXPECT_EQ(body, "Bes\xF6k av {fnamn} {enamn} fr\xE5n {Foretag} {giltfrom} i omr\xE5" "de {areaname} {arearesponse}"
-                    "\r\n{arearesponsemessage}");
+    EXPECT_EQ(body,
+              "Bes\xF6k av {fnamn} {enamn} fr\xE5n {Foretag} {giltfrom} i omr\xE5"
+              "de {areaname} {arearesponse}"
+              "\r\n{arearesponsemessage}");
     // A subject alone is a message to fetch, not one to send.
     Put("Alert.Email.CheckedIn.Subject", "Bes\xF6k");
     EXPECT_TRUE(services::GetAlertMessage("CheckedIn", "Email", &subject, &body));
@@ -115,9 +119,12 @@ TEST_F(AlertStore, LegacyFileBecomesTheSettingsAndEmailMessages) {
     ASSERT_TRUE(testsupport::WriteFileBytes(Home() + "MailSettings.cfg",
                                             "SMTPSERVER=mail.test\nSmtpPort=2525\r\nno equals sign\r\n"
                                             "SmtpServer=second.test\r\nSmtpFromEmail=a=b@x.test\r\n"
-                                            "AreaSubject=Omr\xE5" "de\r\nAreaBody=Rad 1\xFFRad 2\r\n"));
+                                            "AreaSubject=Omr\xE5"
+                                            "de\r\nAreaBody=Rad 1\xFFRad 2\r\n"));
     EXPECT_EQ(services::GetAlertSettings(), "SmtpServer=mail.test\tSmtpPort=2525\tRecipient.EmailFrom=a=b@x.test\t");
-    EXPECT_EQ(Get("Alert.Email.AreaRequest.Subject"), "Omr\xE5" "de");
+    EXPECT_EQ(Get("Alert.Email.AreaRequest.Subject"),
+              "Omr\xE5"
+              "de");
     EXPECT_EQ(Get("Alert.Email.AreaRequest.Body"), "Rad 1\r\nRad 2");
     EXPECT_EQ(Get("Alert.Email.AreaResponse.Subject") + Get("Alert.Email.AreaResponse.Body"), "");
     EXPECT_TRUE(services::HasAlertMessage("AreaRequest", "Email"));

@@ -1,7 +1,6 @@
-#include "services/mail/MailEngine.h"
-
 #include <thread>
 
+#include "services/mail/MailEngine.h"
 #include "tests/core/RecordingSink.h"
 #include "tests/services/MailTestSupport.h"
 
@@ -42,9 +41,9 @@ TEST_F(MailEngine, FailuresAreShownAndLogged) {
     struct Row {
         const char* name;
         std::string smtp, to;
-        std::string box;  // the start of the box text
-        std::string log;  // the start of the mail log line
-        std::string kept; // a text both must hold unchanged
+        std::string box;   // the start of the box text
+        std::string log;   // the start of the mail log line
+        std::string kept;  // a text both must hold unchanged
     };
     const Row rows[] = {
         {"a closed port", Smtp("127.0.0.1", closed), "a@x.test", "Misslyckades att ansluta till 127.0.0.1\r\n",
@@ -84,7 +83,8 @@ TEST_F(MailEngine, ParallelSendsKeepTheirOwnSettings) {
     });
     std::thread b([&] {
         for (int i = 0; i < 3; ++i)
-            secondOk = services::SendMailMessage(Smtp("127.0.0.1", second.port()), "", "two@x.test", "", "", "2", "", 0);
+            secondOk =
+                services::SendMailMessage(Smtp("127.0.0.1", second.port()), "", "two@x.test", "", "", "2", "", 0);
     });
     a.join();
     b.join();

@@ -1,10 +1,9 @@
-#include "services/mail/MailHeaders.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "core/Cp1252.h"
+#include "services/mail/MailHeaders.h"
 
 namespace {
 
@@ -13,15 +12,16 @@ using namespace core::literals;
 TEST(MailHeaders, AddressLists) {
     std::vector<services::MailAddress> list;
     std::string bad;
-    ASSERT_TRUE(services::ParseAddressList("\"Svensson, Anna\" <anna@x.test>, bo@y.test,, Carl Ek <carl@z.test>", &list,
-                                           &bad));
+    ASSERT_TRUE(
+        services::ParseAddressList("\"Svensson, Anna\" <anna@x.test>, bo@y.test,, Carl Ek <carl@z.test>", &list, &bad));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].name, "Svensson, Anna");
     EXPECT_EQ(list[0].address, "anna@x.test");
     EXPECT_EQ(list[1].name, "");
     EXPECT_EQ(list[1].address, "bo@y.test");
     EXPECT_EQ(list[2].name, "Carl Ek");
-    EXPECT_EQ(services::FormatAddressHeader(list), "\"Svensson, Anna\" <anna@x.test>, bo@y.test, Carl Ek <carl@z.test>");
+    EXPECT_EQ(services::FormatAddressHeader(list),
+              "\"Svensson, Anna\" <anna@x.test>, bo@y.test, Carl Ek <carl@z.test>");
 
     ASSERT_TRUE(services::ParseAddressList("", &list, &bad));
     EXPECT_TRUE(list.empty());
@@ -79,12 +79,14 @@ TEST(MailHeaders, HeaderTexts) {
 
     const std::vector<services::MailAddress> names{{std::string("Åsa \"Bo\" Ek"_cp), "asa@x.test"},
                                                    {"Bo \"B\" Ek", "bo@x.test"}};
-    EXPECT_EQ(services::FormatAddressHeader(names), "=?UTF-8?B?w4VzYSAiQm8iIEVr?= <asa@x.test>, \"Bo \\\"B\\\" Ek\" <bo@x.test>");
+    EXPECT_EQ(services::FormatAddressHeader(names),
+              "=?UTF-8?B?w4VzYSAiQm8iIEVr?= <asa@x.test>, \"Bo \\\"B\\\" Ek\" <bo@x.test>");
 }
 
 TEST(MailHeaders, DateInEnglishWithOffset) {
     const std::string date = services::FormatMailDate(1797490800);  // a Thursday in December 2026
-    EXPECT_TRUE(std::regex_match(date, std::regex("(Wed|Thu|Fri), (16|17|18) Dec 2026 \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}")))
+    EXPECT_TRUE(
+        std::regex_match(date, std::regex("(Wed|Thu|Fri), (16|17|18) Dec 2026 \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}")))
         << date;
 }
 

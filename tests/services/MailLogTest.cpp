@@ -1,7 +1,6 @@
-#include "services/mail/MailLog.h"
-
 #include <algorithm>
 
+#include "services/mail/MailLog.h"
 #include "tests/services/MailTestSupport.h"
 
 namespace {
@@ -40,8 +39,9 @@ TEST_F(MailLog, FileChoice) {
 
 TEST_F(MailLog, OneLineByteForByte) {
     Create("MailLogOK.txt");
-    services::WriteMailLog("", "Host=mail.example\tPort=25\tPassword=secret\tFrom=Reception <r@x.test>\tTo=a@x.test\t"
-                               "CC=\tBCC=h@x.test\tSubject=Price = 10\t");
+    services::WriteMailLog("",
+                           "Host=mail.example\tPort=25\tPassword=secret\tFrom=Reception <r@x.test>\tTo=a@x.test\t"
+                           "CC=\tBCC=h@x.test\tSubject=Price = 10\t");
     EXPECT_EQ(OnlyLine("MailLogOK.txt"),
               "Result: OK, From: Reception <r@x.test>, To: a@x.test, BCC: h@x.test, Subject: Price :  10, "
               "Host: mail.example, ");
@@ -49,10 +49,12 @@ TEST_F(MailLog, OneLineByteForByte) {
 
 TEST_F(MailLog, TheEngineErrorKeepsItsLineBreak) {
     Create("MailLog.txt");
-    services::WriteMailLog("Misslyckades att skicka meddelande via mail.example\r\n100% refused", "Host=mail.example\t");
+    services::WriteMailLog("Misslyckades att skicka meddelande via mail.example\r\n100% refused",
+                           "Host=mail.example\t");
     const std::string text = Read("MailLog.txt");
-    EXPECT_EQ(text.substr(19), " Result: Failed - Misslyckades att skicka meddelande via mail.example\r\n100% refused, "
-                               "Host: mail.example, \r\n");
+    EXPECT_EQ(text.substr(19),
+              " Result: Failed - Misslyckades att skicka meddelande via mail.example\r\n100% refused, "
+              "Host: mail.example, \r\n");
 }
 
 }  // namespace

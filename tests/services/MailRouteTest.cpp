@@ -1,6 +1,6 @@
-#include "services/mail/MailRoute.h"
-
 #include <gtest/gtest.h>
+
+#include "services/mail/MailRoute.h"
 
 namespace {
 

@@ -37,8 +37,9 @@ protected:
     /// Writes the settings file with the test authority and the given [Mail] lines ("Key=value"
     /// each ending in CR LF) and loads the TLS and mail settings, as start-up does.
     static void UseSettings(const std::string& mailLines) {
-        testsupport::WriteFileBytes(core::ProgramIniFileName(), "[TLS]\r\nCAFile=" + testpeers::TestCertificates().caFile +
-                                                                    "\r\n[Mail]\r\n" + mailLines);
+        testsupport::WriteFileBytes(
+            core::ProgramIniFileName(),
+            "[TLS]\r\nCAFile=" + testpeers::TestCertificates().caFile + "\r\n[Mail]\r\n" + mailLines);
         core::LoadTlsSettings();
         services::LoadMailSettings();
     }
@@ -48,8 +49,8 @@ protected:
     static std::string OnlyLine(const std::string& name) {
         const std::string text = Read(name);
         static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
-        if (text.size() < 22 || !std::regex_match(text.substr(0, 20), stamp) || text.substr(text.size() - 2) != "\r\n" ||
-            text.find("\r\n") + 2 != text.size()) {
+        if (text.size() < 22 || !std::regex_match(text.substr(0, 20), stamp) ||
+            text.substr(text.size() - 2) != "\r\n" || text.find("\r\n") + 2 != text.size()) {
             ADD_FAILURE() << name << " does not hold exactly one line: " << text;
             return {};
         }

@@ -1,10 +1,9 @@
-#include "services/mail/MailWorker.h"
-
 #include <filesystem>
 
 #include "core/Cp1252.h"
 #include "core/Http.h"
 #include "core/SettingCipher.h"
+#include "services/mail/MailWorker.h"
 #include "tests/services/MailTestSupport.h"
 
 namespace {
@@ -51,9 +50,10 @@ TEST_F(MailWorkerSmtp, PlainDeliveryWithCopiesAndBlindCopies) {
     EXPECT_NE(mail.data.find("Content-Type: text/plain; charset=UTF-8"), std::string::npos);
     EXPECT_NE(mailtest::DecodeQuotedPrintable(mail.data).find(core::CpToUtf8("Hej!\r\nVälkommen."_cp)),
               std::string::npos);
-    EXPECT_EQ(OnlyLine("MailLog.txt"), "Result: OK, From: Reception <reception@x.test>, To: anna@x.test, "
-                                       "CC: \"Svensson, Bo\" <bo@x.test>, BCC: hidden@x.test, Subject: " +
-                                           std::string("Besök från Åre"_cp) + ", Host: 127.0.0.1, ");
+    EXPECT_EQ(OnlyLine("MailLog.txt"),
+              "Result: OK, From: Reception <reception@x.test>, To: anna@x.test, "
+              "CC: \"Svensson, Bo\" <bo@x.test>, BCC: hidden@x.test, Subject: " +
+                  std::string("Besök från Åre"_cp) + ", Host: 127.0.0.1, ");
 }
 
 TEST_F(MailWorkerSmtp, TlsAndLoginNeverLeakThePassword) {
@@ -170,7 +170,8 @@ TEST_F(MailWorkerSmtp, FailuresBeforeSending) {
         {"a closed port", "Host=127.0.0.1\tPort=" + closed + "\tTo=a@x.test\t",
          "Result: Failed - Error: Failed to send via 127.0.0.1, "},
         {"empty parameters", "", "Result: Failed - Error: Failed to send via , "},
-        {"a To smuggling a header", Params(peer, "").replace(Params(peer, "").find("anna@x.test"), 11, "a@x.test\r\nBcc: e@y.test"),
+        {"a To smuggling a header",
+         Params(peer, "").replace(Params(peer, "").find("anna@x.test"), 11, "a@x.test\r\nBcc: e@y.test"),
          "Result: Failed - Error: Failed to send to a@x.test\r\nBcc: e@y.test, "},
         {"an address with a blank", Params(peer, "CC=bo svensson@x.test\t"),
          "Result: Failed - Error: Failed to send to anna@x.test, "},

@@ -63,7 +63,8 @@ TEST(SafeJovKey, KeyFromPasswordAndMaterial) {
     const std::string one = services::PackageKey("x", material);
     ASSERT_EQ(one.size(), 56u);
     EXPECT_EQ(one, expected(std::string(56, 'x'))) << "one character repeated to 64 and cut to 56";
-    EXPECT_EQ(services::PackageKey("abc", material), expected(std::string("abcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcab")));
+    EXPECT_EQ(services::PackageKey("abc", material),
+              expected(std::string("abcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabcab")));
 
     // Over 56 characters: only characters 2 to 56 count.
     const std::string longPassword = "Q" + std::string(55, 'p') + "TAIL-IGNORED";

@@ -1,12 +1,12 @@
 // The package reader against packages of the test packer (OpenSSL's Blowfish, zlib): entries out
 // whole or not at all, broken packages and tables with their codes, hostile names, the private
 // temporary body, and the package values of the settings file.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QBuffer>
 #include <cstdlib>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>

@@ -39,7 +39,8 @@ public:
         testsupport::WriteFileBytes(m_dir.file("tinyproxy.conf"),
                                     "Port " + std::to_string(m_port) +
                                         "\nListen 127.0.0.1\nAllow 127.0.0.1\nBasicAuth tester pr0xy-Pass\n"
-                                        "LogFile \"" + m_dir.file("tinyproxy.log") +
+                                        "LogFile \"" +
+                                        m_dir.file("tinyproxy.log") +
                                         "\"\nLogLevel Connect\nMaxClients 20\nTimeout 30\n");
         m_process = std::make_unique<testpeers::PeerProcess>(
             std::vector<std::string>{kProgram, "-d", "-c", m_dir.file("tinyproxy.conf")}, 10000, m_port);
@@ -199,7 +200,8 @@ TEST_F(UpdateHttp, ThroughTheProxyWithCredentials) {
     ASSERT_TRUE(proxy.running()) << "tinyproxy did not start";
     const std::string port = std::to_string(proxy.port());
     // Names in other letter case are the same items.
-    const std::string settings = "Proxy=127.0.0.1\tProxyPort=" + port + "\tProxyUserID=tester\tProxyPassword=pr0xy-Pass\t";
+    const std::string settings =
+        "Proxy=127.0.0.1\tProxyPort=" + port + "\tProxyUserID=tester\tProxyPassword=pr0xy-Pass\t";
 
     std::string echo;
     ASSERT_TRUE(services::HttpGetUrl(Url("plain", "/echo?via=proxy"), echo, settings));

@@ -1,5 +1,3 @@
-#include "services/WorkerThreads.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include "services/WorkerThreads.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST(DoWithThread, AThrowingCallbackEndsQuietly) {
 
 TEST(DoWithThread, SynchronizedRunsOnTheGuiThreadWhileTheWorkerWaits) {
     std::atomic<bool> onGuiThread{false};
-    services::DoWithThread([&] { onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); }, true, 0);
+    services::DoWithThread([&] { onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                           true, 0);
     // Nothing runs the event loop yet: the worker waits for its call.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(services::RunningWorkers(), 1);

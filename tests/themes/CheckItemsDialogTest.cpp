@@ -25,11 +25,15 @@ std::string Shown(QWidget* d) {
     std::string text;
     QListWidget* lines = Lines(d);
     for (int i = 0; i < lines->count(); ++i)
-        text += (lines->item(i)->checkState() == Qt::Checked ? "+" : "") + core::QStringToCp(lines->item(i)->text()) + " ";
+        text +=
+            (lines->item(i)->checkState() == Qt::Checked ? "+" : "") + core::QStringToCp(lines->item(i)->text()) + " ";
     switch (AllBox(d)->checkState()) {
-        case Qt::Checked: return text + "[x]";
-        case Qt::PartiallyChecked: return text + "[-]";
-        case Qt::Unchecked: return text + "[ ]";
+        case Qt::Checked:
+            return text + "[x]";
+        case Qt::PartiallyChecked:
+            return text + "[-]";
+        case Qt::Unchecked:
+            return text + "[ ]";
     }
     return text;
 }
@@ -123,7 +127,8 @@ TEST(CheckItemsDialog, InfoPanelCaptionAndListLabel) {
         bool infoShown = false, labelShown = false;
         int width = 0;
     };
-    const auto open = [](std::string_view listLabel, std::string_view info, std::string_view caption, const char* grab) {
+    const auto open = [](std::string_view listLabel, std::string_view info, std::string_view caption,
+                         const char* grab) {
         Seen seen;
         uitest::WhenModal([&](QWidget* d) {
             seen.caption = d->windowTitle();

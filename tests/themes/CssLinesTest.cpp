@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "core/Cp1252.h"
@@ -77,13 +76,13 @@ TEST(CssLines, AppendedRuleLosesItsPropertyAgainButKeepsItsBraces) {
 
 TEST(CssLines, GetReadsTheFirstRuleThatHoldsTheProperty) {
     const StringList list = SplitLines(kSheet);
-    EXPECT_EQ(GetCssValue(list, "body", "color", true), "#000000;");     // the ";" stays
-    EXPECT_EQ(GetCssValue(list, "body", "font-family", false), "Arial;"); // the list's line opens it
+    EXPECT_EQ(GetCssValue(list, "body", "color", true), "#000000;");       // the ";" stays
+    EXPECT_EQ(GetCssValue(list, "body", "font-family", false), "Arial;");  // the list's line opens it
     EXPECT_EQ(GetCssValue(list, "body", "font-family", true), "");
-    EXPECT_EQ(GetCssValue(list, "BODY", "COLOR", true), "#000000;");      // ASCII case ignored
-    EXPECT_EQ(GetCssValue(list, ".a", "color", true), "");                // never the next rule's colour
+    EXPECT_EQ(GetCssValue(list, "BODY", "COLOR", true), "#000000;");  // ASCII case ignored
+    EXPECT_EQ(GetCssValue(list, ".a", "color", true), "");            // never the next rule's colour
     EXPECT_EQ(GetCssValue(list, ".Header1", "color", true), "#112233;");
-    EXPECT_EQ(GetCssValue(list, ".Header1", "size", true), "");           // not a part of font-size
+    EXPECT_EQ(GetCssValue(list, ".Header1", "size", true), "");  // not a part of font-size
     EXPECT_EQ(GetCssValue(list, ".missing", "color", true), "");
 }
 
@@ -116,9 +115,8 @@ TEST(CssLines, FileIsReadWithAnyLineEndAndSavedWithCrLfKeepingBytesAndMode) {
     ASSERT_TRUE(testsupport::WriteFileBytes(file, ".Header1 {\n  font-family: \x80\x94;\r\n}"));
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     EXPECT_TRUE(SetCssFileValue(".Header1", "color", "#FF0000", true, file));
-    EXPECT_EQ(testsupport::ReadFileBytes(file),
-              ".Header1 {\r\n  font-family: \x80\x94;\r\n color: #FF0000; \r\n}\r\n");
-    struct stat st{};
+    EXPECT_EQ(testsupport::ReadFileBytes(file), ".Header1 {\r\n  font-family: \x80\x94;\r\n color: #FF0000; \r\n}\r\n");
+    struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 

@@ -70,8 +70,8 @@ TEST(DefaultThemeFiles, PageCallsStandOnceInTheirOwnScriptElements) {
 
     // The script defines the functions; ExLangVal only with literal keys, and never in the page.
     const std::string script = ThemeFile("pages.js");
-    for (const char* name : {"Wizard", "SetFixedValues", "Logo", "Languages", "NavigationButtons", "ExLangVal",
-                             "doExit"})
+    for (const char* name :
+         {"Wizard", "SetFixedValues", "Logo", "Languages", "NavigationButtons", "ExLangVal", "doExit"})
         EXPECT_NE(script.find("window." + std::string(name) + " = function"), std::string::npos) << name;
     EXPECT_EQ(CountNoCase(html, "ExLangVal"), 0u);
     const std::regex anyUse("ExLangVal\\s*\\(");
@@ -136,24 +136,41 @@ TEST(DefaultThemeFiles, StyleSheetHasTheRulesTheEditorsWriteOneLineEach) {
         const char* property;
     };
     const Rule editorRules[] = {
-        {"body", "background-color"},         {"body", "font-family"},
-        {"body", "font-size"},                {"body", "color"},
-        {".Header1", "font-size"},            {".Header2", "font-size"},
-        {".current td", "font-size"},         {".current input", "font-size"},
-        {".current select", "font-size"},     {".notcurrent td", "font-size"},
-        {".notcurrent input", "font-size"},   {".notcurrent select", "font-size"},
-        {".FieldInfo", "font-size"},          {".Keyboard button", "font-size"},
-        {".ThemesActive a", "color"},         {".ThemesNotActive a", "color"},
-        {".wizardback", "background-color"},  {".wizardnumcolor", "color"},
-        {".ThemesActive", "background-color"}, {".ThemeImage", "max-width"},
-        {".BorderLineClass", "background-color"}, {".BorderFillClass", "background-color"},
-        {".BorderInnerClass", "padding"},     {".BorderInnerObject", "position"},
-        {".Keyboard", "height"},              {".opacity", "filter"},
+        {"body", "background-color"},
+        {"body", "font-family"},
+        {"body", "font-size"},
+        {"body", "color"},
+        {".Header1", "font-size"},
+        {".Header2", "font-size"},
+        {".current td", "font-size"},
+        {".current input", "font-size"},
+        {".current select", "font-size"},
+        {".notcurrent td", "font-size"},
+        {".notcurrent input", "font-size"},
+        {".notcurrent select", "font-size"},
+        {".FieldInfo", "font-size"},
+        {".Keyboard button", "font-size"},
+        {".ThemesActive a", "color"},
+        {".ThemesNotActive a", "color"},
+        {".wizardback", "background-color"},
+        {".wizardnumcolor", "color"},
+        {".ThemesActive", "background-color"},
+        {".ThemeImage", "max-width"},
+        {".BorderLineClass", "background-color"},
+        {".BorderFillClass", "background-color"},
+        {".BorderInnerClass", "padding"},
+        {".BorderInnerObject", "position"},
+        {".Keyboard", "height"},
+        {".opacity", "filter"},
         // What the start-up conversion adds when it is missing.
-        {".MessBorderLineClass", "background-color"}, {".MessBorderFillClass", "background-color"},
-        {".MessBorderTitleClass", "background-color"}, {".MessBorderTitleClass", "font-family"},
-        {".MessBorderTitleClass", "font-weight"}, {".MessBorderTitleClass", "font-size"},
-        {".MessBorderTitleClass", "color"},   {".MessBorderInnerClass", "padding"},
+        {".MessBorderLineClass", "background-color"},
+        {".MessBorderFillClass", "background-color"},
+        {".MessBorderTitleClass", "background-color"},
+        {".MessBorderTitleClass", "font-family"},
+        {".MessBorderTitleClass", "font-weight"},
+        {".MessBorderTitleClass", "font-size"},
+        {".MessBorderTitleClass", "color"},
+        {".MessBorderInnerClass", "padding"},
     };
     for (const Rule& rule : editorRules)
         EXPECT_NE(GetCssValue(css, rule.selector, rule.property, true), "") << rule.selector << " " << rule.property;

@@ -81,7 +81,8 @@ TEST_F(FieldDisplayNames, SectionsOfTheSwedishFile) {
 }
 
 TEST_F(FieldDisplayNames, VisitorFieldLists) {
-    WriteSvenska("[FieldNames]\r\nBesokare.enamn=Efternamn\r\nBesokare.Extra3=Avdelning\r\nBesokare.ID=L\xF6pnummer\r\n");
+    WriteSvenska(
+        "[FieldNames]\r\nBesokare.enamn=Efternamn\r\nBesokare.Extra3=Avdelning\r\nBesokare.ID=L\xF6pnummer\r\n");
     EXPECT_EQ(VisitorFieldNames(false), "enamn\tfnamn\tforetag\tpersonnr\tnr\tregnr\textra\textra2");
 
     SetMaxExtraFieldNoSource([] { return 3; });
@@ -113,7 +114,8 @@ TEST_F(FieldDisplayNames, ExtraFieldsOfTheVisitTable) {
         ASSERT_TRUE(core::ExecStatement(core::SqlText(std::string("alter table [Besokare] add [") + column + "] TEXT"),
                                         registration::RegConnection(), true));
     SetMaxExtraFieldNoSource(registration::GetMaxExtraFieldNo);
-    EXPECT_EQ(VisitorFieldNames(false), "enamn\tfnamn\tforetag\tpersonnr\tnr\tregnr\textra\textra2\tExtra3\tExtra4\tExtra5");
+    EXPECT_EQ(VisitorFieldNames(false),
+              "enamn\tfnamn\tforetag\tpersonnr\tnr\tregnr\textra\textra2\tExtra3\tExtra4\tExtra5");
     registration::CloseRegConnection();
 }
 
@@ -127,12 +129,18 @@ TEST(FontParams, AppliedByTheStoredParameters) {
     const FontParams start{"Arial", 10, false, true, true, false, 255};
     const Row rows[] = {
         {"empty parameters change nothing", "", false, start},
-        {"bold and italic without a name keep the name", "Style=Bold,Italic\t", true,
+        {"bold and italic without a name keep the name",
+         "Style=Bold,Italic\t",
+         true,
          {"Arial", 10, true, true, false, false, 255}},
         {"an empty style makes the font regular", "Style=\t", true, {"Arial", 10, false, false, false, false, 255}},
-        {"every field, style items in any case", "Name=Verdana\tSize=14\tStyle=underline,STRIKEOUT,Fet\tColor=65280\t",
-         true, {"Verdana", 14, false, false, true, true, 65280}},
-        {"size and colour that are not numbers", "Size=12pt\tColor=#FF0000\t", true,
+        {"every field, style items in any case",
+         "Name=Verdana\tSize=14\tStyle=underline,STRIKEOUT,Fet\tColor=65280\t",
+         true,
+         {"Verdana", 14, false, false, true, true, 65280}},
+        {"size and colour that are not numbers",
+         "Size=12pt\tColor=#FF0000\t",
+         true,
          {"Arial", -1, false, false, false, false, -1}},
     };
     for (const Row& row : rows) {

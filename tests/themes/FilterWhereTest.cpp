@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include "core/db/Connection.h"
 #include "core/db/OpenQuery.h"
 #include "core/qt/QtText.h"
+#include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/RegistrationState.h"
 #include "tests/core/db/DbTestSupport.h"
 #include "tests/core/ui/UiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -34,8 +34,8 @@ protected:
         ASSERT_TRUE(testsupport::WriteFileBytes(file, ""));
         std::string error;
         {
-            QSqlDatabase db = core::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";", "",
-                                                   "", "filterwhere-setup", &error);
+            QSqlDatabase db = core::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";", "", "",
+                                                   "filterwhere-setup", &error);
             ASSERT_TRUE(db.isOpen()) << error;
             ASSERT_TRUE(dbtest::LoadSchema("dist/schema/sqlite/visitors.sql", db, &error)) << error;
             for (const char* sql : {
@@ -119,7 +119,8 @@ TEST_F(FilterWhere, InvalidRuleSelectsNoHostAndIsLogged) {
 
 TEST_F(FilterWhere, SqlPerDialect) {
     const std::string columns = "Foretag\tNr\t";
-    const core::SqlText pg = BuildFilterWhere("Foretag:=:ab*\tNr:>:5\tForetag:<>:x", columns, core::SqlDialect::Postgres);
+    const core::SqlText pg =
+        BuildFilterWhere("Foretag:=:ab*\tNr:>:5\tForetag:<>:x", columns, core::SqlDialect::Postgres);
     EXPECT_EQ(pg.text, "([Foretag] ILIKE ? ESCAPE '!' AND upper([Nr]) > ? AND [Foretag] NOT ILIKE ? ESCAPE '!')");
     ASSERT_EQ(pg.values.size(), 3u);
     EXPECT_EQ(pg.values[0].toString(), QStringLiteral("AB%"));

@@ -50,8 +50,16 @@ TEST(FixedValuesDialog, RowsInAndValuesOut) {
         {"two empty values come back with a TAB after each", "A=\tB=", {"A|", "B|"}, pressOk, true, "A=\tB=\t"},
         {"empty values: an empty list, OK gives empty and true", "", {}, pressOk, true, ""},
         {"an item without \"=\" is a field with an empty value; empty items are left out",
-         "Namn\t\tF\xF6retag=Acme\t\t", {"Namn|", "F\xF6retag|Acme"}, pressOk, true, "Namn=\tF\xF6retag=Acme\t"},
-        {"a value holding \"=\" stays whole; an empty name stays", "Url=a=b\t=x\t", {"Url|a=b", "|x"}, pressOk, true,
+         "Namn\t\tF\xF6retag=Acme\t\t",
+         {"Namn|", "F\xF6retag|Acme"},
+         pressOk,
+         true,
+         "Namn=\tF\xF6retag=Acme\t"},
+        {"a value holding \"=\" stays whole; an empty name stays",
+         "Url=a=b\t=x\t",
+         {"Url|a=b", "|x"},
+         pressOk,
+         true,
          "Url=a=b\t=x\t"},
         {"an edited value",
          "A=1\tB=2\t",
@@ -60,7 +68,8 @@ TEST(FixedValuesDialog, RowsInAndValuesOut) {
              List(d)->item(1, 1)->setText(QString::fromUtf8("två"));
              Click(d, "btOK");
          },
-         true, "A=1\tB=tv\xE5\t"},
+         true,
+         "A=1\tB=tv\xE5\t"},
         {"cancel after an edit leaves the values",
          "A=1\tB=2",
          {"A|1", "B|2"},
@@ -68,7 +77,8 @@ TEST(FixedValuesDialog, RowsInAndValuesOut) {
              List(d)->item(0, 1)->setText(QStringLiteral("x"));
              Click(d, "btCancel");
          },
-         false, "A=1\tB=2"},
+         false,
+         "A=1\tB=2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -121,9 +131,9 @@ TEST(FixedValuesDialog, RefusesValuesThePageCallCannotCarry) {
         char bad;
     };
     const Row rows[] = {
-        {"Reception 1", '\0'}, {"a=b:c|d", '\0'}, {"\xC5sa & co", '\0'}, {"", '\0'},
-        {"a;b", ';'},          {"f(x)", ')'},     {"it's", '\''},        {"C:\\x", '\\'},
-        {"<b>", '<'},          {"a>b", '>'},      {"a\tb", '\t'},        {"a\r\nb", '\r'},
+        {"Reception 1", '\0'}, {"a=b:c|d", '\0'}, {"\xC5sa & co", '\0'},    {"", '\0'},
+        {"a;b", ';'},          {"f(x)", ')'},     {"it's", '\''},           {"C:\\x", '\\'},
+        {"<b>", '<'},          {"a>b", '>'},      {"a\tb", '\t'},           {"a\r\nb", '\r'},
         {"a\nb", '\n'},        {"x\t;", '\t'},    {"MotFilter=a:<:b", '<'},  // not a filter here
     };
     for (const Row& row : rows) {

@@ -100,9 +100,8 @@ TEST(TagAttr, SetTable) {
         const char* value;
         const char* expected;
     } rows[] = {
-        {"a quoted value is replaced, the rest kept, a blank before \" >\"",
-         "<p><body onkeyup=\"old(1)\" class=x>z", "\"doKey(event)\"",
-         "<p><body onkeyup=\"doKey(event)\" class=x >z"},
+        {"a quoted value is replaced, the rest kept, a blank before \" >\"", "<p><body onkeyup=\"old(1)\" class=x>z",
+         "\"doKey(event)\"", "<p><body onkeyup=\"doKey(event)\" class=x >z"},
         {"an unquoted value followed by more", "<body onkeyup=old class=x>", "new", "<body onkeyup=new class=x >"},
         {"an unquoted last value leaves nothing behind", "<body class=x onkeyup=old>", "new",
          "<body class=x onkeyup=new  >"},
@@ -122,7 +121,7 @@ TEST(TagAttr, RenameClassInFile) {
     const std::string page = "<td class=Input_data >a</td>\n<td class=Input_data>b</td><td class=\"Input_data\">";
     ASSERT_TRUE(testsupport::WriteFileBytes(file, page));
     EXPECT_FALSE(RenameClassInFile("Other", "New", file));
-    EXPECT_EQ(testsupport::ReadFileBytes(file), page);  // untouched, line ends and all
+    EXPECT_EQ(testsupport::ReadFileBytes(file), page);           // untouched, line ends and all
     EXPECT_FALSE(RenameClassInFile("input_data", "New", file));  // case counts
 
     EXPECT_TRUE(RenameClassInFile("Input_data", "Field", file));

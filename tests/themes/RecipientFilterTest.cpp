@@ -12,10 +12,10 @@
 #include "core/Cp1252.h"
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
+#include "tests/core/ui/UiTestSupport.h"
 #include "themes/DbFilterDialog.h"
 #include "themes/EditRuleDialog.h"
 #include "themes/RecipientFilter.h"
-#include "tests/core/ui/UiTestSupport.h"
 
 using namespace themes;
 using namespace core::literals;
@@ -87,27 +87,44 @@ TEST(RecipientFilter, ListTable) {
         bool ok;
         std::string result;
     } rows[] = {
-        {"a mapped column shows its display name and OK gives the same text", "Foretag:=:AB*",
-         {std::string("Företag|= (lika med)|AB*"_cp)}, [](QWidget* d) { Click(d, "btOK"); }, true, "Foretag:=:AB*"},
-        {"two rules from the page call become two rows and one TAB", FilterFromPageValue("Foretag:=:AB*|Nr:>:5"),
-         {std::string("Företag|= (lika med)|AB*"_cp), std::string("Nummer|> (större än)|5"_cp)}, [](QWidget* d) { Click(d, "btOK"); }, true,
+        {"a mapped column shows its display name and OK gives the same text",
+         "Foretag:=:AB*",
+         {std::string("Företag|= (lika med)|AB*"_cp)},
+         [](QWidget* d) { Click(d, "btOK"); },
+         true,
+         "Foretag:=:AB*"},
+        {"two rules from the page call become two rows and one TAB",
+         FilterFromPageValue("Foretag:=:AB*|Nr:>:5"),
+         {std::string("Företag|= (lika med)|AB*"_cp), std::string("Nummer|> (större än)|5"_cp)},
+         [](QWidget* d) { Click(d, "btOK"); },
+         true,
          "Foretag:=:AB*\tNr:>:5"},
-        {"an unknown operator and column are shown and kept", "Avd:like:x",
-         {"Avd|like|x"}, [](QWidget* d) { Click(d, "btOK"); }, true, "Avd:like:x"},
-        {"deleting the last row gives an empty filter", "Nr:<:9", {std::string("Nummer|< (mindre än)|9"_cp)},
+        {"an unknown operator and column are shown and kept",
+         "Avd:like:x",
+         {"Avd|like|x"},
+         [](QWidget* d) { Click(d, "btOK"); },
+         true,
+         "Avd:like:x"},
+        {"deleting the last row gives an empty filter",
+         "Nr:<:9",
+         {std::string("Nummer|< (mindre än)|9"_cp)},
          [](QWidget* d) {
              Child<QTreeWidget>(d, "lvRules")->topLevelItem(0)->setSelected(true);
              Trigger(d, "acDelete");
              Click(d, "btOK");
          },
-         true, ""},
-        {"cancel after changes gives false and the filter as it came", "Nr:<:9", {std::string("Nummer|< (mindre än)|9"_cp)},
+         true,
+         ""},
+        {"cancel after changes gives false and the filter as it came",
+         "Nr:<:9",
+         {std::string("Nummer|< (mindre än)|9"_cp)},
          [](QWidget* d) {
              Child<QTreeWidget>(d, "lvRules")->topLevelItem(0)->setSelected(true);
              Trigger(d, "acDelete");
              Click(d, "btCancel");
          },
-         false, "Nr:<:9"},
+         false,
+         "Nr:<:9"},
     };
     uitest::Responder boxes(core::IDYES);
     for (auto& row : rows) {

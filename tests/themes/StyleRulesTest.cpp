@@ -21,12 +21,12 @@ TEST(PreviewDomSheet, RuleValuesAsTheDocumentModelListsThem) {
         const char* domName;
         const char* expected;
     } rows[] = {
-        {"body", "color", "#000004"},                 // comment, list and @media skipped; empty later value ignored
-        {"body, th, td", "color", "#000002"},         // a list is one selector text, white space read as one blank
+        {"body", "color", "#000004"},          // comment, list and @media skipped; empty later value ignored
+        {"body, th, td", "color", "#000002"},  // a list is one selector text, white space read as one blank
         {"body,th,td", "color", ""},
         {"body", "backgroundImage", "url(../../Background/a;b.png)"},
         {".borderfillclass", "FILTER", "Alpha(Opacity=40)"},
-        {"body", "margin", ""},                       // not a style the editor reads
+        {"body", "margin", ""},  // not a style the editor reads
         {"td", "color", ""},
     };
     for (const auto& row : rows) {

@@ -154,8 +154,8 @@ protected:
     ThemeChooser Recorder(bool ok, std::optional<std::string> answer = std::nullopt) {
         return [this, ok, answer](std::string& selected, std::string_view items, std::string_view listLabel,
                                   std::string_view infoText, std::string_view caption) {
-            m_offers.push_back({selected, std::string(items), std::string(listLabel), std::string(infoText),
-                                std::string(caption)});
+            m_offers.push_back(
+                {selected, std::string(items), std::string(listLabel), std::string(infoText), std::string(caption)});
             if (ok && answer) selected = *answer;
             return ok;
         };
@@ -294,9 +294,9 @@ TEST_F(ThemeConversion, OfferedAtStartUpAndConverted) {
     // Cancel converts nothing and shows nothing.
     EXPECT_TRUE(ConvertOldThemes(true, Recorder(false)));
     ASSERT_EQ(m_offers.size(), 1u);
-    EXPECT_EQ(m_offers[0], (std::vector<std::string>{"Alfa\tbeta", "Alfa\tbeta", "Teman",
-                                                      "Ange de teman\r\ndu vill konvertera.",
-                                                      std::string("Teman behöver konverteras"_cp)}));
+    EXPECT_EQ(m_offers[0],
+              (std::vector<std::string>{"Alfa\tbeta", "Alfa\tbeta", "Teman", "Ange de teman\r\ndu vill konvertera.",
+                                        std::string("Teman behöver konverteras"_cp)}));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(Read("beta", "style.css"), kOldCss);
     EXPECT_EQ(Read("Alfa", "index.htm"), kOldPage);

@@ -34,7 +34,8 @@ TEST_F(ThemeServices, FieldDisplayNamesFromSvenskaWhateverTheLanguage) {
                                             std::string("[HTML]\r\nx=y\r\n[FieldNames]\r\nBesokare.Namn=Namn\r\n"
                                                         "Besokare.Foretag=F\xF6retag\r\nArende=\xC4rende\r\n"
                                                         "a.b.Extra=Mer\r\n[FieldInfo]\r\nBesokare.Nr=Info\r\n")));
-    ASSERT_TRUE(testsupport::WriteFileBytes(m_home.file("System/English.txt"), "[FieldNames]\r\nBesokare.Namn=Name\r\n"));
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(m_home.file("System/English.txt"), "[FieldNames]\r\nBesokare.Namn=Name\r\n"));
     m_services.LoadFieldDisplayNames();
     EXPECT_EQ(m_services.FieldDisplayNames(), "Namn=Namn\tForetag=F\xF6retag\tArende=\xC4rende\tExtra=Mer\t");
 }

@@ -82,8 +82,7 @@ void ConnectionPropertiesDialog::UpdateMasks() {
     for (int row = 0; row < table_->rowCount(); ++row) {
         auto* edit = qobject_cast<QLineEdit*>(table_->cellWidget(row, 1));
         const QTableWidgetItem* name = table_->item(row, 0);
-        if (edit)
-            edit->setEchoMode(name && IsPasswordName(name->text()) ? QLineEdit::Password : QLineEdit::Normal);
+        if (edit) edit->setEchoMode(name && IsPasswordName(name->text()) ? QLineEdit::Password : QLineEdit::Normal);
     }
 }
 

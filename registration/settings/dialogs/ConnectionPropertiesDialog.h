@@ -3,10 +3,9 @@
 // and shows "OK" or the first error. Texts are Windows-1252.
 #pragma once
 
+#include <QDialog>
 #include <string>
 #include <string_view>
-
-#include <QDialog>
 
 class QTableWidget;
 

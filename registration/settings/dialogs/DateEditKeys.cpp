@@ -218,9 +218,14 @@ bool DateFieldKeyDown(DateEditState& edit, DateFieldKey key, core::TDateTime now
                 else
                     SelectMonth(edit);
                 break;
-            case DateFieldKey::Up: StepPart(edit, 1); break;
-            case DateFieldKey::Down: StepPart(edit, -1); break;
-            default: break;
+            case DateFieldKey::Up:
+                StepPart(edit, 1);
+                break;
+            case DateFieldKey::Down:
+                StepPart(edit, -1);
+                break;
+            default:
+                break;
         }
     }
     return true;
@@ -301,12 +306,23 @@ bool DateEditBinder::eventFilter(QObject* watched, QEvent* event) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         DateFieldKey key = DateFieldKey::Other;
         switch (keyEvent->key()) {
-            case Qt::Key_Space: key = DateFieldKey::Space; break;
-            case Qt::Key_Left: key = DateFieldKey::Left; break;
-            case Qt::Key_Up: key = DateFieldKey::Up; break;
-            case Qt::Key_Right: key = DateFieldKey::Right; break;
-            case Qt::Key_Down: key = DateFieldKey::Down; break;
-            default: break;
+            case Qt::Key_Space:
+                key = DateFieldKey::Space;
+                break;
+            case Qt::Key_Left:
+                key = DateFieldKey::Left;
+                break;
+            case Qt::Key_Up:
+                key = DateFieldKey::Up;
+                break;
+            case Qt::Key_Right:
+                key = DateFieldKey::Right;
+                break;
+            case Qt::Key_Down:
+                key = DateFieldKey::Down;
+                break;
+            default:
+                break;
         }
         if (key != DateFieldKey::Other) {
             DateEditState state = Read();

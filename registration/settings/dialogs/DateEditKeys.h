@@ -4,9 +4,8 @@
 // DateEditBinder attaches them to a QLineEdit.
 #pragma once
 
-#include <string>
-
 #include <QObject>
+#include <string>
 
 #include "core/DateTime.h"
 

@@ -42,9 +42,12 @@ QString BrowseFilter() {
 
 int PageIndex(DbOptionPage page) {
     switch (page) {
-        case DbOptionPage::DB: return 1;
-        case DbOptionPage::Text: return 2;
-        case DbOptionPage::Excell: return 3;
+        case DbOptionPage::DB:
+            return 1;
+        case DbOptionPage::Text:
+            return 2;
+        case DbOptionPage::Excell:
+            return 3;
     }
     return 0;
 }
@@ -59,9 +62,9 @@ DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidge
     // offered here.
     methods_ = new QListWidget(this);
     methods_->setObjectName(QStringLiteral("lbMethods"));
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_DriveNetIcon,
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon,     QStyle::SP_DriveNetIcon,
                                             QStyle::SP_ComputerIcon, QStyle::SP_FileDialogDetailedView,
-                                            QStyle::SP_DirHomeIcon, QStyle::SP_DriveHDIcon};
+                                            QStyle::SP_DirHomeIcon,  QStyle::SP_DriveHDIcon};
     const char* names[] = {"Fil", "DSN (ODBC)", "MS SQL-Server", "Egen", "Active Directory", "Plugin"};
     for (int i = 0; i < 6; ++i) {
         auto* item = new QListWidgetItem(style()->standardIcon(icons[i]), Q(names[i]), methods_);
@@ -238,8 +241,8 @@ void DbSelectDialog::Browse() {
 }
 
 void DbSelectDialog::EditConnectionString() {
-    std::string text = PutCredentialsIntoConnectionString(Cp(connectionString_->text()), Cp(userId_->text()),
-                                                          Cp(password_->text()));
+    std::string text =
+        PutCredentialsIntoConnectionString(Cp(connectionString_->text()), Cp(userId_->text()), Cp(password_->text()));
     ConnectionPropertiesDialog properties(text, this);
     if (properties.exec() == QDialog::Accepted) text = properties.ConnectionString();
     std::string userId = Cp(userId_->text());

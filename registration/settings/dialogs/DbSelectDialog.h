@@ -3,10 +3,9 @@
 // or the text and spreadsheet options (see DbSelectModel.h). Texts are Windows-1252.
 #pragma once
 
+#include <QDialog>
 #include <string>
 #include <vector>
-
-#include <QDialog>
 
 #include "registration/settings/DbSelectModel.h"
 

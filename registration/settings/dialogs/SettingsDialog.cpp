@@ -21,8 +21,8 @@
 #include "core/qt/QtText.h"
 #include "core/ui/DialogButtons.h"
 #include "core/ui/TranslateForm.h"
-#include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/dialogs/FormatEditor.h"
 
 namespace registration {
 

@@ -1,5 +1,3 @@
-#include "capture/dispatch/CaptureDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "capture/DefaultCaptureServices.h"
+#include "capture/dispatch/CaptureDispatcher.h"
 #include "core/Paths.h"
 #include "tests/core/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -71,7 +70,8 @@ TEST(CaptureDispatch, RoutesReceiveTheirSectionSourceAndDialogFlag) {
         std::string call;
     };
     const Row rows[] = {
-        {"the capture window gets the whole section", 61, "Method=61\tDs-Source=Cam 1", "61 Method=61\tDs-Source=Cam 1"},
+        {"the capture window gets the whole section", 61, "Method=61\tDs-Source=Cam 1",
+         "61 Method=61\tDs-Source=Cam 1"},
         {"the pad", 51, "Method=51", "51"},
         {"TWAIN source and TwainUI 0", 2, "TwainDriver=Scan A\tTwainUI=0", "2 Scan A no dialog"},
         {"older Driver and ScanUI fill in", 2, "Driver=Old\tScanUI=0", "2 Old no dialog"},

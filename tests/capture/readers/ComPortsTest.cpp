@@ -1,9 +1,8 @@
-#include "capture/readers/ComPorts.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "capture/readers/ComPorts.h"
 #include "core/Settings.h"
 #include "tests/support/TestSupport.h"
 

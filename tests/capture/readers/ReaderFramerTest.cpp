@@ -1,9 +1,9 @@
-#include "capture/readers/ReaderFramer.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
+
+#include "capture/readers/ReaderFramer.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ void RunCases(const std::vector<Case>& cases) {
     }
 }
 
-const std::string kMagFile = "Type=Generic Mag\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n"
-                             "StartID3=+\nStopID3=?\n";
+const std::string kMagFile =
+    "Type=Generic Mag\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n"
+    "StartID3=+\nStopID3=?\n";
 
 TEST(ReaderFramer, GenericMag) {
     RunCases({
@@ -102,17 +103,38 @@ TEST(ReaderFramer, SkankodMagMatchesCaseExactly) {
 
 TEST(ReaderFramer, Bar) {
     RunCases({
-        {"empty Stop delivers every chunk", "B", "Type=Bar\nStart=#2,", {{"\x02" "12", "12"}, {"3", "3"}}},
-        {"CR: the text before it, the rest dropped", "B", "Type=Bar\nStop=#13,", {{"123", kNone}, {"\r45", "123"}, {"6\r", "6"}}},
-        {"Start empties the buffer and is cut out", "B", "Type=Bar\nStart=#2,\nStop=#13,",
-         {{"99", kNone}, {"\x02" "12\r", "12"}}},
-        {"CharCount ends a reading", "B", "Type=Bar\nStop=#13,\nCharCount=4", {{"12", kNone}, {"345", "1234"}, {"6\r", "6"}}},
+        {"empty Stop delivers every chunk",
+         "B",
+         "Type=Bar\nStart=#2,",
+         {{"\x02"
+           "12",
+           "12"},
+          {"3", "3"}}},
+        {"CR: the text before it, the rest dropped",
+         "B",
+         "Type=Bar\nStop=#13,",
+         {{"123", kNone}, {"\r45", "123"}, {"6\r", "6"}}},
+        {"Start empties the buffer and is cut out",
+         "B",
+         "Type=Bar\nStart=#2,\nStop=#13,",
+         {{"99", kNone},
+          {"\x02"
+           "12\r",
+           "12"}}},
+        {"CharCount ends a reading",
+         "B",
+         "Type=Bar\nStop=#13,\nCharCount=4",
+         {{"12", kNone}, {"345", "1234"}, {"6\r", "6"}}},
         {"Count:13 delivers each scan as it completes",
          "B",
          "Type=Bar\nStop=Count:13",
-         {{"4006381333931", "4006381333931"}, {"4006381333932", "4006381333932"}, {"40063813", kNone},
+         {{"4006381333931", "4006381333931"},
+          {"4006381333932", "4006381333932"},
+          {"40063813", kNone},
           {"33933", "4006381333933"}}},
-        {"Count:13 ignores a trailer sent on its own", "B", "Type=Bar\nStop=Count:13",
+        {"Count:13 ignores a trailer sent on its own",
+         "B",
+         "Type=Bar\nStop=Count:13",
          {{"4006381333931", "4006381333931"}, {"\r\n", kNone}, {"4006381333932\r", "4006381333932"}}},
         {"Count:0 is an ordinary stop text", "B", "Type=Bar\nStop=Count:0\nCharCount=2", {{"123", "12"}}},
     });
@@ -123,8 +145,15 @@ TEST(ReaderFramer, Em) {
         {"the value and its decimal", "E", "Type=EM\nStop=#13,", {{"0A1B", kNone}, {"\r", "0A1B\t2587"}}},
         {"CharCount gives the plain characters", "E", "Type=em\nStop=#13,\nCharCount=4", {{"0A1B9", "0A1B"}}},
         {"blanks only", "E", "Type=EM\nStop=#13,", {{"   \r", "   \t0"}}},
-        {"a reading with NUL bytes stays whole", "E", "Type=EM\nStop=#13,",
-         {{std::string("0A\0" "1\r", 5), std::string("0A\0" "1\t0", 6)}}},
+        {"a reading with NUL bytes stays whole",
+         "E",
+         "Type=EM\nStop=#13,",
+         {{std::string("0A\0"
+                       "1\r",
+                       5),
+           std::string("0A\0"
+                       "1\t0",
+                       6)}}},
     });
 }
 
@@ -134,17 +163,20 @@ TEST(ReaderFramer, SilenceEndsAReading) {
         const char* stop;
         int interval;
     } rows[] = {
-        {"Bar", "Timer:500", 500}, {"EM", "timer", 200},        {"", "Timer:x", 200},     {"Bar", "Timer:-5", 200},
-        {"Bar", "Timer:0", 200},   {"Bar", "Timer:600000", 600000}, {"Bar", "Timer:600001", 200},
-        {"Bar", "Timer:99999999999", 200},
+        {"Bar", "Timer:500", 500},    {"EM", "timer", 200},
+        {"", "Timer:x", 200},         {"Bar", "Timer:-5", 200},
+        {"Bar", "Timer:0", 200},      {"Bar", "Timer:600000", 600000},
+        {"Bar", "Timer:600001", 200}, {"Bar", "Timer:99999999999", 200},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stop);
         FakeTimer timer;
         ReaderFramer framer(ParseReaderInterface("T", std::string("Type=") + row.type + "\nStop=" + row.stop +
-                                                           "\nStartID=#2,\nStopID=#3,"),
+                                                          "\nStartID=#2,\nStopID=#3,"),
                             &timer);
-        EXPECT_FALSE(framer.Feed("x\x02" "12"));
+        EXPECT_FALSE(
+            framer.Feed("x\x02"
+                        "12"));
         EXPECT_FALSE(framer.Feed("34\x03y"));
         EXPECT_TRUE(timer.running);
         EXPECT_EQ(timer.interval, row.interval);

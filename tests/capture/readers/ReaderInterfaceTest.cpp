@@ -1,7 +1,6 @@
-#include "capture/readers/ReaderInterface.h"
-
 #include <gtest/gtest.h>
 
+#include "capture/readers/ReaderInterface.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "capture/readers/VisitorReader.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -11,6 +9,7 @@
 
 #include "capture/DefaultCaptureServices.h"
 #include "capture/readers/ComPorts.h"
+#include "capture/readers/VisitorReader.h"
 #include "core/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -71,7 +70,8 @@ struct ReaderFixture {
         ASSERT_TRUE(testsupport::WriteFileBytes(dir.file(name + ".ifc"), text));
     }
     VisitorReader::ResultCallback Recorder(const VisitorReader& reader) {
-        return [this, &reader](const std::string& reading) { readings.emplace_back(reading, reader.CurrentReaderIndex); };
+        return
+            [this, &reader](const std::string& reading) { readings.emplace_back(reading, reader.CurrentReaderIndex); };
     }
     bool WaitForReadings(std::size_t count, int ms = 2000) {
         return QTest::qWaitFor([&] { return readings.size() >= count; }, ms);
@@ -80,8 +80,9 @@ struct ReaderFixture {
 
 TEST(ReaderList, SettingsAndNamesByIndex) {
     VisitorReader reader;
-    reader.ReaderList = "Door=Comport=2;Interface=Bar;SearchFound=Adam;\tDoor=Comport=3;Interface=EM;\t"
-                        "Lone\tDesk=Interface=X;SearchFound=adam;\t";
+    reader.ReaderList =
+        "Door=Comport=2;Interface=Bar;SearchFound=Adam;\tDoor=Comport=3;Interface=EM;\t"
+        "Lone\tDesk=Interface=X;SearchFound=adam;\t";
     EXPECT_EQ(reader.GetReaderSettings(0), "Comport=2\tInterface=Bar\tSearchFound=Adam\t");
     EXPECT_EQ(reader.GetReaderSettings(1), "Comport=3\tInterface=EM\t");
     EXPECT_EQ(reader.GetReaderName(1), "Door");
@@ -103,9 +104,10 @@ TEST(ReaderList, OpenErrorsNameEachFailedReader) {
     core::WriteSettingString("Comports", capture::ComportKey(5), f.dir.file("no-such-device"));
     VisitorReader reader;
     reader.ReaderInterfaceFolder = f.dir.path();
-    reader.ReaderList = "L\xE4sare 1\tA=SearchField=ID;\tB=Interface=X;Comport=2;\tC=Interface=../Bar;\t"
-                        "D=Interface=bar;Comport=5;\tE=Interface=Bar;\tF=Interface=Bar;Comport=abc;\t"
-                        "G=Interface=Bar;Comport=99;";
+    reader.ReaderList =
+        "L\xE4sare 1\tA=SearchField=ID;\tB=Interface=X;Comport=2;\tC=Interface=../Bar;\t"
+        "D=Interface=bar;Comport=5;\tE=Interface=Bar;\tF=Interface=Bar;Comport=abc;\t"
+        "G=Interface=Bar;Comport=99;";
     EXPECT_FALSE(reader.OpenReaders(f.Recorder(reader)));
     EXPECT_EQ(reader.ReaderOpenErrors,
               "B=Interface \"X\" saknas\tC=Interface \"../Bar\" saknas\tD=Kunde inte \xF6ppna comport 5\t"
@@ -122,8 +124,8 @@ TEST(ReaderPty, EmReaderThroughTheCaptureService) {
     Pty pty(3);
     capture::DefaultCaptureServices service;
     service.SetReaderFolder(f.dir.path());
-    ASSERT_TRUE(service.OpenReaders("Card=Comport=3;Interface=EM;SearchFound=CheckOut;\t",
-                                    f.Recorder(service.Readers())));
+    ASSERT_TRUE(
+        service.OpenReaders("Card=Comport=3;Interface=EM;SearchFound=CheckOut;\t", f.Recorder(service.Readers())));
     EXPECT_EQ(service.CurrentReaderIndex(), -1);
     EXPECT_EQ(service.GetReaderName(0), "Card");
     pty.Write("0A1B");
@@ -154,8 +156,7 @@ TEST(ReaderPty, TwoReadersInterleavedEachFrameTheirOwn) {
     ASSERT_TRUE(f.WaitForReadings(2));
     em.Write("123456789");
     ASSERT_TRUE(f.WaitForReadings(3));
-    EXPECT_EQ(f.readings, (std::vector<std::pair<std::string, int>>{
-                              {"123", 1}, {"0A1B\t2587", 2}, {"123456", 2}}));
+    EXPECT_EQ(f.readings, (std::vector<std::pair<std::string, int>>{{"123", 1}, {"0A1B\t2587", 2}, {"123456", 2}}));
 }
 
 TEST(ReaderPty, GenericOpenTextIsSentAndTheAnswerDropped) {

@@ -1,9 +1,8 @@
-#include "capture/scanner/SaneImage.h"
-
 #include <gtest/gtest.h>
 
 #include <QVariant>
 
+#include "capture/scanner/SaneImage.h"
 #include "capture/scanner/SaneOptions.h"
 #include "capture/scanner/SaneSession.h"
 #include "tests/capture/scanner/ScannerTestSupport.h"
@@ -17,19 +16,22 @@ struct Probe {
 
 // Probe colours as scanimage writes them for the test backend's colour pattern at 50 dpi (the
 // high byte of 16-bit samples).
-const std::vector<Probe> kColour8 = {{0, 8, qRgb(85, 85, 85)},  {2, 4, qRgb(0, 0, 0)},
-                                     {2, 8, qRgb(255, 0, 0)},   {2, 16, qRgb(0, 255, 0)},
-                                     {2, 28, qRgb(0, 0, 255)},  {100, 50, qRgb(85, 85, 85)}};
-const std::vector<Probe> kColour16 = {{0, 8, qRgb(85, 85, 85)}, {100, 50, qRgb(96, 0, 0)},
-                                      {140, 190, qRgb(136, 0, 0)}, {60, 120, qRgb(56, 0, 0)},
+const std::vector<Probe> kColour8 = {{0, 8, qRgb(85, 85, 85)}, {2, 4, qRgb(0, 0, 0)},    {2, 8, qRgb(255, 0, 0)},
+                                     {2, 16, qRgb(0, 255, 0)}, {2, 28, qRgb(0, 0, 255)}, {100, 50, qRgb(85, 85, 85)}};
+const std::vector<Probe> kColour16 = {{0, 8, qRgb(85, 85, 85)},
+                                      {100, 50, qRgb(96, 0, 0)},
+                                      {140, 190, qRgb(136, 0, 0)},
+                                      {60, 120, qRgb(56, 0, 0)},
                                       {156, 195, qRgb(152, 0, 0)}};
-const std::vector<Probe> kGray8 = {{0, 8, qRgb(85, 85, 85)}, {2, 4, qRgb(0, 0, 0)}, {2, 8, qRgb(255, 255, 255)},
-                                   {100, 50, qRgb(85, 85, 85)}};
-const std::vector<Probe> kGray16 = {{0, 8, qRgb(85, 85, 85)}, {100, 50, qRgb(96, 96, 96)},
-                                    {140, 190, qRgb(136, 136, 136)}, {60, 120, qRgb(56, 56, 56)}};
+const std::vector<Probe> kGray8 = {
+    {0, 8, qRgb(85, 85, 85)}, {2, 4, qRgb(0, 0, 0)}, {2, 8, qRgb(255, 255, 255)}, {100, 50, qRgb(85, 85, 85)}};
+const std::vector<Probe> kGray16 = {{0, 8, qRgb(85, 85, 85)},
+                                    {100, 50, qRgb(96, 96, 96)},
+                                    {140, 190, qRgb(136, 136, 136)},
+                                    {60, 120, qRgb(56, 56, 56)}};
 constexpr QRgb kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
-const std::vector<Probe> kGray1 = {{0, 8, kWhite},     {2, 4, kWhite},  {2, 16, kBlack},
-                                   {100, 50, kBlack},  {60, 120, kWhite}, {156, 195, kBlack}};
+const std::vector<Probe> kGray1 = {{0, 8, kWhite},    {2, 4, kWhite},    {2, 16, kBlack},
+                                   {100, 50, kBlack}, {60, 120, kWhite}, {156, 195, kBlack}};
 
 /// Opens test:0 with the dialog off and sets the options given as name=value pairs.
 class TestScanner {
@@ -57,7 +59,7 @@ TEST(SaneImage, ModesAndDepthsGiveTheAnnouncedGeometryAndThePattern) {
         const std::vector<Probe>& probes;
     };
     const Row rows[] = {
-        {"Color 8", "Color", 8, false, kColour8}, {"Color 16", "Color", 16, false, kColour16},
+        {"Color 8", "Color", 8, false, kColour8},   {"Color 16", "Color", 16, false, kColour16},
         {"three-pass", "Color", 8, true, kColour8}, {"Gray 8", "Gray", 8, false, kGray8},
         {"Gray 16", "Gray", 16, false, kGray16},    {"Gray 1 (a set bit black)", "Gray", 1, false, kGray1},
     };
@@ -128,7 +130,8 @@ TEST(SaneImage, ParametersThatDoNotFitTheBytesGiveNoPicture) {
          {params(SANE_FRAME_RED, 4, 1, 4, 8, false), params(SANE_FRAME_GREEN, 4, 1, 4, 8, false),
           params(SANE_FRAME_BLUE, 3, 1, 3, 8)},
          {Bytes(4), Bytes(4), Bytes(3)}},
-        {"a gray frame that is not the last", {params(SANE_FRAME_GRAY, 4, 1, 4, 8, false), params(SANE_FRAME_GRAY, 4, 1, 4, 8)},
+        {"a gray frame that is not the last",
+         {params(SANE_FRAME_GRAY, 4, 1, 4, 8, false), params(SANE_FRAME_GRAY, 4, 1, 4, 8)},
          {Bytes(4), Bytes(4)}},
     };
     for (const Row& row : rows) {
@@ -170,7 +173,8 @@ TEST(SaneImage, FakeFramesDecode) {
     red.depth = green.depth = blue.depth = 8;
     red.bytes_per_line = green.bytes_per_line = blue.bytes_per_line = 2;
     red.last_frame = green.last_frame = SANE_FALSE;
-    ASSERT_EQ(capture::SaneFramesToImage({{green, {0x20, 0x21}}, {blue, {0x30, 0x31}}, {red, {0x10, 0x11}}}, picture), 0);
+    ASSERT_EQ(capture::SaneFramesToImage({{green, {0x20, 0x21}}, {blue, {0x30, 0x31}}, {red, {0x10, 0x11}}}, picture),
+              0);
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
     EXPECT_EQ(picture.pixel(1, 0), qRgb(0x11, 0x21, 0x31));
 }

@@ -1,7 +1,6 @@
-#include "capture/scanner/SaneSession.h"
-
 #include <gtest/gtest.h>
 
+#include "capture/scanner/SaneSession.h"
 #include "tests/capture/scanner/ScannerTestSupport.h"
 
 namespace {

@@ -1,15 +1,14 @@
-#include "capture/scanner/ScannerCapture.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QDoubleSpinBox>
 
 #include "capture/DefaultCaptureServices.h"
+#include "capture/scanner/ScannerCapture.h"
 #include "tests/capture/scanner/ScannerTestSupport.h"
 #include "tests/core/ui/UiTestSupport.h"
 
@@ -95,7 +94,7 @@ TEST(TwainRoute, ScannerDialogSetsTheValuesOnSkanna) {
     QImage picture;
     ASSERT_TRUE(service.GetImageByMethod(2, "TwainDriver=test:0", &picture, 0));
     EXPECT_EQ(caption.toStdString(), "Noname frontend-tester");  // vendor and model
-    EXPECT_EQ(picture.size(), QSize(314, 393));  // 80 x 100 mm at 100 dpi, as scanimage gets it
+    EXPECT_EQ(picture.size(), QSize(314, 393));                  // 80 x 100 mm at 100 dpi, as scanimage gets it
     EXPECT_TRUE(boxes.requests.empty());
     EXPECT_EQ(service.Scanner().State(), 0);
 }

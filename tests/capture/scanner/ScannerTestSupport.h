@@ -40,8 +40,8 @@ inline bool UseOwnSaneConfig(const QTemporaryDir& folder, const std::string& rea
     return true;
 }
 
-#define SKIP_UNLESS_OWN_SANE_CONFIG(folder, ...)                                                     \
-    if (!scannertest::UseOwnSaneConfig(folder, __VA_ARGS__))                                         \
+#define SKIP_UNLESS_OWN_SANE_CONFIG(folder, ...)                                                    \
+    if (!scannertest::UseOwnSaneConfig(folder, __VA_ARGS__))                                        \
     GTEST_SKIP() << "needs a process of its own: SANE has already started in this one (CTest runs " \
                     "each case alone)"
 

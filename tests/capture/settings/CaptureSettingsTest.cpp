@@ -1,10 +1,9 @@
-#include "capture/settings/CaptureSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "capture/DefaultCaptureServices.h"
+#include "capture/settings/CaptureSettings.h"
 
 namespace {
 

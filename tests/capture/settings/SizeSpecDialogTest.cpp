@@ -1,5 +1,3 @@
-#include "capture/settings/SizeSpecDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "capture/settings/SizeSpecDialog.h"
 #include "tests/core/ui/UiTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "capture/settings/PictureCut.h"
-
 #include <gtest/gtest.h>
+
+#include "capture/settings/PictureCut.h"
 
 namespace {
 
@@ -19,22 +19,42 @@ const CutRow kRows[] = {
     {"photo default 3:4 from a landscape picture", "", {640, 480}, CaptureKind::Photo, {140, 0, 360, 480}, false},
     {"signature default 4:1", "", {640, 480}, CaptureKind::Signature, {0, 160, 640, 160}, false},
     {"an odd margin rounds half to even", "", {641, 480}, CaptureKind::Photo, {140, 0, 360, 480}, false},
-    {"a picture already 3:4 is kept whole (a tie takes the full width)", "", {480, 640}, CaptureKind::Photo,
-     {0, 0, 480, 640}, false},
+    {"a picture already 3:4 is kept whole (a tie takes the full width)",
+     "",
+     {480, 640},
+     CaptureKind::Photo,
+     {0, 0, 480, 640},
+     false},
     {"a 1 x 1 picture stays 1 x 1", "", {1, 1}, CaptureKind::Photo, {0, 0, 1, 1}, false},
-    {"millimetres at 300 dpi, larger than the picture", "35:45|300", {640, 480}, CaptureKind::Photo,
-     {114, -26, 413, 531}, false},
+    {"millimetres at 300 dpi, larger than the picture",
+     "35:45|300",
+     {640, 480},
+     CaptureKind::Photo,
+     {114, -26, 413, 531},
+     false},
     {"pixels with a pipe", "300:400|px", {640, 480}, CaptureKind::Photo, {170, 40, 300, 400}, false},
-    {"pixels with a semicolon and upper case", "300:400;PX", {640, 480}, CaptureKind::Signature,
-     {170, 40, 300, 400}, false},
+    {"pixels with a semicolon and upper case",
+     "300:400;PX",
+     {640, 480},
+     CaptureKind::Signature,
+     {170, 40, 300, 400},
+     false},
     {"a tiny pixel size is still a size", "3:4|px", {640, 480}, CaptureKind::Photo, {318, 238, 3, 4}, false},
     {"a bare proportion", "2:3", {640, 480}, CaptureKind::Photo, {160, 0, 320, 480}, false},
     {"decimal comma and point", "3,5:4.5", {640, 480}, CaptureKind::Photo, {134, 0, 373, 480}, false},
     {"all keeps the whole picture", "all", {640, 480}, CaptureKind::Photo, {0, 0, 640, 480}, false},
-    {"an item 1 that is no whole number is ignored: a lone sign", "35:45|-", {640, 480}, CaptureKind::Signature,
-     {134, 0, 373, 480}, false},
-    {"an item 1 that is no whole number is ignored: beyond 32 bits", "35:45|99999999999", {640, 480},
-     CaptureKind::Photo, {134, 0, 373, 480}, false},
+    {"an item 1 that is no whole number is ignored: a lone sign",
+     "35:45|-",
+     {640, 480},
+     CaptureKind::Signature,
+     {134, 0, 373, 480},
+     false},
+    {"an item 1 that is no whole number is ignored: beyond 32 bits",
+     "35:45|99999999999",
+     {640, 480},
+     CaptureKind::Photo,
+     {134, 0, 373, 480},
+     false},
     {"ALL is not all", "ALL", {640, 480}, CaptureKind::Photo, {140, 0, 360, 480}, true},
     {"a colon alone", ":", {640, 480}, CaptureKind::Photo, {140, 0, 360, 480}, true},
     {"zero numbers", "0:0", {640, 480}, CaptureKind::Signature, {0, 160, 640, 160}, true},
@@ -57,9 +77,7 @@ TEST(SizeSpec, TargetSizeAndSourceRectangle) {
     }
 }
 
-QRgb Probe(int x, int y) {
-    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8));
-}
+QRgb Probe(int x, int y) { return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8)); }
 
 TEST(SizeSpec, CutCopiesOneToOneAndLeavesTheRestWhite) {
     // Each pixel of the picture tells where it came from; the alpha channel must not survive.

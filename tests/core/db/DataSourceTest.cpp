@@ -43,15 +43,17 @@ TEST(DataSource, BuiltStrings) {
          jet + "Extended Properties=\"Excel 8.0;HDR=YES;IMEX=1;\";Data Source=/d/a.xls;"},
         {"Excel without field names", "/d/a.XLS", "", "", "FieldNamesIncluded=0\t",
          jet + "Extended Properties=\"Excel 8.0;HDR=NO;IMEX=1;\";Data Source=/d/a.XLS;"},
-        {"Excel 2007", "/d/a.xlsx", "", "", "", ace + "Extended Properties=\"Excel 12.0;HDR=NO;IMEX=1;\";Data Source=/d/a.xlsx;"},
+        {"Excel 2007", "/d/a.xlsx", "", "", "",
+         ace + "Extended Properties=\"Excel 12.0;HDR=NO;IMEX=1;\";Data Source=/d/a.xlsx;"},
         {"Paradox table", "/d/t/visit.db", "", "", "", jet + "Extended Properties=Paradox 5.x;Data Source=/d/t;"},
         {"dBASE table", "C:\\d\\visit.dbf", "", "", "", jet + "Extended Properties=dBASE IV;Data Source=C:\\d;"},
         {"SQLite file", "/data/visitors.sqlite", "", "", "", jet + "Data Source=/data/visitors.sqlite;"},
-        {"DSN with user and password", "Visitors", "anna", "pa;ss",
-         "", "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=Visitors;User ID=anna;"
-             "Password=pa;ss;"},
+        {"DSN with user and password", "Visitors", "anna", "pa;ss", "",
+         "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=Visitors;User ID=anna;"
+         "Password=pa;ss;"},
         {"SQL Server without user", "MsSqlServer=srv;MsSqlDatabase=db;", "", "", "",
-         "Provider=SQLOLEDB.1;Initial Catalog=db;Persist Security Info=False;Integrated Security=SSPI;Data Source=srv;"},
+         "Provider=SQLOLEDB.1;Initial Catalog=db;Persist Security Info=False;Integrated Security=SSPI;Data "
+         "Source=srv;"},
         {"SQL Server with user", "MsSqlServer=srv;MsSqlDatabase=db;", "sa", "x", "",
          "Provider=SQLOLEDB.1;Initial Catalog=db;Persist Security Info=True;Data Source=srv;User ID=sa;Password=x;"},
         {"own string, items set in place", "Provider=SQLOLEDB.1;User ID=old;Password=old;Data Source=s", "new", "p", "",
@@ -84,8 +86,8 @@ TEST(DataSource, TextFileWritesItsSchemaIniEntry) {
         const char* delimiter;
         const char* format;
     };
-    const Row rows[] = {{"Tab", "TabDelimited"},  {"", "TabDelimited"},     {"(;)", "Delimited(;)"},
-                        {"semi", "Delimited(;)"}, {"CSV", "CSVDelimited"},   {"Comma", "CSVDelimited"},
+    const Row rows[] = {{"Tab", "TabDelimited"},  {"", "TabDelimited"},    {"(;)", "Delimited(;)"},
+                        {"semi", "Delimited(;)"}, {"CSV", "CSVDelimited"}, {"Comma", "CSVDelimited"},
                         {"Fixed", "FixedLength"}, {"|", "Delimited(|)"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.delimiter);
@@ -102,5 +104,6 @@ TEST(DataSource, TextFileWritesItsSchemaIniEntry) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     const std::string root = core::BuildConnectionString("C:\\visitors.txt", "", "", "");
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(root, "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Extended Properties=\"Text;\";Data Source=C:\\;");
+    EXPECT_EQ(root,
+              "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Extended Properties=\"Text;\";Data Source=C:\\;");
 }

@@ -81,14 +81,14 @@ TEST_F(DbIniPostgres, StoreBehaviours) {
 
     EXPECT_TRUE(core::DbIniWriteSystem("Dup", QStringLiteral("c")));
     core::Query dups;
-    ASSERT_TRUE(core::OpenQuery(core::SqlText("select count(*) as [N] from [Settings] where [Value] = ?").Bind("c"), dups,
-                                db, true));
+    ASSERT_TRUE(core::OpenQuery(core::SqlText("select count(*) as [N] from [Settings] where [Value] = ?").Bind("c"),
+                                dups, db, true));
     EXPECT_EQ(dups.Text("N"), "2");
 
     core::Query row;
-    ASSERT_TRUE(core::OpenQuery(core::SqlText("select [Workstation], [Section], [Value] from [Settings] where [Name] = ?")
-                                    .Bind("A_B"),
-                                row, db, true));
+    ASSERT_TRUE(core::OpenQuery(
+        core::SqlText("select [Workstation], [Section], [Value] from [Settings] where [Name] = ?").Bind("A_B"), row, db,
+        true));
     EXPECT_EQ(core::RecordToNameValues(row, true), "workstation=\tsection=\tvalue=mine\t");
     EXPECT_TRUE(boxes.boxes().empty());
 
@@ -102,8 +102,8 @@ TEST_F(DbIniPostgres, StoreBehaviours) {
 }
 
 TEST_F(DbIniPostgres, BoundValuesAndLikeFiltersOverOdbc) {
-    ASSERT_TRUE(core::ExecStatement(core::SqlText("create table [Mottag] ([Namn] varchar(100), [Foretag] varchar(100))"),
-                                    db, true));
+    ASSERT_TRUE(core::ExecStatement(
+        core::SqlText("create table [Mottag] ([Namn] varchar(100), [Foretag] varchar(100))"), db, true));
     const char* names[] = {"Anna Kirk", "ANNA", "50%off", "50Xoff", "x'); drop table mottag; --", "c\\d"};
     for (const char* name : names)
         ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Mottag] values (?, '')").Bind(name), db, true))
@@ -119,8 +119,9 @@ TEST_F(DbIniPostgres, BoundValuesAndLikeFiltersOverOdbc) {
                         {"c\\", {"c\\d"}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.words);
-        const core::SqlText sql = core::AddSqlCondition(core::BuildLikeFilterAnd(row.words, "Namn;Foretag", false, "ILIKE"),
-                                                        core::SqlText("select [Namn] from [Mottag] order by [Namn]"), "");
+        const core::SqlText sql =
+            core::AddSqlCondition(core::BuildLikeFilterAnd(row.words, "Namn;Foretag", false, "ILIKE"),
+                                  core::SqlText("select [Namn] from [Mottag] order by [Namn]"), "");
         core::Query query;
         ASSERT_TRUE(core::OpenQuery(sql, query, db, true)) << core::LastQueryErrorText();
         std::vector<std::string> found;

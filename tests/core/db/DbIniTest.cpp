@@ -81,7 +81,8 @@ TEST_F(DbIni, NamesAreNotPatterns) {
     // Every duplicate row gets the value.
     EXPECT_TRUE(core::DbIniWriteSystem("Dup", QStringLiteral("c")));
     core::Query dups;
-    ASSERT_TRUE(core::OpenQuery(core::SqlText("select count(*) as [N] from [Settings] where [Value] = 'c'"), dups, db, true));
+    ASSERT_TRUE(
+        core::OpenQuery(core::SqlText("select count(*) as [N] from [Settings] where [Value] = 'c'"), dups, db, true));
     EXPECT_EQ(dups.Text("N"), "2");
 }
 

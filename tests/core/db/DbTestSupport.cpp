@@ -27,8 +27,8 @@ const std::vector<RecordedBoxes::Box>& RecordedBoxes::boxes() const { return m_s
 QSqlDatabase OpenNewSqlite(const std::string& file, const std::string& name) {
     if (!testsupport::PathExists(file)) testsupport::WriteFileBytes(file, "");
     std::string error;
-    QSqlDatabase db = core::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + file + ";",
-                                           "", "", name, &error);
+    QSqlDatabase db = core::OpenConnection(
+        "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + file + ";", "", "", name, &error);
     if (!db.isOpen()) ADD_FAILURE() << error;
     return db;
 }
@@ -81,11 +81,16 @@ bool TestPgServer(PgServer* server) {
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = item.substr(0, eq), v = item.substr(eq + 1);
-        if (key == "host") server->host = v;
-        else if (key == "port") server->port = v;
-        else if (key == "dbname") server->database = v;
-        else if (key == "user") server->user = v;
-        else if (key == "password") server->password = v;
+        if (key == "host")
+            server->host = v;
+        else if (key == "port")
+            server->port = v;
+        else if (key == "dbname")
+            server->database = v;
+        else if (key == "user")
+            server->user = v;
+        else if (key == "password")
+            server->password = v;
     }
     return !server->host.empty() && !server->port.empty();
 }

@@ -67,11 +67,11 @@ std::string PrivateSchemaName();
 }  // namespace dbtest
 
 /// Gets the test server into `server`, or skips the test (fails it when ORVANTA_REQUIRE_PEERS=1).
-#define PG_OR_SKIP(server)                                                                                   \
-    do {                                                                                                     \
-        if (!dbtest::TestPgServer(&(server))) {                                                              \
-            const char* require = std::getenv("ORVANTA_REQUIRE_PEERS");                                      \
-            if (require && std::string(require) == "1") FAIL() << "ORVANTA_TEST_PG is not set";             \
+#define PG_OR_SKIP(server)                                                                                      \
+    do {                                                                                                        \
+        if (!dbtest::TestPgServer(&(server))) {                                                                 \
+            const char* require = std::getenv("ORVANTA_REQUIRE_PEERS");                                         \
+            if (require && std::string(require) == "1") FAIL() << "ORVANTA_TEST_PG is not set";                 \
             GTEST_SKIP() << "no PostgreSQL test server: run scripts/test, which starts one (scripts/peers.sh)"; \
-        }                                                                                                    \
+        }                                                                                                       \
     } while (0)

@@ -32,7 +32,8 @@ TEST(OdbcDsn, DriverOfADataSourceAndMySqlDetection) {
         {
             // The drivers need not be installed: the answers come from the string and the DSN list.
             const QSqlDatabase db = core::OpenConnection(
-                std::string("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=") + row.dsn + ";",
+                std::string("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=") + row.dsn +
+                    ";",
                 "", "", "dsn", nullptr);
             EXPECT_TRUE(core::IsOdbcConnection(db));
             EXPECT_FALSE(core::IsJetConnection(db));

@@ -89,7 +89,8 @@ TEST_F(OpenQuery, InjectionAttemptComesBackAsData) {
     const std::string typed = "x'); drop table [Mottag]; --";
     ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Mottag] values (3, ?)").Bind(typed), db, true));
     core::Query query;
-    ASSERT_TRUE(core::OpenQuery(core::SqlText("select [Id] from [Mottag] where [Namn] = ?").Bind(typed), query, db, true));
+    ASSERT_TRUE(
+        core::OpenQuery(core::SqlText("select [Id] from [Mottag] where [Namn] = ?").Bind(typed), query, db, true));
     EXPECT_EQ(query.Text("Id"), "3");
     core::Query all;
     ASSERT_TRUE(core::OpenQuery(core::SqlText("select count(*) as [N] from [Mottag]"), all, db, true));

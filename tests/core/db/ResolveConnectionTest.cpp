@@ -31,8 +31,7 @@ TEST(ResolveConnection, BuiltStringsToDriversAndOptions) {
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sqliteDb + ";Extended Properties=Paradox 5.x;", "", "",
          ConnectionRoute::Sqlite, "QSQLITE", sqliteDb, ""},
         {"Access file through MDBTools, read-only",
-         "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + mdb +
-             ";Jet OLEDB:Database Password=x;",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + mdb + ";Jet OLEDB:Database Password=x;",
          "", "", ConnectionRoute::MdbTools, "QODBC", "DRIVER={MDBTools};DBQ=" + mdb + ";",
          "SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"},
         {"DSN with user and a password that needs quoting",
@@ -75,17 +74,25 @@ TEST(ResolveConnection, SourcesThatCannotOpenGiveClearErrors) {
          "Databasfilen finns inte: " + missing},
         {"text file folder",
          "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Extended Properties=\"Text;\";Data Source=/data;",
-         "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: /data (Text)"},
-        {"Excel 97", "Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=YES;IMEX=1;\";Data Source=/d/a.xls;",
-         "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: /d/a.xls (Excel)"},
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: /data (Text)"},
+        {"Excel 97",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=YES;IMEX=1;\";Data Source=/d/a.xls;",
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: /d/a.xls (Excel)"},
         {"Excel 2007",
          "Provider=Microsoft.ACE.OLEDB.12.0;Extended Properties=\"Excel 12.0;HDR=NO;IMEX=1;\";Data Source=/d/a.xlsx;",
-         "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: /d/a.xlsx (Excel)"},
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: /d/a.xlsx (Excel)"},
         {"Paradox folder", "Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Paradox 5.x;Data Source=/d;",
-         "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: /d (Paradox)"},
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: /d (Paradox)"},
         {"dBASE folder", "Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=dBASE IV;Data Source=/d;",
-         "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: /d (dBASE)"},
-        {"Active Directory", "Provider=ADsDSOObject;", "Datak\xE4llan st\xF6" "ds inte p\xE5 Linux: ADsDSOObject (Active Directory)"},
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: /d (dBASE)"},
+        {"Active Directory", "Provider=ADsDSOObject;",
+         "Datak\xE4llan st\xF6"
+         "ds inte p\xE5 Linux: ADsDSOObject (Active Directory)"},
         {"unknown provider", "Provider=Acme.Db;Password=topsecret;", "Ok\xE4nd databasleverant\xF6r: Acme.Db"},
         {"garbage", "this is no connection string password=topsecret",
          "Anslutningen saknar \"Provider\" och kan inte tolkas."},

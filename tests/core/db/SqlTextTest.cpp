@@ -47,8 +47,8 @@ TEST(SqlText, TypedWordsMatchOnlyThemselvesOnSqlite) {
     testsupport::TempDir dir;
     const QSqlDatabase db = dbtest::OpenNewSqlite(dir.file("like.sqlite"), "like");
     ASSERT_TRUE(core::ExecStatement(core::SqlText("create table [Besokare] ([Namn] text, [Foretag] text)"), db, true));
-    const char* names[] = {"O'Brien", "O''Brien", "50%off", "50Xoff", "a_b", "aXb", "[x]", "x", "c\\d", "c\\\\d",
-                           "!bang", "bang"};
+    const char* names[] = {"O'Brien", "O''Brien", "50%off", "50Xoff", "a_b",   "aXb",
+                           "[x]",     "x",        "c\\d",   "c\\\\d", "!bang", "bang"};
     for (const char* name : names)
         ASSERT_TRUE(core::ExecStatement(core::SqlText("insert into [Besokare] values (?, '')").Bind(name), db, true));
 
@@ -57,7 +57,7 @@ TEST(SqlText, TypedWordsMatchOnlyThemselvesOnSqlite) {
         const char* only;
     };
     const Row rows[] = {{"O'Brien", "O'Brien"}, {"50%", "50%off"}, {"a_", "a_b"},
-                        {"[x", "[x]"},         {"c\\d", "c\\d"},   {"!b", "!bang"}};
+                        {"[x", "[x]"},          {"c\\d", "c\\d"},  {"!b", "!bang"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.word);
         core::SqlText sql = core::AddSqlCondition(core::BuildLikeFilterAnd(row.word, "Namn;Foretag", false),
@@ -109,21 +109,26 @@ TEST(SqlText, QuoteFieldNameAndDialectQuotes) {
     EXPECT_EQ(core::QuoteFieldName("a]b"), "[a]]b]");
     EXPECT_EQ(core::QuoteFieldName("x];drop table T;--"), "[x]];drop table T;--]");
 
-    const std::string sql = "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
-                            "[Q\"`] = 1";
+    const std::string sql =
+        "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
+        "[Q\"`] = 1";
     struct Row {
         core::SqlDialect dialect;
         const char* expected;
     };
     const Row rows[] = {
-        {core::SqlDialect::Sqlite, "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
-                                   "[Q\"`] = 1"},
-        {core::SqlDialect::SqlServer, "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
-                                      "[Q\"`] = 1"},
-        {core::SqlDialect::MySql, "select `Namn`, `a]b` from `dbo`.`Besokare` where `Text` = '[keep] it''s [x]' and "
-                                  "`Q\"``` = 1"},
-        {core::SqlDialect::Postgres, "select \"namn\", \"a]b\" from \"dbo\".\"besokare\" where \"text\" = '[keep] it''s "
-                                     "[x]' and \"q\"\"`\" = 1"},
+        {core::SqlDialect::Sqlite,
+         "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
+         "[Q\"`] = 1"},
+        {core::SqlDialect::SqlServer,
+         "select [Namn], [a]]b] from [dbo].[Besokare] where [Text] = '[keep] it''s [x]' and "
+         "[Q\"`] = 1"},
+        {core::SqlDialect::MySql,
+         "select `Namn`, `a]b` from `dbo`.`Besokare` where `Text` = '[keep] it''s [x]' and "
+         "`Q\"``` = 1"},
+        {core::SqlDialect::Postgres,
+         "select \"namn\", \"a]b\" from \"dbo\".\"besokare\" where \"text\" = '[keep] it''s "
+         "[x]' and \"q\"\"`\" = 1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(core::DialectName(row.dialect)));

@@ -6,9 +6,15 @@
 extern "C" __attribute__((visibility("default"))) const char* probe_module(int what) {
     static std::string answer;
     switch (what) {
-        case 0: answer = core::ModuleFolder(); break;
-        case 1: answer = core::ModuleFileName(); break;
-        default: answer = core::ProgramFolder(); break;
+        case 0:
+            answer = core::ModuleFolder();
+            break;
+        case 1:
+            answer = core::ModuleFileName();
+            break;
+        default:
+            answer = core::ProgramFolder();
+            break;
     }
     return answer.c_str();
 }

@@ -1,9 +1,8 @@
-#include "core/qt/QtText.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include "core/qt/QtText.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;

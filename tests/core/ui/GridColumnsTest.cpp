@@ -35,7 +35,8 @@ protected:
         for (int visual = 0; visual < header->count(); ++visual) {
             const int logical = header->logicalIndex(visual);
             const std::string name = core::QStringToCp(model.headerData(logical, Qt::Horizontal).toString());
-            out += view.isColumnHidden(logical) ? "[" + name + "] " : name + "=" + std::to_string(view.columnWidth(logical)) + " ";
+            out += view.isColumnHidden(logical) ? "[" + name + "] "
+                                                : name + "=" + std::to_string(view.columnWidth(logical)) + " ";
         }
         return out;
     }
@@ -58,7 +59,8 @@ TEST_F(GridColumns, OrderCaptionsVisibilityAndWidths) {
          "Bes\xF6kare=120 Foretag=80 Id=50 Kl=50 "},
         {"star shows only what Widths names", "Foretag=80\tTid=60", "", "*", "Foretag=80 Tid=60 [Id] [Namn] "},
         // The i-th item goes to position i: "Nope" keeps its slot, so Id lands third.
-        {"hidden by name, unreadable width", "Tid=x;Nope=10;Id=30", "", "Namn;foretag", "Tid=50 [Namn] Id=30 [Foretag] "},
+        {"hidden by name, unreadable width", "Tid=x;Nope=10;Id=30", "", "Namn;foretag",
+         "Tid=50 [Namn] Id=30 [Foretag] "},
         {"nothing given", "", "", "", "Id=50 Namn=50 Foretag=50 Tid=50 "},
     };
     for (const Row& row : rows) {

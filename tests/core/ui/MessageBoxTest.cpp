@@ -83,8 +83,8 @@ TEST(MessageBox, FlagsGiveButtonsIconDefaultAndResult) {
     };
     const Row rows[] = {
         {"OK with information", MB_OK | MB_ICONINFORMATION, Sorted({"OK"}), QMessageBox::Information, "OK", "OK", IDOK},
-        {"OK-Cancel, warning, second default", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2,
-         Sorted({"OK", "Avbryt"}), QMessageBox::Warning, "Avbryt", "OK", IDOK},
+        {"OK-Cancel, warning, second default", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, Sorted({"OK", "Avbryt"}),
+         QMessageBox::Warning, "Avbryt", "OK", IDOK},
         {"Abort-Retry-Ignore, error, third default", MB_ABORTRETRYIGNORE | MB_ICONERROR | MB_DEFBUTTON3,
          Sorted({"Avbryt", "Försök igen", "Ignorera"}), QMessageBox::Critical, "Ignorera", "Försök igen", IDRETRY},
         {"abort button", MB_ABORTRETRYIGNORE, Sorted({"Avbryt", "Försök igen", "Ignorera"}), QMessageBox::NoIcon,

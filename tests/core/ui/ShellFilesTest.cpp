@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QProgressDialog>
@@ -66,9 +66,8 @@ protected:
 TEST_F(ShellFiles, CopiesATreeAndAsksBeforeReplacing) {
     ASSERT_TRUE(WriteFileBytes(dir.file("dest/src/a.txt"), "old"));
     ASSERT_TRUE(WriteFileBytes(dir.file("dest/one.txt"), "old"));
-    uitest::Responder responder([](const MessageBoxRequest& r) {
-        return r.text.find("one.txt") != std::string::npos ? IDNO : IDYES;
-    });
+    uitest::Responder responder(
+        [](const MessageBoxRequest& r) { return r.text.find("one.txt") != std::string::npos ? IDNO : IDYES; });
     EXPECT_TRUE(CopyFilesShell(P("src") + "\t\t" + P("one.txt") + "\t", P("dest"), true));
     EXPECT_EQ(ReadFileBytes(dir.file("dest/src/a.txt")), "A");  // Ja: replaced
     EXPECT_EQ(ReadFileBytes(dir.file("dest/one.txt")), "old");  // Nej: skipped

@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kRequired[] = {"dll_ePad_GetSignature", "dll_ePad_CreateSignatureAsJpegData",
-                                 "dll_ePad_GetJpegData", "dll_ePad_FreeJpegData", "dll_ePad_Settings"};
+const char* const kRequired[] = {"dll_ePad_GetSignature", "dll_ePad_CreateSignatureAsJpegData", "dll_ePad_GetJpegData",
+                                 "dll_ePad_FreeJpegData", "dll_ePad_Settings"};
 const char* const kOptional[] = {"dll_ePad_GetSignatureStream", "dll_ePad_GetImageData", "dll_ePad_FreeImageData",
                                  "dll_ePad_VersionInfo", "Dll_ParamsW"};
 
@@ -31,8 +31,8 @@ std::string SettingsFile() {
 // The defined global and weak dynamic symbols of Library, by readelf.
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
     QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("--wide"),
-                                              QString::fromStdString(library)});
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("--dyn-syms"), QStringLiteral("--wide"), QString::fromStdString(library)});
     EXPECT_TRUE(readelf.waitForFinished(30000));
     EXPECT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
     std::set<std::string> names;
@@ -48,12 +48,14 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
 }
 
 TEST(PadAbiExports, ExactlyTheFivePadEntries) {
-    EXPECT_EQ(DefinedDynamicSymbols(ORVANTA_PAD_MODULE), std::set<std::string>(std::begin(kRequired), std::end(kRequired)));
+    EXPECT_EQ(DefinedDynamicSymbols(ORVANTA_PAD_MODULE),
+              std::set<std::string>(std::begin(kRequired), std::end(kRequired)));
 }
 
 // The entries as the program binds them, from the library the binding loaded.
 struct BoundEntries {
-    explicit BoundEntries(const std::string& path) : handle(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+    explicit BoundEntries(const std::string& path)
+        : handle(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
         if (!handle) return;
         settings = reinterpret_cast<dll_ePad_Settings_Func>(::dlsym(handle, "dll_ePad_Settings"));
         getJpegData = reinterpret_cast<dll_ePad_GetJpegData_Func>(::dlsym(handle, "dll_ePad_GetJpegData"));
@@ -126,7 +128,8 @@ TEST_F(PadPluginLoad, TheBindingLoadsItAndUnloadingClearsItsState) {
     {
         BoundEntries pad(module);
         ASSERT_NE(pad.handle, nullptr);
-        EXPECT_EQ(pad.Settings(1, ""), "Size=Small\t") << "the reloaded library reads the store again: " << SettingsFile();
+        EXPECT_EQ(pad.Settings(1, ""), "Size=Small\t")
+            << "the reloaded library reads the store again: " << SettingsFile();
     }
     EXPECT_TRUE(binding.FreeePadPluginDll());
 }

@@ -88,8 +88,10 @@ TEST(ColorCombo, StoredColourSelectsItemAndHint) {
         for (ColorCombo* combo : {&withNone, &withoutNone}) {
             combo->setCurrentIndex(5);
             combo->setHintHex("ABCDEF");
-            if (row.color) SetColorCombo(*combo, *row.color);
-            else SetColorComboHex(*combo, row.hex);
+            if (row.color)
+                SetColorCombo(*combo, *row.color);
+            else
+                SetColorComboHex(*combo, row.hex);
             EXPECT_EQ(Text(*combo), combo == &withNone ? row.withNone : row.withoutNone);
             EXPECT_EQ(combo->hintHex(), row.hint);
         }
@@ -100,8 +102,8 @@ TEST(ColorCombo, CombosWithTextsOfTheirOwn) {
     // A "#" item first, no "..." item: colours count from the first colour item; a colour with no
     // item of its own, and no colour without a "(" item, select item 0.
     ColorCombo combo;
-    combo.addItems({QStringLiteral("#Standard"), QStringLiteral("_Tom"), QStringLiteral("Black"),
-                    QStringLiteral("Maroon")});
+    combo.addItems(
+        {QStringLiteral("#Standard"), QStringLiteral("_Tom"), QStringLiteral("Black"), QStringLiteral("Maroon")});
     SetColorCombo(combo, 0x000080);
     EXPECT_EQ(combo.currentIndex(), 3);
     SetColorCombo(combo, 0x123456);

@@ -93,9 +93,9 @@ TEST(NavigateUrl, WizardPageState) {
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "registration/RegistrationState.h"
 #include "registration/bridge/BrowserEvents.h"
 #include "registration/settings/LanguageTexts.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/support/PageTestSupport.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include "core/Cp1252.h"
 #include "core/TextCompare.h"
+#include "registration/RegistrationState.h"
 #include "registration/pages/AutoComplete.h"
-#include "registration/settings/MainSettings.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/pages/PageRunState.h"
-#include "registration/visitors/RegConnection.h"
+#include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
-#include "registration/RegistrationState.h"
+#include "registration/visitors/RegConnection.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 
@@ -133,8 +133,8 @@ TEST_P(ExGetSql, RowsAsText) {
     const std::string sql = "select [Fnamn], [Enamn], [Extra] from [Besokare] order by [ID]";
     EXPECT_EQ(registration::DoGetSQL(host, sql), "Anna\tBerg\r\nBo\tEk\r\nLund\r\n");
     EXPECT_EQ(host.idleRestarts, 2);
-    const std::vector<std::string> log = {"DoGetSQL - SQL: " + sql, "DoGetSQL - 1", "DoGetSQL - 2",
-                                          "DoGetSQL - RES: Anna\tBerg", "Bo\tEk", "Lund", ""};
+    const std::vector<std::string> log = {
+        "DoGetSQL - SQL: " + sql, "DoGetSQL - 1", "DoGetSQL - 2", "DoGetSQL - RES: Anna\tBerg", "Bo\tEk", "Lund", ""};
     EXPECT_EQ(home.LogLines("log.txt"), log);
     EXPECT_EQ(registration::DoGetSQL(host, "select [Fnamn] from [Besokare] where 1=2"), "");
     EXPECT_EQ(registration::DoGetSQL(host, "selec nonsense").rfind("Error: ", 0), 0u);

@@ -3,11 +3,11 @@
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/SystemInfo.h"
-#include "registration/settings/LanguageTexts.h"
-#include "registration/settings/MainSettings.h"
+#include "registration/RegistrationState.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/pages/PageRunState.h"
-#include "registration/RegistrationState.h"
+#include "registration/settings/LanguageTexts.h"
+#include "registration/settings/MainSettings.h"
 #include "tests/registration/support/PageTestSupport.h"
 
 using namespace core::literals;
@@ -44,8 +44,8 @@ TEST(PageCommands, Table) {
         {"Must", "Must:Foretag", "0", "", "2"},
         {"Displayname", "Displayname:namn", "Ditt namn", "", "2"},
         {"ReaderEvent with value and reader index", "ReaderEvent:Value=123;ReaderIx=1", "", "ReaderEvent:123:1", "2"},
-        {"ReaderEvent with a reader index that is no number", "ReaderEvent:Value=9;ReaderIx=x", "",
-         "ReaderEvent:9:-", "2"},
+        {"ReaderEvent with a reader index that is no number", "ReaderEvent:Value=9;ReaderIx=x", "", "ReaderEvent:9:-",
+         "2"},
         {"ReaderEvent with a plain value", "ReaderEvent:123", "", "ReaderEvent:123:-", "2"},
         {"Restart shows the start page", "Restart", "", "ShowStartPage", "2"},
         {"Close asks with the close rule", "Close", "", "Close:ask", "2"},

@@ -6,10 +6,10 @@
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/support/LanguageTestState.h"
 #include "tests/support/TestSupport.h"
 #include "themes/ThemeFolders.h"

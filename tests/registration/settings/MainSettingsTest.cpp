@@ -9,9 +9,9 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextUtils.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
-#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;

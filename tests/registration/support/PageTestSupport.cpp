@@ -3,12 +3,12 @@
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
 #include "core/ProgramHome.h"
+#include "registration/RegistrationState.h"
+#include "registration/pages/PageRunState.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
-#include "registration/pages/PageRunState.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
-#include "registration/RegistrationState.h"
 
 using namespace core::literals;
 

@@ -10,10 +10,10 @@
 #include "core/db/Connection.h"
 #include "core/db/OpenQuery.h"
 #include "core/ui/MessageBoxes.h"
-#include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/visitors/VisitRecords.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/visitors/VisitRecords.h"
 #include "tests/core/db/DbTestSupport.h"
 
 namespace regtest {
@@ -65,15 +65,18 @@ bool PrepareDatabase(Backend backend, const std::string& folder, const std::stri
                                              "\nConnSettings=set search_path to " + schema + "\n");
         setenv("ODBCINI", ini.c_str(), 1);
         {
-            QSqlDatabase db = core::OpenConnection("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=OrvantaReg;",
-                                                   server.user, server.password, setupName, &error);
+            QSqlDatabase db = core::OpenConnection(
+                "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=OrvantaReg;", server.user,
+                server.password, setupName, &error);
             ok = db.isOpen();
             for (const std::string& sql : {"drop schema if exists " + schema + " cascade", "create schema " + schema,
                                            "set search_path to " + schema})
                 ok = ok && core::ExecStatement(core::SqlText(sql), db, true);
-            if (ok) ok = dbtest::LoadSchema("dist/schema/postgresql/settings.sql", db, &error) &&
-                         dbtest::LoadSchema("dist/schema/postgresql/visitors.sql", db, &error);
-            else if (error.empty()) error = core::LastQueryErrorText();
+            if (ok)
+                ok = dbtest::LoadSchema("dist/schema/postgresql/settings.sql", db, &error) &&
+                     dbtest::LoadSchema("dist/schema/postgresql/visitors.sql", db, &error);
+            else if (error.empty())
+                error = core::LastQueryErrorText();
         }
         core::CloseConnection(setupName);
         settings = {"OrvantaReg", server.user, server.password};
@@ -107,8 +110,8 @@ void VisitorDbTest::SetUp() {
 
 void VisitorDbTest::TearDown() {
     if (ready && IsPostgres())
-        core::ExecStatement(core::SqlText("drop schema if exists " + schema + " cascade"), registration::RegConnection(),
-                            true);
+        core::ExecStatement(core::SqlText("drop schema if exists " + schema + " cascade"),
+                            registration::RegConnection(), true);
     registration::CloseRegConnection();
     registration::SetConnectionLostRunner({});
     registration::SetBeforeVisitInsertHook({});

@@ -67,12 +67,20 @@ TEST(AlertsFromMainWindow, NoticeTimeOutsDropRepeatedAlerts) {
         std::vector<Step> steps;
     } cases[] = {
         {"same group inside the window; another group at once; the first group again",
-         30, 0, {{0, "7", "h1", true}, {5000, "7", "h2", false}, {6000, "8", "h1", true}, {7000, "7", "h1", true}}},
+         30,
+         0,
+         {{0, "7", "h1", true}, {5000, "7", "h2", false}, {6000, "8", "h1", true}, {7000, "7", "h1", true}}},
         {"no id_group counts as group -1", 30, 0, {{0, "", "a", true}, {1000, "", "b", false}, {31000, "", "c", true}}},
         {"a group that is not an integer is -1 too", 30, 0, {{0, "x", "a", true}, {1000, "", "b", false}}},
-        {"same host at 10 s dropped, at 40 s sent", 0, 30, {{0, "1", "H", true}, {10000, "2", "H", false}, {40000, "3", "H", true}}},
+        {"same host at 10 s dropped, at 40 s sent",
+         0,
+         30,
+         {{0, "1", "H", true}, {10000, "2", "H", false}, {40000, "3", "H", true}}},
         {"host ids compare with letter case", 0, 30, {{0, "1", "H", true}, {1000, "1", "h", true}}},
-        {"a dropped alert does not move the window", 0, 30, {{0, "1", "H", true}, {20000, "1", "H", false}, {30000, "1", "H", true}}},
+        {"a dropped alert does not move the window",
+         0,
+         30,
+         {{0, "1", "H", true}, {20000, "1", "H", false}, {30000, "1", "H", true}}},
         {"time-outs off", 0, 0, {{0, "1", "H", true}, {1, "1", "H", true}}},
     };
     for (const Case& c : cases) {
@@ -112,8 +120,11 @@ TEST(AlertsFromMainWindow, NoticeTimeOutsDropRepeatedAlerts) {
 TEST(AlertsFromMainWindow, EmailGoesToEveryHostAddressWithTheServerItems) {
     RecordingServices services;
     const std::string encrypted = core::EncryptSettingValue("hemligt p\xE5;=", "SmtpPassword").value();
-    services.settings = Record({{"SmtpServer", "smtp.x.test:tls"}, {"SmtpPort", "587"}, {"SmtpUserID", "alerts"},
-                                {"SmtpPassword", encrypted}, {"Recipient.EmailFrom", "Mottagare E-post"}});
+    services.settings = Record({{"SmtpServer", "smtp.x.test:tls"},
+                                {"SmtpPort", "587"},
+                                {"SmtpUserID", "alerts"},
+                                {"SmtpPassword", encrypted},
+                                {"Recipient.EmailFrom", "Mottagare E-post"}});
     services.messages["CheckedIn.Email"] = {"{F\xF6rnamn} {Efternamn} %s", "{Mottagare F\xF6retag}\r\n%d"};
     const std::string visit = Record({{"Fnamn", "\xC5sa"}, {"Enamn", "Ek"}, {"Mottagare ComDep", "Lager"}});
     const std::string host = Record({{"email", "a@x.test;;b@y.test; "}});
@@ -131,8 +142,7 @@ TEST(AlertsFromMainWindow, EmailGoesToEveryHostAddressWithTheServerItems) {
     // The field named by Recipient.EmailField comes before "email".
     services.sent.clear();
     services.settings = Record({{"Recipient.EmailField", "Epost2"}, {"Recipient.EmailFrom", "{Mottagare Epost}"}});
-    registration::SendAlert(services, registration::kAlertCheckedIn,
-                            Record({{"Mottagare Email", "host@x.test"}}),
+    registration::SendAlert(services, registration::kAlertCheckedIn, Record({{"Mottagare Email", "host@x.test"}}),
                             Record({{"email", "other@x.test"}, {"Epost2", "c@z.test"}}));
     ASSERT_EQ(services.Recipients(), std::vector<std::string>{"c@z.test"});
     EXPECT_EQ(services.sent[0].Item("From"), "host@x.test");
@@ -140,7 +150,8 @@ TEST(AlertsFromMainWindow, EmailGoesToEveryHostAddressWithTheServerItems) {
 
 TEST(AlertsFromMainWindow, SmsNumbersAreCleanedAndChecked) {
     RecordingServices services;
-    services.settings = Record({{"Recipient.SMSNumberField", "mobil"}, {"SMSProvider", "sms.test"}, {"SMSFrom", "Orvanta"}});
+    services.settings =
+        Record({{"Recipient.SMSNumberField", "mobil"}, {"SMSProvider", "sms.test"}, {"SMSFrom", "Orvanta"}});
     services.messages["CheckedOut.SMS"] = {"Ut", "{Efternamn} har g\xE5tt"};
     const std::string host = Record({{"mobil", "070-123 45 67;+46701234567;abc;;+;12a"}});
     const std::string result = registration::SendAlert(services, 4, Record({{"Enamn", "Ek"}}), host);

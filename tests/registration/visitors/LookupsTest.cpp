@@ -3,10 +3,10 @@
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/TextCompare.h"
-#include "registration/visitors/Lookups.h"
-#include "registration/settings/RegistrationSettings.h"
-#include "registration/visitors/VisitRecords.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/Lookups.h"
+#include "registration/visitors/VisitRecords.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -19,8 +19,11 @@ protected:
     void SetUp() override {
         VisitorDbTest::SetUp();
         if (!ready) return;
-        AddVisit("ID=000001\tid_person=000001\tFnamn=Anna Maria\tEnamn=Lund\tForetag=Acme AB\tPersonnr=19800101-1234\t");
-        AddVisit("ID=000002\tid_person=000001\tFnamn=Anna Maria\tEnamn=Lund\tForetag=Acme\tPersonnr=198001011234\tExtra=new\t");
+        AddVisit(
+            "ID=000001\tid_person=000001\tFnamn=Anna Maria\tEnamn=Lund\tForetag=Acme AB\tPersonnr=19800101-1234\t");
+        AddVisit(
+            "ID=000002\tid_person=000001\tFnamn=Anna "
+            "Maria\tEnamn=Lund\tForetag=Acme\tPersonnr=198001011234\tExtra=new\t");
         AddVisit(std::string("ID=000003\tid_person=000002\tFnamn=Olle\tEnamn=Östlund\tForetag=Beta\tStatus=1\t"_cp));
         AddVisit("ID=000004\tid_person=000003\tFnamn=Olle\tEnamn=Lund\tForetag=Gamma\t");
         AddVisit("ID=000005\tid_person=000004\tFnamn=Olle\tEnamn=Lund\tForetag=Delta\t");
@@ -54,8 +57,9 @@ TEST_P(HostLookups, CheckHits) {
     EXPECT_EQ(core::GetTabbedParam("Fnamn", input), "Anna Maria");
     EXPECT_EQ(core::GetTabbedParam("Enamn", input), "Lund");
     // The newest row of the person is read.
-    EXPECT_EQ(data, "Namn=Anna Maria Lund\tFnamn=Anna Maria\tEnamn=Lund\tPersonnr=198001011234\tForetag=Acme\t"
-                    "Extra=new\t");
+    EXPECT_EQ(data,
+              "Namn=Anna Maria Lund\tFnamn=Anna Maria\tEnamn=Lund\tPersonnr=198001011234\tForetag=Acme\t"
+              "Extra=new\t");
 }
 
 TEST_P(HostLookups, FindVisitorId) {
@@ -107,14 +111,18 @@ TEST_P(HostLookups, HostFieldsForTheEditors) {
 }
 
 TEST_P(HostLookups, GroupVisitsAndErrands) {
-    Exec(core::SqlText("update [Besokare] set [id_group] = 5, [CheckIn] = '2030-05-15 08:00' where [ID] in ('000003', '000004', '000005')"));
+    Exec(
+        core::SqlText("update [Besokare] set [id_group] = 5, [CheckIn] = '2030-05-15 08:00' where [ID] in ('000003', "
+                      "'000004', '000005')"));
     registration::State().reg.activeFields = "Foretag=1\t";
     registration::State().reg.regArende = "A\tB\t";
     EXPECT_EQ(registration::GetGroupVisits(5),
               "id\tarende\tNamn\tForetag\tCheckIn\tCheckUt\r\n"
-              "000003\t\tOlle " + std::string("Östlund"_cp) + "\tBeta\t2030-05-15 08:00\t\t\r\n"
-              "000004\t\tOlle Lund\tGamma\t2030-05-15 08:00\t\t\r\n"
-              "000005\t\tOlle Lund\tDelta\t2030-05-15 08:00\t\t");
+              "000003\t\tOlle " +
+                  std::string("Östlund"_cp) +
+                  "\tBeta\t2030-05-15 08:00\t\t\r\n"
+                  "000004\t\tOlle Lund\tGamma\t2030-05-15 08:00\t\t\r\n"
+                  "000005\t\tOlle Lund\tDelta\t2030-05-15 08:00\t\t");
     EXPECT_EQ(registration::GetGroupVisits(0), "");
     EXPECT_EQ(registration::GetGroupVisits(-1), "");
 

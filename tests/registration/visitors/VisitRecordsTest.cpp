@@ -3,11 +3,11 @@
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/db/OpenQuery.h"
+#include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/VisitRecords.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -21,7 +21,9 @@ protected:
     std::string Saved(const registration::SaveResult& saved, const char* name) {
         return core::GetTabbedParam(name, saved.record);
     }
-    int Count(const char* table) { return std::atoi(Value(core::SqlText(std::string("select count(*) from [") + table + "]")).c_str()); }
+    int Count(const char* table) {
+        return std::atoi(Value(core::SqlText(std::string("select count(*) from [") + table + "]")).c_str());
+    }
 };
 
 TEST_P(VisitRecords, NextIdsOverBothVisitTables) {
@@ -95,8 +97,9 @@ TEST_P(VisitRecords, BookedVisitOfTodayIsReusedTomorrowsIsNot) {
 }
 
 TEST_P(VisitRecords, CheckedOutExpiredRowMovesToHistory) {
-    AddVisit(std::string("ID=000020\tid_person=000008\tFnamn=Ia\tEnamn=Ek\tForetag=Acme\tCheckIn=") + regtest::kYesterday +
-             " 09:00\tCheckUt=" + regtest::kYesterday + " 17:00\tGiltTom=" + regtest::kYesterday + "\tStatus=3\t");
+    AddVisit(std::string("ID=000020\tid_person=000008\tFnamn=Ia\tEnamn=Ek\tForetag=Acme\tCheckIn=") +
+             regtest::kYesterday + " 09:00\tCheckUt=" + regtest::kYesterday + " 17:00\tGiltTom=" + regtest::kYesterday +
+             "\tStatus=3\t");
     const registration::SaveResult saved = DoSavePost("Fnamn=Ia\tEnamn=Ek\tForetag=acme AB\t");
     ASSERT_TRUE(saved.stored) << saved.message;
     EXPECT_EQ(Saved(saved, "ID"), "000021");
@@ -153,11 +156,15 @@ TEST_P(VisitRecords, CollidingIdIsRetriedOnce) {
 
 TEST_P(VisitRecords, RefusedInsertIsReportedNotStored) {
     if (IsPostgres()) {
-        Exec(core::SqlText("create function refuse_visit() returns trigger language plpgsql as "
-                           "$$ begin raise exception 'visits refused here'; end $$"));
-        Exec(core::SqlText("create trigger refuse_visit before insert on besokare for each row execute function refuse_visit()"));
+        Exec(
+            core::SqlText("create function refuse_visit() returns trigger language plpgsql as "
+                          "$$ begin raise exception 'visits refused here'; end $$"));
+        Exec(core::SqlText(
+            "create trigger refuse_visit before insert on besokare for each row execute function refuse_visit()"));
     } else {
-        Exec(core::SqlText("create trigger refuse_visit before insert on Besokare begin select raise(abort, 'visits refused here'); end"));
+        Exec(
+            core::SqlText("create trigger refuse_visit before insert on Besokare begin select raise(abort, 'visits "
+                          "refused here'); end"));
     }
     const registration::SaveResult saved = DoSavePost("Fnamn=Eva\tEnamn=Ek\tForetag=Acme\t");
     EXPECT_FALSE(saved.stored);
@@ -171,7 +178,8 @@ TEST_P(VisitRecords, CheckInAndCheckOut) {
              "\tCheckIn=" + regtest::kToday + " 08:00\tCheckUt=" + regtest::kToday + " 09:00\tStatus=3\t");
     {
         core::Query row;
-        ASSERT_TRUE(core::OpenQuery(core::SqlText("select * from [Besokare]"), row, registration::RegConnection(), true));
+        ASSERT_TRUE(
+            core::OpenQuery(core::SqlText("select * from [Besokare]"), row, registration::RegConnection(), true));
         ASSERT_TRUE(registration::CheckInVisit(row));
     }
     EXPECT_EQ(Rows(core::SqlText("select [CheckIn], [CheckUt], [Status] from [Besokare]")),
@@ -180,7 +188,8 @@ TEST_P(VisitRecords, CheckInAndCheckOut) {
               std::vector<std::string>{std::string("000040|") + regtest::kToday + " 09:00"});
     {
         core::Query row;
-        ASSERT_TRUE(core::OpenQuery(core::SqlText("select * from [Besokare]"), row, registration::RegConnection(), true));
+        ASSERT_TRUE(
+            core::OpenQuery(core::SqlText("select * from [Besokare]"), row, registration::RegConnection(), true));
         registration::CheckOutVisit(row, true);
     }
     // The person's only row stays, checked out.
@@ -210,8 +219,8 @@ TEST_P(VisitRecords, RunSqlToText) {
 
 TEST_P(VisitRecords, OddTextIsStoredLiterally) {
     const std::string longName(10000, 'x');
-    const std::string odd[] = {"O'Brien", "back\\slash", "100%", "a_b", "x; drop table Besokare; --", longName,
-                               std::string("Åsa Öst"_cp)};
+    const std::string odd[] = {
+        "O'Brien", "back\\slash", "100%", "a_b", "x; drop table Besokare; --", longName, std::string("Åsa Öst"_cp)};
     int n = 0;
     for (const std::string& name : odd) {
         SCOPED_TRACE(name.substr(0, 40));
@@ -225,7 +234,8 @@ TEST_P(VisitRecords, OddTextIsStoredLiterally) {
 
 TEST_P(VisitRecords, ShippedSchemaSaveAndLookUp) {
     AddHost("42", "Lind", "Karin", "IT");
-    const registration::SaveResult saved = DoSavePost("Namn=Per Holm\tFnamn=Per\tEnamn=Holm\tForetag=Holm AB\tMottagare=karin\t");
+    const registration::SaveResult saved =
+        DoSavePost("Namn=Per Holm\tFnamn=Per\tEnamn=Holm\tForetag=Holm AB\tMottagare=karin\t");
     ASSERT_TRUE(saved.stored) << saved.message;
     EXPECT_EQ(Saved(saved, "id_mottag"), "42");
     EXPECT_EQ(registration::FindVisitorId("holm", "PER", "Holm", false), Saved(saved, "id_person"));

@@ -6,13 +6,13 @@
 #include "core/Cp1252.h"
 #include "core/db/DialectSql.h"
 #include "core/db/OpenQuery.h"
-#include "registration/window/DbConnectionLostDialog.h"
+#include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitRecords.h"
-#include "registration/RegistrationState.h"
+#include "registration/window/DbConnectionLostDialog.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -45,8 +45,8 @@ TEST(VisitorDb, DialectSqlTexts) {
         EXPECT_EQ(core::GreatestSixDigitSql(row.dialect, "Besokare", "ID"), row.nextId);
     }
     // MySQL gets the statement with backticks when it runs.
-    EXPECT_EQ(core::ConvertIdentifierQuotes(core::FirstRowsSql(SqlDialect::MySql, "select [id_mottag] from [Mottag]", 1),
-                                            SqlDialect::MySql),
+    EXPECT_EQ(core::ConvertIdentifierQuotes(
+                  core::FirstRowsSql(SqlDialect::MySql, "select [id_mottag] from [Mottag]", 1), SqlDialect::MySql),
               "select `id_mottag` from `Mottag` limit 1");
 }
 

@@ -19,8 +19,8 @@
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/settings/MainSettings.h"
-#include "registration/window/MainWindow.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/MainWindow.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,7 +41,9 @@ public:
         *m_callback = std::move(callback);
         return false;  // one of them did not open
     }
-    std::string ReaderErrorText() const override { return std::string("Läsare 2=Porten finns inte\tLäsare 3=Upptagen"_cp); }
+    std::string ReaderErrorText() const override {
+        return std::string("Läsare 2=Porten finns inte\tLäsare 3=Upptagen"_cp);
+    }
 
 private:
     ReaderCallback* m_callback;
@@ -52,8 +54,9 @@ protected:
     void SetUp() override {
         std::filesystem::copy(ORVANTA_SOURCE_DIR "/dist", m_home.path(), std::filesystem::copy_options::recursive);
         QProcess createDb;
-        createDb.start(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"), QStringLiteral("--demo"),
-                                                QString::fromStdString(m_home.file("orvanta.sqlite"))});
+        createDb.start(QStringLiteral("bash"),
+                       {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"), QStringLiteral("--demo"),
+                        QString::fromStdString(m_home.file("orvanta.sqlite"))});
         ASSERT_TRUE(createDb.waitForFinished(30000));
         ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
         m_savedHome = core::ProgramFolder();
@@ -133,8 +136,9 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('CurrentLanguage')")), "English");
 
     // The steps: name, company, host (chosen among the suggestions for "And"), confirmation.
-    const QString type = QStringLiteral("(function (v) { var e = document.getElementById('%1'); e.value = v; "
-                                        "e.dispatchEvent(new Event('input')); return e.name; })('%2')");
+    const QString type = QStringLiteral(
+        "(function (v) { var e = document.getElementById('%1'); e.value = v; "
+        "e.dispatchEvent(new Event('input')); return e.name; })('%2')");
     const QString next = QStringLiteral("document.getElementById('btNext').click()");
     EXPECT_EQ(Run(type.arg("fld0", QString::fromUtf8("Åsa Öberg"))), "Namn");
     Run(next);
@@ -143,8 +147,9 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_EQ(Run(type.arg("fld2", QStringLiteral("And"))), "Mottagare");
     QString suggestions;
     ASSERT_TRUE(WaitUntil([&] {
-        suggestions = Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#fld2List li'), "
-                                         "function (li) { return li.textContent; }).join('|')"));
+        suggestions =
+            Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#fld2List li'), "
+                               "function (li) { return li.textContent; }).join('|')"));
         return !suggestions.isEmpty();
     }));
     EXPECT_EQ(suggestions, "Anna Andersson Ekonomi");

@@ -11,10 +11,10 @@
 #include <QtTest/QTest>
 #include <stdexcept>
 
+#include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
 #include "registration/bridge/NavigateUrl.h"
 #include "registration/pages/PageRunState.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,9 +102,9 @@ TEST_F(PageBridge, ThrowingCommandGivesScriptErrorAndNextCallWorks) {
 }
 
 TEST_F(PageBridge, CallAtDocumentCreationAndLargeAnswer) {
-    const std::string early =
-        Page("early.htm", "<html><head><script>document.title = window.external.ExGetAny('Version');</script>"
-                          "</head><body></body></html>");
+    const std::string early = Page("early.htm",
+                                   "<html><head><script>document.title = window.external.ExGetAny('Version');</script>"
+                                   "</head><body></body></html>");
     BridgePage page(system, Handler());
     ASSERT_TRUE(Load(page, early));
     EXPECT_EQ(page.title(), "7.30");
@@ -186,11 +186,11 @@ TEST_F(PageBridge, SecondViewDuringModalCallNeverNests) {
 class BrowserEvents : public PageBridge {};
 
 TEST_F(BrowserEvents, ZoomFilterAndNavigationRequests) {
-    const std::string wizard =
-        Page("wizard.htm", "<html><head><script>function Wizard(a) {}</script></head><body><p>x</p>"
-                           "<script>Wizard('orientation=horizontal;MotFilter=Foretag:=:AB*|Nr:>:5;')</script>"
-                           "<a id='none' href='donothing:'>n</a><a id='next' href='index.htm?a=1+2'>i</a>"
-                           "</body></html>");
+    const std::string wizard = Page("wizard.htm",
+                                    "<html><head><script>function Wizard(a) {}</script></head><body><p>x</p>"
+                                    "<script>Wizard('orientation=horizontal;MotFilter=Foretag:=:AB*|Nr:>:5;')</script>"
+                                    "<a id='none' href='donothing:'>n</a><a id='next' href='index.htm?a=1+2'>i</a>"
+                                    "</body></html>");
     BridgePage page(system, Handler());
     std::vector<std::string> urls;
     page.SetBrowserEvents(
@@ -212,11 +212,12 @@ TEST_F(BrowserEvents, ZoomFilterAndNavigationRequests) {
     view.setPage(&page);
     view.show();
     const QVariant rect = Eval(page, QStringLiteral("(function () { var r = document.getElementById('none')"
-                                                     ".getBoundingClientRect(); return [r.left + 3, r.top + 3]; })()"));
+                                                    ".getBoundingClientRect(); return [r.left + 3, r.top + 3]; })()"));
     ASSERT_TRUE(WaitUntil([&] { return view.focusProxy() != nullptr; }));
     const QVariantList xy = rect.toList();
     ASSERT_EQ(xy.size(), 2);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(int(xy[0].toDouble() * 1.25), int(xy[1].toDouble() * 1.25)));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                      QPoint(int(xy[0].toDouble() * 1.25), int(xy[1].toDouble() * 1.25)));
     ASSERT_TRUE(WaitUntil([&] { return urls.back() == "donothing:"; })) << urls.back();
     EXPECT_EQ(page.url(), QUrl::fromLocalFile(QString::fromStdString(wizard)));
 

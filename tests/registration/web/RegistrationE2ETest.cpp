@@ -22,9 +22,9 @@
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
-#include "registration/window/MainWindow.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/window/MainWindow.h"
 #include "tests/printing/cups/CupsTestSupport.h"
 #include "tests/support/TestSupport.h"
 

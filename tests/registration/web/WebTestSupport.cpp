@@ -30,8 +30,9 @@ QVariant Eval(QWebEnginePage& page, const QString& script) {
 }
 
 QString Try(const QString& expression) {
-    return QStringLiteral("(function () { try { return String(%1); } catch (e) { return (e instanceof Error ? 'Error:' : "
-                          "'Thrown:') + e.message; } })()")
+    return QStringLiteral(
+               "(function () { try { return String(%1); } catch (e) { return (e instanceof Error ? 'Error:' : "
+               "'Thrown:') + e.message; } })()")
         .arg(expression);
 }
 

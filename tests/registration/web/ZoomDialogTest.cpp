@@ -4,10 +4,10 @@
 
 #include <QSlider>
 
+#include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/window/ZoomDialog.h"
-#include "registration/RegistrationState.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 

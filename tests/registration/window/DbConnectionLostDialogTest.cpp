@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "registration/window/DbConnectionLostDialog.h"
-#include "registration/visitors/RegConnection.h"
-#include "registration/settings/RegistrationSettings.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/window/DbConnectionLostDialog.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
-#include "registration/window/FlagBar.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
+#include "registration/window/FlagBar.h"
 #include "registration/window/MainWindow.h"
 #include "registration/window/PasswordPrompt.h"
 #include "registration/window/StartupStatus.h"
-#include "registration/RegistrationState.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;

@@ -49,11 +49,11 @@ protected:
     void StartAndClose(QStringList arguments) {
         TForm1::Services services = TForm1::DefaultServices();
         auto themes = std::make_unique<themes::DefaultThemeServices>();
-        themes->SetThemeChooser([this](std::string&, std::string_view items, std::string_view, std::string_view,
-                                       std::string_view) {
-            m_offered.emplace_back(items);
-            return true;
-        });
+        themes->SetThemeChooser(
+            [this](std::string&, std::string_view items, std::string_view, std::string_view, std::string_view) {
+                m_offered.emplace_back(items);
+                return true;
+            });
         services.themes = std::move(themes);
         TForm1 window(std::move(arguments), std::move(services));
         window.FormCreate();

@@ -23,7 +23,8 @@ using registration::TdlgqxvLogin;
 namespace {
 
 // Types Text into the prompt once it is open, then clicks the button named Button.
-std::string AnswerPrompt(PasswordPurpose purpose, const QString& text, const char* button, QString* promptText = nullptr) {
+std::string AnswerPrompt(PasswordPurpose purpose, const QString& text, const char* button,
+                         QString* promptText = nullptr) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TdlgqxvLogin*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -40,8 +41,7 @@ std::string AnswerPrompt(PasswordPurpose purpose, const QString& text, const cha
 
 TEST(PasswordPrompt, OkGivesTypedTextAndCancelGivesEmpty) {
     QString prompt;
-    EXPECT_EQ(AnswerPrompt(PasswordPurpose::Close, QStringLiteral("Hemligt åäö"), "btOK", &prompt),
-              "Hemligt åäö"_cp);
+    EXPECT_EQ(AnswerPrompt(PasswordPurpose::Close, QStringLiteral("Hemligt åäö"), "btOK", &prompt), "Hemligt åäö"_cp);
     EXPECT_EQ(prompt, QStringLiteral("Ange lösenord för att stänga programmet."));
     EXPECT_EQ(AnswerPrompt(PasswordPurpose::Administer, QStringLiteral("typed"), "btCancel", &prompt), "");
     EXPECT_EQ(prompt, QStringLiteral("Ange lösenord för att administrera"));

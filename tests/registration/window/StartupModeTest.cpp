@@ -27,16 +27,11 @@ TEST_F(StartupMode, ModeTable) {
         ProgramMode mode;
     };
     const Case cases[] = {
-        {"", "", ProgramMode::Administrator},
-        {"", "Logoff", ProgramMode::Kiosk},
-        {"", "logout", ProgramMode::Kiosk},
-        {"", "LOGOFF", ProgramMode::Kiosk},
-        {"", "anything", ProgramMode::Administrator},
-        {"Hemligt", "hEMLIGT", ProgramMode::Administrator},
-        {"Hemligt", "", ProgramMode::Kiosk},
-        {"Hemligt", "Hemlig", ProgramMode::Kiosk},
-        {"Hemligt", "Logoff", ProgramMode::Kiosk},
-        {"Logoff", "Logoff", ProgramMode::Administrator},
+        {"", "", ProgramMode::Administrator},         {"", "Logoff", ProgramMode::Kiosk},
+        {"", "logout", ProgramMode::Kiosk},           {"", "LOGOFF", ProgramMode::Kiosk},
+        {"", "anything", ProgramMode::Administrator}, {"Hemligt", "hEMLIGT", ProgramMode::Administrator},
+        {"Hemligt", "", ProgramMode::Kiosk},          {"Hemligt", "Hemlig", ProgramMode::Kiosk},
+        {"Hemligt", "Logoff", ProgramMode::Kiosk},    {"Logoff", "Logoff", ProgramMode::Administrator},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecideMode(c.password, c.argument), c.mode) << '"' << c.password << "\" / \"" << c.argument << '"';
@@ -53,7 +48,6 @@ TEST_F(StartupMode, ResultTimerInterval) {
     EXPECT_EQ(ResultTimerInterval("0"), 3000);
     EXPECT_EQ(ResultTimerInterval("-4"), 3000);
 }
-
 
 TEST_F(StartupMode, RootThemePrefersPreindex) {
     Put("index.htm");

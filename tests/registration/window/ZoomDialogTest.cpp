@@ -7,9 +7,9 @@
 #include <QSlider>
 #include <vector>
 
+#include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/window/ZoomDialog.h"
-#include "registration/RegistrationState.h"
 
 namespace {
 

@@ -36,8 +36,9 @@ std::string Encipher(const Options& options, std::string plain) {
     for (std::size_t i = 0; i < options.values.ivText.size(); ++i)
         iv[i % 8] ^= static_cast<unsigned char>(options.values.ivText[i]);
     std::string cipher(plain.size(), '\0');
-    BF_cbc_encrypt(reinterpret_cast<const unsigned char*>(plain.data()), reinterpret_cast<unsigned char*>(cipher.data()),
-                   static_cast<long>(plain.size()), &key, iv, BF_ENCRYPT);
+    BF_cbc_encrypt(reinterpret_cast<const unsigned char*>(plain.data()),
+                   reinterpret_cast<unsigned char*>(cipher.data()), static_cast<long>(plain.size()), &key, iv,
+                   BF_ENCRYPT);
     return cipher;
 }
 
@@ -58,11 +59,11 @@ std::string MakePackage(const Options& options, const std::vector<Entry>& entrie
         std::string stored = entry.form == Entry::Form::Raw ? entry.data : Deflate(entry.data);
         if (entry.form == Entry::Form::Damaged) stored[stored.size() / 2] ^= 0x5A;
         if (entry.form == Entry::Form::CutShort) stored.resize(stored.size() / 2);
-        const std::string line = entry.line ? *entry.line
-                                            : entry.name + "\t" + std::to_string(dataArea.size()) + "\t" +
-                                                  std::to_string(stored.size()) + "\t0\t" +
-                                                  std::to_string(entry.data.size()) + "\t" + entry.created + "\t" +
-                                                  entry.written + "\t" + entry.accessed;
+        const std::string line = entry.line
+                                     ? *entry.line
+                                     : entry.name + "\t" + std::to_string(dataArea.size()) + "\t" +
+                                           std::to_string(stored.size()) + "\t0\t" + std::to_string(entry.data.size()) +
+                                           "\t" + entry.created + "\t" + entry.written + "\t" + entry.accessed;
         table += line + "\r\n";
         dataArea += stored;
     }

@@ -21,8 +21,12 @@ struct Entry {
     };
     Entry(std::string name, std::string data, Form form = Form::Deflated, std::string created = {},
           std::string written = {}, std::string accessed = {})
-        : name(std::move(name)), data(std::move(data)), form(form), created(std::move(created)),
-          written(std::move(written)), accessed(std::move(accessed)) {}
+        : name(std::move(name)),
+          data(std::move(data)),
+          form(form),
+          created(std::move(created)),
+          written(std::move(written)),
+          accessed(std::move(accessed)) {}
     /// An entry given by its table line alone (an empty entry's stream still goes into the data
     /// area).
     static Entry WithLine(std::string line) {
@@ -41,8 +45,8 @@ struct Entry {
 struct Options {
     services::PackageValues values;  // check text, key material and IV text of the packer
     std::string password;
-    std::string stub;    // bytes before the lead-in (a 59000-byte program stub)
-    std::string leadIn;  // bytes before the marker
+    std::string stub;                  // bytes before the lead-in (a 59000-byte program stub)
+    std::string leadIn;                // bytes before the marker
     std::optional<std::string> table;  // set: the table of contents as given
     bool endMark = true;               // the byte 255 after the table
     std::string afterBody;             // bytes appended to the enciphered body

@@ -50,15 +50,59 @@ window.external = {
 )JS";
 
 // The page commands a page may send.
-const std::set<QString> kPageCommands = {
-    "Admin", "Close", "Version", "AppTitle", "CurrentURL", "IsThisFirstPage", "IsThisPrePage", "ThemeLogo",
-    "ThemeUrl", "Alarm", "LogoSettings", "Log", "GetVal", "GetPostVal", "AutoComplete", "Translate", "Direction",
-    "GoResultPage", "GoPage", "UseCheckHits", "CheckHits", "Themes", "ArendeList", "ArendeNames", "Must",
-    "Capital", "Case", "Auto", "MottagMustExist", "Displayname", "FieldInfo", "LastGroup", "Message",
-    "PhotoMethod", "WizVersion", "SignatureMethod", "ImportPhoto", "ImportSignature", "Restart", "Done",
-    "Languages", "SetLanguage", "SetLanguageNoInit", "CurrentLanguage", QString::fromUtf8("Rövarspråk"),
-    QString::fromUtf8("AvRövarspråk"), "ReaderEvent", "LanguageImage", "Keyboard", "NumericKeyboard",
-    "CheckoutImage", "CheckoutEvent", "CheckoutResult"};
+const std::set<QString> kPageCommands = {"Admin",
+                                         "Close",
+                                         "Version",
+                                         "AppTitle",
+                                         "CurrentURL",
+                                         "IsThisFirstPage",
+                                         "IsThisPrePage",
+                                         "ThemeLogo",
+                                         "ThemeUrl",
+                                         "Alarm",
+                                         "LogoSettings",
+                                         "Log",
+                                         "GetVal",
+                                         "GetPostVal",
+                                         "AutoComplete",
+                                         "Translate",
+                                         "Direction",
+                                         "GoResultPage",
+                                         "GoPage",
+                                         "UseCheckHits",
+                                         "CheckHits",
+                                         "Themes",
+                                         "ArendeList",
+                                         "ArendeNames",
+                                         "Must",
+                                         "Capital",
+                                         "Case",
+                                         "Auto",
+                                         "MottagMustExist",
+                                         "Displayname",
+                                         "FieldInfo",
+                                         "LastGroup",
+                                         "Message",
+                                         "PhotoMethod",
+                                         "WizVersion",
+                                         "SignatureMethod",
+                                         "ImportPhoto",
+                                         "ImportSignature",
+                                         "Restart",
+                                         "Done",
+                                         "Languages",
+                                         "SetLanguage",
+                                         "SetLanguageNoInit",
+                                         "CurrentLanguage",
+                                         QString::fromUtf8("Rövarspråk"),
+                                         QString::fromUtf8("AvRövarspråk"),
+                                         "ReaderEvent",
+                                         "LanguageImage",
+                                         "Keyboard",
+                                         "NumericKeyboard",
+                                         "CheckoutImage",
+                                         "CheckoutEvent",
+                                         "CheckoutResult"};
 
 class RecordingPage : public QWebEnginePage {
 public:
@@ -156,7 +200,9 @@ protected:
     static void Type(const QString& text) {
         Eval(QStringLiteral("(function (t) { var el = document.querySelector('#wizForm input');"
                             "el.focus(); el.value = t; el.dispatchEvent(new Event('input', {bubbles: true})); })(%1)")
-                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+                          .mid(1)
+                          .chopped(1)));
     }
 
     static void Click(const QString& selector) {
@@ -164,7 +210,8 @@ protected:
     }
 
     static QString Text(const QString& selector) {
-        return Eval(QStringLiteral("(function () { var e = document.querySelector('%1'); return e ? e.textContent : null; })()")
+        return Eval(QStringLiteral(
+                        "(function () { var e = document.querySelector('%1'); return e ? e.textContent : null; })()")
                         .arg(selector))
             .toString();
     }
@@ -225,7 +272,8 @@ TEST_F(DefaultThemeScript, HostSuggestionsAreDebouncedAndPickedWithTheirId) {
     Type(QStringLiteral("Anna"));
     Click(QStringLiteral("#btNext"));
     Click(QStringLiteral("#btNext"));
-    ASSERT_EQ(Eval(QStringLiteral("document.activeElement.getAttribute('role')")).toString(), QStringLiteral("combobox"));
+    ASSERT_EQ(Eval(QStringLiteral("document.activeElement.getAttribute('role')")).toString(),
+              QStringLiteral("combobox"));
 
     // A burst of keys: one question, for the last text. An answer of "-1" shows nothing.
     Eval(QStringLiteral("window.__answers['AutoComplete'] = '-1'"));
@@ -234,7 +282,8 @@ TEST_F(DefaultThemeScript, HostSuggestionsAreDebouncedAndPickedWithTheirId) {
         Wait(60);
     }
     Wait(500);
-    EXPECT_EQ(CallsOf(QStringLiteral("AutoComplete")), QStringList{QStringLiteral("AutoComplete:fld=Mottagare;val=Ber;")});
+    EXPECT_EQ(CallsOf(QStringLiteral("AutoComplete")),
+              QStringList{QStringLiteral("AutoComplete:fld=Mottagare;val=Ber;")});
     EXPECT_EQ(Eval(QStringLiteral("document.querySelector('.suggestions').hidden")), QVariant(true));
 
     Eval(QStringLiteral("window.__answers['AutoComplete'] = 'Berit Holm, Ekonomi;;;42\\r\\nBo Ek, IT;;;7\\r\\n'"));
@@ -243,8 +292,9 @@ TEST_F(DefaultThemeScript, HostSuggestionsAreDebouncedAndPickedWithTheirId) {
     EXPECT_EQ(CallsOf(QStringLiteral("AutoComplete")).size(), 2);
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('.suggestions li').length")).toInt(), 2);
     // Esc closes the list without starting over.
-    Eval(QStringLiteral("(function () { var el = document.activeElement; var o = {key: 'Escape', bubbles: true};"
-                        "el.dispatchEvent(new KeyboardEvent('keydown', o)); el.dispatchEvent(new KeyboardEvent('keyup', o)); })()"));
+    Eval(QStringLiteral(
+        "(function () { var el = document.activeElement; var o = {key: 'Escape', bubbles: true};"
+        "el.dispatchEvent(new KeyboardEvent('keydown', o)); el.dispatchEvent(new KeyboardEvent('keyup', o)); })()"));
     EXPECT_EQ(Eval(QStringLiteral("document.querySelector('.suggestions').hidden")), QVariant(true));
     EXPECT_TRUE(CallsOf(QStringLiteral("Restart")).isEmpty());
     Type(QStringLiteral("Beri"));
@@ -293,27 +343,32 @@ TEST_F(DefaultThemeScript, PictureStepsFollowTheCaptureMethods) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(Load(QStringLiteral("index.htm"),
-                         QStringLiteral("window.__preset = {'GetVal:Fields': 'Namn;Image;confirm', 'PhotoMethod': '%1',"
-                                        "'SignatureMethod': '%2', 'ImportPhoto': '%3photo.jpg',"
-                                        "'ImportSignature': '%3signature.jpg', 'GetVal:SignatureButton': 'Skriv under'};")
-                             .arg(QString::fromUtf8(row.photoMethod), QString::fromUtf8(row.signatureMethod),
-                                  QString::fromStdString(folder.path()))));
+        ASSERT_TRUE(
+            Load(QStringLiteral("index.htm"),
+                 QStringLiteral("window.__preset = {'GetVal:Fields': 'Namn;Image;confirm', 'PhotoMethod': '%1',"
+                                "'SignatureMethod': '%2', 'ImportPhoto': '%3photo.jpg',"
+                                "'ImportSignature': '%3signature.jpg', 'GetVal:SignatureButton': 'Skriv under'};")
+                     .arg(QString::fromUtf8(row.photoMethod), QString::fromUtf8(row.signatureMethod),
+                          QString::fromStdString(folder.path()))));
         EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('#wizProgress li').length")).toInt(),
                   2 + row.steps.size());
         Type(QStringLiteral("Anna"));
         Click(QStringLiteral("#btNext"));
         for (const QString& kind : row.steps) {
             SCOPED_TRACE(kind.toStdString());
-            EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo').classList.contains('%1')").arg(kind)),
-                      QVariant(true));
+            EXPECT_EQ(
+                Eval(QStringLiteral("document.querySelector('#wizForm .photo').classList.contains('%1')").arg(kind)),
+                QVariant(true));
             if (kind == QStringLiteral("signature")) {
                 EXPECT_EQ(Text(QStringLiteral("#wizForm .photo button")), QStringLiteral("Skriv under"));
             }
             EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').hidden")), QVariant(true));
             Click(QStringLiteral("#wizForm .photo button"));
             EXPECT_EQ(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').hidden")), QVariant(false));
-            EXPECT_NE(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').src")).toString().indexOf(kind + QStringLiteral(".jpg")), -1);
+            EXPECT_NE(Eval(QStringLiteral("document.querySelector('#wizForm .photo img').src"))
+                          .toString()
+                          .indexOf(kind + QStringLiteral(".jpg")),
+                      -1);
             Click(QStringLiteral("#btNext"));
         }
         Click(QStringLiteral("#btNext"));
@@ -338,20 +393,25 @@ TEST_F(DefaultThemeScript, Screenshots) {
         // The [HTML] texts of the shipped language file stand in for the page state.
         const std::string file = std::string(ORVANTA_SOURCE_DIR) + "/dist/System/" + shot.language + ".txt";
         const std::string bytes = testsupport::ReadFileBytes(file);
-        QString answers = QStringLiteral("window.__preset = {}; window.__preset['CurrentLanguage'] = '%1';").arg(QString::fromUtf8(shot.language));
+        QString answers = QStringLiteral("window.__preset = {}; window.__preset['CurrentLanguage'] = '%1';")
+                              .arg(QString::fromUtf8(shot.language));
         bool inHtml = false;
-        for (const QString& line : QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).split(QStringLiteral("\r\n"))) {
-            if (line.startsWith(u'[')) inHtml = line == QStringLiteral("[HTML]");
+        for (const QString& line :
+             QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).split(QStringLiteral("\r\n"))) {
+            if (line.startsWith(u'['))
+                inHtml = line == QStringLiteral("[HTML]");
             else if (inHtml && line.contains(u'='))
                 answers += QStringLiteral("window.__preset['GetVal:%1'] = %2;")
                                .arg(line.section(u'=', 0, 0),
-                                    QString::fromUtf8(QJsonDocument(QJsonArray{line.section(u'=', 1)}).toJson(QJsonDocument::Compact))
+                                    QString::fromUtf8(
+                                        QJsonDocument(QJsonArray{line.section(u'=', 1)}).toJson(QJsonDocument::Compact))
                                         .mid(1)
                                         .chopped(1));
         }
         s_view->resize(shot.width, shot.height);
         ASSERT_TRUE(Load(QStringLiteral("index.htm"), answers));
-        const QString prefix = folder + QStringLiteral("/%1-%2x%3").arg(QString::fromUtf8(shot.language)).arg(shot.width).arg(shot.height);
+        const QString prefix =
+            folder + QStringLiteral("/%1-%2x%3").arg(QString::fromUtf8(shot.language)).arg(shot.width).arg(shot.height);
         Wait(200);
         const QImage first = s_view->grab().toImage();
         EXPECT_EQ(first.width(), shot.width);

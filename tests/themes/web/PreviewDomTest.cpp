@@ -95,7 +95,7 @@ TEST_F(PreviewDom, ReadsComeFromThePageFiles) {
               "progid:DXImageTransform.Microsoft.Gradient(GradientType=0, StartColorStr='#00FF0000', "
               "EndColorStr='#FFFF0000')");
     EXPECT_EQ(GetRuleStyleValue("body", "backgroundColor", s_page), "#FFFFFF");  // as stored, not as shown
-    EXPECT_EQ(GetRuleStyleValue("body", "margin", s_page), "");                   // not a style the editor reads
+    EXPECT_EQ(GetRuleStyleValue("body", "margin", s_page), "");                  // not a style the editor reads
     EXPECT_TRUE(BodyHasCall("logo", s_page));
     EXPECT_EQ(GetBodyCallArgs("Logo", s_page, false), "file=a.png\theight=33\t");
     EXPECT_TRUE(DocumentContainsText("V\xE4lkommen", s_page));

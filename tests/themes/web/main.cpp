@@ -1,5 +1,6 @@
-#include <QApplication>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <QApplication>
 
 #include "tests/support/TestSupport.h"
 

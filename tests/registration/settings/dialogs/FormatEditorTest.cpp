@@ -11,8 +11,8 @@
 
 #include "core/Cp1252.h"
 #include "core/qt/QtText.h"
-#include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/settings/SettingsDialogModel.h"
+#include "registration/settings/dialogs/FormatEditor.h"
 
 using namespace registration;
 using namespace core::literals;

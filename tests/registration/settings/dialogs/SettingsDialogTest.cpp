@@ -14,9 +14,9 @@
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
+#include "registration/RegistrationState.h"
 #include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/settings/dialogs/SettingsDialog.h"
-#include "registration/RegistrationState.h"
 
 using namespace registration;
 using namespace core::literals;
