@@ -3,7 +3,6 @@
 #include "printing/engine/LayoutRenderer.h"
 
 #include <QPainter>
-#include <QPolygon>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +16,7 @@
 #include "printing/engine/LayoutExpressions.h"
 #include "printing/engine/LayoutFonts.h"
 #include "printing/engine/RenderPass.h"
+#include "printing/engine/ShapeDrawing.h"
 #include "printing/engine/TextLayout.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutLine.h"
@@ -86,21 +86,6 @@ bool NeedsShadow(const RenderContext& context, const std::vector<LayoutObject>& 
         }
     }
     return false;
-}
-
-// The pixels of a 1-pixel line from From towards To, To itself left out; a pixel halfway between
-// two rows (or columns) takes the one nearer the start.
-QPolygon LinePixels(QPoint from, QPoint to) {
-    QPolygon pixels;
-    const int dx = to.x() - from.x(), dy = to.y() - from.y();
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    auto part = [steps](int delta, int i) {
-        const long long t = static_cast<long long>(delta) * i;
-        const long long magnitude = (2 * std::llabs(t) + steps - 1) / (2LL * steps);
-        return static_cast<int>(t < 0 ? -magnitude : magnitude);
-    };
-    for (int i = 0; i < steps; ++i) pixels << QPoint(from.x() + part(dx, i), from.y() + part(dy, i));
-    return pixels;
 }
 
 std::string RemoveDataMarkers(std::string_view name) {
@@ -416,22 +401,8 @@ void LayoutRenderer::PaintTextRun(QPainter& painter, const TextStyle& style, con
     if (wordWrap) {
         DrawWrappedText(painter, box, text, style.angle, style.align, style.valign);
     } else {
-        const QFontMetrics metrics(style.font);
         const QPoint origin = TextReferencePoint(box, style.RunWidth(text), style.angle, style.align);
-        painter.translate(origin);
-        painter.rotate(-style.angle);
-        const QString run = core::CpToQString(text);
-        if (style.charExtra == 0) {
-            painter.drawText(0, metrics.ascent(), run);
-        } else {
-            // Qt scales a font's letter spacing with the device resolution, so the extra space
-            // goes in character by character, in device pixels.
-            int x = 0;
-            for (const QChar c : run) {
-                painter.drawText(x, metrics.ascent(), QString(c));
-                x += metrics.horizontalAdvance(c) + style.charExtra;
-            }
-        }
+        PaintTextRunAt(painter, origin, style.angle, text, style.charExtra);
     }
     painter.restore();
 }
@@ -465,19 +436,11 @@ void LayoutRenderer::DrawShapeObject(Pass& pass, const LayoutObject& object, con
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
     auto drawLine = [&](QPoint from, QPoint to) {
-        if (!pen) return;
-        if (penWidth == 1) {
-            painter.setPen(QPen(*pen, 1));
-            painter.drawPoints(LinePixels(from, to));
-        } else {
-            painter.setPen(QPen(*pen, penWidth, Qt::SolidLine, Qt::FlatCap));
-            painter.drawLine(from, to);
-        }
+        if (pen) DrawShapeLine(painter, from, to, *pen, penWidth);
     };
+    const std::optional<QBrush> fillBrush = brush ? std::optional<QBrush>(*brush) : std::nullopt;
     if (kindText == layoutvalue::kShapeEllipse) {
-        painter.setPen(pen ? QPen(*pen, penWidth) : QPen(Qt::NoPen));
-        painter.setBrush(brush ? QBrush(*brush) : QBrush(Qt::NoBrush));
-        if (w > 0 && h > 0) painter.drawEllipse(pen ? QRect(x, y, w - 1, h - 1) : QRect(x, y, w, h));
+        DrawShapeEllipse(painter, box, pen, penWidth, fillBrush);
     } else if (kindText == layoutvalue::kShapeHorizontalLine) {
         drawLine({x, y + h / 2}, {x + w, y + h / 2});
     } else if (kindText == layoutvalue::kShapeVerticalLine) {
@@ -486,17 +449,8 @@ void LayoutRenderer::DrawShapeObject(Pass& pass, const LayoutObject& object, con
         drawLine({x, y}, {x + w, y + h});
     } else if (kindText == layoutvalue::kShapeRising) {
         drawLine({x, y + h}, {x + w, y});
-    } else if (w > 0 && h > 0) {
-        // Fill and outline cover columns x to x + w - 1 and rows y to y + h - 1; the outline is
-        // centred on the outermost pixels.
-        if (brush) painter.fillRect(QRect(x, y, w, h), *brush);
-        if (pen) {
-            const int inset = penWidth / 2;
-            painter.fillRect(QRect(x - inset, y - inset, w + penWidth - 1, penWidth), *pen);
-            painter.fillRect(QRect(x - inset, y + h - 1 - inset, w + penWidth - 1, penWidth), *pen);
-            painter.fillRect(QRect(x - inset, y - inset, penWidth, h + penWidth - 1), *pen);
-            painter.fillRect(QRect(x + w - 1 - inset, y - inset, penWidth, h + penWidth - 1), *pen);
-        }
+    } else {
+        DrawShapeBox(painter, box, pen, penWidth, fillBrush);
     }
     painter.setBrush(Qt::NoBrush);
     if (translucent) {

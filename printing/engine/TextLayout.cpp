@@ -1,6 +1,7 @@
 #include "printing/engine/TextLayout.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
@@ -39,7 +40,65 @@ int LineX(int left, int width, int lineWidth, HAlign align) {
     return left;
 }
 
+int TabStopWidth(const QFontMetrics& metrics) { return std::max(1, 8 * metrics.averageCharWidth()); }
+
+// Walks the pieces of a line between its TABs, each TAB moving on to the next tab stop: Piece(x,
+// text) with x from the line's start; returns the line's width, extra space included.
+template <typename PieceFn>
+int WalkTabbedLine(const QFontMetrics& metrics, std::string_view line, int charExtra, PieceFn piece) {
+    int x = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        const std::string_view text =
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        piece(x, text);
+        x += TextWidth(metrics, text) + charExtra * static_cast<int>(text.size());
+        if (tab == std::string_view::npos) return x;
+        const int stop = TabStopWidth(metrics);
+        x = (x / stop + 1) * stop;
+        start = tab + 1;
+    }
+}
+
 }  // namespace
+
+void PaintTextRunAt(QPainter& painter, QPoint origin, int angle, std::string_view text, int charExtra) {
+    const QFontMetrics metrics(painter.font());
+    painter.save();
+    painter.translate(origin);
+    painter.rotate(-angle);
+    const QString run = core::CpToQString(text);
+    if (charExtra == 0) {
+        painter.drawText(0, metrics.ascent(), run);
+    } else {
+        // Qt scales a font's letter spacing with the device resolution, so the extra space goes
+        // in character by character, in device pixels.
+        int x = 0;
+        for (const QChar c : run) {
+            painter.drawText(x, metrics.ascent(), QString(c));
+            x += metrics.horizontalAdvance(c) + charExtra;
+        }
+    }
+    painter.restore();
+}
+
+void DrawTextInBox(QPainter& painter, const QRect& box, std::string_view text, HAlign align, int charExtra) {
+    const QFontMetrics metrics(painter.font());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    int y = box.top();
+    for (const std::string& line : BreakAtBlanks(text, box.width(), metrics)) {
+        if (y >= box.bottom() + 1) break;
+        const int width = WalkTabbedLine(metrics, line, charExtra, [](int, std::string_view) {});
+        const int left = LineX(box.left(), box.width(), width, align);
+        WalkTabbedLine(metrics, line, charExtra, [&](int x, std::string_view piece) {
+            PaintTextRunAt(painter, QPoint(left + x, y), 0, piece, charExtra);
+        });
+        y += metrics.height();
+    }
+    painter.restore();
+}
 
 HAlign ParseHAlign(std::string_view value) {
     const std::string lower = core::LowerCaseAscii(value);

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 
@@ -37,6 +38,18 @@ std::string WrapTextToWidth(std::string_view text, int width, const QFontMetrics
 /// Lines of Text broken at blanks to fit Width (CR LF always breaks); a word wider than Width
 /// stays whole on its line. The blank a line breaks at is dropped.
 std::vector<std::string> BreakAtBlanks(std::string_view text, int width, const QFontMetrics& metrics);
+
+/// Draws Text as one line whose top-left lies at Origin, turned by Angle about Origin, with the
+/// painter's font and pen (and its background in opaque mode). CharExtra pixels (device pixels,
+/// whatever the resolution) go after every character.
+void PaintTextRunAt(QPainter& painter, QPoint origin, int angle, std::string_view text, int charExtra = 0);
+
+/// Draws Text into Box as the Windows text-drawing call does with word break, expand tabs and no
+/// prefix: lines broken at blanks (BreakAtBlanks; CR LF always breaks), spaced by the font
+/// height from the box's top, each aligned in the box by Align; a TAB moves on to the next stop
+/// every 8 average character widths from the line's start; everything cut to Box. CharExtra as
+/// for PaintTextRunAt.
+void DrawTextInBox(QPainter& painter, const QRect& box, std::string_view text, HAlign align, int charExtra = 0);
 
 /// Draws a word-wrapped text in Box with the painter's font and pen, turned by Angle about the
 /// box: top alignment breaks at blanks (lines spaced by the font height, aligned by Align, cut to

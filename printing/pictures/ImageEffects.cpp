@@ -15,23 +15,6 @@
 
 namespace printing {
 
-namespace {
-
-// "ImFx" = "Line": the line spacing in millimetres as rows of the work bitmap, by the object's
-// own height; 0 when there is no usable spacing.
-int LineRasterPeriod(std::string_view line, int workHeight) {
-    const double heightMm = core::GetTabbedParamFloat(layoutkey::kHeight, line, layoutdefault::kEffectHeightMm);
-    const double spaceMm =
-        core::GetTabbedParamFloat(layoutkey::kImageEffectLineSpace, line, layoutdefault::kEffectLineSpaceMm);
-    if (!(heightMm > 0) || !(spaceMm > 0)) return 0;
-    const double period = std::nearbyint(workHeight / (heightMm / spaceMm));
-    if (!(period >= 1)) return 0;
-    // A spacing beyond the picture draws no line; no wrap into a small spacing.
-    return period > workHeight ? workHeight + 1 : static_cast<int>(period);
-}
-
-}  // namespace
-
 std::string NormalizeObjectLine(std::string_view objectLine) {
     std::string out;
     std::size_t pos = 0;
@@ -62,34 +45,46 @@ bool LineNeedsEffects(std::string_view objectLine) {
 bool NeedsImageEffects(const LayoutImage& image) { return LineNeedsEffects(NormalizeObjectLine(image.hint)); }
 
 bool KeyPointToPixel(int position, const QImage& bitmap, int& x, int& y) {
-    if (position < 1 || position > 9 || bitmap.isNull()) return false;
+    return !bitmap.isNull() && KeyPointToPixel(position, bitmap.size(), x, y);
+}
+
+bool KeyPointToPixel(int position, QSize size, int& x, int& y) {
+    if (position < 1 || position > 9 || size.isEmpty()) return false;
     const int column = (position - 1) % 3;  // 0 left, 1 centre, 2 right
     const int row = (position - 1) / 3;     // 0 bottom, 1 middle, 2 top
-    const int w = bitmap.width(), h = bitmap.height();
+    const int w = size.width(), h = size.height();
     x = column == 0 ? 0 : column == 1 ? w / 2 : w - 1;
     y = row == 0 ? h - 1 : row == 1 ? h / 2 : 0;
     return true;
 }
 
-bool ApplyImageEffects(int left, int top, int width, const QImage& canvas, LayoutImage& image, int height) {
-    const std::string line = NormalizeObjectLine(image.hint);
-    if (!LineNeedsEffects(line) || width <= 0 || height <= 0) return false;
+int LineRasterPeriod(std::string_view line, int workHeight) {
+    const double heightMm = core::GetTabbedParamFloat(layoutkey::kHeight, line, layoutdefault::kEffectHeightMm);
+    const double spaceMm =
+        core::GetTabbedParamFloat(layoutkey::kImageEffectLineSpace, line, layoutdefault::kEffectLineSpaceMm);
+    if (!(heightMm > 0) || !(spaceMm > 0)) return 0;
+    const double period = std::nearbyint(workHeight / (heightMm / spaceMm));
+    if (!(period >= 1)) return 0;
+    // A spacing beyond the picture draws no line; no wrap into a small spacing.
+    return period > workHeight ? workHeight + 1 : static_cast<int>(period);
+}
 
-    QImage background = canvas.copy(left, top, width, height);
-    if (background.isNull()) return false;
-    MakeBitmap24(background);
-
+QImage StretchedWorkBitmap(const LayoutImage& image, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
     QImage work(width, height, QImage::Format_RGB32);
-    if (work.isNull()) return false;
+    if (work.isNull()) return {};
     work.fill(Qt::white);
     {
         QPainter painter(&work);
         DrawPicture(painter, image.picture, QRectF(0, 0, width, height), image.transparentColour);
     }
     MakeBitmap24(work);
-    std::optional<int> workKey;
-    bool result = true;
+    return work;
+}
 
+KeyColourStep ApplyKeyColourAndEffect(QImage& work, std::optional<int>& workKey, std::string_view line,
+                                      LineRasterRule rule) {
+    KeyColourStep step = KeyColourStep::NotAsked;
     const std::string trp = core::GetTabbedParamDef(layoutkey::kTransparent, line, layoutdefault::kTransparent);
     if (trp != layoutvalue::kNoTransparency) {
         int keyColour = -1;
@@ -98,7 +93,7 @@ bool ApplyImageEffects(int left, int top, int width, const QImage& canvas, Layou
         std::int32_t position = 0;
         if (trp.size() < 3 && core::IsInteger(trp) && core::TryStrToInt32(trp, &position)) {
             int x = 0, y = 0;
-            if (!KeyPointToPixel(position, work, x, y)) return false;
+            if (!KeyPointToPixel(position, work, x, y)) return KeyColourStep::BadPosition;
             keyColour = RgbToColor(reinterpret_cast<const QRgb*>(work.constScanLine(y))[x]);
             feather = static_cast<int>(
                 core::GetTabbedParamInt(layoutkey::kTransparentFeather, line, layoutdefault::kTransparentFeather));
@@ -108,7 +103,8 @@ bool ApplyImageEffects(int left, int top, int width, const QImage& canvas, Layou
         }
         const int tolerance = static_cast<int>(
             core::GetTabbedParamInt(layoutkey::kTransparentTolerance, line, layoutdefault::kTransparentTolerance));
-        result = MakeBitmapTransparent(work, keyColour, tolerance, feather, start, workKey);
+        step = MakeBitmapTransparent(work, keyColour, tolerance, feather, start, workKey) ? KeyColourStep::Applied
+                                                                                          : KeyColourStep::Failed;
     }
 
     const std::string effect = core::GetTabbedParam(layoutkey::kImageEffect, line);
@@ -121,9 +117,27 @@ bool ApplyImageEffects(int left, int top, int width, const QImage& canvas, Layou
                                                                            layoutdefault::kEffectLineThreshold));
             const int colour = core::HexToColor(
                 core::GetTabbedParamDef(layoutkey::kImageEffectLineColour, line, layoutdefault::kEffectLineColour));
-            ApplyLineRaster(work, threshold, period, colour, &workKey);
+            ApplyLineRaster(work, threshold, period, colour, &workKey, rule);
         }
     }
+    return step;
+}
+
+bool ApplyImageEffects(int left, int top, int width, const QImage& canvas, LayoutImage& image, int height,
+                       LineRasterRule rule) {
+    const std::string line = NormalizeObjectLine(image.hint);
+    if (!LineNeedsEffects(line) || width <= 0 || height <= 0) return false;
+
+    QImage background = canvas.copy(left, top, width, height);
+    if (background.isNull()) return false;
+    MakeBitmap24(background);
+
+    QImage work = StretchedWorkBitmap(image, width, height);
+    if (work.isNull()) return false;
+    std::optional<int> workKey;
+    const KeyColourStep step = ApplyKeyColourAndEffect(work, workKey, line, rule);
+    if (step == KeyColourStep::BadPosition) return false;
+    bool result = step != KeyColourStep::Failed;
 
     // The work bitmap over the card's background: its transparent parts let the background through.
     QImage composed = background;

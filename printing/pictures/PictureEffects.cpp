@@ -74,7 +74,8 @@ void GrayScaleBitmap(QImage& bitmap, std::optional<int>* transparentColour) {
     if (transparentColour && transparentColour->has_value()) *transparentColour = GrayOfColor(**transparentColour);
 }
 
-bool ApplyLineRaster(QImage& bitmap, int threshold, int period, int lineColor, std::optional<int>* transparentColour) {
+bool ApplyLineRaster(QImage& bitmap, int threshold, int period, int lineColor, std::optional<int>* transparentColour,
+                     LineRasterRule rule) {
     if (bitmap.isNull() || period < 1) return false;
     QImage source = bitmap;
     MakeBitmap24(source);
@@ -83,11 +84,12 @@ bool ApplyLineRaster(QImage& bitmap, int threshold, int period, int lineColor, s
     if (lines.isNull()) return false;
     lines.fill(Qt::white);
     const QRgb ink = ColorToRgb(lineColor);
+    const int lastRowWithBelow = rule == LineRasterRule::BelowInsidePicture ? h - 2 : h - 3;
     for (int r = period - 1; r < h; r += period) {
         const QRgb* src = reinterpret_cast<const QRgb*>(source.constScanLine(r));
         QRgb* here = reinterpret_cast<QRgb*>(lines.scanLine(r));
         QRgb* above = r > 0 ? reinterpret_cast<QRgb*>(lines.scanLine(r - 1)) : nullptr;
-        QRgb* below = r + 1 < h ? reinterpret_cast<QRgb*>(lines.scanLine(r + 1)) : nullptr;
+        QRgb* below = r <= lastRowWithBelow ? reinterpret_cast<QRgb*>(lines.scanLine(r + 1)) : nullptr;
         for (int x = 0; x < w; ++x) {
             here[x] = ink;
             if (RgbLuminance(src[x]) >= threshold) continue;

@@ -16,12 +16,19 @@ namespace printing {
 /// made 24-bit. A transparent colour, when given and set, becomes GrayOfColor of itself.
 void GrayScaleBitmap(QImage& bitmap, std::optional<int>* transparentColour = nullptr);
 
+/// Where a dark pixel of the line raster also sets the pixel below its row: the program's rule
+/// wherever that row lies inside the picture; the pad plug-in's rule only while the row is above
+/// the last two of the picture.
+enum class LineRasterRule { BelowInsidePicture, BelowAboveLastTwoRows };
+
 /// Replaces the bitmap by a white one of the same size with lines of LineColor on every row r
 /// where r % Period == Period - 1: one pixel where the source pixel's luminance is at least
-/// Threshold, else the pixel with the ones above and below (inside the picture). White becomes
-/// the transparent colour. False, nothing changed, for Period below 1 or an empty bitmap.
+/// Threshold, else the pixel with the ones above and below (above inside the picture, below by
+/// Rule). White becomes the transparent colour. False, nothing changed, for Period below 1 or an
+/// empty bitmap.
 bool ApplyLineRaster(QImage& bitmap, int threshold, int period, int lineColor,
-                     std::optional<int>* transparentColour = nullptr);
+                     std::optional<int>* transparentColour = nullptr,
+                     LineRasterRule rule = LineRasterRule::BelowInsidePicture);
 
 /// Mask (one byte per pixel, row by row, 1 = marked) of the pixels whose channels each differ from
 /// KeyColor's by at most Tolerance: with a Start, only the region connected to it through

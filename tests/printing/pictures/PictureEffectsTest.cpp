@@ -209,6 +209,32 @@ TEST(PictureEffects, LineRasterRows) {
     EXPECT_EQ(Hex(bitmap, 0, 4), "FF0000");
     EXPECT_EQ(Hex(bitmap, 0, 2), "FFFFFF");
     EXPECT_FALSE(ApplyLineRaster(bitmap, 127, 0, 0x0000FF, &key));
+
+    // The pixel below a dark pixel: the program sets it wherever that row is in the picture, the
+    // pad plug-in only while the line's row is above the last two (a 5-row picture).
+    const struct {
+        const char* name;
+        int period;
+        LineRasterRule rule;
+        std::vector<int> red;
+    } rules[] = {
+        {"program, line on row 2", 3, LineRasterRule::BelowInsidePicture, {1, 2, 3}},
+        {"plug-in, line on row 2", 3, LineRasterRule::BelowAboveLastTwoRows, {1, 2, 3}},
+        {"program, line on the second-last row", 4, LineRasterRule::BelowInsidePicture, {2, 3, 4}},
+        {"plug-in, line on the second-last row", 4, LineRasterRule::BelowAboveLastTwoRows, {2, 3}},
+        {"program, line on the last row", 5, LineRasterRule::BelowInsidePicture, {3, 4}},
+        {"plug-in, line on the last row", 5, LineRasterRule::BelowAboveLastTwoRows, {3, 4}},
+    };
+    for (const auto& row : rules) {
+        SCOPED_TRACE(row.name);
+        QImage dark = Filled(3, 5, Qt::black);
+        ASSERT_TRUE(ApplyLineRaster(dark, 127, row.period, 0x0000FF, nullptr, row.rule));
+        std::vector<int> red;
+        for (int y = 0; y < 5; ++y) {
+            if (Hex(dark, 1, y) == "FF0000") red.push_back(y);
+        }
+        EXPECT_EQ(red, row.red);
+    }
 }
 
 TEST(PictureEffects, LineRasterSkippedOrUnwrapped) {
