@@ -1,13 +1,18 @@
 // The five entries of the signature-pad plug-in (core/pad_plugin_abi.h). No exception leaves an
 // entry: each body catches everything, logs it and answers its failure result. The entries that
 // show a window run only on the program's UI thread.
+#include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "core/Cp1252.h"
+#include "core/GenericDll.h"
 #include "core/LogFile.h"
 #include "core/pad_plugin_abi.h"
 #include "core/ui/MessageBoxes.h"
 #include "core/ui/UiThread.h"
+#include "padplugin/capture/CaptureWindow.h"
 #include "padplugin/capture/JpegData.h"
 #include "padplugin/settings/PadSettings.h"
 
@@ -51,11 +56,23 @@ bool ReadyForWindows(const char* entry) {
 extern "C" {
 
 ORVANTA_PLUGIN_EXPORT orv_bool dll_ePad_GetSignature(const orv_short_text* fileName, char16_t** data) {
-    (void)fileName;
-    (void)data;
-    return Guarded("GetSignature", ORV_FALSE, [] {
+    return Guarded("GetSignature", ORV_FALSE, [&] {
         if (!ReadyForWindows("GetSignature")) return ORV_FALSE;
-        return ORV_FALSE;
+        const std::string target = fileName ? std::string(fileName->text, fileName->length) : std::string();
+        // Text mode hands the signature back through Data; file mode leaves it alone.
+        if (target.empty() && !data) {
+            core::LogMessage("ePad: GetSignature has no text variable to fill");
+            return ORV_FALSE;
+        }
+        std::string text = data && *data ? core::Utf16ToCp(std::u16string_view(*data)) : std::string();
+        if (!padplugin::ShowSignatureDialog(target, text)) return ORV_FALSE;
+        if (target.empty()) {
+            char16_t* answer = core::NewWideText(text);
+            if (!answer) return ORV_FALSE;
+            std::free(*data);
+            *data = answer;
+        }
+        return ORV_TRUE;
     });
 }
 
@@ -63,7 +80,7 @@ ORVANTA_PLUGIN_EXPORT int32_t dll_ePad_CreateSignatureAsJpegData(void) {
     return Guarded("CreateSignatureAsJpegData", int32_t{0}, [] {
         if (!ReadyForWindows("CreateSignatureAsJpegData")) return int32_t{0};
         padplugin::RefreshPadSettings();
-        return int32_t{0};
+        return static_cast<int32_t>(padplugin::ShowJpegSignatureDialog());
     });
 }
 
