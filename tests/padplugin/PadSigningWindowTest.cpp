@@ -38,6 +38,7 @@ void ClickOk(QWidget* window) { QTest::mouseClick(Child<QPushButton>(window, "Pa
 QImage Bitmap(QtSigningPad& pad, int width, int height) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(pad.GetAsBitmap(width, height, 0, 0, 0, bytes));
+    EXPECT_TRUE(bytes.size() > 28 && bytes[28] == 24) << "a 24-bit BMP";
     QImage picture;
     EXPECT_TRUE(picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"));
     return picture;
@@ -97,6 +98,7 @@ TEST(PadSigningWindow, StrokesFromMouseTouchAndStylusAreTakenOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QtSigningPad pad(nullptr);
+        pad.SetPenWidth(3);
         bool okBefore = true, okAfter = false;
         const int status = Sign(pad, [&](QWidget* window, QWidget* area) {
             okBefore = Child(window, "PadSigningOk")->isEnabled();
@@ -154,8 +156,6 @@ TEST(PadSigningWindow, PenWidthAndColourReachThePictures) {
     ASSERT_EQ(Sign(pad,
                    [](QWidget* window, QWidget* area) {
                        padtest::MouseStroke(area, {{64, 240}, {576, 240}});
-                       QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
-                       window->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/pad-signing-window.png"));
                        ClickOk(window);
                    }),
               0);
@@ -204,6 +204,7 @@ TEST(PadSigningWindow, ThePadsPictureShowsInTheAreaButNotInTheSignature) {
     shown.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 60; ++x) shown.setPixel(x, y, 0);
+    for (int x = 20; x < 300; ++x) shown.setPixel(x, 190, 0);  // a line to sign on
     QImage stored = shown;
     InvertMonoBitmap(stored);
     testsupport::TempDir folder;
@@ -213,9 +214,14 @@ TEST(PadSigningWindow, ThePadsPictureShowsInTheAreaButNotInTheSignature) {
     ASSERT_TRUE(pad.SetBackground("back.bmp", 0, 0, 320, 199, folder.path()));
     EXPECT_FALSE(pad.SetBackground("none.bmp", 0, 0, 320, 199, folder.path()));
     QImage area;
+    ASSERT_TRUE(pad.SetPenColor(0x800000));  // dark blue
     Sign(pad, [&](QWidget* window, QWidget* areaWidget) {
+        padtest::MouseStroke(areaWidget, {{80, 360}, {130, 250}, {170, 370}, {230, 260}, {300, 365}, {380, 300}});
         padtest::MouseStroke(areaWidget, {{300, 450}, {400, 450}});
         area = areaWidget->grab().toImage();
+        // For a person to look at: the signing window as the signer sees it.
+        QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+        window->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/pad-signing-window.png"));
         ClickOk(window);
     });
     ASSERT_FALSE(area.isNull());
@@ -224,6 +230,7 @@ TEST(PadSigningWindow, ThePadsPictureShowsInTheAreaButNotInTheSignature) {
     EXPECT_FALSE(Dark(area, 130, 30));
     EXPECT_FALSE(Dark(area, 200, 200));
     EXPECT_TRUE(Dark(area, 350, 450)) << "the stroke";
+    pad.SetPenWidth(3);
     const QImage signature = Bitmap(pad, 640, 480);
     EXPECT_FALSE(Dark(signature, 70, 30));
     EXPECT_TRUE(Dark(signature, 350, 450));
