@@ -57,7 +57,41 @@ int PageIndex(DbOptionPage page) {
 DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSelectDatabase"));
     setWindowTitle(Q("Databasanslutning"));
+    BuildMethodList();
+    BuildMethodPages(odbcNames);
+    BuildOptionPages();
 
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("btnOK"));
+    ok_->setDefault(true);
+    buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(methodPages_);
+    right->addWidget(optionPages_);
+    right->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(methods_);
+    top->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    resize(560, 300);
+
+    connect(methods_, &QListWidget::currentRowChanged, this, [this] { UpdatePages(); });
+    for (QLineEdit* edit : {path_, server_, database_, connectionString_})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdatePages(); });
+    connect(dataSource_, &QComboBox::currentIndexChanged, this, [this] { UpdatePages(); });
+
+    core::TranslateForm(this, "");
+    methods_->setCurrentRow(0);
+    UpdatePages();
+}
+
+void DbSelectDialog::BuildMethodList() {
     // The method list is built with all six methods, numbered by position; the last two are not
     // offered here.
     methods_ = new QListWidget(this);
@@ -73,8 +107,9 @@ DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidge
     delete methods_->takeItem(5);
     delete methods_->takeItem(4);
     methods_->setFixedWidth(150);
+}
 
-    // Method pages.
+void DbSelectDialog::BuildMethodPages(const std::vector<std::string>& odbcNames) {
     methodPages_ = new QStackedWidget(this);
     auto* filePage = new QWidget;
     filePage->setObjectName(QStringLiteral("File"));
@@ -118,8 +153,11 @@ DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidge
     ownRow->addWidget(change);
     (new QFormLayout(ownPage))->addRow(Q("Anslutningssträng"), ownRow);
     for (QWidget* page : {filePage, dsnPage, sqlPage, ownPage}) methodPages_->addWidget(page);
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(change, &QPushButton::clicked, this, [this] { EditConnectionString(); });
+}
 
-    // Option pages.
+void DbSelectDialog::BuildOptionPages() {
     optionPages_ = new QStackedWidget(this);
     auto* nilPage = new QWidget;
     nilPage->setObjectName(QStringLiteral("Nil"));
@@ -159,37 +197,6 @@ DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidge
     (new QFormLayout(excelPage))->addRow(excelFieldNames_);
     for (QWidget* page : {nilPage, dbPage, textPage, excelPage}) optionPages_->addWidget(page);
     optionPages_->setCurrentIndex(PageIndex(DbOptionPage::DB));
-
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_->setObjectName(QStringLiteral("btnOK"));
-    ok_->setDefault(true);
-    buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(methodPages_);
-    right->addWidget(optionPages_);
-    right->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(methods_);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(buttons);
-    resize(560, 300);
-
-    connect(methods_, &QListWidget::currentRowChanged, this, [this] { UpdatePages(); });
-    for (QLineEdit* edit : {path_, server_, database_, connectionString_})
-        connect(edit, &QLineEdit::textChanged, this, [this] { UpdatePages(); });
-    connect(dataSource_, &QComboBox::currentIndexChanged, this, [this] { UpdatePages(); });
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(change, &QPushButton::clicked, this, [this] { EditConnectionString(); });
-
-    core::TranslateForm(this, "");
-    methods_->setCurrentRow(0);
-    UpdatePages();
 }
 
 void DbSelectDialog::Load(const DbSelectState& state) {

@@ -31,6 +31,13 @@ public:
     void EditConnectionString();
 
 private:
+    /// The methods on the left: "Fil", "DSN (ODBC)", "MS SQL-Server", "Egen".
+    void BuildMethodList();
+    /// One page per method: the file with "Bläddra...", the data source, the server and database,
+    /// the connection string with "Ändra...".
+    void BuildMethodPages(const std::vector<std::string>& odbcNames);
+    /// The option pages: none, user and password, text file options, spreadsheet options.
+    void BuildOptionPages();
     void Browse();
 
     QListWidget* methods_;

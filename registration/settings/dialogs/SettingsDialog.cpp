@@ -124,7 +124,25 @@ QSpinBox* UpDown(const char* name, int value) {
 SettingsDialog::SettingsDialog(const SettingsExState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("dlgSettingsEx"));
     setWindowTitle(QStringLiteral("Inställningar"));
+    QGroupBox* data = BuildDataGroup();
+    QGroupBox* visit = BuildNewVisitGroup();
 
+    auto* layout = new QVBoxLayout(this);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(data, 3);
+    groups->addWidget(visit, 2);
+    layout->addLayout(groups);
+    const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    ConnectRowButtons();
+    UpdateFieldButtons();
+    UpdateErrandButtons();
+
+    core::TranslateForm(this, "");
+}
+
+QGroupBox* SettingsDialog::BuildDataGroup() {
     // "Uppgifter": the errands, the field grid and the autocomplete hits.
     auto* data = new QGroupBox(QStringLiteral("Uppgifter"), this);
     data->setObjectName(QStringLiteral("gbData"));
@@ -197,7 +215,10 @@ SettingsDialog::SettingsDialog(const SettingsExState& state, QWidget* parent) : 
     dataLayout->addWidget(fields_, 2, 0);
     dataLayout->addLayout(fieldButtons, 2, 1);
     dataLayout->addLayout(hitsRow, 3, 0, 1, 2);
+    return data;
+}
 
+QGroupBox* SettingsDialog::BuildNewVisitGroup() {
     // "Vid nytt besök": the flags, the result time and the host format.
     auto* visit = new QGroupBox(QStringLiteral("Vid nytt besök"), this);
     visit->setObjectName(QStringLiteral("gbNewVisit"));
@@ -243,15 +264,11 @@ SettingsDialog::SettingsDialog(const SettingsExState& state, QWidget* parent) : 
     visitLayout->addLayout(formatRow);
     visitLayout->addStretch(1);
     hostFormat_->setText(Q(FieldNamesToDisplayNames(state_.hostFormat, HostDisplayNames())));
+    connect(formatButton, &QToolButton::clicked, this, &SettingsDialog::EditHostFormat);
+    return visit;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(data, 3);
-    groups->addWidget(visit, 2);
-    layout->addLayout(groups);
-    const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
-    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
-
+void SettingsDialog::ConnectRowButtons() {
     // "Upp" and "Ner" step the selected row by -1 and +1.
     auto connectSteps = [this](QPushButton* up, QPushButton* down, std::function<int()> current,
                                void (SettingsDialog::*move)(int, int)) {
@@ -270,11 +287,6 @@ SettingsDialog::SettingsDialog(const SettingsExState& state, QWidget* parent) : 
     connect(fields_, &QTableWidget::currentCellChanged, this, &SettingsDialog::UpdateFieldButtons);
     connect(fields_, &QTableWidget::cellChanged, this, &SettingsDialog::FieldItemChanged);
     connect(fields_, &QTableWidget::cellClicked, this, &SettingsDialog::FieldCellClicked);
-    connect(formatButton, &QToolButton::clicked, this, &SettingsDialog::EditHostFormat);
-    UpdateFieldButtons();
-    UpdateErrandButtons();
-
-    core::TranslateForm(this, "");
 }
 
 void SettingsDialog::FillFieldGrid() {

@@ -10,6 +10,7 @@
 #include "registration/settings/SettingsDialogModel.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,6 +39,12 @@ public:
     void EditHostFormat();
 
 private:
+    /// "Uppgifter": the errand list, the field grid with their "Upp"/"Ner" buttons, the autocomplete hits.
+    QGroupBox* BuildDataGroup();
+    /// "Vid nytt besök": the new-visit flags, the result time and the host format.
+    QGroupBox* BuildNewVisitGroup();
+    /// "Upp", "Ner" and the rows' changes of the errand list and the field grid.
+    void ConnectRowButtons();
     void FillFieldGrid();
     void FieldItemChanged(int row, int column);
     void FieldCellClicked(int row, int column);
