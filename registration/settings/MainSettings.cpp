@@ -1,6 +1,8 @@
 #include "registration/settings/MainSettings.h"
 
 #include <filesystem>
+#include <type_traits>
+#include <variant>
 
 #include "core/Cp1252.h"
 #include "core/ItemLists.h"
@@ -31,30 +33,239 @@ constexpr std::string_view kImportImage = "Import image";
 constexpr std::string_view kLooks = "Utseende";
 constexpr std::string_view kAlarmList = "Alarm list";
 
-constexpr std::string_view kDefaultFieldOrder = "Namn;Foretag;Personnr;Nr;Regnr;Extra;Extra2;Mottagare";
-constexpr std::string_view kDefaultCapture = "Method=4";
+constexpr std::string_view kExtraFields = "ExtraFields";  // older versions' field flags, see ConvertExtraFields
+
+// Where a key's value lives in memory.
+struct Targets {
+    MainSettings& app;
+    RegistrationSettings& reg;
+    DatabaseSettings& database;
+};
+// The settings as their member initializers make them: every key's default.
+Targets& Defaults() {
+    static MainSettings app;
+    static RegistrationSettings reg;
+    static DatabaseSettings database;
+    static Targets defaults{app, reg, database};
+    return defaults;
+}
+
+using ValueRef = std::variant<bool*, int*, double*, std::string*>;
+using Bound = ValueRef (*)(Targets&);
+
+template <auto Member>
+struct MemberOf;
+template <typename Part, typename Value, Value Part::*Member>
+struct MemberOf<Member> {
+    using PartType = Part;
+};
+// The member as a value reference into any Targets.
+template <auto Member>
+ValueRef Bind(Targets& targets) {
+    using Part = typename MemberOf<Member>::PartType;
+    if constexpr (std::is_same_v<Part, MainSettings>)
+        return &(targets.app.*Member);
+    else if constexpr (std::is_same_v<Part, RegistrationSettings>)
+        return &(targets.reg.*Member);
+    else
+        return &(targets.database.*Member);
+}
+
+// How a value is stored.
+enum class Form {
+    Plain,      // a text as it stands; a flag "1"/"0", a whole number in decimal, a float by Delphi's
+                // FloatToStr with ","
+    List,       // ";" between items in the file, TAB in memory; the default compared in the stored form
+    Tabbed,     // the same through the store's tabbed routines
+    Path,       // relative to the program folder in the file, absolute in memory
+    Encrypted,  // enciphered in the file, plain in memory
+};
+
+enum class Written {
+    AtClose,       // by every close
+    Never,         // read only
+    AdminMode,     // only in administrator mode (the flag-bar position)
+    WithIoPlugin,  // only with the I/O plug-in present (the old alarm keys)
+};
+
+// One key of the settings file. The table below lists every key the two batches read or write,
+// in the order the close writes them (a key missing from the file is appended in that order).
+// A key's default is its member's initializer, so each default is declared once, in MainSettings.h
+// or RegistrationSettings.h.
+struct SettingKey {
+    std::string_view section;
+    std::string_view key;
+    Bound member;  // nullptr: not held in memory (valueOf gives what is written)
+    Form form = Form::Plain;
+    Written written = Written::AtClose;
+    std::string (*keyOf)() = nullptr;      // a key named at run time (key is then empty)
+    std::string (*defaultOf)() = nullptr;  // a default known only at run time
+    std::string (*valueOf)() = nullptr;    // written, never read: the value of another part
+
+    std::string Name() const { return keyOf ? keyOf() : std::string(key); }
+};
+
+std::string HtmlFolder() { return themes::SystemFolderPath(); }
+std::string ReaderFolderDefault() { return core::ProgramFolder() + "reader/"; }
+
+const SettingKey kKeys[] = {
+    {kDatabase, "Namn", Bind<&DatabaseSettings::name>, Form::Path},
+    {kDatabase, "Login", Bind<&DatabaseSettings::login>},
+    {kDatabase, "Lösenord"_cp, Bind<&DatabaseSettings::password>, Form::Encrypted},
+    {kPaths, "Layout", Bind<&MainSettings::layoutFolder>, Form::Path},
+    {kSettings, "HtmlDir", nullptr, Form::Path, Written::AtClose, nullptr, nullptr, HtmlFolder},
+    {kSettings, "Password", Bind<&MainSettings::password>, Form::Encrypted},
+    {kSettings, "Result time", Bind<&MainSettings::resultTime>},
+    {kSettings, "Recipient field format", Bind<&MainSettings::recipientFieldFormat>},
+    {kSettings, "Language Order", Bind<&MainSettings::languageOrder>, Form::List},
+    {kSettings, "FieldOrder", Bind<&RegistrationSettings::fieldOrder>, Form::List},
+    {kSettings, "ActiveFields", Bind<&RegistrationSettings::activeFields>, Form::List},
+    {kSettings, "Capitals", Bind<&MainSettings::capitals>, Form::List},
+    {kSettings, "Must not be empty", Bind<&MainSettings::mustNotBeEmpty>, Form::List},
+    {kSettings, "AutoComplete", Bind<&MainSettings::autoComplete>, Form::List},
+    {kSettings, "RegArende", Bind<&RegistrationSettings::regArende>, Form::Tabbed},
+    {kSettings, "Printer", Bind<&MainSettings::printer>},
+    {kSettings, "Vänsterkant"_cp, Bind<&MainSettings::leftOffset>},
+    {kSettings, "Överkant"_cp, Bind<&MainSettings::topOffset>},
+    {kSettings, "Orientering", Bind<&MainSettings::orientation>},
+    {kSettings, "Layout", Bind<&MainSettings::layout>},
+    {kSettings, "Optional printer", Bind<&MainSettings::optionalPrinter>, Form::List},
+    {kSettings, "RegCheckin", Bind<&RegistrationSettings::regCheckin>},
+    {kSettings, "RegValidTo", Bind<&RegistrationSettings::regValidTo>},
+    {kSettings, "RegIncomplete", Bind<&RegistrationSettings::regIncomplete>},
+    {kSettings, "MottagMustExist", Bind<&MainSettings::mottagMustExist>},
+    {kSettings, "MustBePreBooked", Bind<&RegistrationSettings::mustBePreBooked>},
+    {kSettings, "CheckIfVisitorFound", Bind<&RegistrationSettings::checkIfVisitorFound>},
+    {kSettings, "Buttons Relative Pos", Bind<&MainSettings::buttonsRelativePos>, Form::Plain, Written::AdminMode},
+    {kSettings, "Buttons Left", Bind<&MainSettings::buttonsLeft>, Form::Plain, Written::AdminMode},
+    {kSettings, "Buttons Top", Bind<&MainSettings::buttonsTop>, Form::Plain, Written::AdminMode},
+    {kInput, "Autocomplete hits", Bind<&RegistrationSettings::autocompleteHits>},
+    {kAppearance, "Wizard", Bind<&MainSettings::wizard>},
+    {kAppearance, "Wizard list", Bind<&MainSettings::wizardList>, Form::Tabbed},
+    {kAppearance, "Zoom", Bind<&MainSettings::zoom>},
+    {kImportImage, "Common", Bind<&MainSettings::captureCommon>, Form::List},
+    {kImportImage, "Photo", Bind<&MainSettings::capturePhoto>, Form::List},
+    {kImportImage, "Signature", Bind<&MainSettings::captureSignature>, Form::List},
+    {kLooks, {}, Bind<&MainSettings::readerList>, Form::Plain, Written::AtClose, ReaderListKey},
+    {kSettings, "UseConfirm", Bind<&MainSettings::useConfirm>},
+    {kSettings, "UseAlertVisitor", Bind<&MainSettings::useAlertVisitor>},
+    {kAlarmList, "Printer", Bind<&MainSettings::alarmPrinter>, Form::Plain, Written::WithIoPlugin},
+    {kAlarmList, "Left", Bind<&MainSettings::alarmLeft>, Form::Plain, Written::WithIoPlugin},
+    {kAlarmList, "Top", Bind<&MainSettings::alarmTop>, Form::Plain, Written::WithIoPlugin},
+    {kAlarmList, "Orientation", Bind<&MainSettings::alarmOrientation>, Form::Plain, Written::WithIoPlugin},
+    {kAlarmList, "Layout", Bind<&MainSettings::alarmLayout>, Form::Plain, Written::WithIoPlugin},
+    // Read only.
+    {kSpecial, "Close after register", Bind<&MainSettings::closeAfterRegister>, Form::Plain, Written::Never},
+    {kSpecial, "Close on cancel", Bind<&MainSettings::closeOnCancel>, Form::Plain, Written::Never},
+    {kSpecial, "Close on idle", Bind<&MainSettings::closeOnIdle>, Form::Plain, Written::Never},
+    {kSpecial, "Alert On Print", Bind<&MainSettings::alertOnPrint>, Form::Plain, Written::Never},
+    {kSpecial, "All Readers Are Adam", Bind<&MainSettings::allReadersAreAdam>, Form::Plain, Written::Never},
+    {kSpecial, "NoName", Bind<&MainSettings::noName>, Form::Plain, Written::Never},
+    {kSpecial, "Notice Timeout Group", Bind<&MainSettings::noticeTimeoutGroup>, Form::Plain, Written::Never},
+    {kSpecial, "Notice Timeout Recipient", Bind<&MainSettings::noticeTimeoutRecipient>, Form::Plain, Written::Never},
+    {kSpecial, "Alert", Bind<&MainSettings::alert>, Form::Plain, Written::Never},
+    {kSettings, "Show Checkout Result", Bind<&MainSettings::showCheckoutResult>, Form::Plain, Written::Never},
+    {kPaths, "Läsare"_cp, Bind<&MainSettings::readerFolder>, Form::Plain, Written::Never, nullptr, ReaderFolderDefault},
+    {kSettings, "WiFi", Bind<&MainSettings::wifi>, Form::Tabbed, Written::Never},
+    {kSettings, "WiFi Auto", Bind<&MainSettings::wifiAuto>, Form::Plain, Written::Never},
+    {kSettings, "WiFi Silent", Bind<&MainSettings::wifiSilent>, Form::Plain, Written::Never},
+    {kSettings, "WiFi Use Thread", Bind<&MainSettings::wifiUseThread>, Form::Plain, Written::Never},
+    {kSettings, "WiFi Delete User Version2", Bind<&MainSettings::wifiDeleteUserVersion2>, Form::Plain, Written::Never},
+    {kSettings, "WiFi Always Alert", Bind<&MainSettings::wifiAlwaysAlert>, Form::Plain, Written::Never},
+    {kSettings, "WiFi do not create account", Bind<&MainSettings::wifiDoNotCreateAccount>, Form::Plain, Written::Never},
+    {kSettings, "Alarm Printers", Bind<&MainSettings::alarmPrinters>, Form::Plain, Written::Never},
+};
 
 // A list: stored with ";", held with TAB. The write compares the stored form with the default.
 std::string ReadList(std::string_view section, std::string_view key, std::string_view defaultValue = {}) {
     return core::SemicolonsToTabs(core::ReadSettingString(section, key, defaultValue));
 }
-void WriteList(std::string_view section, std::string_view key, std::string_view value) {
-    core::WriteSettingString(section, key, core::TabsToSemicolons(value));
+
+// A text of its form as it is stored.
+std::string StoredText(Form form, const std::string& value) {
+    switch (form) {
+        case Form::List:
+            return core::TabsToSemicolons(value);
+        case Form::Path:
+            return value.empty() ? value : core::MakeRelativePath(value);
+        case Form::Plain:
+        case Form::Tabbed:
+        case Form::Encrypted:
+            break;
+    }
+    return value;
 }
 
-double ReadFloat(std::string_view section, std::string_view key) {
-    return core::StrToFloatAnySep(core::ReadSettingString(section, key, "0"));
-}
-void WriteFloat(std::string_view section, std::string_view key, double value) {
-    core::WriteSettingString(section, key, core::FloatToStr(value));
+std::string ReadText(const SettingKey& entry, const std::string& name, const std::string& defaultValue) {
+    const std::string stored = StoredText(entry.form, defaultValue);
+    switch (entry.form) {
+        case Form::Plain:
+            return core::ReadSettingString(entry.section, name, stored);
+        case Form::List:
+            return ReadList(entry.section, name, stored);
+        case Form::Tabbed:
+            return core::ReadSettingTabbed(entry.section, name, stored);
+        case Form::Path:
+            return core::ExpandRelativePath(core::ReadSettingString(entry.section, name, stored));
+        case Form::Encrypted:
+            return core::ReadSettingDecrypted(entry.section, name, stored);
+    }
+    return {};
 }
 
-// A path: stored relative to the program folder, held absolute.
-std::string ReadPath(std::string_view section, std::string_view key) {
-    return core::ExpandRelativePath(core::ReadSettingString(section, key, ""));
+void WriteText(const SettingKey& entry, const std::string& name, const std::string& value) {
+    switch (entry.form) {
+        case Form::Plain:
+        case Form::List:
+        case Form::Path:
+            core::WriteSettingString(entry.section, name, StoredText(entry.form, value));
+            return;
+        case Form::Tabbed:
+            core::WriteSettingTabbed(entry.section, name, value);
+            return;
+        case Form::Encrypted:
+            core::WriteSettingEncrypted(entry.section, name, value);
+            return;
+    }
 }
-void WritePath(std::string_view section, std::string_view key, std::string_view value) {
-    core::WriteSettingString(section, key, core::MakeRelativePath(value));
+
+void ReadKey(const SettingKey& entry, Targets& into) {
+    if (!entry.member) return;
+    const std::string name = entry.Name();
+    const ValueRef defaults = entry.member(Defaults());
+    std::visit(
+        [&](auto* value) {
+            using Value = std::remove_pointer_t<decltype(value)>;
+            const Value& defaultValue = *std::get<Value*>(defaults);
+            if constexpr (std::is_same_v<Value, bool>)
+                *value = core::ReadSettingBool(entry.section, name, defaultValue);
+            else if constexpr (std::is_same_v<Value, int>)
+                *value = core::ReadSettingInt(entry.section, name, defaultValue);
+            else if constexpr (std::is_same_v<Value, double>)
+                *value = core::StrToFloatAnySep(
+                    core::ReadSettingString(entry.section, name, core::FloatToStr(defaultValue)));
+            else
+                *value = ReadText(entry, name, entry.defaultOf ? entry.defaultOf() : defaultValue);
+        },
+        entry.member(into));
+}
+
+void WriteKey(const SettingKey& entry, Targets& from) {
+    const std::string name = entry.Name();
+    if (!entry.member) return WriteText(entry, name, entry.valueOf());
+    std::visit(
+        [&](auto* value) {
+            using Value = std::remove_pointer_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>)
+                core::WriteSettingBool(entry.section, name, *value);
+            else if constexpr (std::is_same_v<Value, int>)
+                core::WriteSettingInt(entry.section, name, *value);
+            else if constexpr (std::is_same_v<Value, double>)
+                core::WriteSettingString(entry.section, name, core::FloatToStr(*value));
+            else
+                WriteText(entry, name, *value);
+        },
+        entry.member(from));
 }
 
 // Each standard field that is not a whole item of the order is appended, in the standard order.
@@ -117,8 +328,7 @@ const char* SearchFoundName(int result) {
 
 // The old single-reader keys of [Utseende] become the first reader of an empty list; the old
 // keys are deleted in any case; a list still empty gets one reader without settings.
-std::string ReadReaderList() {
-    std::string list = core::ReadSettingString(kLooks, ReaderListKey(), "");
+std::string ConvertReaderList(std::string list) {
     const std::string readerInterface = core::ReadSettingString(kLooks, "Läsare"_cp, "");
     if (list.empty() && !readerInterface.empty()) {
         std::string reader = core::SetTabbedParam("Interface", readerInterface, "");
@@ -137,20 +347,14 @@ std::string ReadReaderList() {
     return list;
 }
 
-// The old [Alarm list] keys: read, folded into "Alarm Printers" when that is empty, then emptied
-// in the file.
-void ReadAlarmKeys(MainSettings& s) {
-    s.alarmPrinter = core::ReadSettingString(kAlarmList, "Printer", "");
-    s.alarmLeft = ReadFloat(kAlarmList, "Left");
-    s.alarmTop = ReadFloat(kAlarmList, "Top");
-    s.alarmOrientation = core::ReadSettingInt(kAlarmList, "Orientation", 0);
-    s.alarmLayout = core::ReadSettingString(kAlarmList, "Layout", "");
+// The old [Alarm list] keys, as read: folded into "Alarm Printers" when that is empty, then
+// emptied in the file (the close writes them back only with the I/O plug-in present).
+void ConvertAlarmKeys(MainSettings& s) {
     if (s.alarmLayout.empty() && !s.layoutFolder.empty()) {
         const std::string list = core::ResolveNoCase(s.layoutFolder, "Lista aktuella.qxl");
         std::error_code ec;
         if (std::filesystem::is_regular_file(core::DiskPath(list), ec)) s.alarmLayout = list;
     }
-    s.alarmPrinters = core::ReadSettingString(kSettings, "Alarm Printers", "");
     if (s.alarmPrinters.empty()) {
         std::string button = core::SetTabbedParam("Printer", s.alarmPrinter, "");
         button = core::SetTabbedParam("FixedLayout", core::GetFileNamePart(s.alarmLayout, false), button);
@@ -159,8 +363,8 @@ void ReadAlarmKeys(MainSettings& s) {
         button = core::SetTabbedParamInt("Orientation", s.alarmOrientation, button);
         s.alarmPrinters = core::TabsToSemicolons(button);
     }
-    for (std::string_view key : {"Printer", "Left", "Top", "Orientation", "Layout"})
-        core::WriteSettingString(kAlarmList, key, "");
+    for (const SettingKey& entry : kKeys)
+        if (entry.written == Written::WithIoPlugin) core::WriteSettingString(entry.section, entry.Name(), "");
 }
 
 void OpenBatch(std::string_view fileName) {
@@ -177,145 +381,38 @@ std::string ReaderListKey() { return core::ComputerName() + std::string(" ComLä
 bool ReadStartupSettings(std::string_view fileName, std::string* error) {
     MainSettings& s = State().app;
     RegistrationSettings& reg = State().reg;
-    DatabaseSettings& db = State().database;
     s = MainSettings{};
     reg = RegistrationSettings{};
-    db = DatabaseSettings{};
+    State().database = DatabaseSettings{};
+    Targets targets{s, reg, State().database};
 
     OpenBatch(fileName);
+    for (const SettingKey& entry : kKeys) ReadKey(entry, targets);
 
-    s.closeAfterRegister = core::ReadSettingBool(kSpecial, "Close after register", false);
-    s.closeOnCancel = core::ReadSettingBool(kSpecial, "Close on cancel", false);
-    s.closeOnIdle = core::ReadSettingInt(kSpecial, "Close on idle", 0);
-    s.alertOnPrint = core::ReadSettingBool(kSpecial, "Alert On Print", false);
-    s.allReadersAreAdam = core::ReadSettingBool(kSpecial, "All Readers Are Adam", false);
-    s.noName = core::ReadSettingBool(kSpecial, "NoName", false);
-    s.noticeTimeoutGroup = core::ReadSettingInt(kSpecial, "Notice Timeout Group", 0);
-    s.noticeTimeoutRecipient = core::ReadSettingInt(kSpecial, "Notice Timeout Recipient", 0);
-    s.alert = core::ReadSettingBool(kSpecial, "Alert", true);
-
-    s.password = core::ReadSettingDecrypted(kSettings, "Password", "");
-    s.resultTime = core::ReadSettingString(kSettings, "Result time", "3");
-    s.recipientFieldFormat = core::ReadSettingString(kSettings, "Recipient field format", "{fnamn} {enamn} {comdep}");
-    s.showCheckoutResult = core::ReadSettingBool(kSettings, "Show Checkout Result", true);
-    s.languageOrder = ReadList(kSettings, "Language Order");
-    reg.fieldOrder = CompleteFieldOrder(ReadList(kSettings, "FieldOrder", kDefaultFieldOrder));
-    const std::string extraFields = ReadList(kSettings, "ExtraFields");
-    s.capitals = ReadList(kSettings, "Capitals");
-    s.mustNotBeEmpty = ReadList(kSettings, "Must not be empty");
+    // The older forms.
+    reg.fieldOrder = CompleteFieldOrder(reg.fieldOrder);
     if (s.noName) s.mustNotBeEmpty = core::RemoveListItem("namn", s.mustNotBeEmpty, "\t");
-    s.autoComplete = ReadList(kSettings, "AutoComplete");
-    const std::string activeFromExtra = ConvertExtraFields(extraFields);
-    reg.activeFields = ReadList(kSettings, "ActiveFields");
-    if (reg.activeFields.empty())
+    if (reg.activeFields.empty()) {
+        const std::string activeFromExtra = ConvertExtraFields(ReadList(kSettings, kExtraFields));
         reg.activeFields = activeFromExtra.empty() ? std::string("Foretag=1") : "Foretag=1\t" + activeFromExtra;
+    }
     s.capitals = ConvertCapitals(s.capitals);
-    reg.regArende = core::ReadSettingTabbed(kSettings, "RegArende", "");
-    s.printer = core::ReadSettingString(kSettings, "Printer", "");
-    s.leftOffset = ReadFloat(kSettings, "Vänsterkant"_cp);
-    s.topOffset = ReadFloat(kSettings, "Överkant"_cp);
-    s.orientation = core::ReadSettingInt(kSettings, "Orientering", 0);
-    s.layout = core::ReadSettingString(kSettings, "Layout", "");
-    s.optionalPrinter = ReadList(kSettings, "Optional printer");
-    reg.regCheckin = core::ReadSettingBool(kSettings, "RegCheckin", true);
-    reg.regValidTo = core::ReadSettingBool(kSettings, "RegValidTo", true);
-    reg.regIncomplete = core::ReadSettingBool(kSettings, "RegIncomplete", false);
-    s.mottagMustExist = core::ReadSettingBool(kSettings, "MottagMustExist", false);
-    reg.mustBePreBooked = core::ReadSettingBool(kSettings, "MustBePreBooked", false);
-    reg.checkIfVisitorFound = core::ReadSettingBool(kSettings, "CheckIfVisitorFound", false);
-    s.buttonsRelativePos = core::ReadSettingInt(kSettings, "Buttons Relative Pos", 3);
-    s.buttonsLeft = core::ReadSettingInt(kSettings, "Buttons Left", 335);
-    s.buttonsTop = core::ReadSettingInt(kSettings, "Buttons Top", 58);
-
-    db.name = ReadPath(kDatabase, "Namn");
-    db.login = core::ReadSettingString(kDatabase, "Login", "");
-    db.password = core::ReadSettingDecrypted(kDatabase, "Lösenord"_cp, "");
-    s.layoutFolder = ReadPath(kPaths, "Layout");
-    reg.autocompleteHits = core::ReadSettingInt(kInput, "Autocomplete hits", 5);
-    s.wizard = core::ReadSettingString(kAppearance, "Wizard", "");
-    s.wizardList = core::ReadSettingTabbed(kAppearance, "Wizard list", "");
-    s.zoom = core::ReadSettingInt(kAppearance, "Zoom", 100);
-
-    s.captureCommon = ReadList(kImportImage, "Common");
-    s.capturePhoto = ReadList(kImportImage, "Photo", kDefaultCapture);
-    s.captureSignature = ReadList(kImportImage, "Signature", kDefaultCapture);
-
-    s.readerFolder = core::ReadSettingString(kPaths, "Läsare"_cp, core::ProgramFolder() + "reader/");
-    s.readerList = ReadReaderList();
-
-    s.useConfirm = core::ReadSettingBool(kSettings, "UseConfirm", true);
-    s.useAlertVisitor = core::ReadSettingBool(kSettings, "UseAlertVisitor", false);
-    s.wifi = core::ReadSettingTabbed(kSettings, "WiFi", "");
-    s.wifiAuto = core::ReadSettingBool(kSettings, "WiFi Auto", false);
-    s.wifiSilent = core::ReadSettingBool(kSettings, "WiFi Silent", false);
-    s.wifiUseThread = core::ReadSettingBool(kSettings, "WiFi Use Thread", false);
-    s.wifiDeleteUserVersion2 = core::ReadSettingBool(kSettings, "WiFi Delete User Version2", false);
-    s.wifiAlwaysAlert = core::ReadSettingBool(kSettings, "WiFi Always Alert", false);
-    s.wifiDoNotCreateAccount = core::ReadSettingBool(kSettings, "WiFi do not create account", false);
-
-    ReadAlarmKeys(s);
+    s.readerList = ConvertReaderList(s.readerList);
+    ConvertAlarmKeys(s);
 
     return core::CloseSettings(error);
 }
 
 bool WriteCloseSettings(bool adminMode, bool ioPluginPresent, std::string_view fileName, std::string* error) {
-    const MainSettings& s = State().app;
-    const RegistrationSettings& reg = State().reg;
-    const DatabaseSettings& db = State().database;
+    Targets targets{State().app, State().reg, State().database};
 
     OpenBatch(fileName);
-
-    WritePath(kDatabase, "Namn", db.name);
-    core::WriteSettingString(kDatabase, "Login", db.login);
-    core::WriteSettingEncrypted(kDatabase, "Lösenord"_cp, db.password);
-    WritePath(kPaths, "Layout", s.layoutFolder);
-
-    WritePath(kSettings, "HtmlDir", themes::SystemFolderPath());
-    core::WriteSettingEncrypted(kSettings, "Password", s.password);
-    core::WriteSettingString(kSettings, "Result time", s.resultTime);
-    core::WriteSettingString(kSettings, "Recipient field format", s.recipientFieldFormat);
-    WriteList(kSettings, "Language Order", s.languageOrder);
-    WriteList(kSettings, "FieldOrder", reg.fieldOrder);
-    WriteList(kSettings, "ActiveFields", reg.activeFields);
-    core::DeleteSetting(kSettings, "ExtraFields");
-    WriteList(kSettings, "Capitals", s.capitals);
-    WriteList(kSettings, "Must not be empty", s.mustNotBeEmpty);
-    WriteList(kSettings, "AutoComplete", s.autoComplete);
-    core::WriteSettingTabbed(kSettings, "RegArende", reg.regArende);
-    core::WriteSettingString(kSettings, "Printer", s.printer);
-    WriteFloat(kSettings, "Vänsterkant"_cp, s.leftOffset);
-    WriteFloat(kSettings, "Överkant"_cp, s.topOffset);
-    core::WriteSettingInt(kSettings, "Orientering", s.orientation);
-    core::WriteSettingString(kSettings, "Layout", s.layout);
-    WriteList(kSettings, "Optional printer", s.optionalPrinter);
-    core::WriteSettingBool(kSettings, "RegCheckin", reg.regCheckin);
-    core::WriteSettingBool(kSettings, "RegValidTo", reg.regValidTo);
-    core::WriteSettingBool(kSettings, "RegIncomplete", reg.regIncomplete);
-    core::WriteSettingBool(kSettings, "MottagMustExist", s.mottagMustExist);
-    core::WriteSettingBool(kSettings, "MustBePreBooked", reg.mustBePreBooked);
-    core::WriteSettingBool(kSettings, "CheckIfVisitorFound", reg.checkIfVisitorFound);
-    if (adminMode) {
-        core::WriteSettingInt(kSettings, "Buttons Relative Pos", s.buttonsRelativePos);
-        core::WriteSettingInt(kSettings, "Buttons Left", s.buttonsLeft);
-        core::WriteSettingInt(kSettings, "Buttons Top", s.buttonsTop);
+    for (const SettingKey& entry : kKeys) {
+        const bool write = entry.written == Written::AtClose || (entry.written == Written::AdminMode && adminMode) ||
+                           (entry.written == Written::WithIoPlugin && ioPluginPresent);
+        if (write) WriteKey(entry, targets);
     }
-    core::WriteSettingInt(kInput, "Autocomplete hits", reg.autocompleteHits);
-    core::WriteSettingString(kAppearance, "Wizard", s.wizard);
-    core::WriteSettingTabbed(kAppearance, "Wizard list", s.wizardList);
-    core::WriteSettingInt(kAppearance, "Zoom", s.zoom);
-    WriteList(kImportImage, "Common", s.captureCommon);
-    WriteList(kImportImage, "Photo", s.capturePhoto);
-    WriteList(kImportImage, "Signature", s.captureSignature);
-    core::WriteSettingString(kLooks, ReaderListKey(), s.readerList);
-    core::WriteSettingBool(kSettings, "UseConfirm", s.useConfirm);
-    core::WriteSettingBool(kSettings, "UseAlertVisitor", s.useAlertVisitor);
-    if (ioPluginPresent) {
-        core::WriteSettingString(kAlarmList, "Printer", s.alarmPrinter);
-        WriteFloat(kAlarmList, "Left", s.alarmLeft);
-        WriteFloat(kAlarmList, "Top", s.alarmTop);
-        core::WriteSettingInt(kAlarmList, "Orientation", s.alarmOrientation);
-        core::WriteSettingString(kAlarmList, "Layout", s.alarmLayout);
-    }
+    core::DeleteSetting(kSettings, kExtraFields);
 
     return core::CloseSettings(error);
 }

@@ -3,6 +3,10 @@
 // in one batch at close. The visitor data layer's values live in State().reg and
 // State().database and are read and written by the same two batches.
 //
+// One table in MainSettings.cpp lists every key (section, key, the member that holds it, how it
+// is stored, when the close writes it); both batches go through it. A key's default is its
+// member's initializer here or in RegistrationSettings.h, declared nowhere else.
+//
 // List values (TAB lists and tabbed parameter strings) are held with TAB between items and stored
 // with ";". Texts are Windows-1252. Offsets are millimetres, flag-bar distances pixels. UI thread
 // only.
@@ -10,6 +14,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "registration/settings/RegistrationSettings.h"
 
 namespace registration {
 
@@ -79,9 +85,6 @@ struct MainSettings {
     int alarmOrientation = 0;
     std::string alarmLayout;  // full path when found in the layout folder
 };
-
-/// The standard registration fields in their default order.
-inline constexpr std::string_view kStandardFieldOrder = "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
 
 /// The key of this workstation's reader list in [Utseende]: the computer name, a blank and
 /// "ComLäsare".

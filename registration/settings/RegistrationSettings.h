@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace registration {
 
@@ -16,17 +17,20 @@ struct DatabaseSettings {
     std::string password;
 };
 
+/// The standard registration fields in their default order.
+inline constexpr std::string_view kStandardFieldOrder = "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
+
+/// Each member's initializer is its default in the settings file (see MainSettings.h).
 struct RegistrationSettings {
-    bool regCheckin = true;            // [Settings] "RegCheckin": a registration checks the visitor in
-    bool regValidTo = true;            // [Settings] "RegValidTo": a new visit is valid to today
-    bool regIncomplete = false;        // [Settings] "RegIncomplete": the status of a new visit stays empty
-    bool checkIfVisitorFound = false;  // [Settings] "CheckIfVisitorFound": look for earlier visits
-    std::string regArende;             // [Settings] "RegArende": the errands, a TAB list
-    std::string fieldOrder =           // [Settings] "FieldOrder": the registration fields, a TAB list
-        "Namn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2\tMottagare";
-    std::string activeFields;      // [Settings] "ActiveFields": field=1 items (tabbed parameter string)
-    bool mustBePreBooked = false;  // [Settings] "MustBePreBooked"
-    int autocompleteHits = 5;      // [Input] "Autocomplete hits"
+    bool regCheckin = true;                       // [Settings] "RegCheckin": a registration checks the visitor in
+    bool regValidTo = true;                       // [Settings] "RegValidTo": a new visit is valid to today
+    bool regIncomplete = false;                   // [Settings] "RegIncomplete": the status of a new visit stays empty
+    bool checkIfVisitorFound = false;             // [Settings] "CheckIfVisitorFound": look for earlier visits
+    std::string regArende;                        // [Settings] "RegArende": the errands, a TAB list
+    std::string fieldOrder{kStandardFieldOrder};  // [Settings] "FieldOrder": the registration fields, a TAB list
+    std::string activeFields;                     // [Settings] "ActiveFields": field=1 items (tabbed parameter string)
+    bool mustBePreBooked = false;                 // [Settings] "MustBePreBooked"
+    int autocompleteHits = 5;                     // [Input] "Autocomplete hits"
 };
 
 }  // namespace registration

@@ -8,6 +8,7 @@
 #include "core/Cp1252.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SettingCipher.h"
 #include "core/TextUtils.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
@@ -159,6 +160,62 @@ TEST_F(KeyTable, ShippedStartingFileChangesOnlyByTheStartUpKeysThenStays) {
     EXPECT_EQ(first, shipped + kAlarmLeftOver + Expand(kReaderSection));
     EXPECT_EQ(StartAndClose(first, false), first);
     EXPECT_EQ(StartAndClose(first, true), first);
+}
+
+// Every key the close writes, each with a value other than its default, and the keys only read:
+// start-up and close (administrator mode, I/O plug-in present) give the same bytes back, and the
+// same values closed into a new file give every written key in the close order.
+TEST_F(KeyTable, EveryKeyWithAValueOfItsOwnComesBackByteForByte) {
+    const std::string password = core::EncryptSettingValue("hemligt").value();
+    const std::string dbPassword = core::EncryptSettingValue("db-pw").value();
+    const std::string databaseAndPaths =
+        std::string("[Databas]\r\nNamn=\\data\\visitors.sqlite\r\nLogin=kiosk\r\nLösenord="_cp) + dbPassword +
+        std::string("\r\n[Sökväg]\r\nLayout=\\layouts\\\r\n"_cp);
+    const std::string settings =
+        "[Settings]\r\nHtmlDir=\\System\\\r\nPassword=" + password +
+        std::string(
+            "\r\nResult time=5\r\nRecipient field format={enamn}\r\nLanguage Order=English;Svenska\r\n"
+            "FieldOrder=Mottagare;Namn;Foretag;Personnr;Nr;Regnr;Extra;Extra2\r\nActiveFields=Nr=1;Regnr=1\r\n"
+            "Capitals=Namn=AA;\r\nMust not be empty=Foretag=1;\r\nAutoComplete=Foretag=1;\r\n"
+            "RegArende=Möte;Leverans\r\nPrinter=Kortskrivare\r\nVänsterkant=1,5\r\nÖverkant=2,25\r\n"
+            "Orientering=1\r\nLayout=Kort.qxl\r\nOptional printer=Printer=Q;Layout=K;\r\nRegCheckin=0\r\n"
+            "RegValidTo=0\r\nRegIncomplete=1\r\nMottagMustExist=1\r\nMustBePreBooked=1\r\n"
+            "CheckIfVisitorFound=1\r\nButtons Relative Pos=1\r\nButtons Left=10\r\nButtons Top=20\r\n"
+            "UseConfirm=0\r\nUseAlertVisitor=1\r\n"_cp);
+    const std::string otherSections =
+        Expand(std::string("[Input]\r\nAutocomplete hits=9\r\n"
+                           "[Appearence]\r\nWizard=Mörk\r\nWizard list=Standard;Mörk\r\nZoom=125\r\n"
+                           "[Import image]\r\nCommon=Device=1\r\nPhoto=Method=2\r\nSignature=Method=3\r\n"
+                           "[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\n"_cp));
+    // The keys only read, at the end of their sections.
+    const std::string readerFolder = std::string("Läsare=\\readers\\\r\n"_cp);
+    const std::string settingsReadOnly =
+        "Show Checkout Result=0\r\nAlarm Printers=Printer=X;\r\nWiFi=Active=1;\r\nWiFi Auto=1\r\nWiFi Silent=1\r\n"
+        "WiFi Use Thread=1\r\nWiFi Delete User Version2=1\r\nWiFi Always Alert=1\r\nWiFi do not create account=1\r\n";
+    const std::string special =
+        "[Special]\r\nClose after register=1\r\nClose on cancel=1\r\nClose on idle=30\r\nAlert On Print=1\r\n"
+        "All Readers Are Adam=1\r\nNoName=1\r\nNotice Timeout Group=7\r\nNotice Timeout Recipient=8\r\nAlert=0\r\n";
+    // The old alarm keys stand in the order their first close leaves them: the start-up removes
+    // Printer and Layout, the close appends them.
+    const std::string file = databaseAndPaths + readerFolder + settings + settingsReadOnly + otherSections +
+                             "[Alarm list]\r\nLeft=2,5\r\nTop=1,5\r\nOrientation=2\r\nPrinter=P1\r\n"
+                             "Layout=Lista.qxl\r\n" +
+                             special;
+    EXPECT_EQ(StartAndClose(file, true, true), file);
+    EXPECT_EQ(registration::State().app.password, "hemligt");
+    EXPECT_EQ(registration::State().reg.fieldOrder, "Mottagare\tNamn\tForetag\tPersonnr\tNr\tRegnr\tExtra\tExtra2");
+    EXPECT_EQ(registration::State().app.noticeTimeoutRecipient, 8);
+    EXPECT_TRUE(registration::State().app.wifiDoNotCreateAccount);
+    EXPECT_EQ(registration::State().app.alarmPrinters, "Printer=X;");
+    EXPECT_EQ(registration::State().app.readerFolder, "\\readers\\");
+
+    const std::string fresh = testsupport::TestProgramHome() + "settings-fresh.ini";
+    std::filesystem::remove(core::DiskPath(fresh));
+    ASSERT_TRUE(registration::WriteCloseSettings(true, true, fresh));
+    EXPECT_EQ(ReadFileBytes(fresh), databaseAndPaths + settings + otherSections +
+                                        "[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nTop=1,5\r\nOrientation=2\r\n"
+                                        "Layout=Lista.qxl\r\n");
+    std::filesystem::remove(core::DiskPath(fresh));
 }
 
 TEST_F(MainSettings, MissingFileGivesEveryDefault) {
