@@ -5,7 +5,9 @@
 // them set up: Wi-Fi not started, no accounts, empty alert settings, no mail, no I/O plug-in, no
 // update. The program's own services (services/ProgramServices.h) derive from the stand-in and
 // override what is built. Texts are Windows-1252; records are tabbed parameter strings. UI thread
-// only, except the callbacks DoWithThread runs on its worker.
+// only, with two exceptions: the callbacks DoWithThread runs on its worker, and the Wi-Fi worker
+// of a registration, which calls WifiCreateAccount, WifiSendSMS and WifiLastError with its own
+// copies of the request, the visit and the Wi-Fi settings string.
 #pragma once
 
 #include <QCoreApplication>
@@ -34,14 +36,25 @@ public:
         bool doNotCreateAccount = false;  // "WiFi do not create account"
     };
     virtual void SetWifiSettings(const std::string& settings, const WifiSwitches& switches) = 0;
+    /// A copy of the current Wi-Fi settings string.
+    virtual std::string WifiSettings() const = 0;
     /// Marks the Wi-Fi service as started and loads the controller settings; always true.
     virtual bool StartWifiModule() = 0;
     virtual bool WifiModuleStarted() const = 0;
-    /// Creates the guest account of Request and writes "ValidTo" into it; false with
-    /// WifiLastError() on failure.
-    virtual bool WifiCreateAccount(std::string& request, bool silent) = 0;
-    virtual bool WifiSendSMS(const std::string& visit) = 0;
+    /// A new guest password of the form the configured controller kind takes.
+    virtual std::string WifiMakePassword() = 0;
+    /// Creates the guest account of Request with Settings (a copy of the Wi-Fi settings string)
+    /// and writes "ValidTo" into it; false with WifiLastError() on failure. Any thread.
+    virtual bool WifiCreateAccount(std::string& request, bool silent, const std::string& settings) = 0;
+    /// Sends the credentials SMS for Visit under Settings; false with WifiLastError(). Any thread.
+    virtual bool WifiSendSMS(const std::string& visit, const std::string& settings) = 0;
+    /// The failure text of the calling thread's last WifiCreateAccount or WifiSendSMS.
     virtual std::string WifiLastError() const = 0;
+    /// The Wi-Fi settings dialog: TemplateFields (the ticket and SMS template fields) and
+    /// VisitorFields (visitor fields with display names) are offered in it, ShowActive shows
+    /// "Active". True on OK, with the edited string in WifiSettings().
+    virtual bool WifiSettingsDialog(const std::string& defaultLayoutDir, const std::string& templateFields,
+                                    const std::string& visitorFields, bool showActive) = 0;
 
     // Alerts and mail.
     /// The alert settings (a tabbed parameter string); "" when none.
@@ -107,11 +120,14 @@ public:
         m_wifiSettings = settings;
         m_switches = switches;
     }
+    std::string WifiSettings() const override { return m_wifiSettings; }
     bool StartWifiModule() override { return true; }
     bool WifiModuleStarted() const override { return false; }
-    bool WifiCreateAccount(std::string&, bool) override { return false; }
-    bool WifiSendSMS(const std::string&) override { return false; }
+    std::string WifiMakePassword() override { return {}; }
+    bool WifiCreateAccount(std::string&, bool, const std::string&) override { return false; }
+    bool WifiSendSMS(const std::string&, const std::string&) override { return false; }
     std::string WifiLastError() const override { return "Guest Wi-Fi is not available in this version."; }
+    bool WifiSettingsDialog(const std::string&, const std::string&, const std::string&, bool) override { return false; }
 
     std::string GetAlertSettings() override { return {}; }
     std::string GetVisitorEmailField() override { return {}; }

@@ -3,10 +3,51 @@
 #include "services/WorkerThreads.h"
 #include "services/alerts/AlertStore.h"
 #include "services/mail/MailWorker.h"
+#include "services/wifi/WifiDispatcher.h"
+#include "services/wifi/WifiPasswords.h"
+#include "services/wifi/WifiSettingsString.h"
+#include "services/wifi/WifiSms.h"
 
 namespace services {
 
 ProgramServices::~ProgramServices() { ForgetAlertSettings(); }
+
+void ProgramServices::SetWifiSettings(const std::string& settings, const WifiSwitches& switches) {
+    ConnectedServicesStandIn::SetWifiSettings(settings, switches);
+    services::WifiSettings() = settings;
+    SetWifiSilentDefault(switches.silent);
+    m_wifiDeleteUserVersion2 = switches.deleteUserVersion2;
+}
+
+std::string ProgramServices::WifiSettings() const { return services::WifiSettings(); }
+
+bool ProgramServices::StartWifiModule() {
+    WifiStart(m_wifiDeleteUserVersion2);
+    return true;
+}
+
+bool ProgramServices::WifiModuleStarted() const { return WifiStarted(); }
+
+std::string ProgramServices::WifiMakePassword() { return services::WifiMakePassword(services::WifiSettings()); }
+
+bool ProgramServices::WifiCreateAccount(std::string& request, bool silent, const std::string& settings) {
+    return services::WifiCreateAccount(request, silent, settings);
+}
+
+bool ProgramServices::WifiSendSMS(const std::string& visit, const std::string& settings) {
+    return services::WifiSendSMS(visit, settings);
+}
+
+std::string ProgramServices::WifiLastError() const { return services::WifiLastError(); }
+
+bool ProgramServices::WifiSettingsDialog(const std::string& /*defaultLayoutDir*/, const std::string& templateFields,
+                                         const std::string& visitorFields, bool showActive) {
+    WifiDialogLists& lists = WifiSmsDialogLists();
+    lists.numberFields = visitorFields;
+    lists.tokenMap = templateFields;
+    lists.showActive = showActive;
+    return false;
+}
 
 std::string ProgramServices::GetAlertSettings() { return services::GetAlertSettings(); }
 

@@ -1,5 +1,6 @@
 // The program's connected services: the stand-in's answers, with the members built so far
-// overridden (alert settings and messages, mail workers, worker threads). The main window makes one of these.
+// overridden (guest Wi-Fi, alert settings and messages, mail workers, worker threads). The main
+// window makes one of these.
 #pragma once
 
 #include "services/ConnectedServices.h"
@@ -10,6 +11,23 @@ class ProgramServices : public ConnectedServicesStandIn {
 public:
     /// The loaded alert settings end with the services.
     ~ProgramServices() override;
+
+    /// The guest-access service (services/wifi/): its settings string and switches, its start,
+    /// passwords, accounts and SMS.
+    void SetWifiSettings(const std::string& settings, const WifiSwitches& switches) override;
+    std::string WifiSettings() const override;
+    /// Starts the service with the "WiFi Delete User Version2" switch SetWifiSettings received.
+    bool StartWifiModule() override;
+    bool WifiModuleStarted() const override;
+    std::string WifiMakePassword() override;
+    bool WifiCreateAccount(std::string& request, bool silent, const std::string& settings) override;
+    bool WifiSendSMS(const std::string& visit, const std::string& settings) override;
+    std::string WifiLastError() const override;
+    /// Gives the service the dialog's SMS field lists and the show-Active switch; the settings
+    /// dialog itself is not there yet, so it answers false.
+    bool WifiSettingsDialog(const std::string& defaultLayoutDir, const std::string& templateFields,
+                            const std::string& visitorFields, bool showActive) override;
+
     /// The alert store (services/alerts/AlertStore.h).
     std::string GetAlertSettings() override;
     std::string GetVisitorEmailField() override;
@@ -21,6 +39,9 @@ public:
     void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) override;
     /// A registered worker that catches every error of the callback (services/WorkerThreads.h).
     void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override;
+
+private:
+    bool m_wifiDeleteUserVersion2 = false;
 };
 
 }  // namespace services

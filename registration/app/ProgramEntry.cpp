@@ -9,6 +9,7 @@
 #include "registration/visit/AlertSender.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
+#include "registration/visit/GuestWifi.h"
 
 namespace registration {
 
@@ -23,7 +24,7 @@ void PrepareApplication() {
 }
 
 VisitServices DefaultVisitServices(services::ConnectedServices& connected) {
-    return {std::make_unique<AlertSender>(connected), std::make_unique<GuestWifiHandOffStandIn>()};
+    return {std::make_unique<AlertSender>(connected), std::make_unique<ProgramGuestWifi>(connected)};
 }
 
 void ConnectMainWindow(TForm1& window, VisitServices services) {

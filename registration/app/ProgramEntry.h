@@ -20,8 +20,8 @@ struct VisitServices {
     std::unique_ptr<VisitAlerts> alerts;
     std::unique_ptr<GuestWifiHandOff> wifi;
 };
-/// The program's visit services: the alerts through Connected (the main window's connected
-/// services), and the guest Wi-Fi stand-in that creates nothing.
+/// The program's visit services, both through Connected (the main window's connected services):
+/// the alerts and the guest Wi-Fi step.
 VisitServices DefaultVisitServices(services::ConnectedServices& connected);
 
 /// What the entry connects to the main window before its start-up: the classic register action

@@ -30,6 +30,7 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/SettingCipher.h"
+#include "core/Settings.h"
 #include "core/SystemInfo.h"
 #include "core/TextUtils.h"
 #include "core/TlsSettings.h"
@@ -412,6 +413,28 @@ void TForm1::ShowInMode() {
         showMaximized();
     else
         showNormal();
+}
+
+void TForm1::EditWifiSettings() {
+    themes::ThemeServices& themes = *m_services.themes;
+    themes.LoadFieldDisplayNames();
+    std::string templateFields = themes.VisitorFieldDisplayNames();
+    const std::pair<const char*, std::string_view> credentialFields[] = {
+        {"WlanSSID", "Wlan SSID"},         {"WlanSSIDPassword", "Wlan SSID lösenord"_cp},
+        {"WlanUser", "Wlan Användare"_cp}, {"WlanPassword", "Wlan Lösenord"_cp},
+        {"WlanValid", "Wlan Giltighet"},
+    };
+    for (const auto& [name, caption] : credentialFields)
+        templateFields = core::SetTabbedParam(name, caption, templateFields);
+    services::ConnectedServices& connected = *m_services.connected;
+    if (!connected.WifiSettingsDialog(State().app.layoutFolder, templateFields, themes.VisitorFieldNames(true), true))
+        return;
+    connected.StartWifiModule();
+    State().app.wifi = connected.WifiSettings();
+    // The close writes the value again; a refusal now is told at once.
+    if (!core::WriteSettingTabbed("Settings", "WiFi", State().app.wifi))
+        core::ShowInfoBox("Wi-Fi-inställningarna kunde inte sparas i inställningsfilen."_cp);
+    initWebPage();
 }
 
 void TForm1::initWebPage() {

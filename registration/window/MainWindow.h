@@ -60,6 +60,10 @@ public:
 
     /// Shows the start page of the active theme, or the classic mode.
     void initWebPage();
+    /// The menu item "WiFi...": the Wi-Fi settings dialog with the template fields (the visitor
+    /// fields and the five credential fields) and the visitor fields; on OK the Wi-Fi service
+    /// starts again, [Settings] "WiFi" is written at once and the start page is shown again.
+    void EditWifiSettings();
     /// Fills the errand-name cache (a TAB list) from the visitor database.
     void LoadErrandNames();
     /// Restarts the close-on-idle timer when [Special] "Close on idle" is above 0.
