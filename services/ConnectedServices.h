@@ -96,6 +96,14 @@ public:
     virtual bool Dll_AdamSetDOEvent(const std::string& eventName) = 0;
     virtual bool Dll_AdamGetDiEvent(const std::string& eventName, InputCallback callback) = 0;
     virtual void DeleteRunningDiTimers(const std::string& eventName) = 0;
+    /// The I/O unit dialogs, the watches paused meanwhile; true when the unit list changed.
+    virtual bool Dll_AdamManager() = 0;
+    /// The TAB list of reader names the unit dialog offers as output events.
+    virtual void SetAdamReaderNames(const std::string& names) = 0;
+    /// The text of the last failed I/O operation.
+    virtual std::string AdamLastError() const = 0;
+    /// A line of the I/O log.
+    virtual void AdamLog(const std::string& msg) = 0;
 
     // Evacuation list.
     /// The evacuation-list mail keys of the system table and the layout folder.
@@ -165,6 +173,10 @@ public:
     bool Dll_AdamSetDOEvent(const std::string&) override { return false; }
     bool Dll_AdamGetDiEvent(const std::string&, InputCallback) override { return false; }
     void DeleteRunningDiTimers(const std::string&) override {}
+    bool Dll_AdamManager() override { return false; }
+    void SetAdamReaderNames(const std::string&) override {}
+    std::string AdamLastError() const override { return {}; }
+    void AdamLog(const std::string&) override {}
 
     void SetAlarmMailSettings(const AlarmMailSettings& settings) override { m_alarmMail = settings; }
     void PrintAlarmList() override {}

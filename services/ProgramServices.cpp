@@ -1,7 +1,10 @@
 #include "services/ProgramServices.h"
 
+#include "core/ItemLists.h"
 #include "services/WorkerThreads.h"
 #include "services/alerts/AlertStore.h"
+#include "services/io/AdamBinding.h"
+#include "services/io/AdamDialogs.h"
 #include "services/mail/MailWorker.h"
 #include "services/wifi/WifiDispatcher.h"
 #include "services/wifi/WifiPasswords.h"
@@ -71,5 +74,41 @@ void ProgramServices::StartMailThread(const std::string& subject, const std::str
 void ProgramServices::DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) {
     services::DoWithThread(std::move(callback), synchronized, delayMs);
 }
+
+bool ProgramServices::InitAdamPlugin(const std::string& folder) { return services::InitAdamPlugin(folder); }
+
+bool ProgramServices::FreeAdamPluginDll() { return services::FreeAdamPluginDll(); }
+
+bool ProgramServices::IoPluginPresent() const { return services::AdamPluginFound(); }
+
+void ProgramServices::AddInputEvent(const std::string& eventName) {
+    if (!IsAdamInputEvent(eventName)) AdamInputEvents() = core::AppendListItem(eventName, AdamInputEvents(), "\t");
+}
+
+void ProgramServices::SetLeftOutEvents(const std::string& eventNames) { AdamHiddenEvents() = eventNames; }
+
+bool ProgramServices::AdamHasEvent(const std::string& eventName, bool includeInactive) {
+    return services::AdamHasEvent(eventName, includeInactive);
+}
+
+bool ProgramServices::Dll_AdamSetDOEvent(const std::string& eventName) {
+    return services::Dll_AdamSetDOEvent(eventName);
+}
+
+bool ProgramServices::Dll_AdamGetDiEvent(const std::string& eventName, InputCallback callback) {
+    return services::Dll_AdamGetDiEvent(eventName, std::move(callback));
+}
+
+void ProgramServices::DeleteRunningDiTimers(const std::string& eventName) {
+    services::DeleteRunningDiTimers(eventName);
+}
+
+bool ProgramServices::Dll_AdamManager() { return services::Dll_AdamManager(); }
+
+void ProgramServices::SetAdamReaderNames(const std::string& names) { AdamReaderEvents() = names; }
+
+std::string ProgramServices::AdamLastError() const { return services::AdamLastError(); }
+
+void ProgramServices::AdamLog(const std::string& msg) { services::AdamLog(msg); }
 
 }  // namespace services

@@ -1,6 +1,6 @@
 // The program's connected services: the stand-in's answers, with the members built so far
-// overridden (guest Wi-Fi, alert settings and messages, mail workers, worker threads). The main
-// window makes one of these.
+// overridden (guest Wi-Fi, alert settings and messages, mail workers, worker threads, the I/O
+// modules). The main window makes one of these.
 #pragma once
 
 #include "services/ConnectedServices.h"
@@ -39,6 +39,21 @@ public:
     void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) override;
     /// A registered worker that catches every error of the callback (services/WorkerThreads.h).
     void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override;
+
+    /// The I/O module binding (services/io/AdamBinding.h) and its unit dialogs.
+    bool InitAdamPlugin(const std::string& folder) override;
+    bool FreeAdamPluginDll() override;
+    bool IoPluginPresent() const override;
+    void AddInputEvent(const std::string& eventName) override;
+    void SetLeftOutEvents(const std::string& eventNames) override;
+    bool AdamHasEvent(const std::string& eventName, bool includeInactive) override;
+    bool Dll_AdamSetDOEvent(const std::string& eventName) override;
+    bool Dll_AdamGetDiEvent(const std::string& eventName, InputCallback callback) override;
+    void DeleteRunningDiTimers(const std::string& eventName) override;
+    bool Dll_AdamManager() override;
+    void SetAdamReaderNames(const std::string& names) override;
+    std::string AdamLastError() const override;
+    void AdamLog(const std::string& msg) override;
 
 private:
     bool m_wifiDeleteUserVersion2 = false;
