@@ -7,7 +7,9 @@
 
 namespace printing {
 
-int BarcodeSymbology(std::string_view barcodeType, RenderProfile) {
+int BarcodeSymbology(std::string_view barcodeType, RenderProfile profile) {
+    // The pad plug-in knows only the classic kinds; everything else is its default, Code 39.
+    static constexpr std::size_t kClassicNames = 4;
     static constexpr std::array<std::pair<std::string_view, int>, 7> kNames = {
         {{"interleaved2of5", kSymbolInterleaved2of5},
          {"ean128", kSymbolEan128},
@@ -16,8 +18,9 @@ int BarcodeSymbology(std::string_view barcodeType, RenderProfile) {
          {"datamatrix", kSymbolDataMatrix},
          {"qrcode", kSymbolQrCode},
          {"ean13", kSymbolEan13}}};
-    for (const auto& [name, symbology] : kNames) {
-        if (core::SameTextAscii(barcodeType, name)) return symbology;
+    const std::size_t known = profile == RenderProfile::Library ? kClassicNames : kNames.size();
+    for (std::size_t i = 0; i < known; ++i) {
+        if (core::SameTextAscii(barcodeType, kNames[i].first)) return kNames[i].second;
     }
     return kSymbolCode39;
 }

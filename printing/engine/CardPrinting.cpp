@@ -119,7 +119,8 @@ void PrintEngine::ShowProgress(std::string_view caption, int max) {
 }
 
 void PrintEngine::StepProgress() {
-    if (m_progressShown && m_dialogs.stepProgress) m_dialogs.stepProgress({});
+    // The pad's renderer steps whatever progress window its caller opened.
+    if ((m_progressShown || m_profile == RenderProfile::Library) && m_dialogs.stepProgress) m_dialogs.stepProgress({});
 }
 
 void PrintEngine::CloseProgress() {

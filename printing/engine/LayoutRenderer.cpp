@@ -143,7 +143,11 @@ void LayoutRenderer::Draw(const RenderContext& context, const std::vector<Layout
         shadowPass.reportFailures = false;
     }
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i].IsKind(layoutkind::kCardSlot)) continue;
+        // The program passes over card slots; the pad's renderer counts every line as a step.
+        if (objects[i].IsKind(layoutkind::kCardSlot)) {
+            if (context.profile == RenderProfile::Library && m_objectDrawn) m_objectDrawn();
+            continue;
+        }
         DrawLayoutObject(target, i);
         if (target.shadow != nullptr) DrawLayoutObject(shadowPass, i);
         if (m_objectDrawn) m_objectDrawn();

@@ -18,6 +18,8 @@ int OutlineShrink(RenderProfile profile) {
     switch (profile) {
         case RenderProfile::Program:
             return 1;
+        case RenderProfile::Library:
+            return 0;  // the card extent itself
     }
     return 1;
 }
