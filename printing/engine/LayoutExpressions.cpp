@@ -1,5 +1,7 @@
 #include "printing/engine/LayoutExpressions.h"
 
+#include <algorithm>
+
 #include "core/FieldTemplates.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -90,10 +92,15 @@ std::string EvaluateFunctionIf(std::string_view text) {
     return call.before + (core::IsSameText(left, right) ? thenPart : elsePart) + call.after;
 }
 
-std::string ReplaceFunctionMod10(std::string_view text) {
+std::string ReplaceFunctionMod10(std::string_view text, RenderProfile profile) {
     const std::size_t start = text.find(kFunctionMod10);
     if (start == std::string_view::npos) return std::string(text);
     CallParts call = SplitCall(text, start, start + kFunctionMod10.size());
+    if (profile == RenderProfile::Library) {
+        const bool digits = !call.inner.empty() && std::all_of(call.inner.begin(), call.inner.end(),
+                                                               [](char c) { return c >= '0' && c <= '9'; });
+        return call.before + (digits ? core::LuhnCheckDigit(call.inner) : std::string()) + call.after;
+    }
     std::string prefix;
     if (call.inner.starts_with("+=")) {
         call.inner.erase(0, 2);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "printing/RenderProfile.h"
 #include "printing/engine/PrintFields.h"
 
 namespace printing {
@@ -27,7 +28,8 @@ std::string EvaluateFunctionIf(std::string_view text);
 
 /// The first "function_mod10(inner)" replaced: digits give their Luhn check digit, "+=" and digits
 /// give the digits followed by it, anything else vanishes. The text after the call is taken from
-/// the first ")" of the whole text. A text without the call comes back unchanged.
-std::string ReplaceFunctionMod10(std::string_view text);
+/// the first ")" of the whole text. A text without the call comes back unchanged. The pad's
+/// renderer knows no "+=" form and takes only the digits 0-9.
+std::string ReplaceFunctionMod10(std::string_view text, RenderProfile profile = RenderProfile::Program);
 
 }  // namespace printing

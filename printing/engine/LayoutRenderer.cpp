@@ -149,6 +149,7 @@ void LayoutRenderer::Draw(const RenderContext& context, const std::vector<Layout
             continue;
         }
         DrawLayoutObject(target, i);
+        if (i == 0 && context.profile == RenderProfile::Library) DrawTrackTexts(target, objects[0]);
         if (target.shadow != nullptr) DrawLayoutObject(shadowPass, i);
         if (m_objectDrawn) m_objectDrawn();
     }
@@ -287,8 +288,12 @@ int LayoutRenderer::FontPixelHeight(const RenderContext& context, const LayoutOb
 }
 
 QFont LayoutRenderer::ObjectFont(const RenderContext& context, const LayoutObject& object) const {
-    return MakeLayoutFont(object.Value(layoutkey::kFontName), FontPixelHeight(context, object),
-                          object.Value(layoutkey::kFontStyle));
+    QFont font = MakeLayoutFont(object.Value(layoutkey::kFontName), FontPixelHeight(context, object),
+                                object.Value(layoutkey::kFontStyle));
+    // The pad's screen has one bit per pixel: its texts are drawn without smoothing.
+    if (context.profile == RenderProfile::Library && context.target == kTargetPrinter)
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 QPoint LayoutRenderer::GroupPosition(const Pass& pass, std::size_t index) const {
@@ -332,7 +337,7 @@ void LayoutRenderer::DrawTextObject(Pass& pass, std::size_t index, QRect box, st
 
     if (pass.context.target != kTargetDesign && IsSpecialText(text))
         text = EvaluateSpecialText(text, pass.context.Fields());
-    text = ReplaceFunctionMod10(text);
+    text = ReplaceFunctionMod10(text, pass.context.profile);
     if (lineIndex > 0) {
         const bool across = style.angle == 90 || style.angle == 270;
         box = MoveAlongText(box, lineIndex * (across ? box.width() : box.height()), style.angle);
@@ -419,6 +424,28 @@ void LayoutRenderer::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, 
         return;
     }
     DrawTranslucentTextRun(pass, style, box, text, wordWrap);
+}
+
+void LayoutRenderer::DrawTrackTexts(Pass& pass, const LayoutObject& cardLine) {
+    if (!cardLine.IsKind(layoutkind::kCardSize) || pass.context.painter == nullptr) return;
+    // The pad's renderer shows the magnetic tracks of the card as white Arial 12 pt texts 1 mm right
+    // of the card's left edge and 0, 4 and 8 mm below its top, on the target only.
+    const std::string_view tracks[] = {layoutkey::kMagTrack1, layoutkey::kMagTrack2, layoutkey::kMagTrack3};
+    QPainter& painter = *pass.context.painter;
+    QFont font = MakeLayoutFont("Arial", ToInt(12 * pass.context.dpiY / 72), "");
+    if (pass.context.target == kTargetPrinter) font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    for (int i = 0; i < 3; ++i) {
+        const std::string_view text = cardLine.Value(tracks[i]);
+        if (text.empty()) continue;
+        const int x = MmToPx(pass.context.offsetLeftMm + 1, pass.context.dpiX);
+        const int y = MmToPx(pass.context.offsetTopMm + 4.0 * i, pass.context.dpiY);
+        painter.drawText(x, y + metrics.ascent(), core::CpToQString(text));
+    }
+    painter.restore();
 }
 
 void LayoutRenderer::DrawShapeObject(Pass& pass, const LayoutObject& object, const QRect& box) {

@@ -72,6 +72,7 @@ private:
     void DrawTranslucentTextRun(Pass& pass, const TextStyle& style, const QRect& box, const std::string& text,
                                 bool wordWrap);
     void DrawShapeObject(Pass& pass, const LayoutObject& object, const QRect& box);
+    void DrawTrackTexts(Pass& pass, const LayoutObject& cardLine);
     LoadedPicture LoadFixedPicture(const RenderContext& context, const LayoutObject& object);
     LoadedPicture LoadPhoto(const RenderContext& context, const LayoutObject& object);
     void DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, const LayoutObject& object,

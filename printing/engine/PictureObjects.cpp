@@ -1,7 +1,9 @@
 // The renderer's pictures and photos, and the translucent texts that read what lies beneath them.
+#include <QFile>
 #include <QPainter>
 
 #include "core/MessageSink.h"
+#include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -27,6 +29,31 @@ namespace {
 
 // The folders below the program home where pictures named by data fields are looked for.
 std::vector<std::string> DataPictureFolders(RenderProfile) { return {"dblogo/", "logo/", ""}; }
+
+// The picture kinds a renderer reads: the pad's only JPEG, BMP, WMF and EMF.
+bool ProfileReads(RenderProfile profile, PictureKind kind) {
+    if (profile == RenderProfile::Program) return true;
+    switch (kind) {
+        case PictureKind::Jpg:
+        case PictureKind::Bmp:
+        case PictureKind::Wmf:
+        case PictureKind::Emf:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The same for a picture file (Path Windows-1252), by its first bytes or a metafile's extension.
+bool ProfileReadsFile(RenderProfile profile, std::string_view path) {
+    if (profile == RenderProfile::Program) return true;
+    const std::string extension = LowerFileExt(path);
+    if (extension == ".wmf" || extension == ".emf") return true;
+    QFile file(QString::fromStdString(core::DiskPath(path)));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start = file.read(2);
+    return start == QByteArrayLiteral("BM") || start == QByteArrayLiteral("\xFF\xD8");
+}
 
 // A picture name from a data field must be a bare name: visitors type these values.
 bool IsBareName(std::string_view name) {
@@ -82,20 +109,26 @@ void LayoutRenderer::DrawTranslucentTextRun(Pass& pass, const TextStyle& style, 
 LayoutRenderer::LoadedPicture LayoutRenderer::LoadFixedPicture(const RenderContext& context,
                                                                const LayoutObject& object) {
     const std::string name(object.Value(layoutkey::kData));
+    // The pad's renderer skips a picture it cannot load without a word.
+    const bool tell = context.profile == RenderProfile::Program;
     LayoutImage image;
     if (context.images != nullptr && context.images->FindLayoutImage(name)) {
         if (!LoadLayoutImage(image.picture, name, *context.images)) {
-            core::ShowInfoBox("Misslyckades att ladda logo.\r\n" + object.Line());
+            if (tell) core::ShowInfoBox("Misslyckades att ladda logo.\r\n" + object.Line());
             return {};
         }
     } else {
         const std::string path = FindExistingFile(ResolveLayoutPath(name)).value_or(name);
+        if (!ProfileReadsFile(context.profile, path)) return {};
         if (!LoadPictureToImage(image, path)) {
-            core::ShowInfoBox("Failed to load logo " + name);
-            core::ShowInfoBox("Misslyckades att printa logo.\r\n" + object.Line());
+            if (tell) {
+                core::ShowInfoBox("Failed to load logo " + name);
+                core::ShowInfoBox("Misslyckades att printa logo.\r\n" + object.Line());
+            }
             return {};
         }
     }
+    if (!ProfileReads(context.profile, image.picture.kind)) return {};
     return {std::move(image.picture), {}};
 }
 
@@ -127,7 +160,7 @@ LayoutRenderer::LoadedPicture LayoutRenderer::LoadPhoto(const RenderContext& con
     LayoutImage image;
     if (kind == layoutvalue::kPhotoDataField) {
         const auto path = FindDataPicture(DataPictureName(context, object), context.profile);
-        if (!path || !LoadImageFile(image, *path)) return {};
+        if (!path || !ProfileReadsFile(context.profile, *path) || !LoadImageFile(image, *path)) return {};
         return {std::move(image.picture), *path};
     }
     if (context.pictures == nullptr) return {};
@@ -175,8 +208,11 @@ void LayoutRenderer::DrawPictureObject(Pass& pass, std::string_view fileName, Pi
         // An RGB32 picture is 24-bit already (Qt keeps its alpha bytes at 0xFF); converting it
         // would only copy it, on every pass.
         if (image.picture.image.format() != QImage::Format_RGB32) MakeBitmap24(image.picture.image);
+        // The pad's renderer reads what lies beneath from the shadow and rules lines its own way.
+        const bool library = pass.context.profile == RenderProfile::Library;
         if (NeedsImageEffects(image))
-            ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(true, box), image, box.height());
+            ApplyImageEffects(box.left(), box.top(), box.width(), pass.Beneath(!library, box), image, box.height(),
+                              library ? LineRasterRule::BelowAboveLastTwoRows : LineRasterRule::BelowInsidePicture);
     }
     std::string position;
     if (!plainMetafile) {
@@ -186,11 +222,12 @@ void LayoutRenderer::DrawPictureObject(Pass& pass, std::string_view fileName, Pi
     }
 
     QPainter& painter = *pass.context.painter;
+    const bool report = pass.reportFailures && pass.context.profile == RenderProfile::Program;
     if (pass.context.target == kTargetPrinter && !plainMetafile && IsRasterTarget(&painter, pass.context.printerName)) {
-        if (!DrawPictureAsDibFitted(painter, image, box, keepRatio, position) && pass.reportFailures) {
+        if (!DrawPictureAsDibFitted(painter, image, box, keepRatio, position) && report) {
             core::ShowInfoBox("Misslyckades BltTBitmapAsDib\r\n" + name);
         }
-    } else if (!StretchDrawFitted(painter, image, box, keepRatio, position) && pass.reportFailures) {
+    } else if (!StretchDrawFitted(painter, image, box, keepRatio, position) && report) {
         core::ShowInfoBox("Misslyckades DoStrechDraw\r\n" + name);
     }
 }

@@ -154,3 +154,64 @@ TEST(PadRender, ProgressStepsOncePerLine) {
     // Without a window nothing is stepped and nothing fails.
     EXPECT_TRUE(RenderOnPad(home, {CardLine()}).drawn);
 }
+
+TEST(PadRender, EmbeddedPngSkippedWithoutABox) {
+    fixtures::ProgramHomeScope home;
+    const auto render = [&](const std::string& name, const std::string& bytes) {
+        const std::vector<std::string> lines{
+            CardLine(), BoxedObject("fim", "10,00", "10,00", "20,00", "20,00", {"dat" + name, "rat0"})};
+        const std::string path =
+            home.Write("logo-" + name + ".qxb", fixtures::ContainerBytes(fixtures::JoinLines(lines), {bytes}));
+        QImage image = printing::MakeTargetImage(320, 199, 96);
+        fixtures::BoxRecorder boxes;
+        EXPECT_TRUE(RenderLayoutToCanvas(path, image, QRect(0, 0, 320, 199), -1));
+        EXPECT_TRUE(boxes.texts().empty()) << name;
+        return image;
+    };
+    EXPECT_TRUE(InkBox(render("logo.png", fixtures::PngBytes(8, 8, Qt::black)), NotWhite).isEmpty());
+    EXPECT_FALSE(InkBox(render("logo.jpg", fixtures::JpegBytes(8, 8, Qt::black)), NotWhite).isEmpty());
+    EXPECT_FALSE(InkBox(render("logo.bmp", fixtures::BmpBytes(8, 8, Qt::black)), NotWhite).isEmpty());
+    // A picture file that is a PNG whatever its name, and one that is missing: skipped, no box.
+    home.Write("logo/real.jpg", fixtures::PngBytes(8, 8, Qt::black));
+    fixtures::BoxRecorder boxes;
+    for (const std::string name : {home.home() + "logo/real.jpg", home.home() + "none.jpg"}) {
+        const Rendered out = RenderOnPad(
+            home, {CardLine(), BoxedObject("fim", "10,00", "10,00", "20,00", "20,00", {"dat" + name, "rat0"})});
+        EXPECT_TRUE(out.drawn);
+        EXPECT_TRUE(InkBox(out.image, NotWhite).isEmpty()) << name;
+    }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST(PadRender, TextsCheckDigitsAndTracks) {
+    fixtures::ProgramHomeScope home;
+    const auto text = [&](const std::string& data) {
+        return RenderOnPad(home, {CardLine(), fixtures::ObjectLine({"typftx", "top5,00", "lft5,00", "wid70,00",
+                                                                    "hei10,00", "fnmArial", "fsp20", "dat" + data})})
+            .image;
+    };
+    // The Luhn digit of the digits alone; no "+=" form; a letter gives nothing.
+    EXPECT_EQ(text("function_mod10(7992739871)"), text("3"));
+    EXPECT_EQ(text("function_mod10(+=12)"), text(""));
+    EXPECT_EQ(text("A function_mod10(12a) B"), text("A  B"));
+    // Texts on the pad are aliased: black and white only.
+    const QImage aliased = text("Aliased text");
+    EXPECT_GT(fixtures::CountInk(aliased, NotWhite), 50);
+    EXPECT_EQ(fixtures::CountInk(aliased, NotWhite), fixtures::CountInk(aliased, fixtures::Near(Qt::black, 0)));
+
+    // Magnetic track texts: white, 1 mm in, on the rows of 0, 4 and 8 mm, in every rendering.
+    const std::string path = home.Write(
+        "tracks.qxa",
+        fixtures::JoinLines({fixtures::ObjectLine({"typcsz", "wid85,60", "hei54,00", "mt1TRACK1", "mt3TRACK3"})}));
+    for (int round = 0; round < 2; ++round) {
+        QImage black = printing::MakeTargetImage(320, 199, 96);
+        black.fill(Qt::black);
+        ASSERT_TRUE(RenderLayoutToCanvas(path, black, QRect(0, 0, 320, 199), -1));
+        const auto white = fixtures::Near(Qt::white, 0);
+        const QRect track1 = InkBox(black, white, QRect(0, 0, 320, 14));
+        EXPECT_FALSE(track1.isEmpty());
+        EXPECT_GE(track1.left(), 3);
+        EXPECT_TRUE(InkBox(black, white, QRect(0, 15, 320, 14)).isEmpty());  // no track 2
+        EXPECT_FALSE(InkBox(black, white, QRect(0, 29, 320, 20)).isEmpty());
+    }
+}
