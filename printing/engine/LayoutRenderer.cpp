@@ -238,8 +238,10 @@ QRect LayoutRenderer::Pass::ObjectBox(const BoxMm& mm, bool turned) const {
 bool LayoutRenderer::ShowConditionHolds(const RenderContext& context, const LayoutObject& object) const {
     const std::string condition(object.Value(layoutkey::kShowCondition));
     if (condition.empty()) return true;
-    const std::size_t colon = condition.find(':');
-    const std::string value = LookupFieldValue(RemoveDataMarkers(condition.substr(0, colon)), context.Fields(), "");
+    // The pad's renderer reads the whole condition as the field's name (no ":" value list).
+    const std::size_t colon = context.profile == RenderProfile::Program ? condition.find(':') : std::string::npos;
+    const std::string value =
+        LookupFieldValue(RemoveDataMarkers(condition.substr(0, colon)), context.Fields(), "", context.profile);
     if (colon == std::string::npos) return !value.empty();
     return core::HasListItem(value, condition.substr(colon + 1), ",");
 }
@@ -248,7 +250,8 @@ std::vector<std::pair<int, std::string>> LayoutRenderer::ObjectTextLines(const R
                                                                          const LayoutObject& object) const {
     const std::string data(object.Value(layoutkey::kData));
     if (context.target == kTargetDesign) return {{0, data}};
-    if (object.IsKind(layoutkind::kFixedText)) return {{0, LookupFieldValue(data, context.FixedTexts(), data)}};
+    if (object.IsKind(layoutkind::kFixedText))
+        return {{0, LookupFieldValue(data, context.FixedTexts(), data, context.profile)}};
     const FieldList& fields = context.Fields();
     std::string spec;
     const std::size_t marker = core::FindNoCaseAscii(layoutvalue::kDataFieldMarker, data);
@@ -266,7 +269,7 @@ std::vector<std::pair<int, std::string>> LayoutRenderer::ObjectTextLines(const R
         }
         return memo;
     }
-    return {{0, core::FormatFieldValue(spec, LookupFieldValue(name, fields, ""))}};
+    return {{0, core::FormatFieldValue(spec, LookupFieldValue(name, fields, "", context.profile))}};
 }
 
 std::string LayoutRenderer::ObjectText(const RenderContext& context, const LayoutObject& object) const {
@@ -344,19 +347,22 @@ void LayoutRenderer::DrawTextObject(Pass& pass, std::size_t index, QRect box, st
     }
     if (!object.Value(layoutkey::kGroup).empty()) box.moveTopLeft(GroupPosition(pass, index));
 
+    // The pad's renderer knows no shrinking to the box ("afs"), no line spacing ("lsp") and no
+    // pre-wrap of vertically aligned texts.
+    const bool program = pass.context.profile == RenderProfile::Program;
     const bool wordWrap = object.Value(layoutkey::kWordWrap) == layoutvalue::kSet;
     if (wordWrap) text = core::ReplaceAll("\xFF", "\r\n", text);
     if (const auto spacing = IntegerValue(object.Value(layoutkey::kCharSpacing))) {
         const int height = QFontMetrics(style.font).height();
         style.charExtra = ToInt(height * *spacing / 100.0);
     }
-    if (wordWrap && style.valign != VAlign::Top && text.find("\r\n") == std::string::npos) {
+    if (program && wordWrap && style.valign != VAlign::Top && text.find("\r\n") == std::string::npos) {
         text = WrapTextToWidth(text, box.width(), QFontMetrics(style.font));
     }
 
     if (text.find("\r\n") == std::string::npos) {
         const bool across = style.angle == 90 || style.angle == 270;
-        if (object.Value(layoutkey::kAutoFontSize) == layoutvalue::kSet && !wordWrap) {
+        if (program && object.Value(layoutkey::kAutoFontSize) == layoutvalue::kSet && !wordWrap) {
             const int available = across ? box.height() : box.width();
             const int textWidth = style.RunWidth(text);
             if (textWidth > available) {
@@ -387,7 +393,7 @@ void LayoutRenderer::DrawTextObject(Pass& pass, std::size_t index, QRect box, st
         start = end + 2;
     }
     const int textHeight = QFontMetrics(style.font).height();
-    const std::string_view spacing = object.Value(layoutkey::kLineSpacing);
+    const std::string_view spacing = program ? object.Value(layoutkey::kLineSpacing) : std::string_view();
     const int lineHeight = spacing.empty() ? textHeight : ToInt(textHeight * ParseLayoutNumber(spacing));
     const int freeHeight = box.height() - static_cast<int>(runs.size()) * lineHeight;
     if (style.valign == VAlign::Bottom) box.translate(0, freeHeight);

@@ -35,7 +35,8 @@ std::string GetFieldLine(const FieldList& list, std::string_view name) {
     return {};
 }
 
-std::string LookupFieldValue(std::string_view name, const FieldList& list, std::string_view defaultValue) {
+std::string LookupFieldValue(std::string_view name, const FieldList& list, std::string_view defaultValue,
+                             RenderProfile profile) {
     const std::string wanted = core::LowerCaseAscii(name);
     const std::string* found = nullptr;
     for (const auto& line : list) {
@@ -46,6 +47,7 @@ std::string LookupFieldValue(std::string_view name, const FieldList& list, std::
         const std::size_t tab = found->find('\t');
         value = tab == std::string::npos ? std::string() : found->substr(tab + 1);
     }
+    if (profile == RenderProfile::Library) return found != nullptr && core::IsSameText(value, name) ? "" : value;
     if (value.find('{') == std::string::npos || value.find('}') == std::string::npos) return value;
     std::string params;
     for (const auto& line : list) {

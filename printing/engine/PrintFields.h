@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/RenderProfile.h"
+
 namespace printing {
 
 using FieldList = std::vector<std::string>;
@@ -23,7 +25,10 @@ std::string GetFieldLine(const FieldList& list, std::string_view name);
 /// whose name equals Name after ASCII lower-casing; Default when none matches. The result holding
 /// both "{" and "}" (a default too) is expanded as a field template against the whole list (each line's TABs
 /// turned into "=", lines joined by TAB).
-std::string LookupFieldValue(std::string_view name, const FieldList& list, std::string_view defaultValue);
+/// The pad's renderer takes the value as found, except that a value equal to its name (case
+/// ignored) counts as empty, and fills no placeholders.
+std::string LookupFieldValue(std::string_view name, const FieldList& list, std::string_view defaultValue,
+                             RenderProfile profile = RenderProfile::Program);
 
 /// Reads a print data file (lines of name, TAB, value; CR LF, LF or CR between lines) into List,
 /// replacing its content. False, List unchanged, when the file cannot be read.

@@ -215,3 +215,29 @@ TEST(PadRender, TextsCheckDigitsAndTracks) {
         EXPECT_FALSE(InkBox(black, white, QRect(0, 29, 320, 20)).isEmpty());
     }
 }
+
+TEST(PadRender, DataFieldsAsFound) {
+    fixtures::ProgramHomeScope home;
+    home.Write("visit.dat", "Namn\tAnna\r\nTom\tTom\r\nMall\t{Namn}\r\nKod\tB\r\n");
+    const auto field = [&](const std::string& data, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> items{"typdtx", "top5,00", "lft5,00", "wid70,00", "hei10,00", "fnmArial", "fsp20",
+                                       "dat" + data};
+        items.insert(items.end(), extra.begin(), extra.end());
+        return RenderOnPad(home, {fixtures::ObjectLine({"typcsz", "wid85,60", "hei54,00", "tblvisit"}),
+                                  fixtures::ObjectLine(items)})
+            .image;
+    };
+    const auto fixed = [&](const std::string& text) {
+        return RenderOnPad(home, {CardLine(), fixtures::ObjectLine({"typftx", "top5,00", "lft5,00", "wid70,00",
+                                                                    "hei10,00", "fnmArial", "fsp20", "dat" + text})})
+            .image;
+    };
+    const QImage blank = fixed("");
+    EXPECT_EQ(field("Namn[DB]"), fixed("Anna"));
+    EXPECT_EQ(field("Tom[DB]"), blank);          // a value equal to its name is empty
+    EXPECT_EQ(field("Mall[DB]"), fixed("{Namn}"));  // no placeholders filled
+    // "dbl": drawn only when that field has a value; the whole text is the field's name.
+    EXPECT_EQ(field("Namn[DB]", {"dblKod"}), fixed("Anna"));
+    EXPECT_EQ(field("Namn[DB]", {"dblSaknas"}), blank);
+    EXPECT_EQ(field("Namn[DB]", {"dblKod:B"}), blank);  // no field called "Kod:B"
+}
