@@ -142,10 +142,17 @@ void LayoutRenderer::Draw(const RenderContext& context, const std::vector<Layout
         shadowPass.shadow = &shadow;
         shadowPass.reportFailures = false;
     }
+    int cardMarks = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        // The program passes over card slots; the pad's renderer counts every line as a step.
+        // The program passes over card slots; the pad's renderer marks them in previews and
+        // counts every line as a step.
         if (objects[i].IsKind(layoutkind::kCardSlot)) {
-            if (context.profile == RenderProfile::Library && m_objectDrawn) m_objectDrawn();
+            if (context.profile == RenderProfile::Library) {
+                ++cardMarks;
+                DrawCardMark(target, objects[i], cardMarks);
+                if (target.shadow != nullptr) DrawCardMark(shadowPass, objects[i], cardMarks);
+                if (m_objectDrawn) m_objectDrawn();
+            }
             continue;
         }
         DrawLayoutObject(target, i);
@@ -430,6 +437,27 @@ void LayoutRenderer::DrawTextRun(Pass& pass, const TextStyle& style, QRect box, 
         return;
     }
     DrawTranslucentTextRun(pass, style, box, text, wordWrap);
+}
+
+void LayoutRenderer::DrawCardMark(Pass& pass, const LayoutObject& slot, int number) {
+    // A card slot of a mould in the previews: a hatched frame labelled "F " (front) or "B " (back)
+    // and its running number.
+    if (pass.context.target != kTargetDesign && pass.context.target != kTargetScreen) return;
+    if (pass.context.painter == nullptr) return;
+    const QRect box = pass.ObjectBox(slot.Box(pass.context.zoom), true);
+    if (box.isEmpty()) return;
+    QPainter& painter = *pass.context.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(box, QBrush(Qt::gray, Qt::BDiagPattern));
+    DrawShapeBox(painter, box, QColor(Qt::black), 1, std::nullopt);
+    const bool back = core::SameTextAscii(slot.Value(layoutkey::kSlotSide), layoutvalue::kSlotBackSide);
+    const QFont font = MakeLayoutFont("Arial", std::max(1, MmToPx(3 * pass.context.zoom / 100, pass.context.dpiY)), "");
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(box.left() + 2, box.top() + 1 + QFontMetrics(font).ascent(),
+                     core::CpToQString((back ? "B " : "F ") + std::to_string(number)));
+    painter.restore();
 }
 
 void LayoutRenderer::DrawTrackTexts(Pass& pass, const LayoutObject& cardLine) {

@@ -73,6 +73,7 @@ private:
                                 bool wordWrap);
     void DrawShapeObject(Pass& pass, const LayoutObject& object, const QRect& box);
     void DrawTrackTexts(Pass& pass, const LayoutObject& cardLine);
+    void DrawCardMark(Pass& pass, const LayoutObject& slot, int number);
     LoadedPicture LoadFixedPicture(const RenderContext& context, const LayoutObject& object);
     LoadedPicture LoadPhoto(const RenderContext& context, const LayoutObject& object);
     void DrawPictureObject(Pass& pass, std::string_view fileName, Picture picture, const LayoutObject& object,

@@ -241,3 +241,19 @@ TEST(PadRender, DataFieldsAsFound) {
     EXPECT_EQ(field("Namn[DB]", {"dblSaknas"}), blank);
     EXPECT_EQ(field("Namn[DB]", {"dblKod:B"}), blank);  // no field called "Kod:B"
 }
+
+TEST(PadRender, CardSlotsMarkedInPreviewsOnly) {
+    fixtures::ProgramHomeScope home;
+    const std::vector<std::string> mould{
+        CardLine(), fixtures::ObjectLine({"typcrd", "top5,00", "lft5,00", "wid30,00", "hei20,00"}),
+        fixtures::ObjectLine({"typcrd", "top5,00", "lft45,00", "wid30,00", "hei20,00", "tpeb"})};
+    EXPECT_TRUE(InkBox(RenderOnPad(home, mould, -1).image, NotWhite).isEmpty());
+    const QImage design = RenderOnPad(home, mould, printing::kTargetDesign).image;
+    const QRect first = InkBox(design, NotWhite, QRect(0, 0, 160, 199));
+    const QRect second = InkBox(design, NotWhite, QRect(160, 0, 160, 199));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(first.size(), second.size());  // both frames alike; their labels differ
+    EXPECT_NE(design.copy(first), design.copy(second));
+    fixtures::SaveArtifact(design, "pad-card-slots.png");
+}
