@@ -3,9 +3,13 @@
 // place of the engine (search for RenderProfile): which picture kinds are read, the picture-
 // failure messages, "afs" and "lsp", the vertical pre-wrap, the "+=" form of "function_mod10(",
 // placeholders in field values, "dbl" value lists, "crd" lines, magnetic-track texts, the targets
-// that hide "prn0" objects, and the folders pictures are searched under. The program's rules are
-// the whole engine; the pad's differ so far in the barcode kinds it knows and in the outline of
-// its bitmap renderings.
+// that hide "prn0" objects, and the folders pictures are searched under. The pad's renderer
+// (Library) knows only the classic barcode kinds, reads JPEG, BMP, WMF and EMF pictures and skips
+// others silently, ignores "afs" and "lsp" and the pre-wrap, has no "+=" form, fills no
+// placeholders and reads "dbl" as a field name alone, reads dates only in the ISO lengths, marks
+// "crd" slots in previews, writes the magnetic-track texts, draws aliased text on the pad, reads
+// what lies beneath pictures from the shadow, frames its bitmaps at the card extent and steps
+// its caller's progress window once per line.
 #pragma once
 
 namespace printing {

@@ -276,7 +276,15 @@ std::vector<std::pair<int, std::string>> LayoutRenderer::ObjectTextLines(const R
         }
         return memo;
     }
-    return {{0, core::FormatFieldValue(spec, LookupFieldValue(name, fields, "", context.profile))}};
+    const std::string value = LookupFieldValue(name, fields, "", context.profile);
+    // The pad's renderer reads dates only in the ISO forms of 10, 16 and 19 characters and shows
+    // any other value as it is.
+    if (context.profile == RenderProfile::Library && spec.size() >= 5 &&
+        core::SameTextAscii(std::string_view(spec).substr(0, 5), "Date|") && value.size() != 10 && value.size() != 16 &&
+        value.size() != 19) {
+        return {{0, value}};
+    }
+    return {{0, core::FormatFieldValue(spec, value)}};
 }
 
 std::string LayoutRenderer::ObjectText(const RenderContext& context, const LayoutObject& object) const {

@@ -218,10 +218,11 @@ TEST(PadRender, TextsCheckDigitsAndTracks) {
 
 TEST(PadRender, DataFieldsAsFound) {
     fixtures::ProgramHomeScope home;
-    home.Write("visit.dat", "Namn\tAnna\r\nTom\tTom\r\nMall\t{Namn}\r\nKod\tB\r\n");
+    home.Write("visit.dat",
+               "Namn\tAnna\r\nTom\tTom\r\nMall\t{Namn}\r\nKod\tB\r\nDag\t2026-12-17\r\nStund\t2026-12-17 1\r\n");
     const auto field = [&](const std::string& data, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> items{"typdtx", "top5,00", "lft5,00", "wid70,00", "hei10,00", "fnmArial", "fsp20",
-                                       "dat" + data};
+        std::vector<std::string> items{"typdtx",   "top5,00",  "lft5,00", "wid70,00",
+                                       "hei10,00", "fnmArial", "fsp20",   "dat" + data};
         items.insert(items.end(), extra.begin(), extra.end());
         return RenderOnPad(home, {fixtures::ObjectLine({"typcsz", "wid85,60", "hei54,00", "tblvisit"}),
                                   fixtures::ObjectLine(items)})
@@ -234,12 +235,15 @@ TEST(PadRender, DataFieldsAsFound) {
     };
     const QImage blank = fixed("");
     EXPECT_EQ(field("Namn[DB]"), fixed("Anna"));
-    EXPECT_EQ(field("Tom[DB]"), blank);          // a value equal to its name is empty
+    EXPECT_EQ(field("Tom[DB]"), blank);             // a value equal to its name is empty
     EXPECT_EQ(field("Mall[DB]"), fixed("{Namn}"));  // no placeholders filled
     // "dbl": drawn only when that field has a value; the whole text is the field's name.
     EXPECT_EQ(field("Namn[DB]", {"dblKod"}), fixed("Anna"));
     EXPECT_EQ(field("Namn[DB]", {"dblSaknas"}), blank);
     EXPECT_EQ(field("Namn[DB]", {"dblKod:B"}), blank);  // no field called "Kod:B"
+    // Dates only in the exact ISO lengths; any other value shows as it is.
+    EXPECT_EQ(field("Dag[DB]Date|yyyy"), fixed("2026"));
+    EXPECT_EQ(field("Stund[DB]Date|yyyy"), fixed("2026-12-17 1"));
 }
 
 TEST(PadRender, CardSlotsMarkedInPreviewsOnly) {
