@@ -82,22 +82,35 @@ bool IsBackgroundImageValue(std::string_view value) {
     return IsValidBackgroundRef(value.substr(4, value.size() - 5));
 }
 
+namespace {
+
+// Document-model and CSS names of the style properties that differ.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kStyleNames{{
+    {"backgroundColor", "background-color"},
+    {"backgroundImage", "background-image"},
+    {"backgroundRepeat", "background-repeat"},
+    {"backgroundPosition", "background-position"},
+    {"fontFamily", "font-family"},
+    {"fontSize", "font-size"},
+    {"fontWeight", "font-weight"},
+    {"fontStyle", "font-style"},
+    {"borderStyle", "border-style"},
+}};
+
+}  // namespace
+
 std::string DomToCssName(std::string_view domName) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNames{{
-        {"backgroundColor", "background-color"},
-        {"backgroundImage", "background-image"},
-        {"backgroundRepeat", "background-repeat"},
-        {"backgroundPosition", "background-position"},
-        {"fontFamily", "font-family"},
-        {"fontSize", "font-size"},
-        {"fontWeight", "font-weight"},
-        {"fontStyle", "font-style"},
-        {"borderStyle", "border-style"},
-    }};
-    for (const auto& [dom, css] : kNames) {
+    for (const auto& [dom, css] : kStyleNames) {
         if (core::SameTextAscii(dom, domName)) return std::string(css);
     }
     return std::string(domName);
+}
+
+std::string CssToDomName(std::string_view cssName) {
+    for (const auto& [dom, css] : kStyleNames) {
+        if (core::SameTextAscii(css, cssName)) return std::string(dom);
+    }
+    return std::string(cssName);
 }
 
 std::string GetCssValue(const StringList& list, std::string_view selector, std::string_view name, bool exactSelector,

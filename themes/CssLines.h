@@ -21,6 +21,10 @@ namespace themes {
 /// other names of the editor's table, case ignored); any other name comes back unchanged.
 std::string DomToCssName(std::string_view domName);
 
+/// The document-model name of a CSS name: DomToCssName's table read backwards (background-color
+/// -> backgroundColor ...); any other name comes back unchanged.
+std::string CssToDomName(std::string_view cssName);
+
 /// The value of property Name in the first rule of Selector that holds it: the text after
 /// "name:" on its line, trimmed (a trailing ";" stays); "" when no rule of the selector holds it.
 /// With ReadOpeningLine a property written on the rule's opening line, also of a one-line rule

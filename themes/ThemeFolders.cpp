@@ -61,6 +61,32 @@ std::string ThemeFolderPath(std::string_view name) {
     return WithSlash(core::ResolveNoCase(root, name));
 }
 
+std::string CleanItemName(std::string_view typed) {
+    // Blanks only: a TAB or another control character stays, so that the check refuses it.
+    auto trimBlanks = [](std::string_view text) {
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        return text;
+    };
+    std::string_view name = trimBlanks(typed);
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
+    return std::string(trimBlanks(name));
+}
+
+bool CheckItemName(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;  // ".", ".." and hidden names
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+        if (std::string_view("/\\:*?\"<>|;").find(c) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+std::string ItemNameRefusedText(std::string_view name) {
+    return "Namnet \"" + std::string(name) + "\" kan inte anv\xE4ndas.";
+}
+
 std::vector<std::string> ListThemes() {
     core::ListSubfolders(ThemesRootPath());
     std::vector<std::string> names;

@@ -23,6 +23,16 @@ std::string ThemesRootPath();
 /// The folder of theme Name; the themes root for an empty Name; "" when Name is not a bare
 /// folder name.
 std::string ThemeFolderPath(std::string_view name);
+/// A theme name typed for a new or renamed theme folder, as given or cut: trailing "\\" and
+/// "/" and outer blanks removed.
+std::string CleanItemName(std::string_view typed);
+/// True when Name may name a theme or language: not empty, ".", "..", not starting with "."
+/// (hidden), and free of "/", "\\", ":", "*", "?", a double quote, "<", ">", "|", ";" and
+/// control characters (TAB included). A "?" also stands for a typed character that has no
+/// Windows-1252 form. False shows no message; the caller says the name cannot be used.
+bool CheckItemName(std::string_view name);
+/// The box text for a refused name: Namnet "<name>" kan inte anv\xE4ndas.
+std::string ItemNameRefusedText(std::string_view name);
 /// The names of the themes (the themes root's subfolders), sorted ignoring case.
 std::vector<std::string> ListThemes();
 /// The page or file Name ("index.htm", "style.css" ...) in Folder, found ignoring case; the

@@ -1,11 +1,14 @@
 #include "themes/ThemeServices.h"
 
+#include <QApplication>
+
 #include "themes/CheckItemsDialog.h"
 #include "themes/FieldLists.h"
 #include "themes/PageCalls.h"
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 #include "themes/ThemeVersion.h"
+#include "themes/editor/ThemeEditorWindow.h"
 
 namespace themes {
 
@@ -16,6 +19,21 @@ std::string DefaultThemeServices::GetThemeVersion(const std::string& styleCssPat
 DefaultThemeServices::DefaultThemeServices() : m_chooseThemes(SelectCheckItems) {}
 
 bool DefaultThemeServices::ConvertOldThemes(bool mayAsk) { return themes::ConvertOldThemes(mayAsk, m_chooseThemes); }
+
+bool DefaultThemeServices::ShowThemeEditor() {
+    if (!m_editorHost) return false;
+    TdlgSettings editor(*m_editorHost, QApplication::activeWindow());
+    editor.SetBrowserVersionFlag(m_browserVersionFlag);
+    m_editor = &editor;
+    const bool ok = editor.Run();
+    m_editor = nullptr;
+    return ok;
+}
+
+std::optional<std::string> DefaultThemeServices::ThemeEditorVersion() const {
+    if (m_editor && m_editor->isVisible()) return m_editor->ThemeVersion();
+    return std::nullopt;
+}
 
 std::string DefaultThemeServices::GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) {
     std::string html;

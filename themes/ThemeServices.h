@@ -3,10 +3,13 @@
 // the field display names.
 //
 // ThemeServices is the interface; DefaultThemeServices binds what is built (the theme version,
-// the page-call arguments, the conversion, the field lists) and answers for the editors, which
-// are not built yet, with "cancelled". Paths and texts are Windows-1252. UI thread only.
+// the page-call arguments, the conversion, the field lists, the theme editor) and answers for the
+// language editor, which is not built yet, with "cancelled". Paths and texts are Windows-1252.
+// UI thread only.
 #pragma once
 
+#include <QPointer>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +17,9 @@
 #include "themes/ThemeConversion.h"
 
 namespace themes {
+
+class TdlgSettings;
+class ThemeEditorHost;
 
 class ThemeServices {
 public:
@@ -32,8 +38,14 @@ public:
     /// The browser-version flag; the theme editor hides its gradient settings when it is set.
     virtual void SetBrowserVersionFlag(bool newer) = 0;
     virtual bool BrowserVersionFlag() const = 0;
+    /// The main window's side of the theme editor; none (the default) makes ShowThemeEditor
+    /// answer false. The host must outlive the services' use of it.
+    virtual void SetThemeEditorHost(ThemeEditorHost* host) = 0;
     /// The theme editor; true on OK.
     virtual bool ShowThemeEditor() = 0;
+    /// The theme version of the page the theme editor shows, while an editor exists and is
+    /// visible; none otherwise.
+    virtual std::optional<std::string> ThemeEditorVersion() const = 0;
     /// The language text editor opened on Language; true on OK.
     virtual bool ShowLanguageEditor(const std::string& language) = 0;
     /// Fills FieldDisplayNames() from [FieldNames] of "Svenska.txt", each key cut after its
@@ -63,7 +75,9 @@ public:
     std::string GetBodyCallArgs(const std::string& funcName, const std::string& pageFile) override;
     void SetBrowserVersionFlag(bool newer) override { m_browserVersionFlag = newer; }
     bool BrowserVersionFlag() const override { return m_browserVersionFlag; }
-    bool ShowThemeEditor() override { return false; }
+    void SetThemeEditorHost(ThemeEditorHost* host) override { m_editorHost = host; }
+    bool ShowThemeEditor() override;
+    std::optional<std::string> ThemeEditorVersion() const override;
     bool ShowLanguageEditor(const std::string&) override { return false; }
     void LoadFieldDisplayNames() override;
     const std::string& FieldDisplayNames() const override;
@@ -75,6 +89,8 @@ public:
 private:
     bool m_browserVersionFlag = false;
     ThemeChooser m_chooseThemes;
+    ThemeEditorHost* m_editorHost = nullptr;
+    QPointer<TdlgSettings> m_editor;  // while ShowThemeEditor runs
 };
 
 }  // namespace themes

@@ -70,7 +70,10 @@ void MainPageHost::ShowResultDialog(const std::string& upperLine, const std::str
     registration::ShowResultDialog(upperLine, lowerLine, m_window.timResult()->interval(), &m_window);
 }
 
-std::optional<std::string> MainPageHost::ThemeEditorVersion() { return std::nullopt; }
+std::optional<std::string> MainPageHost::ThemeEditorVersion() {
+    if (!m_window.SettingsDialogOpen()) return std::nullopt;
+    return m_window.ThemeService().ThemeEditorVersion();
+}
 
 std::string MainPageHost::ThemeVersion() { return m_window.ThemeVersion(); }
 

@@ -48,6 +48,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/FlagBar.h"
 #include "registration/window/MainPageHost.h"
+#include "registration/window/MainThemeEditorHost.h"
 #include "registration/window/PasswordPrompt.h"
 #include "registration/window/StartupMode.h"
 #include "registration/window/StartupStatus.h"
@@ -114,11 +115,13 @@ TForm1::Services TForm1::DefaultServices() {
 TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory)
     : m_arguments(std::move(arguments)),
       m_services(std::move(services)),
-      m_pageHost(std::make_unique<MainPageHost>(*this)) {
+      m_pageHost(std::make_unique<MainPageHost>(*this)),
+      m_themeEditorHost(std::make_unique<MainThemeEditorHost>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     if (!m_services.capture) m_services.capture = std::make_unique<capture::CaptureServicesStandIn>();
     if (!m_services.connected) m_services.connected = std::make_unique<services::ProgramServices>();
     if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
+    m_services.themes->SetThemeEditorHost(m_themeEditorHost.get());
     BindPluginServiceHooks();
     themes::SetMaxExtraFieldNoSource(GetMaxExtraFieldNo);
 
@@ -142,16 +145,7 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     if (pageFactory) {
         m_view->setPage(pageFactory(m_view));
     } else {
-        m_view->setPage(new BridgePage(
-            themes::SystemFolderPath(),
-            [this](BridgePage::CallKind kind, const std::string& text, std::string& result, std::string* error) {
-                if (kind == BridgePage::CallKind::Sql) {
-                    result = DoGetSQL(Host(), text);
-                    return true;
-                }
-                return DoGetAny(Host(), text, result, error);
-            },
-            m_view));
+        m_view->setPage(new BridgePage(themes::SystemFolderPath(), PageCallHandler(), m_view));
     }
     layout->addWidget(m_view, 1);
     setCentralWidget(client);
@@ -199,6 +193,30 @@ TForm1::~TForm1() {
     State().languageCallbacks = LanguageHost{};
 }
 
+BridgePage::CallHandler TForm1::PageCallHandler() {
+    return [this](BridgePage::CallKind kind, const std::string& text, std::string& result, std::string* error) {
+        if (kind == BridgePage::CallKind::Sql) {
+            result = DoGetSQL(Host(), text);
+            return true;
+        }
+        return DoGetAny(Host(), text, result, error);
+    };
+}
+
+bool TForm1::RunThemeEditor() {
+    m_settingsDialogOpen = true;
+    QCoreApplication::processEvents();
+    m_services.themes->LoadFieldDisplayNames();
+    if (m_errandNames.empty()) LoadErrandNames();
+    const bool ok = m_services.themes->ShowThemeEditor();
+    m_settingsDialogOpen = false;
+    if (!ok) return false;
+    QCoreApplication::processEvents();
+    m_timResult->setInterval(ResultTimerInterval(State().app.resultTime));
+    initWebPage();
+    return true;
+}
+
 PageHost& TForm1::Host() { return *m_pageHost; }
 
 void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
@@ -212,6 +230,7 @@ void TForm1::BuildMenus() {
     connect(m_menuFile->addAction(QStringLiteral("&Avsluta")), &QAction::triggered, this, &QWidget::close);
 
     m_menuOptions = bar->addMenu(QStringLiteral("Alternati&v"));
+    m_themeItem = m_menuOptions->addAction(QStringLiteral("&Tema..."));
     m_mailItem = m_menuOptions->addAction(QStringLiteral("E-post..."));
     m_alertItem = m_menuOptions->addAction(QStringLiteral("Avisering..."));
     QMenu* extras = m_menuOptions->addMenu(QStringLiteral("Tillval"));
@@ -227,6 +246,8 @@ void TForm1::BuildMenus() {
     for (QAction* action : m_menuOptions->actions())
         if (!action->menu()) action->setEnabled(false);
     for (QAction* action : extras->actions()) action->setEnabled(false);
+    m_themeItem->setEnabled(true);
+    connect(m_themeItem, &QAction::triggered, this, [this] { RunThemeEditor(); });
 
     m_menuData = bar->addMenu(QStringLiteral("&Data"));
     m_menuData->addAction(QStringLiteral("Databas..."))->setEnabled(false);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "capture/CaptureServices.h"
+#include "registration/bridge/BridgePage.h"
 #include "services/ConnectedServices.h"
 #include "themes/ThemeServices.h"
 
@@ -31,6 +32,7 @@ namespace registration {
 
 class FlagBar;
 class MainPageHost;
+class MainThemeEditorHost;
 class VisitAlerts;
 class GuestWifiHandOff;
 class PageHost;
@@ -115,6 +117,11 @@ public:
     QTimer* idleCloseTimer() const { return m_timIdle; }
     /// The window as the page commands see it.
     PageHost& Host();
+    /// Answers the page calls of a browser view through the page commands on Host().
+    BridgePage::CallHandler PageCallHandler();
+    /// "&Tema...": the theme editor with the settings-dialog-open flag set; on OK the start page
+    /// is shown again. True on OK.
+    bool RunThemeEditor();
     /// The alert and guest Wi-Fi services of the visit flow behind the page host; an empty one
     /// keeps the stand-in.
     void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
@@ -159,6 +166,7 @@ private:
     QStringList m_arguments;
     Services m_services;
     std::unique_ptr<MainPageHost> m_pageHost;
+    std::unique_ptr<MainThemeEditorHost> m_themeEditorHost;
 
     bool m_adminMode = false;
     bool m_startupGuard = false;
@@ -195,6 +203,7 @@ private:
     QMenu* m_menuHelp = nullptr;
     QMenu* m_menuSize = nullptr;
     QAction* m_zoomItem = nullptr;
+    QAction* m_themeItem = nullptr;
     QAction* m_mailItem = nullptr;
     QAction* m_alertItem = nullptr;
     QAction* m_alarmSettingsItem = nullptr;

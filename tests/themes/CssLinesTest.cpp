@@ -106,6 +106,13 @@ TEST(CssLines, DomNamesMapToCssNames) {
     EXPECT_EQ(DomToCssName("borderStyle"), "border-style");
     EXPECT_EQ(DomToCssName("filter"), "filter");
     EXPECT_EQ(DomToCssName("padding"), "padding");
+    // The same table read backwards.
+    for (const char* dom : {"backgroundColor", "backgroundImage", "backgroundRepeat", "backgroundPosition",
+                            "fontFamily", "fontSize", "fontWeight", "fontStyle", "borderStyle", "color", "filter"}) {
+        SCOPED_TRACE(dom);
+        EXPECT_EQ(CssToDomName(DomToCssName(dom)), dom);
+    }
+    EXPECT_EQ(CssToDomName("BACKGROUND-COLOR"), "backgroundColor");
 }
 
 TEST(CssLines, FileIsReadWithAnyLineEndAndSavedWithCrLfKeepingBytesAndMode) {
