@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -18,11 +20,14 @@
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
+#include "registration/RegistrationState.h"
+#include "registration/bridge/BridgePage.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/MainWindow.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "themes/editor/ThemeEditorWindow.h"
 
 using namespace core::literals;
 using registration::TForm1;
@@ -214,4 +219,88 @@ TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
     ASSERT_FALSE(view->hasFocus());
     QTest::keyClick(m_window.get(), Qt::Key_Shift);
     EXPECT_TRUE(view->hasFocus());
+}
+
+namespace {
+
+// The theme editor opened from the running program: its preview reaches the main window's page
+// commands as the kiosk's pages do, and nothing else of the main window.
+class ThemeEditorBridge : public MainWindowE2E {
+protected:
+    // A first-generation copy of the shipped theme (no ".opacity" filter), started in the kiosk.
+    void StartOnOldTheme() {
+        const std::string themes = m_home.file("System/Themes/");
+        std::filesystem::copy(themes + "Standard", themes + "Gammal", std::filesystem::copy_options::recursive);
+        std::string style = testsupport::ReadFileBytes(themes + "Gammal/style.css");
+        const auto filter = style.find("filter: opacity(45%);");
+        ASSERT_NE(filter, std::string::npos);
+        style.erase(filter, std::string("filter: opacity(45%);").size());
+        ASSERT_TRUE(testsupport::WriteFileBytes(themes + "Gammal/style.css", style));
+        std::string settings = testsupport::ReadFileBytes(core::ProgramIniFileName());
+        for (const char* key : {"Wizard=Standard", "Wizard list=Standard"}) {
+            const auto at = settings.find(key);
+            ASSERT_NE(at, std::string::npos);
+            settings.replace(at + std::string(key).find('=') + 1, 8, "Gammal");
+        }
+        ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), settings));
+        ASSERT_TRUE(StartKiosk());
+    }
+};
+
+}  // namespace
+
+TEST_F(ThemeEditorBridge, ThePreviewReachesThePageCommandsOnlyFromTheSystemFolder) {
+    StartOnOldTheme();
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('WizVersion')")), "1");
+    const std::string mainUrl = m_window->CurrentUrl();
+    testsupport::TempDir outside;
+    ASSERT_TRUE(testsupport::WriteFileBytes(outside.file("index.htm"), "<html><body>x</body></html>"));
+
+    bool ran = false;
+    auto checks = [&](themes::TdlgSettings* editor) {
+        ASSERT_TRUE(WaitUntil([&] { return editor->ThemeVersion() == "1"; }, 20000));
+        QWebEnginePage& preview = *editor->Preview();
+        auto call = [&](const char* command) {
+            return Eval(preview, Try(QStringLiteral("window.external.ExGetAny('%1')").arg(QLatin1String(command))))
+                .toString();
+        };
+        EXPECT_EQ(call("Themes"), QStringLiteral("Gammal"));
+        // Checking a theme in the active themes changes the list the pages read at once.
+        QListWidget* active = editor->cklbThemes();
+        ASSERT_EQ(active->count(), 2);
+        active->item(1)->setCheckState(Qt::Checked);
+        editor->WriteActiveThemes();
+        EXPECT_EQ(call("Themes"), QStringLiteral("Gammal;Standard"));
+
+        // While the editor shows the second-generation theme, the pages get its version.
+        editor->ChooseItem(2);
+        ASSERT_TRUE(WaitUntil([&] { return editor->ThemeVersion() == "2"; }, 20000));
+        EXPECT_EQ(call("WizVersion"), QStringLiteral("2"));
+        EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('WizVersion')")), "2");
+
+        // A page outside the System folder gets no answer.
+        ASSERT_TRUE(webtest::Load(preview, outside.file("index.htm")));
+        EXPECT_TRUE(call("Version").startsWith(QStringLiteral("Error:"))) << call("Version").toStdString();
+        EXPECT_TRUE(call("Version").contains(QLatin1String(registration::BridgePage::kRefused)));
+
+        EXPECT_EQ(m_window->CurrentUrl(), mainUrl);
+        ran = true;
+    };
+    // The editor fills its lists and loads its first page before it runs modally: wait for that.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<themes::TdlgSettings*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        poll.stop();
+        checks(editor);
+        editor->reject();  // also after a failed check
+    });
+    poll.start(20);
+    EXPECT_FALSE(m_window->RunThemeEditor());
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(m_window->SettingsDialogOpen());
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('WizVersion')")), "1");
+    EXPECT_EQ(registration::State().app.wizardList, "Gammal\tStandard");  // "Avbryt" undoes nothing
+    EXPECT_EQ(registration::State().app.wizard, "Gammal");
+    EXPECT_EQ(m_window->CurrentUrl(), mainUrl);
 }
