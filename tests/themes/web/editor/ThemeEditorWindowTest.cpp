@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -458,6 +459,22 @@ TEST_F(ThemeEditorWindow, StyleWritesShowLiveAndAFileOnlyChangeAfterTheReload) {
     ASSERT_TRUE(WaitLoaded());
     EXPECT_NE(ReadFileBytes(m_root + "A/style.css").find(".ThemeImage {"), std::string::npos);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The editor on the shipped theme, for a person to look at.
+TEST_F(ThemeEditorWindow, Screenshot) {
+    const std::string standard = std::string(ORVANTA_SOURCE_DIR) + "/dist/System/Themes/Standard/";
+    for (const char* file : {"index.htm", "style.css", "pages.js", "logo.png"})
+        ASSERT_TRUE(WriteFileBytes(m_root + "Standard/" + file, ReadFileBytes(standard + file)));
+    m_host.start = "Standard";
+    TdlgSettings& window = OpenWindow();
+    ASSERT_TRUE(WaitLoaded());
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/theme-editor");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/editor.png")));
 }
 
 }  // namespace
