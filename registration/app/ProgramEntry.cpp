@@ -9,6 +9,7 @@
 #include "registration/visit/AlertSender.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
+#include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/visit/GuestWifi.h"
 
 namespace registration {
@@ -45,6 +46,7 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     // The running state lives as long as the window that uses it.
+    BindFieldTokenRoutines();
     RegistrationState state;
     ScopedRegistrationState installed(state);
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));

@@ -1,8 +1,15 @@
 #include "services/alerts/LegacyMailFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "core/FileHelpers.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -36,6 +43,52 @@ std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_v
         if (core::IsSameText(std::string_view(line).substr(0, eq), name)) return line.substr(eq + 1);
     }
     return {};
+}
+
+std::vector<std::string> SetLegacyMailValue(std::vector<std::string> lines, std::string_view name,
+                                            std::string_view value) {
+    bool set = false;
+    std::vector<std::string> result;
+    result.reserve(lines.size() + 1);
+    for (std::string& line : lines) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && core::IsSameText(std::string_view(line).substr(0, eq), name)) {
+            if (set || value.empty()) continue;
+            line = std::string(name) + "=" + std::string(value);
+            set = true;
+        }
+        result.push_back(std::move(line));
+    }
+    if (!set && !value.empty()) result.push_back(std::string(name) + "=" + std::string(value));
+    return result;
+}
+
+bool WriteLegacyMailFile(const std::vector<std::string>& lines, std::string* error) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    const std::string target = LegacyMailFilePath();
+    std::string temp = target + ".XXXXXX";
+    auto fail = [&](int code) {
+        if (error) *error = std::strerror(code);
+        return false;
+    };
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) return fail(errno);
+    bool ok = core::WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
+    int code = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(code);
+    }
+    return true;
 }
 
 std::string LegacyLinesToText(std::string_view value) { return core::ReplaceAll("\xFF", "\r\n", value); }

@@ -19,6 +19,15 @@ std::string LegacyMailFilePath();
 std::optional<std::vector<std::string>> ReadLegacyMailFile();
 /// The value of the first line called Name; "" when none.
 std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_view name);
+/// Lines with the first line called Name set to Name "=" Value (added at the end when there is
+/// none) and any later lines of that name dropped; every line of that name dropped when Value is
+/// empty. Lines of other names stay where they are.
+std::vector<std::string> SetLegacyMailValue(std::vector<std::string> lines, std::string_view name,
+                                            std::string_view value);
+/// Replaces the file with Lines, each followed by CR LF: written to a temporary file beside it
+/// (mode 0600, for the file holds passwords) and renamed over it. False, with *error set to the
+/// reason (no value of the file in it), when that fails; the old file then stays as it was.
+bool WriteLegacyMailFile(const std::vector<std::string>& lines, std::string* error);
 /// Byte 255 to CR LF, and back (CR LF or a lone LF).
 std::string LegacyLinesToText(std::string_view value);
 std::string TextToLegacyLines(std::string_view text);

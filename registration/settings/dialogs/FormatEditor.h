@@ -33,6 +33,8 @@ struct FieldTokenRoutines {
 
 /// The routines the format editor uses (all unbound at start).
 FieldTokenRoutines& FormatEditorTokenRoutines();
+/// Binds the message templates' token routines to the format editor (the program's start).
+void BindFieldTokenRoutines();
 
 /// Format with each field name of DisplayNames that follows "{" and is followed by "}", ":" or
 /// "[" replaced by its display name (the name matched without regard to case), item by item in

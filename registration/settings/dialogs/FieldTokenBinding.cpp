@@ -1,0 +1,20 @@
+// The format editor's token routines are those of the message templates.
+#include "registration/settings/dialogs/FormatEditor.h"
+#include "services/alerts/EditFieldDialog.h"
+#include "services/alerts/FieldTokenEditing.h"
+
+namespace registration {
+
+void BindFieldTokenRoutines() {
+    FieldTokenRoutines& routines = FormatEditorTokenRoutines();
+    routines.highlight = [](QTextEdit* edit) { services::HighlightFieldTokens(edit); };
+    routines.tokenAtCaret = [](QTextEdit* edit) { return services::GetFieldTokenAtCaret(edit); };
+    routines.replaceTokenAtCaret = [](const std::string& token, QTextEdit* edit) {
+        services::ReplaceFieldTokenAtCaret(token, edit);
+    };
+    routines.editTokenAtCaret = [](const std::string& fieldList, QTextEdit* edit) {
+        services::EditFieldTokenAtCaret(fieldList, edit);
+    };
+}
+
+}  // namespace registration
