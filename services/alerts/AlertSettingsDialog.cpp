@@ -1,5 +1,7 @@
 #include "services/alerts/AlertSettingsDialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -203,6 +205,10 @@ AlertSettingsDialog::AlertSettingsDialog(std::string_view templateFields, std::s
                            FieldTokensToDisplayNames(body, templateFields_), disabled);
         }
     }
+    // The captions with the check box and icon before them may need more than the column's 150
+    // pixels in this font; the event column then grows to show them whole.
+    lvMessages_->resizeColumnToContents(kEvent);
+    lvMessages_->setColumnWidth(kEvent, std::max(widths[kEvent], lvMessages_->columnWidth(kEvent)));
     connect(lvMessages_, &QTreeWidget::itemSelectionChanged, this, &AlertSettingsDialog::UpdateEditButton);
     connect(lvMessages_, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelectedMessage(); });
     connect(btEditMessage_, &QToolButton::clicked, this, &AlertSettingsDialog::EditSelectedMessage);

@@ -19,7 +19,11 @@ namespace services {
 std::string LegacyMailFilePath() { return core::ResolveNoCase(core::ProgramFolder(), kLegacyMailFileName); }
 
 std::optional<std::vector<std::string>> ReadLegacyMailFile() {
-    std::ifstream in(LegacyMailFilePath(), std::ios::binary);
+    // Only a regular file is read; a folder of that name reads as no file (and is never thrown at).
+    const std::string path = LegacyMailFilePath();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;

@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -135,6 +137,28 @@ TEST(FormatEditor, MenuEntriesAndTokenRoutines) {
     tokenAtCaret.clear();
     MenuAction(editor, "miRemoveToken")->trigger();
     EXPECT_EQ(replaced, std::vector<std::string>{""});
+}
+
+TEST(FormatEditor, BoundTokenRoutinesColourTokensAndEnableTheButton) {
+    TokenRoutinesPin pin;
+    BindFieldTokenRoutines();
+    FormatEditor editor("{fnamn} x", HostDisplayNames(), {});
+    QApplication::processEvents();  // the highlighter colours on its first pass
+    EXPECT_TRUE(editor.findChild<QToolButton*>(QStringLiteral("btnToken"))->isEnabled());
+    editor.ContextMenu()->aboutToShow();
+    EXPECT_TRUE(MenuAction(editor, "miInsertToken")->isEnabled());
+    // The token is blue, the text after it is not.
+    const QTextBlock block = editor.Edit()->document()->firstBlock();
+    std::vector<std::pair<int, int>> blue;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        if (range.format.foreground().color() == QColor(0, 0, 255)) blue.emplace_back(range.start, range.length);
+    EXPECT_EQ(blue, (std::vector<std::pair<int, int>>{{0, 9}})) << editor.Edit()->toPlainText().toStdString();
+    // "Ta bort datafält" removes the token at the caret.
+    QTextCursor cursor = editor.Edit()->textCursor();
+    cursor.setPosition(3);
+    editor.Edit()->setTextCursor(cursor);
+    MenuAction(editor, "miRemoveToken")->trigger();
+    EXPECT_EQ(editor.Edit()->toPlainText(), QStringLiteral(" x"));
 }
 
 }  // namespace
