@@ -6,10 +6,10 @@
 
 #include "core/ui/MessageBoxes.h"
 #include "registration/RegistrationState.h"
+#include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/visit/AlertSender.h"
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
-#include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/visit/GuestWifi.h"
 
 namespace registration {
@@ -45,8 +45,9 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
 
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
-    // The running state lives as long as the window that uses it.
+    // The format editor's token commands are those of the message templates.
     BindFieldTokenRoutines();
+    // The running state lives as long as the window that uses it.
     RegistrationState state;
     ScopedRegistrationState installed(state);
     TForm1 window(arguments, TForm1::DefaultServices(), std::move(pageFactory));

@@ -30,7 +30,8 @@ AlertMessageEditor::AlertMessageEditor(std::string_view title, std::string_view 
     insertButton->setText(QStringLiteral("Infoga datafält"));
     templates_ = new TemplateBoxes(this, std::string(fieldList), insertButton, TemplateBoxes::TokenMenu::FieldSubmenu);
 
-    lbSubject_ = new QLabel(core::IsSameText(channel, "SMS") ? QStringLiteral("Avsändare") : QStringLiteral("Ämne"), this);
+    lbSubject_ =
+        new QLabel(core::IsSameText(channel, "SMS") ? QStringLiteral("Avsändare") : QStringLiteral("Ämne"), this);
     lbSubject_->setObjectName(QStringLiteral("lbSubject"));
     edSubject_ = new TemplateEdit(true, this);
     edSubject_->setObjectName(QStringLiteral("edSubject"));

@@ -1,7 +1,5 @@
 #include "services/alerts/AlertSettingsDialog.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/DateTime.h"
 #include "core/Dates.h"
@@ -54,10 +53,9 @@ std::vector<std::string_view> ListedEvents(bool areaAlerts) {
     return events;
 }
 
-const char kEmailIcon[] =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
-    R"(<rect x="1.5" y="3.5" width="13" height="9" fill="#fffbe6" stroke="#5a5a5a"/>)"
-    R"(<path d="M1.5 3.5 L8 9 L14.5 3.5" fill="none" stroke="#5a5a5a"/></svg>)";
+const char kEmailIcon[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+                          R"(<rect x="1.5" y="3.5" width="13" height="9" fill="#fffbe6" stroke="#5a5a5a"/>)"
+                          R"(<path d="M1.5 3.5 L8 9 L14.5 3.5" fill="none" stroke="#5a5a5a"/></svg>)";
 const char kSmsIcon[] =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
     R"(<rect x="4.5" y="1.5" width="7" height="13" rx="1.5" fill="#e6f0ff" stroke="#3a4a6a"/>)"
@@ -249,8 +247,8 @@ void AlertSettingsDialog::AddOrUpdateRow(std::string_view event, std::string_vie
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         const AlertEvent* found = FindAlertEventByName(event);
         row->setText(kEvent, core::CpToQString(found ? found->caption : event));
-        row->setText(kTo, found && found->side == AlertSide::Visitor ? QStringLiteral("Besökare")
-                                                                     : QStringLiteral("Mottagare"));
+        row->setText(
+            kTo, found && found->side == AlertSide::Visitor ? QStringLiteral("Besökare") : QStringLiteral("Mottagare"));
         row->setText(kType, email ? QStringLiteral("E-post") : QStringLiteral("SMS"));
         row->setIcon(kEvent, SvgIcon(email ? kEmailIcon : kSmsIcon));
         row->setData(kEvent, kKeyRole, core::CpToQString(key));
@@ -303,7 +301,8 @@ bool AlertSettingsDialog::Save() {
     set("SMSFrom", Text(edSMSFrom_));
     // A field combo without a selection stores no field.
     auto fieldName = [](const QComboBox* combo, std::string_view list) {
-        return combo->currentIndex() < 0 ? std::string() : AlertFieldName(core::QStringToCp(combo->currentText()), list);
+        return combo->currentIndex() < 0 ? std::string()
+                                         : AlertFieldName(core::QStringToCp(combo->currentText()), list);
     };
     set("Recipient.EmailField", fieldName(cbEmailFld_, hostFields_));
     set("Visitor.EmailField", fieldName(cbVisitorEmailFld_, visitorFields_));
@@ -317,12 +316,14 @@ bool AlertSettingsDialog::Save() {
             if (!row) continue;
             SetAlertMessageEx(
                 event, channel,
-                DisplayNamesToFieldTokens(core::QStringToCp(row->data(kEvent, kSubjectRole).toString()), templateFields_),
+                DisplayNamesToFieldTokens(core::QStringToCp(row->data(kEvent, kSubjectRole).toString()),
+                                          templateFields_),
                 DisplayNamesToFieldTokens(core::QStringToCp(row->data(kEvent, kBodyRole).toString()), templateFields_),
                 row->checkState(kEvent) != Qt::Checked);
         }
     }
-    std::string stored = core::SetTabbedParam("LastChange", core::FormatIsoDateShortTime(core::Now()), AlertSettingsText());
+    std::string stored =
+        core::SetTabbedParam("LastChange", core::FormatIsoDateShortTime(core::Now()), AlertSettingsText());
     StoreAlertSettings(stored);
     return true;
 }

@@ -30,22 +30,36 @@ namespace {
 
 constexpr std::string_view kStandard = "Standard";
 constexpr std::string_view kLongDate = "Långt datum"_cp;
-const char* const kDateFormats[] = {"Standard", "Långt datum", "YYYY-MM-DD", "YY-MM-DD", "D MMM YYYY",
-                                    "D Mmmm YYYY", "MMM-YY", "MMMM-YYYY", "Dddd'en den' d mmmm YYYY"};
+const char* const kDateFormats[] = {"Standard", "Långt datum", "YYYY-MM-DD",
+                                    "YY-MM-DD", "D MMM YYYY",  "D Mmmm YYYY",
+                                    "MMM-YY",   "MMMM-YYYY",   "Dddd'en den' d mmmm YYYY"};
 
 struct DateCode {
     const char* caption;  // UTF-8
     const char* code;     // nullptr: an entry without action
 };
 const DateCode kDateCodes[] = {
-    {"yy - År som 2 siffror", "yy"},       {"yyyy - År som 4 siffror", "yyyy"},   {"m - Månad som siffra", "m"},
-    {"mm - Månad som 2 siffror", "mm"},    {"mmm - Månad som kort text", "mmm"},  {"mmmm - Månad som text", "mmmm"},
-    {"d - Dag som siffra", "d"},           {"dd - Dag som 2 siffror", "dd"},      {"ddd - Dag som kort text", "ddd"},
-    {"dddd - Dag som text", "dddd"},       {"ddddd - Standarddatum", "ddddd"},    {"dddddd - Långt datum", "dddddd"},
+    {"yy - År som 2 siffror", "yy"},
+    {"yyyy - År som 4 siffror", "yyyy"},
+    {"m - Månad som siffra", "m"},
+    {"mm - Månad som 2 siffror", "mm"},
+    {"mmm - Månad som kort text", "mmm"},
+    {"mmmm - Månad som text", "mmmm"},
+    {"d - Dag som siffra", "d"},
+    {"dd - Dag som 2 siffror", "dd"},
+    {"ddd - Dag som kort text", "ddd"},
+    {"dddd - Dag som text", "dddd"},
+    {"ddddd - Standarddatum", "ddddd"},
+    {"dddddd - Långt datum", "dddddd"},
     {nullptr, nullptr},  // separator
-    {"h - Timme", "h"},                    {"hh - Timme som 2 siffror", "hh"},    {"n - Minut", "n"},
-    {"nn - Minut som 2 siffror", "nn"},    {"s - Sekund", "s"},                   {"ss - Sekund som 2 siffror", "ss"},
-    {"t - Standardtid", nullptr},          {"tt - Lång tid", nullptr},
+    {"h - Timme", "h"},
+    {"hh - Timme som 2 siffror", "hh"},
+    {"n - Minut", "n"},
+    {"nn - Minut som 2 siffror", "nn"},
+    {"s - Sekund", "s"},
+    {"ss - Sekund som 2 siffror", "ss"},
+    {"t - Standardtid", nullptr},
+    {"tt - Lång tid", nullptr},
 };
 
 // A whole 32-bit number, "*" read as 0.
@@ -127,8 +141,7 @@ EditFieldDialog::EditFieldDialog(std::string_view caption, std::string_view name
     cbField_->setMaxVisibleItems(48);
     cbField_->setMinimumWidth(260);
     const int items = core::CountTabbedItems(fieldList);
-    for (int i = 0; i < items; ++i)
-        cbField_->addItem(core::CpToQString(Caption(core::GetTabbedItem(i, fieldList))));
+    for (int i = 0; i < items; ++i) cbField_->addItem(core::CpToQString(Caption(core::GetTabbedItem(i, fieldList))));
     if (cbField_->count() == 0) {
         cbField_->setEditable(true);
         cbField_->setEditText(core::CpToQString(name));
@@ -139,8 +152,9 @@ EditFieldDialog::EditFieldDialog(std::string_view caption, std::string_view name
             return -1;
         };
         int index = find(name);
-        if (index < 0) index = name.find('[') != std::string_view::npos ? find(core::TextBefore("[", name))
-                                                                          : find(std::string(name) + "[DB]");
+        if (index < 0)
+            index = name.find('[') != std::string_view::npos ? find(core::TextBefore("[", name))
+                                                             : find(std::string(name) + "[DB]");
         cbField_->setCurrentIndex(index < 0 ? 0 : index);
     }
 
@@ -175,9 +189,8 @@ EditFieldDialog::EditFieldDialog(std::string_view caption, std::string_view name
         QAction* action = dateCodes_->addAction(QString::fromUtf8(code.caption));
         if (!code.code) continue;
         action->setData(QString::fromLatin1(code.code));
-        connect(action, &QAction::triggered, this, [this, action] {
-            cbDateFormat_->lineEdit()->insert(action->data().toString());
-        });
+        connect(action, &QAction::triggered, this,
+                [this, action] { cbDateFormat_->lineEdit()->insert(action->data().toString()); });
     }
     connect(dateCodes_, &QMenu::aboutToShow, this, &EditFieldDialog::RefreshDateCodes);
     cbDateFormat_->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -222,8 +235,8 @@ EditFieldDialog::EditFieldDialog(std::string_view caption, std::string_view name
 
 void EditFieldDialog::UpdateEnabled() {
     const bool text = rbText_->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(cbDirection_), static_cast<QWidget*>(edStart_),
-                       static_cast<QWidget*>(edCount_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbDirection_), static_cast<QWidget*>(edStart_), static_cast<QWidget*>(edCount_)})
         w->setEnabled(text);
     cbDateFormat_->setEnabled(!text);
 }
@@ -255,13 +268,14 @@ std::string EditFieldDialog::Result() const {
 
 std::string EditFieldDialog::FieldList() const {
     const std::string field = core::QStringToCp(cbField_->currentText());
-    const bool listed = cbField_->currentIndex() >= 0 && cbField_->itemText(cbField_->currentIndex()) == cbField_->currentText();
+    const bool listed =
+        cbField_->currentIndex() >= 0 && cbField_->itemText(cbField_->currentIndex()) == cbField_->currentText();
     if (listed || field.empty() || core::HasListItem(field, fieldList_, "\t")) return fieldList_;
     return core::AppendListItem(field, fieldList_, "\t");
 }
 
-bool ShowEditFieldDialog(std::string_view caption, std::string_view name, std::string_view format,
-                         std::string* result, std::string* fieldList) {
+bool ShowEditFieldDialog(std::string_view caption, std::string_view name, std::string_view format, std::string* result,
+                         std::string* fieldList) {
     EditFieldDialog dialog(caption, name, format, *fieldList, QApplication::activeWindow());
     result->clear();
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -18,11 +18,11 @@ namespace services {
 
 /// The format controls of the dialog.
 struct FieldFormatChoice {
-    bool date = false;              // "Datum", else "Text"
-    std::string dateFormat;         // "" for "Standard", "long" for "Långt datum", else a format
-    bool fromEnd = false;           // "Slutet", else "Början"
-    int start = 0;                  // "Startposition"
-    int count = 0;                  // "Antal tecken"
+    bool date = false;       // "Datum", else "Text"
+    std::string dateFormat;  // "" for "Standard", "long" for "Långt datum", else a format
+    bool fromEnd = false;    // "Slutet", else "Början"
+    int start = 0;           // "Startposition"
+    int count = 0;           // "Antal tecken"
 };
 
 /// The controls set from a token's format part (the defaults for anything not understood).
@@ -61,8 +61,8 @@ private:
 
 /// Runs the dialog. Result: the chosen field text, then TAB and the format part when a format was
 /// chosen; "" on "Avbryt" (the result false). A typed field not in FieldList is appended to it.
-bool ShowEditFieldDialog(std::string_view caption, std::string_view name, std::string_view format,
-                         std::string* result, std::string* fieldList);
+bool ShowEditFieldDialog(std::string_view caption, std::string_view name, std::string_view format, std::string* result,
+                         std::string* fieldList);
 /// "Infoga datafält"/"Ändra datafält" on Edit: the dialog on the token at the caret and the
 /// choice written back over it. FieldList is the caller's copy; a typed field is not kept.
 void EditFieldTokenAtCaret(std::string fieldList, QTextEdit* edit);

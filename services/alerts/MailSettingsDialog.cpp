@@ -132,8 +132,8 @@ MailSettingsDialog::MailSettingsDialog(int pageIndex, std::string_view fieldList
     edPort_->setValue(port);
     smtp->addRow(QStringLiteral("Port"), edPort_);
     edUserID_ = AddLine(smtp, "edSmtpUserID", QStringLiteral("Användar-ID"), value("SmtpUserID"));
-    edPassword_ = AddLine(smtp, "edSmtpPassword", QStringLiteral("Lösenord"),
-                          core::DecryptSettingValue(value("SmtpPassword")));
+    edPassword_ =
+        AddLine(smtp, "edSmtpPassword", QStringLiteral("Lösenord"), core::DecryptSettingValue(value("SmtpPassword")));
     edPassword_->setEchoMode(QLineEdit::Password);
     for (int row = 0; row < smtp->rowCount(); ++row)
         for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole})

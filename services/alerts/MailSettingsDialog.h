@@ -37,10 +37,10 @@ public:
 
 private:
     struct MessagePage {
-        const char* key;          // key prefix: Standard, CheckedIn, Area, AreaResponse
+        const char* key;  // key prefix: Standard, CheckedIn, Area, AreaResponse
         QTextEdit* subject;
         QTextEdit* body;
-        QCheckBox* sendAtOnce;    // nullptr for the area pages
+        QCheckBox* sendAtOnce;  // nullptr for the area pages
     };
     void UpdateSmtpEnabled();
 

@@ -85,14 +85,24 @@ TemplateBoxes::TemplateBoxes(QWidget* dialog, std::string fieldList, QToolButton
     delete_ = AddAction(menu_, "miDelete", QStringLiteral("&Ta bort"));
     menu_->addSeparator();
     selectAll_ = AddAction(menu_, "miSelectAll", QStringLiteral("&Markera alla"));
-    connect(undo_, &QAction::triggered, this, [this] { if (menuBox_) menuBox_->undo(); });
-    connect(cut_, &QAction::triggered, this, [this] { if (menuBox_) menuBox_->cut(); });
-    connect(copy_, &QAction::triggered, this, [this] { if (menuBox_) menuBox_->copy(); });
-    connect(paste_, &QAction::triggered, this, [this] { if (menuBox_) menuBox_->paste(); });
+    connect(undo_, &QAction::triggered, this, [this] {
+        if (menuBox_) menuBox_->undo();
+    });
+    connect(cut_, &QAction::triggered, this, [this] {
+        if (menuBox_) menuBox_->cut();
+    });
+    connect(copy_, &QAction::triggered, this, [this] {
+        if (menuBox_) menuBox_->copy();
+    });
+    connect(paste_, &QAction::triggered, this, [this] {
+        if (menuBox_) menuBox_->paste();
+    });
     connect(delete_, &QAction::triggered, this, [this] {
         if (menuBox_) menuBox_->textCursor().removeSelectedText();
     });
-    connect(selectAll_, &QAction::triggered, this, [this] { if (menuBox_) menuBox_->selectAll(); });
+    connect(selectAll_, &QAction::triggered, this, [this] {
+        if (menuBox_) menuBox_->selectAll();
+    });
     connect(menu_, &QMenu::aboutToShow, this, &TemplateBoxes::UpdateMenu);
 
     if (insertButton_) {

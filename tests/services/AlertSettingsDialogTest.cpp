@@ -52,24 +52,30 @@ protected:
 };
 
 TEST_F(AlertSettingsDialog, RowsInTheirOrderWithAndWithoutAreaEvents) {
-    const std::vector<std::string> expected{
-        "Incheckning|Mottagare|E-post", "Incheckning|Mottagare|SMS",
-        "Utcheckning|Mottagare|E-post", "Utcheckning|Mottagare|SMS",
-        std::string("Nytt besök bokat|Mottagare|E-post"_cp), std::string("Nytt besök bokat|Mottagare|SMS"_cp),
-        "Larm|Mottagare|E-post", "Larm|Mottagare|SMS",
-        std::string("Nytt besök bokat|Besökare|E-post"_cp), std::string("Nytt besök bokat|Besökare|SMS"_cp),
-        std::string("Incheckning|Besökare|E-post"_cp), std::string("Incheckning|Besökare|SMS"_cp),
-        std::string("Utcheckning|Besökare|E-post"_cp), std::string("Utcheckning|Besökare|SMS"_cp),
-        std::string("Larm|Besökare|E-post"_cp), std::string("Larm|Besökare|SMS"_cp)};
+    const std::vector<std::string> expected{"Incheckning|Mottagare|E-post",
+                                            "Incheckning|Mottagare|SMS",
+                                            "Utcheckning|Mottagare|E-post",
+                                            "Utcheckning|Mottagare|SMS",
+                                            std::string("Nytt besök bokat|Mottagare|E-post"_cp),
+                                            std::string("Nytt besök bokat|Mottagare|SMS"_cp),
+                                            "Larm|Mottagare|E-post",
+                                            "Larm|Mottagare|SMS",
+                                            std::string("Nytt besök bokat|Besökare|E-post"_cp),
+                                            std::string("Nytt besök bokat|Besökare|SMS"_cp),
+                                            std::string("Incheckning|Besökare|E-post"_cp),
+                                            std::string("Incheckning|Besökare|SMS"_cp),
+                                            std::string("Utcheckning|Besökare|E-post"_cp),
+                                            std::string("Utcheckning|Besökare|SMS"_cp),
+                                            std::string("Larm|Besökare|E-post"_cp),
+                                            std::string("Larm|Besökare|SMS"_cp)};
     services::AlertSettingsDialog plain(kTemplateFields, kHostFields, kVisitorFields, false);
     EXPECT_EQ(RowTexts(plain.Messages()), expected);
 
     std::vector<std::string> withArea = expected;
-    withArea.insert(withArea.begin() + 8,
-                    {std::string("Områdesbesök begäran|Mottagare|E-post"_cp),
-                     std::string("Områdesbesök begäran|Mottagare|SMS"_cp),
-                     std::string("Områdesbesök svar|Mottagare|E-post"_cp),
-                     std::string("Områdesbesök svar|Mottagare|SMS"_cp)});
+    withArea.insert(
+        withArea.begin() + 8,
+        {std::string("Områdesbesök begäran|Mottagare|E-post"_cp), std::string("Områdesbesök begäran|Mottagare|SMS"_cp),
+         std::string("Områdesbesök svar|Mottagare|E-post"_cp), std::string("Områdesbesök svar|Mottagare|SMS"_cp)});
     Put("Alert.Email.CheckedIn.Subject", "{fnamn} {enamn} har kommit");
     Put("Alert.Email.CheckedIn.Body", "Hej!\r\nV\xE4lkommen {fnamn}.\r\n");
     Put("Alert.SMS.Alarm.Body", "Larm i huset");
@@ -130,8 +136,9 @@ TEST_F(AlertSettingsDialog, SaveWritesSettingsAndMessagesWithFieldNames) {
     EXPECT_EQ(Writes(), before);
 
     ASSERT_TRUE(dialog.Save());
-    EXPECT_EQ(Get("Alert.Settings"), "SmtpServer=mail.x.test;SmtpPort=587;Visitor.EmailField=epost;Unknown=kept;"
-                                     "SMS.AreaRequest.Disabled=1;SMS.Alarm.Disabled=1;LastChange=2026-03-07 09:05;");
+    EXPECT_EQ(Get("Alert.Settings"),
+              "SmtpServer=mail.x.test;SmtpPort=587;Visitor.EmailField=epost;Unknown=kept;"
+              "SMS.AreaRequest.Disabled=1;SMS.Alarm.Disabled=1;LastChange=2026-03-07 09:05;");
     EXPECT_EQ(Get("Alert.Email.CheckedIn.Subject"), "{Enamn} kom");
     EXPECT_EQ(Get("Alert.Email.CheckedIn.Body"), "Rad 1\r\nRad 2\r\n");
     // Without area alerts the area messages stay as they were.

@@ -103,9 +103,9 @@ TEST(FieldTokens, ReplacingAtTheCaret) {
 TEST(FieldTokens, ColouredSpans) {
     using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
     EXPECT_EQ(services::FieldTokenSpans("a {b} c {d[DB]3}"), (Spans{{2, 3}, {8, 8}}));
-    EXPECT_EQ(services::FieldTokenSpans("} a } b"), Spans{});          // no "{" before: nothing
+    EXPECT_EQ(services::FieldTokenSpans("} a } b"), Spans{});            // no "{" before: nothing
     EXPECT_EQ(services::FieldTokenSpans("{a {b} c}"), (Spans{{3, 3}}));  // a second "{" restarts
-    EXPECT_EQ(services::FieldTokenSpans("{a\nb}"), (Spans{{0, 5}}));    // across a line break
+    EXPECT_EQ(services::FieldTokenSpans("{a\nb}"), (Spans{{0, 5}}));     // across a line break
     EXPECT_EQ(services::FieldTokenSpans("{open"), Spans{});
 }
 

@@ -71,16 +71,17 @@ TEST_F(LegacyMailFile, ValuesSetInPlaceAndTheFileReplacedPrivately) {
 }
 
 TEST_F(MailSettingsDialog, LoadsConvertsAndSavesTheFile) {
-    ASSERT_TRUE(testsupport::WriteFileBytes(FilePath(), "Foreign=keep me\r\n"
-                                                        "SmtpServer=mail.x.test\r\n"
-                                                        "SmtpPort=2525\n"
-                                                        "MailMethod=SMTP\r\n"
-                                                        "SmtpPassword=plainpw\r\n"
-                                                        "CheckedInSubject={fnamn} har kommit\r\n"
-                                                        "CheckedInBody=Rad 1 {fnamn[DB]3}\xFFRad 2\r\n"
-                                                        "CheckedInUI=1\r\n"
-                                                        "AreaSubject=area s\r\n"
-                                                        "Other=also kept\r\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(FilePath(),
+                                            "Foreign=keep me\r\n"
+                                            "SmtpServer=mail.x.test\r\n"
+                                            "SmtpPort=2525\n"
+                                            "MailMethod=SMTP\r\n"
+                                            "SmtpPassword=plainpw\r\n"
+                                            "CheckedInSubject={fnamn} har kommit\r\n"
+                                            "CheckedInBody=Rad 1 {fnamn[DB]3}\xFFRad 2\r\n"
+                                            "CheckedInUI=1\r\n"
+                                            "AreaSubject=area s\r\n"
+                                            "Other=also kept\r\n"));
     uitest::WhenModal([](QWidget* dialog) {
         auto* pages = Child<QTabWidget>(dialog, "pcPages");
         EXPECT_EQ(pages->currentIndex(), 1);
@@ -182,7 +183,8 @@ TEST_F(MailSettingsDialog, AFailedWriteSaysWhyAndGivesFalse) {
 
     // "Avbryt" writes nothing.
     std::filesystem::remove_all(FilePath());
-    uitest::WhenModal([](QWidget* dialog) { QTest::mouseClick(Child<QPushButton>(dialog, "btCancel"), Qt::LeftButton); });
+    uitest::WhenModal(
+        [](QWidget* dialog) { QTest::mouseClick(Child<QPushButton>(dialog, "btCancel"), Qt::LeftButton); });
     EXPECT_FALSE(services::ShowMailSettings(1, kFields, false));
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }

@@ -28,8 +28,8 @@ protected:
         ASSERT_TRUE(dbtest::LoadSchema("dist/schema/sqlite/settings.sql", db, &error)) << error;
         core::DbIniSetConnection("alertdelivery");
         services::ForgetAlertSettings();
-        ASSERT_TRUE(testsupport::WriteFileBytes(
-            core::ProgramIniFileName(), "[TLS]\r\nCAFile=" + testpeers::TestCertificates().caFile + "\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(),
+                                                "[TLS]\r\nCAFile=" + testpeers::TestCertificates().caFile + "\r\n"));
         core::LoadTlsSettings();
         services::LoadMailSettings();
         ASSERT_TRUE(testsupport::WriteFileBytes(Home() + "MailLog.txt", ""));
