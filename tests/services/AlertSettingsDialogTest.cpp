@@ -164,6 +164,20 @@ TEST_F(AlertSettingsDialog, AreaMessagesKeptApartAndPasswordEncrypted) {
     EXPECT_EQ(core::GetTabbedParam("SmtpPort", settings), "25");
 }
 
+TEST_F(AlertSettingsDialog, APasswordThatCannotBeEncryptedIsNeverStored) {
+    const std::string password = core::EncryptSettingValue("pw").value();
+    Put("Alert.Settings", "SmtpPassword=" + password);
+    const int before = Writes();
+    services::AlertSettingsDialog dialog(kTemplateFields, kHostFields, kVisitorFields, false);
+    // A control character does not survive the cipher; storing it would lose the password.
+    Child<QLineEdit>(&dialog, "edSmtpPassword")->setText(QStringLiteral("a\u0001b"));
+    uitest::Responder boxes(1);
+    EXPECT_FALSE(dialog.Save());
+    EXPECT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(Writes(), before);
+    EXPECT_EQ(core::GetTabbedParam("SmtpPassword", services::GetAlertSettings()), password);
+}
+
 TEST_F(AlertSettingsDialog, CancelAfterAnEditWritesNothing) {
     Put("Alert.Email.CheckedIn.Subject", "s");
     const int before = Writes();
