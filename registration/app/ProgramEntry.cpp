@@ -11,6 +11,7 @@
 #include "registration/visit/BadgePrint.h"
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/GuestWifi.h"
+#include "registration/visit/ReaderEvent.h"
 
 namespace registration {
 
@@ -34,6 +35,17 @@ void ConnectMainWindow(TForm1& window, VisitServices services) {
                         [&window] { window.timAfterReg()->start(); });
     };
     window.SetVisitServices(std::move(services.alerts), std::move(services.wifi));
+    // Card readings, held while a picture is taken; the readings object lives as the window does.
+    auto* readings = new HeldReadings(
+        window.CaptureService(),
+        [&window](const std::string& reading) {
+            VisitFlowServices flow = window.VisitFlow();
+            ReaderEvent(flow, window.Host(), reading);
+        },
+        &window);
+    window.onReaderEvent = [readings](const std::string& reading, std::optional<int> readerIndex) {
+        readings->Receive(reading, readerIndex);
+    };
 }
 
 int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {

@@ -25,7 +25,8 @@ struct VisitServices {
 VisitServices DefaultVisitServices(services::ConnectedServices& connected);
 
 /// What the entry connects to the main window before its start-up: the classic register action
-/// (onRegisterClassic) and Services behind the page host (an empty one keeps the stand-in).
+/// (onRegisterClassic), the card readings (onReaderEvent: held while a picture is taken, then
+/// handled by ReaderEvent) and Services behind the page host (an empty one keeps the stand-in).
 void ConnectMainWindow(TForm1& window, VisitServices services);
 
 /// The part of RunOrvanta that must come before the application object exists.

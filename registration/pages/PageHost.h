@@ -19,6 +19,9 @@ public:
     virtual std::string CurrentUrl() = 0;
     /// Shows the page at Path once the running page call has returned; false when it cannot.
     virtual bool Navigate(const std::string& path) = 0;
+    /// Shows the address Url (an encoded URL text: a web address, or a local page with a query)
+    /// once the running page call has returned.
+    virtual void NavigateToUrl(const std::string& url) = 0;
     /// Shows the start page of the active theme, or the classic mode (initWebPage).
     virtual void ShowStartPage() = 0;
     /// Starts the result timer, which brings the start page back.

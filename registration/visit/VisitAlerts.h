@@ -8,9 +8,12 @@
 
 namespace registration {
 
-/// Alert events of a saved visit.
+/// Alert events of a saved visit and of a card reading's check-in and check-out.
 inline constexpr int kAlertCheckedIn = 1;
+inline constexpr int kAlertCheckedOut = 4;
 inline constexpr int kAlertNewVisit = 21;
+inline constexpr int kAlertVisitorCheckedIn = 22;
+inline constexpr int kAlertVisitorCheckedOut = 23;
 
 class VisitAlerts {
 public:

@@ -176,33 +176,42 @@ bool CheckInVisit(const core::Query& visitRow) {
     return core::UpdateRecord("Besokare", record, RowKey(visitRow), db, true, &changed) && changed == 1;
 }
 
-void CheckOutVisit(const core::Query& visitRow, bool silent) {
+bool CheckOutVisit(const core::Query& visitRow, bool silent) {
     QSqlDatabase db = RegConnection();
-    if (visitRow.Eof() || !db.isOpen()) return;
+    if (visitRow.Eof() || !db.isOpen()) return false;
     const core::SqlText key = RowKey(visitRow);
     QSqlRecord record = core::TableRecord("Besokare", db);
     const std::string checkUt = core::FormatIsoDateShortTime(core::Now());
     SetText(record, "CheckUt", checkUt);
     SetText(record, "Status", VisitStatusCode(visitRow.Text("GiltFrom"), visitRow.Text("CheckIn"), checkUt));
     StampChangeColumns(record, false);
-    if (!core::UpdateRecord("Besokare", record, key, db, true)) {
+    int changed = 0;
+    if (!core::UpdateRecord("Besokare", record, key, db, true, &changed) || changed != 1) {
         core::LogMessage("CheckOutVisit: " + LastRegErrorText());
-        return;
+        return false;
     }
     core::Query rows;
     if (!OpenRegQuery(
             core::SqlText("SELECT [id_person] FROM [Besokare] WHERE [id_Person] = ?").Bind(visitRow.Text("id_person")),
             rows))
-        return;
+        return true;
     int count = 0;
     for (; !rows.Eof() && count < 2; rows.Next()) ++count;
-    if (count < 2) return;  // a person's only row stays
+    if (count < 2) return true;  // a person's only row stays
     const std::string giltTom = visitRow.Text("GiltTom");
-    if (!giltTom.empty() && !IsoLess(giltTom, core::FormatIsoDateTime(core::Now()))) return;  // still valid
+    if (!giltTom.empty() && !IsoLess(giltTom, core::FormatIsoDateTime(core::Now()))) return true;  // still valid
     core::Query current;
-    if (!ReopenRow(key, current)) return;
+    if (!ReopenRow(key, current)) return true;
     if (MoveVisitToHistory(current) && !silent)
         core::ShowStatusTimed(current.Text("ID") + " flyttad till tidigare", 1000);
+    return true;
+}
+
+std::string ReloadVisitRecord(const core::Query& visitRow) {
+    if (visitRow.Eof()) return "";
+    core::Query current;
+    if (!ReopenRow(RowKey(visitRow), current)) return "";
+    return core::RecordToNameValues(current, false);
 }
 
 std::string RunSqlToText(std::string_view sql) {

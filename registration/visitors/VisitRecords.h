@@ -46,8 +46,11 @@ std::string RecomputeVisitStatus(const core::Query& visitRow);
 /// BesOld first and has its check-out cleared. False on any failure.
 bool CheckInVisit(const core::Query& visitRow);
 /// Checks out that row; when the person has other rows and the row is no longer valid it moves
-/// to BesOld (unless Silent, the status window says so for a second).
-void CheckOutVisit(const core::Query& visitRow, bool silent);
+/// to BesOld (unless Silent, the status window says so for a second). False when the check-out
+/// could not be stored.
+bool CheckOutVisit(const core::Query& visitRow, bool silent);
+/// The record of the row VisitRow stands on as Besokare holds it now; "" when it is gone.
+std::string ReloadVisitRecord(const core::Query& visitRow);
 /// Copies the row into BesOld (its own key left to the database); with AlsoDelete, removes it
 /// from Besokare in the same transaction. False when anything failed (then nothing changed).
 bool CopyVisitToHistory(const core::Query& visitRow, bool alsoDelete);

@@ -20,6 +20,8 @@ bool MainPageHost::Navigate(const std::string& path) {
     return true;
 }
 
+void MainPageHost::NavigateToUrl(const std::string& url) { m_window.NavigateToUrl(url); }
+
 void MainPageHost::ShowStartPage() {
     BridgePage::RunAfterCall([window = QPointer<TForm1>(&m_window)] {
         if (window) window->initWebPage();
@@ -88,9 +90,12 @@ void MainPageHost::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::un
     if (wifi) m_wifi = std::move(wifi);
 }
 
+VisitFlowServices MainPageHost::VisitFlow() {
+    return {State().BadgePrint(), m_window.CaptureService(), m_window.ConnectedService(), *m_alerts, *m_wifi};
+}
+
 SaveOutcome MainPageHost::SavePost(const std::string& fields) {
-    VisitFlowServices flow{State().BadgePrint(), m_window.CaptureService(), m_window.ConnectedService(), *m_alerts,
-                           *m_wifi};
+    VisitFlowServices flow = VisitFlow();
     return registration::SavePost(flow, fields);
 }
 

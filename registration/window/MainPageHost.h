@@ -20,6 +20,7 @@ public:
 
     std::string CurrentUrl() override;
     bool Navigate(const std::string& path) override;
+    void NavigateToUrl(const std::string& url) override;
     void ShowStartPage() override;
     void StartResultTimer() override;
     void CloseWindow(bool askedByProgram) override;
@@ -39,6 +40,9 @@ public:
 
     /// The alert and guest Wi-Fi services of the visit flow (stand-ins until these are set).
     void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
+    /// The services a visit flow runs with: the badge printer, the window's capture and connected
+    /// services, and the alert and guest Wi-Fi services set here.
+    VisitFlowServices VisitFlow();
 
 private:
     TForm1& m_window;

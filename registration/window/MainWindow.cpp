@@ -223,6 +223,8 @@ void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_p
     m_pageHost->SetVisitServices(std::move(alerts), std::move(wifi));
 }
 
+VisitFlowServices TForm1::VisitFlow() { return m_pageHost->VisitFlow(); }
+
 void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     m_menuFile = bar->addMenu(QStringLiteral("&Arkiv"));
@@ -498,11 +500,20 @@ void TForm1::initWebPage() {
 void TForm1::NavigateToFile(const std::string& path) {
     ++m_navigations;
     m_currentUrl = path;
+    ShowAfterPageCall(QUrl::fromLocalFile(core::CpToQString(path)));
+}
+
+void TForm1::NavigateToUrl(const std::string& url) {
+    ++m_navigations;
+    m_currentUrl = url;
+    ShowAfterPageCall(QUrl(core::CpToQString(url)));
+}
+
+void TForm1::ShowAfterPageCall(const QUrl& url) {
     // Never inside a page call: the pending call would lose its answer.
-    BridgePage::RunAfterCall(
-        [view = QPointer<QWebEngineView>(m_view), url = QUrl::fromLocalFile(core::CpToQString(path))] {
-            if (view) view->setUrl(url);
-        });
+    BridgePage::RunAfterCall([view = QPointer<QWebEngineView>(m_view), url] {
+        if (view) view->setUrl(url);
+    });
 }
 
 void TForm1::SetCurrentUrl(const std::string& url) {

@@ -18,6 +18,7 @@
 
 #include "capture/CaptureServices.h"
 #include "registration/bridge/BridgePage.h"
+#include "registration/visit/SavePost.h"
 #include "services/ConnectedServices.h"
 #include "themes/ThemeServices.h"
 
@@ -25,6 +26,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUrl;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -78,6 +80,8 @@ public:
 
     /// Navigates the browser to a local page (Windows-1252 path) and makes it the current URL.
     void NavigateToFile(const std::string& path);
+    /// The same for an address (an encoded URL text); both wait for the running page call.
+    void NavigateToUrl(const std::string& url);
     /// The address of the page shown last: the local path of a file page, else the URL text.
     const std::string& CurrentUrl() const { return m_currentUrl; }
     void SetCurrentUrl(const std::string& url);
@@ -125,6 +129,8 @@ public:
     /// The alert and guest Wi-Fi services of the visit flow behind the page host; an empty one
     /// keeps the stand-in.
     void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);
+    /// The services a visit flow of this window runs with (see MainPageHost::VisitFlow).
+    VisitFlowServices VisitFlow();
 
     // What other parts of the program plug in; empty ones do nothing.
     /// The classic registration: the register button's click, also asked for by a page link
@@ -162,6 +168,7 @@ private:
     void ReadAlarmMailSettings();
     void WatchInputEvents();
     void FocusWindow();
+    void ShowAfterPageCall(const QUrl& url);
 
     QStringList m_arguments;
     Services m_services;

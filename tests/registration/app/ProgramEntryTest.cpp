@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/db/SqlText.h"
+#include "core/ui/StatusWindow.h"
 #include "registration/RegistrationState.h"
 #include "registration/app/ProgramEntry.h"
 #include "registration/pages/PageHost.h"
@@ -44,6 +45,24 @@ TEST_P(ProgramEntry, InstalledVisitServicesGetTheSavedVisit) {
     EXPECT_EQ(sent.Events(), "21,1");
     EXPECT_EQ(handedOff.calls, std::vector<std::string>{"000001:0"});
     EXPECT_TRUE(window.onRegisterClassic != nullptr);
+}
+
+TEST_P(ProgramEntry, ReadingsThroughTheWindowCheckVisitorsOut) {
+    if (!ready) return;
+    ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), ""));
+    AddVisit("ID=000001\tid_person=000001\tFnamn=Eva\tEnamn=Ek\tCheckIn=2030-05-15 09:00\t");
+    auto readers = std::make_unique<savetest::Readers>();
+    readers->settings = {"", "SearchField=ID\tSearchFound=CheckOut\t"};
+    registration::TForm1::Services services = registration::TForm1::DefaultServices();
+    services.capture = std::move(readers);
+    registration::TForm1 window(QStringList{}, std::move(services));
+    registration::ConnectMainWindow(window, {});
+
+    // The page command's reader index picks the second reader.
+    window.Host().ReaderEvent("000001", 1);
+    EXPECT_EQ(Value(core::SqlText("select [CheckUt] from [Besokare]")), "2030-05-15 10:30");
+    EXPECT_EQ(registration::State().run.readerResult.eventKey, "CheckoutOK");
+    core::CloseStatus();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProgramEntry, ::testing::Values(Backend::Sqlite), regtest::BackendName);

@@ -32,6 +32,7 @@ public:
 
     std::string CurrentUrl() override { return currentUrl; }
     bool Navigate(const std::string& path) override;
+    void NavigateToUrl(const std::string& url) override { calls.push_back("NavigateToUrl:" + url); }
     void ShowStartPage() override { calls.push_back("ShowStartPage"); }
     void StartResultTimer() override { calls.push_back("StartResultTimer"); }
     void CloseWindow(bool askedByProgram) override;

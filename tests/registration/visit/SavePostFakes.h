@@ -1,6 +1,6 @@
 // Recording stand-ins of what the visit flow prints, alerts and raises: the print engine (its
 // lists, the printers and every card print), the alerts, the guest Wi-Fi step, the I/O event
-// and the capture methods.
+// and the capture methods; readers by index with a capture that can be running.
 #pragma once
 
 #include <string>
@@ -118,6 +118,25 @@ public:
     int signature = 1;
     int PhotoMethod() const override { return photo; }
     int SignatureMethod() const override { return signature; }
+};
+
+/// Readers by index (their settings and names), and a capture that can be running.
+class Readers : public capture::CaptureServicesStandIn {
+public:
+    std::vector<std::string> settings;
+    std::vector<std::string> names;
+    int current = 0;
+    bool capturing = false;
+    int CurrentReaderIndex() const override { return current; }
+    void SetCurrentReaderIndex(int index) override { current = index; }
+    std::string GetReaderSettings(int index) const override { return At(settings, index); }
+    std::string GetReaderName(int index) const override { return At(names, index); }
+    bool CaptureInProgress() const override { return capturing; }
+
+private:
+    static std::string At(const std::vector<std::string>& list, int index) {
+        return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";
+    }
 };
 
 /// The fakes together, as one visit flow.
