@@ -95,36 +95,4 @@ TEST(KeyboardHook, ClassicWindowSwallowsKeysDialogsGetThem) {
     core::SetProgramFolder(savedHome);
 }
 
-// With a theme page shown the hook is gone: keys reach the window's controls.
-TEST(KeyboardHook, ThemePageLetsKeysPass) {
-    testsupport::TempDir home;
-    const std::string savedHome = core::ProgramFolder();
-    core::SetProgramFolder(home.path());
-    const core::MessageBoxResponder previous = core::SetMessageBoxResponder([](const auto&) { return core::IDOK; });
-    ASSERT_TRUE(testsupport::WriteFileBytes(home.file("System/Themes/Standard/index.htm"), "<html></html>"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(home.file("System/Svenska.txt"), "[Buttons]\r\n"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(
-        core::ProgramIniFileName(), "[Settings]\r\nLanguage Order=Svenska\r\n[Appearence]\r\nWizard=Standard\r\n"));
-    {
-        registration::TForm1 window({});
-        window.FormCreate();
-        window.ShowInMode();
-        int registered = 0;
-        window.onRegisterClassic = [&registered] { ++registered; };
-        ASSERT_TRUE(window.ThemePageShowing());
-        ASSERT_FALSE(window.KeyboardHookInstalled());
-        auto* edit = new QLineEdit(&window);
-        edit->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        edit->setFocus();
-        QTest::keyClicks(edit, "abc");
-        QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(edit->text(), QStringLiteral("abc"));
-        EXPECT_EQ(registered, 0);
-        window.CloseAskedByProgram();
-    }
-    core::SetMessageBoxResponder(previous);
-    core::SetProgramFolder(savedHome);
-}
-
 }  // namespace

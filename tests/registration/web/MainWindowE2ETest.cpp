@@ -219,6 +219,12 @@ TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
     ASSERT_FALSE(view->hasFocus());
     QTest::keyClick(m_window.get(), Qt::Key_Shift);
     EXPECT_TRUE(view->hasFocus());
+
+    // With a theme page there is no keyboard hook: typed keys reach the page's field.
+    EXPECT_FALSE(m_window->KeyboardHookInstalled());
+    Run(QStringLiteral("document.getElementById('fld0').focus()"));
+    QTest::keyClicks(view->focusProxy() ? view->focusProxy() : view, "ab");
+    EXPECT_TRUE(WaitUntil([&] { return Run(QStringLiteral("document.getElementById('fld0').value")) == "ab"; }));
 }
 
 namespace {
