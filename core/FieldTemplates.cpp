@@ -1,5 +1,6 @@
 #include "core/FieldTemplates.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -32,8 +33,11 @@ std::string PadValue(int width, std::string_view value, WidthRules rules) {
     return ReadInteger(value) ? PadLeft(width, value, false, '0') : std::string(value);
 }
 
+// The magnitude of a width or a cut position, at most kMaxFieldWidth (INT_MIN included).
+int Magnitude(int value) { return static_cast<int>(std::min<std::int64_t>(std::llabs(value), kMaxFieldWidth)); }
+
 std::string WidthSpec(int width, std::string_view value, WidthRules rules) {
-    const std::size_t n = static_cast<std::size_t>(std::abs(width));
+    const std::size_t n = static_cast<std::size_t>(Magnitude(width));
     if (value.size() > n) {
         const bool first = width >= 0 && rules == WidthRules::FieldValue;
         return std::string(first ? value.substr(0, n) : value.substr(value.size() - n));
@@ -68,8 +72,8 @@ std::string CutSpec(std::string_view spec, std::string_view value, WidthRules ru
     if (!fromValue || !lenValue) return std::string(value);
     int from = *fromValue, len = *lenValue;
     const bool fromEnd = from < 0 || len < 0;
-    from = std::abs(from);
-    len = std::abs(len);
+    from = Magnitude(from);
+    len = Magnitude(len);
     if (from == 0 && len == 0) return std::string(value);
     std::string result;
     if (from != 0) {
@@ -163,9 +167,14 @@ std::string ExpandFieldTemplate(std::string_view templateText, std::string_view 
             name = inside.substr(0, colon);
             spec = inside.substr(colon + 1);
         }
-        const std::string value = FormatFieldValue(spec, GetTabbedParam(name, params));
+        std::string value = FormatFieldValue(spec, GetTabbedParam(name, params));
+        if (pos + value.size() > kMaxExpandedText) value.resize(kMaxExpandedText - std::min(pos, kMaxExpandedText));
         result.replace(pos, close - pos + 1, value);
         pos += value.size();
+        if (pos >= kMaxExpandedText) {
+            result.resize(kMaxExpandedText);
+            break;
+        }
     }
     return result;
 }

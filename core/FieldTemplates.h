@@ -13,14 +13,22 @@
 //                    end), Len characters (0 or "*" = to the end); From 0 keeps the last Len
 //                    characters or pads as above; then every Old replaced by New in one pass;
 //   anything else    the value unchanged.
+// Widths and cut positions count at most kMaxFieldWidth characters (no field on a card or a list
+// is wider), so a huge number in a layout or a value cannot make a huge text.
 // A template holds "{Name}", "{Name:Spec}" or "{Name[anything]Spec}" placeholders; a placeholder
 // ends at the first "}" after its "{"; a "{" without a "}" after it is dropped with the rest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace core {
+
+/// The largest width or cut position a spec takes; larger ones count as this.
+inline constexpr int kMaxFieldWidth = 4096;
+/// The longest text ExpandFieldTemplate gives; the rest is cut off.
+inline constexpr std::size_t kMaxExpandedText = 65536;
 
 /// Value shaped by Spec; a spec that does not read leaves Value unchanged. Never throws.
 std::string FormatFieldValue(std::string_view spec, std::string_view value);
@@ -31,7 +39,8 @@ std::string FormatFieldValue(std::string_view spec, std::string_view value);
 enum class WidthRules { FieldValue, Template };
 std::string FormatFieldValue(std::string_view spec, std::string_view value, WidthRules rules);
 /// Template with every placeholder replaced by its field of the tabbed parameter string Params
-/// (GetTabbedParam), shaped by its spec. An inserted value is never read as a template.
+/// (GetTabbedParam), shaped by its spec. An inserted value is never read as a template. The result
+/// is cut at kMaxExpandedText characters.
 std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params);
 
 }  // namespace core

@@ -89,3 +89,32 @@ TEST(FieldTemplates, FillsPlaceholdersFromTheRecord) {
         EXPECT_EQ(core::ExpandFieldTemplate(row.templateText, visit), row.result);
     }
 }
+
+TEST(FieldTemplates, HugeWidthsAndCutsAreCapped) {
+    const struct {
+        std::string spec, value;
+        std::size_t size;
+    } rows[] = {
+        {"2147483647", "7", static_cast<std::size_t>(core::kMaxFieldWidth)},
+        {"-2147483648", "7", static_cast<std::size_t>(core::kMaxFieldWidth)},
+        {"0,2147483647", "x", static_cast<std::size_t>(core::kMaxFieldWidth)},
+        {"0,-2147483648", "x", static_cast<std::size_t>(core::kMaxFieldWidth)},
+        {"-2147483648,1", "abc", 0},  // from the end, past its start
+        {"2147483647,1", "abc", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spec);
+        const std::string result = core::FormatFieldValue(row.spec, row.value);
+        EXPECT_EQ(result.size(), row.size);
+        if (!result.empty()) EXPECT_EQ(result.back(), row.value.back());
+    }
+    // Many capped placeholders still make a bounded text, cut at its limit.
+    std::string manyFields;
+    for (int i = 0; i < 100; ++i) manyFields += "{a:2147483647}";
+    const std::string expanded = core::ExpandFieldTemplate(manyFields + "end", "a=1\t");
+    std::string expected;
+    while (expected.size() < core::kMaxExpandedText)
+        expected += std::string(static_cast<std::size_t>(core::kMaxFieldWidth) - 1, '0') + "1";
+    expected.resize(core::kMaxExpandedText);
+    EXPECT_EQ(expanded, expected);
+}
