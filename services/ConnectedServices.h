@@ -17,6 +17,10 @@
 #include <string>
 #include <thread>
 
+namespace printing {
+class PrintEngine;
+}
+
 namespace services {
 
 class ConnectedServices {
@@ -106,16 +110,34 @@ public:
     virtual void AdamLog(const std::string& msg) = 0;
 
     // Evacuation list.
-    /// The evacuation-list mail keys of the system table and the layout folder.
+    /// Called with 9 once per host and 29 per visitor row, with the row's record text; Result is
+    /// emptied before each call.
+    using AlarmRowCallback = std::function<void(int event, const std::string& row, std::string& result)>;
+    /// The evacuation-list mail keys of the system table, the alarm printers ([Settings] "Alarm
+    /// Printers", a TAB list of printer buttons) and [Settings] "Alarm All Checked In".
     struct AlarmMailSettings {
         std::string layout;
         std::string subject;
         std::string body;
         std::string recipients;
         bool disabled = false;
+        std::string printers;
+        bool allCheckedIn = true;
     };
     virtual void SetAlarmMailSettings(const AlarmMailSettings& settings) = 0;
+    /// The values as they are now (after the settings dialog's OK, the ones it set).
+    virtual AlarmMailSettings GetAlarmMailSettings() = 0;
+    /// The connection (by its Qt Sql name) and the visitor and host field lists; the first call
+    /// only.
+    virtual void InitAlarm(const std::string& connectionName, const std::string& visitorFields,
+                           const std::string& hostFields) = 0;
+    /// What a run needs besides the settings: the row callback, the extra filter (program-internal
+    /// conditions only), the layout folder and the print engine.
+    virtual void PrepareAlarmRun(AlarmRowCallback callback, const std::string& extraFilter,
+                                 const std::string& layoutFolder, printing::PrintEngine& engine) = 0;
     virtual void PrintAlarmList() = 0;
+    /// "Inställningar vid larm" over the message template fields; true on OK.
+    virtual bool ShowAlarmSettings(const std::string& templateFields) = 0;
 
     // Online update.
     /// True when the program is to close so that the update can take over.
@@ -179,7 +201,11 @@ public:
     void AdamLog(const std::string&) override {}
 
     void SetAlarmMailSettings(const AlarmMailSettings& settings) override { m_alarmMail = settings; }
+    AlarmMailSettings GetAlarmMailSettings() override { return m_alarmMail; }
+    void InitAlarm(const std::string&, const std::string&, const std::string&) override {}
+    void PrepareAlarmRun(AlarmRowCallback, const std::string&, const std::string&, printing::PrintEngine&) override {}
     void PrintAlarmList() override {}
+    bool ShowAlarmSettings(const std::string&) override { return false; }
 
     bool RunOnlineUpdate() override { return false; }
 

@@ -2,6 +2,8 @@
 
 #include "core/ItemLists.h"
 #include "services/WorkerThreads.h"
+#include "services/alerts/AlarmList.h"
+#include "services/alerts/AlarmSettingsDialog.h"
 #include "services/alerts/AlertStore.h"
 #include "services/io/AdamBinding.h"
 #include "services/io/AdamDialogs.h"
@@ -13,7 +15,12 @@
 
 namespace services {
 
-ProgramServices::~ProgramServices() { ForgetAlertSettings(); }
+ProgramServices::~ProgramServices() {
+    ForgetAlertSettings();
+    ForgetAlarm();
+    services::AlarmRowCallback = nullptr;
+    AlarmPrintEngine = nullptr;
+}
 
 void ProgramServices::SetWifiSettings(const std::string& settings, const WifiSwitches& switches) {
     ConnectedServicesStandIn::SetWifiSettings(settings, switches);
@@ -110,5 +117,46 @@ void ProgramServices::SetAdamReaderNames(const std::string& names) { AdamReaderE
 std::string ProgramServices::AdamLastError() const { return services::AdamLastError(); }
 
 void ProgramServices::AdamLog(const std::string& msg) { services::AdamLog(msg); }
+
+void ProgramServices::SetAlarmMailSettings(const AlarmMailSettings& settings) {
+    AlarmMailLayout = settings.layout;
+    AlarmMailSubject = settings.subject;
+    AlarmMailBody = settings.body;
+    AlarmMailRecipients = settings.recipients;
+    AlarmMailDisabled = settings.disabled;
+    AlarmPrinters = settings.printers;
+    AlarmAllCheckedIn = settings.allCheckedIn;
+}
+
+ConnectedServices::AlarmMailSettings ProgramServices::GetAlarmMailSettings() {
+    AlarmMailSettings settings;
+    settings.layout = AlarmMailLayout;
+    settings.subject = AlarmMailSubject;
+    settings.body = AlarmMailBody;
+    settings.recipients = AlarmMailRecipients;
+    settings.disabled = AlarmMailDisabled;
+    settings.printers = AlarmPrinters;
+    settings.allCheckedIn = AlarmAllCheckedIn;
+    return settings;
+}
+
+void ProgramServices::InitAlarm(const std::string& connectionName, const std::string& visitorFields,
+                                const std::string& hostFields) {
+    services::InitAlarm(connectionName, visitorFields, hostFields);
+}
+
+void ProgramServices::PrepareAlarmRun(AlarmRowCallback callback, const std::string& extraFilter,
+                                      const std::string& layoutFolder, printing::PrintEngine& engine) {
+    services::AlarmRowCallback = std::move(callback);
+    AlarmExtraFilter = extraFilter;
+    AlarmLayoutFolder = layoutFolder;
+    AlarmPrintEngine = &engine;
+}
+
+void ProgramServices::PrintAlarmList() { services::PrintAlarmList(); }
+
+bool ProgramServices::ShowAlarmSettings(const std::string& templateFields) {
+    return services::ShowAlarmSettings(templateFields);
+}
 
 }  // namespace services

@@ -39,6 +39,15 @@ public:
     void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) override;
     /// A registered worker that catches every error of the callback (services/WorkerThreads.h).
     void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override;
+    /// The evacuation list (services/alerts/AlarmList.h) and its settings dialog.
+    void SetAlarmMailSettings(const AlarmMailSettings& settings) override;
+    AlarmMailSettings GetAlarmMailSettings() override;
+    void InitAlarm(const std::string& connectionName, const std::string& visitorFields,
+                   const std::string& hostFields) override;
+    void PrepareAlarmRun(AlarmRowCallback callback, const std::string& extraFilter, const std::string& layoutFolder,
+                         printing::PrintEngine& engine) override;
+    void PrintAlarmList() override;
+    bool ShowAlarmSettings(const std::string& templateFields) override;
 
     /// The I/O module binding (services/io/AdamBinding.h) and its unit dialogs.
     bool InitAdamPlugin(const std::string& folder) override;

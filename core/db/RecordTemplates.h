@@ -2,6 +2,7 @@
 // "{Name[...]Spec}" placeholders as core/ValueTemplates.h describes them. Texts are Windows-1252.
 #pragma once
 
+#include <QSqlRecord>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace core {
 /// "{{" and "}}" are no delimiters and come out as written. Without a data set the template
 /// comes back unchanged.
 std::string FillFieldTemplate(std::string_view templateText, const Query* dataSet);
+/// The same from a record of values.
+std::string FillFieldTemplate(std::string_view templateText, const QSqlRecord& record);
 /// The value a record template uses for Name: the first field of that name (ignoring case):
 /// "" for raw bytes, "1"/"0" for a boolean, else its text without trailing blanks. Without such
 /// a field: "Date" and "Dagens datum" give today's short date, "Now" the date and long time; an
@@ -21,5 +24,6 @@ std::string FillFieldTemplate(std::string_view templateText, const Query* dataSe
 /// "otherMobile", "otherTelephone", "postalAddress", "postOfficeBox") comes from AdLookupUser of
 /// the row's "sAMAccountName", several values joined by ";".
 std::string GetTemplateFieldValue(std::string_view name, const Query& dataSet);
+std::string GetTemplateFieldValue(std::string_view name, const QSqlRecord& record);
 
 }  // namespace core

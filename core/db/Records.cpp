@@ -30,10 +30,14 @@ int RecordIndex(const QSqlRecord& record, std::string_view field) {
 
 std::string RecordToNameValues(const Query& dataSet, bool keepEmpty) {
     if (!dataSet.IsOpen()) return "";
+    return RecordToNameValues(dataSet.Record(), keepEmpty);
+}
+
+std::string RecordToNameValues(const QSqlRecord& record, bool keepEmpty) {
     std::string result;
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
-        const std::string name = dataSet.FieldName(i);
-        const std::string value = dataSet.Text(i);
+    for (int i = 0; i < record.count(); ++i) {
+        const std::string name = QStringToCp(record.fieldName(i));
+        const std::string value = FieldValueText(record.value(i));
         result = keepEmpty ? SetTabbedParamAllowEmpty(name, value, result) : SetTabbedParam(name, value, result);
     }
     return result;

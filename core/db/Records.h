@@ -17,6 +17,8 @@ namespace core {
 /// an empty value stays as the name and "=", without it leaves no item; a later field of the
 /// same name replaces the earlier value. "" for a query that is not open.
 std::string RecordToNameValues(const Query& dataSet, bool keepEmpty);
+/// The same for a record of values (a row kept by a model, say).
+std::string RecordToNameValues(const QSqlRecord& record, bool keepEmpty);
 
 /// The data set has a field called Field (ignoring case); false when it is not open.
 bool DataSetHasField(std::string_view field, const Query& dataSet);

@@ -124,6 +124,8 @@ public:
     /// The list columns of list runs.
     void SetListColumns(const ListColumns& columns) { m_listColumns = columns; }
     const ListColumns& GetListColumns() const { return m_listColumns; }
+    /// The list object line ("lob") of the list layout loaded by Phase 1; "" when it has none.
+    const std::string& ListObjectLine() const { return m_listObjectLine; }
     /// "Filename", "NameFormat", "Author", "Creator", "Title", "Resolution" (tabbed parameters);
     /// ExportLayoutPdf writes the chosen "Filename" back.
     void SetPdfExportSettings(std::string settings) { m_pdfExportSettings = std::move(settings); }

@@ -149,6 +149,7 @@ const SettingKey kKeys[] = {
     {kLooks, {}, Bind<&MainSettings::readerList>, Form::Plain, Written::AtClose, ReaderListKey},
     {kSettings, "UseConfirm", Bind<&MainSettings::useConfirm>},
     {kSettings, "UseAlertVisitor", Bind<&MainSettings::useAlertVisitor>},
+    {kSettings, "Alarm All Checked In", Bind<&MainSettings::alarmAllCheckedIn>},
     {kAlarmList, "Printer", Bind<&MainSettings::alarmPrinter>, Form::Plain, Written::WithIoPlugin},
     {kAlarmList, "Left", Bind<&MainSettings::alarmLeft>, Form::Plain, Written::WithIoPlugin},
     {kAlarmList, "Top", Bind<&MainSettings::alarmTop>, Form::Plain, Written::WithIoPlugin},

@@ -59,7 +59,8 @@ struct MainSettings {
     bool wifiDeleteUserVersion2 = false;
     bool wifiAlwaysAlert = false;
     bool wifiDoNotCreateAccount = false;
-    std::string alarmPrinters;  // as read, or the printer button folded from [Alarm list]
+    std::string alarmPrinters;      // as read, or the printer button folded from [Alarm list]
+    bool alarmAllCheckedIn = true;  // "Alarm All Checked In": every visit still inside is listed
 
     // [Sökväg]
     std::string layoutFolder;  // absolute

@@ -384,6 +384,8 @@ void TForm1::ReadAlarmMailSettings() {
                         disabled.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
     }
     if (mail.layout.empty()) mail.layout = State().app.alarmLayout;
+    mail.printers = State().app.alarmPrinters;
+    mail.allCheckedIn = State().app.alarmAllCheckedIn;
     m_alarmMailLayout = mail.layout;
     m_services.connected->SetAlarmMailSettings(mail);
 }
