@@ -1,5 +1,6 @@
 #include "services/alerts/CheckListDialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -81,14 +82,18 @@ CheckListDialog::CheckListDialog(std::string_view entries, std::string_view opti
     setObjectName(QStringLiteral("dlgGenSelectClients"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(1);
+    // The bar may be cut on a narrow dialog rather than widen it.
+    auto* barWidget = new QWidget(this);
+    barWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* bar = new QHBoxLayout(barWidget);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
     for (const std::string& caption : JumpCaptions()) {
         auto* button = new QToolButton(this);
         button->setText(core::CpToQString(caption));
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setFixedWidth(19);
+        button->setFixedWidth(17);
         // A digit when some key starts with it; a letter when some description does.
         const bool digit = caption[0] >= '0' && caption[0] <= '9';
         bool used = false;
@@ -109,7 +114,7 @@ CheckListDialog::CheckListDialog(std::string_view entries, std::string_view opti
         bar->addWidget(button);
     }
     bar->addStretch();
-    layout->addLayout(bar);
+    layout->addWidget(barWidget);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
@@ -118,6 +123,7 @@ CheckListDialog::CheckListDialog(std::string_view entries, std::string_view opti
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(true);
     layout->addWidget(m_list, 1);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { ItemChanged(m_list->row(item)); });
 
     auto* foot = new QHBoxLayout;
@@ -252,9 +258,9 @@ void CheckListDialog::UpdateGrid() {
     m_list->setGridSize(QSize(width, m_list->fontMetrics().height() + 6));
 }
 
-void CheckListDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    UpdateGrid();
+bool CheckListDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) UpdateGrid();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool SelectFromCheckList(std::string& selected, std::string_view entries, std::string_view options) {

@@ -48,7 +48,7 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Fill(const std::vector<std::string>& checkedKeys);
