@@ -2,6 +2,8 @@
 // PDF and its folder, the mails, the list columns and the failures.
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QPdfDocument>
 #include <filesystem>
 
 #include "core/ItemLists.h"
@@ -186,6 +188,10 @@ TEST_F(EvacuationList, ListColumnsFromCnmOrFromTheGrid) {
     EXPECT_EQ(cnm.alignments, "-1\t-1\t-1\t");
     const std::string text = alarmtest::PdfText(OnlyPdf());
     EXPECT_NE(text.find("F\xC3\xB6rnamn"), std::string::npos) << text;
+    QPdfDocument document;
+    ASSERT_EQ(document.load(QString::fromStdString(OnlyPdf())), QPdfDocument::Error::None);
+    QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+    document.render(0, QSize(595, 842)).save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/evacuation-list-page1.png"));
     EXPECT_LT(text.find("Ada"), text.find("Bea"));
     EXPECT_NE(text.find("Alfa AB"), std::string::npos);
 
