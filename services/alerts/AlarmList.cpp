@@ -749,6 +749,10 @@ void PrintAlarmListLayout(std::string_view printer, const std::string& layoutFil
 }
 
 void PrintAlarmList() {
+    if (!Module().initialised) {
+        core::WriteLogLine("Evacuation list: run before InitAlarm; nothing listed", true, "log.txt");
+        return;
+    }
     const QSqlDatabase db = Connection();
     auto rows = std::make_unique<VisitRows>();
     if (!OpenVisitRows(*rows)) return;

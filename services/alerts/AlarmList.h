@@ -60,7 +60,7 @@ void InitAlarm(std::string_view connectionName, std::string_view visitorFields, 
 void ForgetAlarm();
 
 /// Runs the whole list: queries, printers, PDF and mail, cards, the per-row callback. Everything
-/// is reported by message boxes and log lines.
+/// is reported by message boxes and log lines. Before InitAlarm only a "log.txt" line.
 void PrintAlarmList();
 
 /// Prints one list layout over every row of Grid's model: Printer "-1" or empty sends it to the

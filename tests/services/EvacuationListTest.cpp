@@ -254,6 +254,11 @@ TEST_F(EvacuationList, NothingToListAndFailingQueries) {
     ASSERT_TRUE(core::ExecStatement(core::SqlText("drop table Besokare"), db, true));
     services::PrintAlarmList();
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Det finns inget att skriva ut", "fel"}));
+
+    // Before InitAlarm there is no connection to list from: nothing is shown or sent.
+    services::ForgetAlarm();
+    services::PrintAlarmList();
+    EXPECT_EQ(boxes().size(), 2u);
     EXPECT_TRUE(mails.empty());
 }
 

@@ -234,6 +234,7 @@ TEST_F(MainSettings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(s.buttonsLeft, 335);
     EXPECT_EQ(s.buttonsTop, 58);
     EXPECT_TRUE(s.useConfirm);
+    EXPECT_TRUE(s.alarmAllCheckedIn);
     EXPECT_EQ(reg.fieldOrder, registration::kStandardFieldOrder);
     EXPECT_EQ(reg.activeFields, "Foretag=1");
     EXPECT_EQ(reg.autocompleteHits, 5);
@@ -244,11 +245,13 @@ TEST_F(MainSettings, MissingFileGivesEveryDefault) {
 
 TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     ASSERT_TRUE(WriteFileBytes(
-        m_file, std::string("[Special]\r\nClose on idle=30\r\nAlert=0\r\n[Settings]\r\nResult time=2,5\r\n"
-                            "Vänsterkant=1.5\r\nLanguage Order=Svenska;English\r\nRegArende=Möte;Leverans;\r\n"
-                            "WiFi=Active=1;SSID=Gäst;\r\n[Databas]\r\nNamn=\\data\\v.sqlite\r\nLogin=kiosk\r\n"
-                            "[Appearence]\r\nWizard=Standard\r\nWizard list=Standard;Mörk\r\n"
-                            "[Import image]\r\nSignature=Method=7;Delay=2\r\n"_cp)));
+        m_file,
+        std::string(
+            "[Special]\r\nClose on idle=30\r\nAlert=0\r\n[Settings]\r\nResult time=2,5\r\nAlarm All Checked In=0\r\n"
+            "Vänsterkant=1.5\r\nLanguage Order=Svenska;English\r\nRegArende=Möte;Leverans;\r\n"
+            "WiFi=Active=1;SSID=Gäst;\r\n[Databas]\r\nNamn=\\data\\v.sqlite\r\nLogin=kiosk\r\n"
+            "[Appearence]\r\nWizard=Standard\r\nWizard list=Standard;Mörk\r\n"
+            "[Import image]\r\nSignature=Method=7;Delay=2\r\n"_cp)));
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
     const registration::MainSettings& s = registration::State().app;
     EXPECT_EQ(s.closeOnIdle, 30);
@@ -263,6 +266,7 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     EXPECT_EQ(s.wizard, "Standard");
     EXPECT_EQ(s.wizardList, "Standard\tMörk"_cp);
     EXPECT_EQ(s.captureSignature, "Method=7\tDelay=2");
+    EXPECT_FALSE(s.alarmAllCheckedIn);
 
     // The close keeps the stored forms: the float in the fixed format, the path relative.
     ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
@@ -271,6 +275,7 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     EXPECT_NE(after.find("Namn=\\data\\v.sqlite\r\n"), std::string::npos);
     EXPECT_NE(after.find("Signature=Method=7;Delay=2\r\n"), std::string::npos);
     EXPECT_NE(after.find("Language Order=Svenska;English\r\n"), std::string::npos);
+    EXPECT_NE(after.find("Alarm All Checked In=0\r\n"), std::string::npos);
 }
 
 TEST_F(MainSettings, PasswordsAreStoredEncryptedAndReadBack) {
