@@ -1,0 +1,1 @@
+#include "capture/video/FrameGrabberIF.h"

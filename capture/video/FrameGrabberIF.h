@@ -1,0 +1,57 @@
+// The frame-grabbing component the video module drives: capture devices by name, their formats
+// as format texts ("640*480  (YUY2)"), a format chosen by index, live frames as images and the
+// device's settings dialog. Names and texts are Windows-1252. UI thread only: NewFrame is emitted
+// from the event loop, never from inside a call.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace capture {
+
+class FrameGrabberIF : public QObject {
+    Q_OBJECT
+public:
+    ~FrameGrabberIF() override = default;
+
+    /// The capture devices' names in device order.
+    virtual std::vector<std::string> DeviceNames() = 0;
+    /// Stops any running device, then opens Name and starts it in its current format. False
+    /// with LastError() set when it cannot be opened or started.
+    virtual bool Start(const std::string& name) = 0;
+    /// Stops and closes the device; nothing when none runs.
+    virtual void Stop() = 0;
+    virtual bool Running() const = 0;
+    /// The running device's formats as format texts, in the device's order.
+    virtual std::vector<std::string> FormatTexts() = 0;
+    /// Restarts the running device in the format at Index of FormatTexts(); false with
+    /// LastError() set when there is no such format or the device refuses it.
+    virtual bool SelectFormat(int index) = 0;
+    /// The negotiated frame size; 0 x 0 while nothing runs.
+    virtual QSize FrameSize() const = 0;
+    /// The device's controls as a modal dialog over Parent.
+    virtual void ShowSettings(QWidget* parent) = 0;
+    /// The last converted frame (RGB32); null before the first.
+    virtual QImage CurrentFrame() const = 0;
+    /// Whether frames are converted to images; unconverted frames are handed back to the device.
+    virtual void SetConvertFrames(bool convert) = 0;
+    /// The errno of the call that failed last; 0 when none.
+    virtual int LastError() const = 0;
+
+signals:
+    /// A new frame is in CurrentFrame().
+    void NewFrame(int width, int height);
+    /// The running device failed (it vanished, a dequeue failed); it has been stopped.
+    void Failed();
+};
+
+using FrameGrabberFactory = std::function<std::unique_ptr<FrameGrabberIF>()>;
+
+}  // namespace capture
