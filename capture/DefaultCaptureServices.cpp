@@ -1,15 +1,28 @@
 #include "capture/DefaultCaptureServices.h"
 
 #include "capture/scanner/ScannerCapture.h"
+#include "capture/video/CaptureWindow.h"
+#include "capture/video/VideoSources.h"
 
 namespace capture {
 
-DefaultCaptureServices::DefaultCaptureServices() {
+DefaultCaptureServices::DefaultCaptureServices() : m_video(SystemGrabberFactory()) {
     Routes().captureFromSignaturePad = [this](QImage& bitmap) { return CaptureFromSignaturePad(bitmap); };
     Routes().captureFromTwain = [this](const std::string& source, bool showSourceDialog, QImage& bitmap) {
         return CaptureFromTwain(m_scanner, source, showSourceDialog, bitmap);
     };
     Routes().getTwainSourceList = [this](std::string& list) { GetTwainSourceList(m_scanner, list); };
+    Routes().captureFromDirectShow = [this](const std::string& settings, QImage& bitmap) {
+        return CaptureFromDirectShow(m_video, m_captureDelay, settings, bitmap, m_countdownTickMs);
+    };
+    Routes().getDirectShowSources = [this](std::string& list) { GetDirectShowSources(m_video, list); };
+    Routes().getDirectShowFormats = [this](const std::string& source, std::string& list) {
+        GetDirectShowFormats(m_video, source, list);
+    };
+    Routes().showDirectShowSourceSettings = [this](const std::string& source) {
+        return ShowDirectShowSourceSettings(m_video, source);
+    };
+    Routes().getVideoDrivers = [this](std::string& list) { GetVideoDrivers(m_video.GrabberFactory(), list); };
 }
 
 bool DefaultCaptureServices::CaptureFromSignaturePad(QImage& bitmap) {

@@ -11,12 +11,14 @@
 #include "capture/readers/VisitorReader.h"
 #include "capture/scanner/SaneSession.h"
 #include "capture/settings/CaptureSettings.h"
+#include "capture/video/DsEx.h"
 
 namespace capture {
 
 class DefaultCaptureServices : public CaptureServicesStandIn {
 public:
-    /// Installs the signature pad's route, the scanner route (method 2) and the scanner list.
+    /// Installs the signature pad's route, the scanner route (method 2) and the scanner list, the
+    /// capture window's route (method 61) and the video device lists.
     DefaultCaptureServices();
 
     /// Keeps the three sections and decodes them into the working values.
@@ -63,6 +65,11 @@ public:
     CapturePlugins& Plugins() { return m_plugins; }
     /// The scanner session behind method 2.
     SaneSession& Scanner() { return m_scanner; }
+    /// The video module behind method 61 and the video lists; its grabber factory gives grabbers
+    /// on /dev until replaced.
+    DsExModule& Video() { return m_video; }
+    /// The capture window's count-down step, 1000 ms at first.
+    void SetCountdownTick(int ms) { m_countdownTickMs = ms; }
 
 private:
     CaptureSectionTexts m_sections;
@@ -72,6 +79,8 @@ private:
     CapturePlugins m_plugins;
     SaneSession m_scanner{LibSane()};
     CaptureDispatcher m_dispatcher;
+    DsExModule m_video;
+    int m_countdownTickMs = 1000;
     VisitorReader m_readers;
 };
 

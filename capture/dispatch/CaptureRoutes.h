@@ -30,6 +30,14 @@ struct CaptureRoutes {
     std::function<bool(QImage& bitmap)> captureFromSignaturePad;
     /// For the capture settings dialog: the TWAIN source names, each followed by a TAB.
     std::function<void(std::string& list)> getTwainSourceList;
+    /// For the capture settings dialog: the video device names, each followed by a TAB.
+    std::function<void(std::string& list)> getDirectShowSources;
+    /// For the capture settings dialog: the RGB, YUY2 and I420 formats of a video device, TAB-separated.
+    std::function<void(const std::string& source, std::string& list)> getDirectShowFormats;
+    /// For the capture settings dialog: a video device's settings dialog; false when it does not open.
+    std::function<bool(const std::string& source)> showDirectShowSourceSettings;
+    /// For the capture settings dialog: the video driver names, each followed by a TAB.
+    std::function<void(std::string& list)> getVideoDrivers;
 };
 
 /// Asks the user for a picture file to open: its name as the file system gives it, "" when

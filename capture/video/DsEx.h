@@ -24,6 +24,7 @@ public:
     DsExModule& operator=(const DsExModule&) = delete;
 
     void SetGrabberFactory(FrameGrabberFactory factory) { m_factory = std::move(factory); }
+    const FrameGrabberFactory& GrabberFactory() const { return m_factory; }
 
     /// Makes the grabber and lists the devices; true when ready (also when already initialised).
     bool DsExInit();

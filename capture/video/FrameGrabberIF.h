@@ -23,6 +23,9 @@ public:
 
     /// The capture devices' names in device order.
     virtual std::vector<std::string> DeviceNames() = 0;
+    /// The card names of the first ten device nodes in order, up to the first missing node or
+    /// one without a name.
+    virtual std::vector<std::string> DriverNames() = 0;
     /// Stops any running device, then opens Name and starts it in its current format. False
     /// with LastError() set when it cannot be opened or started.
     virtual bool Start(const std::string& name) = 0;

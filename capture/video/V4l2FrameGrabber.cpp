@@ -16,6 +16,7 @@ namespace capture {
 namespace {
 
 constexpr int kMaxNodes = 64;
+constexpr int kDriverNodes = 10;
 constexpr unsigned kBufferCount = 4;
 
 std::string CText(const unsigned char* text, std::size_t size) {
@@ -93,23 +94,40 @@ bool V4l2FrameGrabber::Fail() {
     return false;
 }
 
+bool V4l2FrameGrabber::QueryNode(const std::string& path, Node& node, std::uint32_t& caps) {
+    if (!QFileInfo::exists(QString::fromStdString(path))) return false;
+    auto device = m_factory();
+    if (!device || !device->Open(path)) return false;
+    v4l2_capability cap{};
+    const bool ok = device->Ioctl(VIDIOC_QUERYCAP, &cap) == 0;
+    device->Close();
+    if (!ok) return false;
+    caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+    node = {path, core::Utf8ToCp(CText(cap.card, sizeof cap.card)),
+            core::Utf8ToCp(CText(cap.bus_info, sizeof cap.bus_info))};
+    return true;
+}
+
 std::vector<V4l2FrameGrabber::Node> V4l2FrameGrabber::ListNodes() {
     std::vector<Node> nodes;
     for (int i = 0; i < kMaxNodes; ++i) {
-        const std::string path = m_folder + "/video" + std::to_string(i);
-        if (!QFileInfo::exists(QString::fromStdString(path))) continue;
-        auto device = m_factory();
-        if (!device || !device->Open(path)) continue;
-        v4l2_capability cap{};
-        const bool ok = device->Ioctl(VIDIOC_QUERYCAP, &cap) == 0;
-        device->Close();
-        if (!ok) continue;
-        const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-        if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) continue;
-        nodes.push_back({path, core::Utf8ToCp(CText(cap.card, sizeof cap.card)),
-                         core::Utf8ToCp(CText(cap.bus_info, sizeof cap.bus_info))});
+        Node node;
+        std::uint32_t caps = 0;
+        if (!QueryNode(m_folder + "/video" + std::to_string(i), node, caps)) continue;
+        if ((caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING)) nodes.push_back(std::move(node));
     }
     return nodes;
+}
+
+std::vector<std::string> V4l2FrameGrabber::DriverNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kDriverNodes; ++i) {
+        Node node;
+        std::uint32_t caps = 0;
+        if (!QueryNode(m_folder + "/video" + std::to_string(i), node, caps) || node.card.empty()) break;
+        names.push_back(node.card);
+    }
+    return names;
 }
 
 std::vector<std::string> V4l2FrameGrabber::DeviceNames() {

@@ -51,6 +51,7 @@ public:
     ~V4l2FrameGrabber() override;
 
     std::vector<std::string> DeviceNames() override;
+    std::vector<std::string> DriverNames() override;
     bool Start(const std::string& name) override;
     void Stop() override;
     bool Running() const override { return m_streaming; }
@@ -81,6 +82,8 @@ private:
         std::uint32_t height = 0;
     };
 
+    /// The node at Path with its card; false when it does not open or answer.
+    bool QueryNode(const std::string& path, Node& node, std::uint32_t& caps);
     std::vector<Node> ListNodes();
     std::vector<FormatEntry> ListFormats();
     bool Fail();
