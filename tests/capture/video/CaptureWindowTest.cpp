@@ -225,6 +225,7 @@ TEST(CaptureWindow, Route61GivesASignatureBandOfTheTakenPicture) {
     EXPECT_EQ(list, "Testbild\t");
     services.Routes().getDirectShowFormats("Testbild", list);
     EXPECT_EQ(list, "640*480  (YUY2)\t1280*720  (YUY2)");
+    EXPECT_FALSE(services.Video().Initialised()) << "each list frees the module again";
     uitest::Responder boxes(core::IDOK);
     services.Routes().getDirectShowFormats("Nirgends", list);
     EXPECT_EQ(list, "");
@@ -233,5 +234,4 @@ TEST(CaptureWindow, Route61GivesASignatureBandOfTheTakenPicture) {
     cameras.folder.Add("video3");
     services.Routes().getVideoDrivers(list);
     EXPECT_EQ(list, "Testbild\tTestbild\t") << "video2 is missing: the list ends there";
-    EXPECT_FALSE(services.Video().Initialised());
 }
