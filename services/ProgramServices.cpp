@@ -8,6 +8,10 @@
 #include "services/io/AdamBinding.h"
 #include "services/io/AdamDialogs.h"
 #include "services/mail/MailWorker.h"
+#include "services/wifi/ArubaCli.h"
+#include "services/wifi/CiscoCli.h"
+#include "services/wifi/CiscoSettingsFile.h"
+#include "services/wifi/SshIF.h"
 #include "services/wifi/WifiDispatcher.h"
 #include "services/wifi/WifiPasswords.h"
 #include "services/wifi/WifiSettingsString.h"
@@ -15,12 +19,25 @@
 
 namespace services {
 
+ProgramServices::ProgramServices() {
+    InitSshLibrary();
+    SetWifiController(kWifiCisco, std::make_shared<CiscoController>());
+    SetWifiController(kWifiAruba, std::make_shared<ArubaController>());
+}
+
 ProgramServices::~ProgramServices() {
+    CloseArubaConnection();
     ForgetAlertSettings();
     ForgetAlarm();
     services::AlarmRowCallback = nullptr;
     AlarmPrintEngine = nullptr;
 }
+
+bool ProgramServices::LoadCiscoSettings() { return services::LoadCiscoSettings(); }
+
+bool ProgramServices::CiscoSettingsLoaded() const { return services::CiscoSettingsLoaded(); }
+
+void ProgramServices::CloseCiscoConnection() { services::CloseCiscoConnection(); }
 
 void ProgramServices::SetWifiSettings(const std::string& settings, const WifiSwitches& switches) {
     ConnectedServicesStandIn::SetWifiSettings(settings, switches);

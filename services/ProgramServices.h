@@ -9,7 +9,10 @@ namespace services {
 
 class ProgramServices : public ConnectedServicesStandIn {
 public:
-    /// The loaded alert settings end with the services.
+    /// Initialises the SSH library and registers the controller modules built so far (Cisco's
+    /// command line, Aruba) with the account dispatcher.
+    ProgramServices();
+    /// The loaded alert settings and the Aruba connection end with the services.
     ~ProgramServices() override;
 
     /// The guest-access service (services/wifi/): its settings string and switches, its start,
@@ -23,6 +26,11 @@ public:
     bool WifiCreateAccount(std::string& request, bool silent, const std::string& settings) override;
     bool WifiSendSMS(const std::string& visit, const std::string& settings) override;
     std::string WifiLastError() const override;
+    /// The Cisco module's settings file and its kept connection (services/wifi/CiscoSettingsFile.h,
+    /// CiscoCli.h).
+    bool LoadCiscoSettings() override;
+    bool CiscoSettingsLoaded() const override;
+    void CloseCiscoConnection() override;
     /// Gives the service the dialog's SMS field lists and the show-Active switch; the settings
     /// dialog itself is not there yet, so it answers false.
     bool WifiSettingsDialog(const std::string& defaultLayoutDir, const std::string& templateFields,

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/FileHelpers.h"
+#include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -18,12 +19,14 @@ namespace services {
 
 std::string LegacyMailFilePath() { return core::ResolveNoCase(core::ProgramFolder(), kLegacyMailFileName); }
 
-std::optional<std::vector<std::string>> ReadLegacyMailFile() {
+std::optional<std::vector<std::string>> ReadLegacyMailFile() { return ReadNameValueFile(LegacyMailFilePath()); }
+
+std::optional<std::vector<std::string>> ReadNameValueFile(const std::string& path) {
     // Only a regular file is read; a folder of that name reads as no file (and is never thrown at).
-    const std::string path = LegacyMailFilePath();
+    const std::string diskPath = core::DiskPath(path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    if (::stat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::ifstream in(diskPath, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
@@ -40,7 +43,7 @@ std::optional<std::vector<std::string>> ReadLegacyMailFile() {
     return lines;
 }
 
-std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_view name) {
+std::string NameValue(const std::vector<std::string>& lines, std::string_view name) {
     for (const std::string& line : lines) {
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;

@@ -17,8 +17,13 @@ inline constexpr std::string_view kLegacyMailFileName = "MailSettings.cfg";
 std::string LegacyMailFilePath();
 /// The file's lines; no value when it does not exist or cannot be read.
 std::optional<std::vector<std::string>> ReadLegacyMailFile();
+/// The lines of any file of this form (Windows-1252 path); no value when it cannot be read.
+std::optional<std::vector<std::string>> ReadNameValueFile(const std::string& path);
 /// The value of the first line called Name; "" when none.
-std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_view name);
+std::string NameValue(const std::vector<std::string>& lines, std::string_view name);
+inline std::string LegacyMailValue(const std::vector<std::string>& lines, std::string_view name) {
+    return NameValue(lines, name);
+}
 /// Lines with the first line called Name set to Name "=" Value (added at the end when there is
 /// none) and any later lines of that name dropped; every line of that name dropped when Value is
 /// empty. Lines of other names stay where they are.

@@ -21,9 +21,6 @@ constexpr auto kWorkerWait = std::chrono::seconds(120);
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_deleteUserVersion2{false};
 
-// Held for the whole of one account creation.
-std::timed_mutex g_accountLock;
-
 std::mutex g_controllersMutex;
 std::array<std::shared_ptr<WifiController>, 4> g_controllers;
 
@@ -41,6 +38,12 @@ std::shared_ptr<WifiController> SetWifiController(int index, std::shared_ptr<Wif
     return controller;
 }
 
+std::timed_mutex& WifiAccountLock() {
+    // Never destroyed: a worker may still hold it while the program's statics go.
+    static auto* lock = new std::timed_mutex;
+    return *lock;
+}
+
 bool WifiStarted() { return g_started.load(); }
 
 void WifiStart(bool deleteUserVersion2) {
@@ -55,7 +58,7 @@ bool WifiCreateAccount(std::string& request, bool silent, const std::string& set
     SetWifiLastError({});
     if (!silent) silent = WifiSilentDefault();
 
-    std::unique_lock<std::timed_mutex> lock(g_accountLock, std::defer_lock);
+    std::unique_lock<std::timed_mutex> lock(WifiAccountLock(), std::defer_lock);
     const bool locked = core::IsUiThread() ? lock.try_lock() : lock.try_lock_for(kWorkerWait);
     if (!locked) {
         SetWifiLastError(std::string(kAccountBusy));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace services {
@@ -28,6 +29,10 @@ public:
 /// Registers Controller for kind Index (services/wifi/WifiSettingsString.h); nullptr removes it.
 /// Returns the one registered before. Any thread.
 std::shared_ptr<WifiController> SetWifiController(int index, std::shared_ptr<WifiController> controller);
+
+/// The account lock: held for the whole of one account creation. The controller modules' own
+/// routines outside an account (closing a kept connection) take it only when it is free.
+std::timed_mutex& WifiAccountLock();
 
 /// Marks the service started and keeps [Settings] "WiFi Delete User Version2" for the Cisco
 /// module. Nothing else: every account reads its kind and copies its settings itself.
