@@ -25,6 +25,7 @@
 #include "printing/dialogs/EditPrinterButton.h"
 #include "printing/dialogs/LayoutFiles.h"
 #include "services/alerts/AlarmList.h"
+#include "services/alerts/AlertMessageEditor.h"
 #include "services/alerts/CheckListDialog.h"
 #include "services/alerts/FieldTokens.h"
 
@@ -158,7 +159,6 @@ AlarmSettingsDialog::AlarmSettingsDialog(std::string_view templateFields, QWidge
     connect(m_printers, &QTreeWidget::itemSelectionChanged, this, &AlarmSettingsDialog::UpdateButtons);
     connect(m_messageButton, &QPushButton::clicked, this, &AlarmSettingsDialog::EditMessage);
     connect(m_recipientsButton, &QPushButton::clicked, this, &AlarmSettingsDialog::ChooseRecipients);
-    m_messageButton->setEnabled(static_cast<bool>(AlarmSettingsDialogWindows().editMessage));
     UpdateButtons();
 }
 
@@ -205,11 +205,13 @@ void AlarmSettingsDialog::DeletePrinter() {
 
 void AlarmSettingsDialog::EditMessage() {
     const auto& editor = AlarmSettingsDialogWindows().editMessage;
-    if (!editor) return;
     std::string subject = core::QStringToCp(m_subject->text());
     std::string body = core::QStringToCp(m_body->toPlainText());
     bool disabled = m_disabled;
-    if (!editor("Meddelande vid larm", "Email", subject, body, disabled, m_templateFields)) return;
+    const bool edited =
+        editor ? editor("Meddelande vid larm", "Email", subject, body, disabled, m_templateFields)
+               : EditAlertMessage("Meddelande vid larm", "Email", &subject, &body, &disabled, m_templateFields);
+    if (!edited) return;
     m_subject->setText(core::CpToQString(subject));
     m_body->setPlainText(core::CpToQString(body));
     m_disabled = disabled;

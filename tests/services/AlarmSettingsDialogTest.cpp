@@ -1,15 +1,19 @@
 // "Inställningar vid larm" offscreen over the evacuation list's test world: filling, the
 // printer rows, the message and recipients, and that only OK writes the variables.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "printing/dialogs/EditPrinterButton.h"
 #include "services/alerts/AlarmSettingsDialog.h"
+#include "services/alerts/AlertMessageEditor.h"
 #include "services/alerts/CheckListDialog.h"
 #include "tests/services/AlarmFixtures.h"
 
@@ -168,6 +172,23 @@ TEST_F(AlarmSettingsDialog, DeleteAsksFirst) {
     dialog.DeletePrinter();
     EXPECT_EQ(dialog.Printers()->topLevelItemCount(), 0);
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
+}
+
+TEST_F(AlarmSettingsDialog, ChangeOpensTheProgramsMessageEditor) {
+    services::AlarmSettingsDialogWindows().editMessage = nullptr;
+    services::AlarmSettingsDialog dialog(kFields);
+    EXPECT_TRUE(dialog.MessageButton()->isEnabled());
+    QTimer poll;  // the editor has no meta-object of its own: found by its C++ type
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        auto* editor = dynamic_cast<services::AlertMessageEditor*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        poll.stop();
+        editor->SubjectBox()->setPlainText(QStringLiteral("Utrymning"));
+        editor->accept();
+    });
+    poll.start(10);
+    dialog.MessageButton()->click();
+    EXPECT_EQ(dialog.Subject()->text(), QStringLiteral("Utrymning"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The format editor's token routines are those of the message templates.
+// The format editor's and the Wi-Fi SMS dialog's token routines are those of the message templates.
 #include "registration/settings/dialogs/FormatEditor.h"
 #include "services/alerts/EditFieldDialog.h"
 #include "services/alerts/FieldTokenEditing.h"
+#include "services/wifi/WifiSmsSettingsDialog.h"
 
 namespace registration {
 
@@ -15,6 +16,9 @@ void BindFieldTokenRoutines() {
     routines.editTokenAtCaret = [](const std::string& fieldList, QTextEdit* edit) {
         services::EditFieldTokenAtCaret(fieldList, edit);
     };
+    services::SetFieldTokenEditing(
+        {[](QTextEdit* edit) { services::HighlightFieldTokens(edit); },
+         [](const std::string& fieldList, QTextEdit* edit) { services::EditFieldTokenAtCaret(fieldList, edit); }});
 }
 
 }  // namespace registration
