@@ -1,6 +1,6 @@
 // The registration program's running state in one object: the settings read at start-up (program,
-// registration and database settings), the current language, the main window's callbacks for the
-// language routines, the visitor pages' run state, the badge printer and the last saved visit.
+// registration and database settings), the current language, the main window's page host, the
+// visitor pages' run state, the badge printer and the last saved visit.
 //
 // The program entry owns one and installs it for the life of the main window; each test gets a
 // fresh one (see ScopedRegistrationState). Every routine reaches it through State(). Texts are
@@ -18,6 +18,7 @@
 namespace registration {
 
 class BadgePrintEngine;
+class PageHost;
 
 struct RegistrationState {
     RegistrationState();
@@ -29,7 +30,7 @@ struct RegistrationState {
     RegistrationSettings reg;        // the values the visitor data layer reads
     DatabaseSettings database;       // [Databas]
     LanguageTexts language;          // the current language
-    LanguageHost languageCallbacks;  // what the language routines ask of the main window
+    PageHost* pageHost = nullptr;    // the main window's page host while the window lives
     PageRunState run;                // the visitor pages' state between page calls
     std::string lastSavedVisit;      // the visit record of the last saved visit
 

@@ -68,21 +68,10 @@ std::string GoToPage(int number) {
     return name;
 }
 
-// The capture method code of the photo (Kind 1) or the signature (2): the capture service's
-// when the main window has bound it, else the "Method" item of the capture settings section.
-int CaptureMethod(int kind) {
-    const std::function<int()>& bound =
-        kind == 1 ? State().languageCallbacks.photoMethod : State().languageCallbacks.signatureMethod;
-    if (bound) return bound();
-    const MainSettings& settings = State().app;
-    return static_cast<int>(
-        core::GetTabbedParamInt("Method", kind == 1 ? settings.capturePhoto : settings.captureSignature, 4));
-}
-
 void TakePicture(Call& c, int kind) {
     const MainSettings& settings = State().app;
     const std::string& section = kind == 1 ? settings.capturePhoto : settings.captureSignature;
-    const int method = CaptureMethod(kind);
+    const int method = CaptureMethodCode(&c.host, kind);
     const int delay = static_cast<int>(core::GetTabbedParamInt("Delay", settings.captureCommon, 0));
     c.host.SetCaptureRunning(true);
     QImage picture;
@@ -203,9 +192,9 @@ const Command kCommands[] = {
     {"FieldInfo", [](Call& c) { c.result = core::GetTabbedParam(c.params, State().language.fieldInfoTexts); }},
     {"LastGroup", [](Call& c) { c.result = State().run.lastGroup; }},
     {"Message", Message},
-    {"PhotoMethod", [](Call& c) { c.result = std::to_string(CaptureMethod(1)); }},
+    {"PhotoMethod", [](Call& c) { c.result = std::to_string(CaptureMethodCode(&c.host, 1)); }},
     {"WizVersion", [](Call& c) { c.result = c.host.ThemeEditorVersion().value_or(c.host.ThemeVersion()); }},
-    {"SignatureMethod", [](Call& c) { c.result = std::to_string(CaptureMethod(2)); }},
+    {"SignatureMethod", [](Call& c) { c.result = std::to_string(CaptureMethodCode(&c.host, 2)); }},
     {"ImportPhoto", [](Call& c) { TakePicture(c, 1); }},
     {"ImportSignature", [](Call& c) { TakePicture(c, 2); }},
     {"Restart",

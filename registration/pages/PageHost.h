@@ -1,5 +1,6 @@
-// What the page commands need of the main window and of the services behind it. The main window
-// implements it; tests use a recording stand-in. Every text is Windows-1252; paths are local
+// What the page commands, the language routines and the visit flow need of the main window and
+// of the services behind it: their one road to the window. The main window implements it; tests
+// use a recording stand-in. Every text is Windows-1252; paths are local
 // file paths written with "/". UI thread only.
 #pragma once
 
@@ -44,6 +45,17 @@ public:
     virtual bool TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) = 0;
     /// Saves Picture as a JPEG file of the given quality (percent); false on failure.
     virtual bool SaveJpeg(const QImage& picture, const std::string& path, int quality) = 0;
+    /// The capture service's method code of the photo (Kind 1) or the signature (2); no value while
+    /// no capture service is bound (the capture settings section's "Method" item counts then).
+    virtual std::optional<int> CaptureMethod(int kind) = 0;
+    /// True once the guest Wi-Fi module has started.
+    virtual bool WifiModuleStarted() = 0;
+    /// True while a theme's page is shown rather than the classic page.
+    virtual bool ThemePageShowing() = 0;
+    /// Stops the result timer.
+    virtual void StopResultTimer() = 0;
+    /// Shows a classic page, a local file.
+    virtual void ShowClassicPage(const std::string& path) = 0;
 
     /// The print field list's text: lines of a field name, TAB and value.
     virtual std::string PrintFieldListText() = 0;
@@ -62,5 +74,10 @@ public:
     /// Saves and processes one registration (a tabbed parameter string of fields).
     virtual SaveOutcome SavePost(const std::string& fields) = 0;
 };
+
+/// The capture method code of the photo (Kind 1) or the signature (2): the host's capture
+/// service's, else (no host, or none bound) the "Method" item of the capture settings section
+/// (4, none, when it has no such item).
+int CaptureMethodCode(PageHost* host, int kind);
 
 }  // namespace registration

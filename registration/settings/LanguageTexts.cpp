@@ -11,6 +11,7 @@
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/PageHost.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "themes/ThemeFolders.h"
@@ -113,7 +114,7 @@ void ReadLanguageFile(const std::string& path, LanguageTexts& t) {
 }
 
 // The fields the wizard pages ask for, in page order.
-std::string BuildPageFields(const MainSettings& s, const RegistrationSettings& reg, const LanguageHost& host) {
+std::string BuildPageFields(const MainSettings& s, const RegistrationSettings& reg, PageHost* host) {
     std::string fields;
     if (core::CountTabbedItems(reg.regArende) > 1) fields = core::AppendListItem("arende", fields, "\t");
     for (int i = 0, n = core::CountTabbedItems(reg.fieldOrder); i < n; ++i) {
@@ -123,12 +124,12 @@ std::string BuildPageFields(const MainSettings& s, const RegistrationSettings& r
             fields = core::AppendListItem(field, fields, "\t");
     }
     if (s.noName) fields = core::RemoveListItem("namn", fields, "\t");
-    const int photo = host.photoMethod ? host.photoMethod() : 4;
-    const int signature = host.signatureMethod ? host.signatureMethod() : 4;
+    const int photo = CaptureMethodCode(host, 1);
+    const int signature = CaptureMethodCode(host, 2);
     if (photo != 4 || signature != 4) fields = core::AppendListItem("Image", fields, "\t");
     if (!core::GetTabbedParam("Printer", s.optionalPrinter).empty())
         fields = core::AppendListItem("Extra utskrift", fields, "\t");
-    if (host.wifiModuleStarted && host.wifiModuleStarted() && core::IsTabbedParamTrue("Active", s.wifi))
+    if (host && host->WifiModuleStarted() && core::IsTabbedParamTrue("Active", s.wifi))
         fields = core::AppendListItem("Internetaccess", fields, "\t");
     if (s.useConfirm) fields = core::AppendListItem("confirm", fields, "\t");
     return fields;
@@ -190,7 +191,6 @@ void LoadLanguage() {
     LanguageTexts& t = State().language;
     const MainSettings& s = State().app;
     const RegistrationSettings& reg = State().reg;
-    const LanguageHost& host = State().languageCallbacks;
 
     t.fieldDisplayTexts.clear();
     t.fieldInfoTexts.clear();
@@ -205,7 +205,7 @@ void LoadLanguage() {
     std::string state = core::SetTabbedParam("FieldValues", "''", "");
     state = core::SetTabbedParam("Page", "0", state);
 
-    t.pageFields = BuildPageFields(s, reg, host);
+    t.pageFields = BuildPageFields(s, reg, State().pageHost);
     state = core::SetTabbedParam("Fields", core::TabsToSemicolons(t.pageFields), state);
     state = core::SetTabbedParam("Current", core::GetTabbedItem(0, t.pageFields), state);
     state = core::SetTabbedParamInt("InputCount", 1 + CountActiveFields(reg.activeFields), state);
@@ -224,13 +224,13 @@ void LoadLanguage() {
 
 bool ApplyLanguage(std::string_view language) {
     if (!language.empty() && LanguageFilePath(language, ".txt").empty()) return false;
-    const LanguageHost& host = State().languageCallbacks;
-    if (host.stopResultTimer) host.stopResultTimer();
+    PageHost* host = State().pageHost;
+    if (host) host->StopResultTimer();
     State().language.currentLanguage = std::string(language);
     LoadLanguage();
-    const bool themePage = host.themePageShowing && host.themePageShowing();
+    const bool themePage = host && host->ThemePageShowing();
     const std::string classicPage = LanguageFilePath(language, ".htm");
-    if (!themePage && IsFile(classicPage) && host.showClassicPage) host.showClassicPage(classicPage);
+    if (!themePage && IsFile(classicPage) && host) host->ShowClassicPage(classicPage);
     return true;
 }
 

@@ -7,7 +7,6 @@
 // UI thread only.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,28 +31,20 @@ struct LanguageTexts {
     std::string pageFields;  // TAB list of the fields the wizard pages ask for
 };
 
-/// What the language routines need of the main window and the capture and Wi-Fi services. Each
-/// callback may be left empty; the empty one gives the value in brackets.
-struct LanguageHost {
-    std::function<int()> photoMethod;                              // capture method code of the photo [4: none]
-    std::function<int()> signatureMethod;                          // capture method code of the signature [4: none]
-    std::function<bool()> wifiModuleStarted;                       // [false]
-    std::function<bool()> themePageShowing;                        // the theme-page flag [false]
-    std::function<void()> stopResultTimer;                         // [nothing]
-    std::function<void(const std::string& path)> showClassicPage;  // path: Windows-1252 [nothing]
-};
-
 /// The file of a language in the System folder ("<language><suffix>"); empty when Language is not
 /// a bare name (a separator, "..", empty) so that nothing outside the folder is ever read.
 std::string LanguageFilePath(std::string_view language, std::string_view suffix);
 
-/// Loads the current language's texts and rebuilds the page field list and the page state. A
+/// Loads the current language's texts and rebuilds the page field list and the page state (the
+/// capture methods and the Wi-Fi module's state asked of State().pageHost). A
 /// missing file (or a language that is no bare name) leaves every text empty and the page state
 /// with its built items only. The file is only read.
 void LoadLanguage();
 
 /// Makes Language the current language and loads it; then, while no theme page is showing and
 /// the language's classic page ("<language>.htm" in the HTML folder) exists, shows that page.
+/// The result timer, the theme-page flag and the page come from State().pageHost (none: nothing
+/// to stop, no theme page, nothing shown).
 /// False, with nothing changed, when Language is not a bare name.
 bool ApplyLanguage(std::string_view language);
 

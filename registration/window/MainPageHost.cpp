@@ -62,6 +62,19 @@ bool MainPageHost::SaveJpeg(const QImage& picture, const std::string& path, int 
     return printing::SaveBitmapToFile(picture, path, quality);
 }
 
+std::optional<int> MainPageHost::CaptureMethod(int kind) {
+    const capture::CaptureServices& capture = m_window.CaptureService();
+    return kind == 1 ? capture.PhotoMethod() : capture.SignatureMethod();
+}
+
+bool MainPageHost::WifiModuleStarted() { return m_window.ConnectedService().WifiModuleStarted(); }
+
+bool MainPageHost::ThemePageShowing() { return m_window.ThemePageShowing(); }
+
+void MainPageHost::StopResultTimer() { m_window.timResult()->stop(); }
+
+void MainPageHost::ShowClassicPage(const std::string& path) { m_window.NavigateToFile(path); }
+
 std::string MainPageHost::PrintFieldListText() {
     std::string text;
     for (const std::string& line : State().BadgePrint().PrintVariables()) text += line + "\r\n";

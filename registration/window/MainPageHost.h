@@ -30,6 +30,11 @@ public:
     void SetCaptureRunning(bool running) override;
     bool TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) override;
     bool SaveJpeg(const QImage& picture, const std::string& path, int quality) override;
+    std::optional<int> CaptureMethod(int kind) override;
+    bool WifiModuleStarted() override;
+    bool ThemePageShowing() override;
+    void StopResultTimer() override;
+    void ShowClassicPage(const std::string& path) override;
     std::string PrintFieldListText() override;
     void ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) override;
     std::optional<std::string> ThemeEditorVersion() override;

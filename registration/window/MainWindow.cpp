@@ -185,12 +185,12 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     });
 
     BuildMenus();
-    BindLanguageCallbacks();
+    State().pageHost = m_pageHost.get();
 }
 
 TForm1::~TForm1() {
     RemoveKeyboardHook();
-    State().languageCallbacks = LanguageHost{};
+    if (State().pageHost == m_pageHost.get()) State().pageHost = nullptr;
 }
 
 BridgePage::CallHandler TForm1::PageCallHandler() {
@@ -263,16 +263,6 @@ void TForm1::BuildMenus() {
     });
 
     m_menuSize = bar->addMenu(QStringLiteral("Size"));
-}
-
-void TForm1::BindLanguageCallbacks() {
-    LanguageHost& host = State().languageCallbacks;
-    host.photoMethod = [this] { return m_services.capture->PhotoMethod(); };
-    host.signatureMethod = [this] { return m_services.capture->SignatureMethod(); };
-    host.wifiModuleStarted = [this] { return m_services.connected->WifiModuleStarted(); };
-    host.themePageShowing = [this] { return m_themePage; };
-    host.stopResultTimer = [this] { m_timResult->stop(); };
-    host.showClassicPage = [this](const std::string& path) { NavigateToFile(path); };
 }
 
 void TForm1::FormCreate() {

@@ -156,7 +156,6 @@ protected:
 
 private:
     void BuildMenus();
-    void BindLanguageCallbacks();
     void BindPluginServiceHooks();
     void ApplyWindowShape();
     void FormClose();

@@ -113,7 +113,7 @@ TEST(PageCommands, StartPagesVersionsAndMethods) {
     registration::State().app.capturePhoto = "Method=1\tDevice=x\t";
     ASSERT_TRUE(registration::DoGetAny(host, "PhotoMethod", result));
     EXPECT_EQ(result, "1");
-    registration::State().languageCallbacks.photoMethod = [] { return 2; };
+    host.photoMethod = 2;
     ASSERT_TRUE(registration::DoGetAny(host, "PhotoMethod", result));
     EXPECT_EQ(result, "2");
     ASSERT_TRUE(registration::DoGetAny(host, "SignatureMethod", result));

@@ -11,6 +11,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "tests/registration/support/LanguageTestState.h"
+#include "tests/registration/support/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "themes/ThemeFolders.h"
 
@@ -25,14 +26,17 @@ protected:
     void SetUp() override {
         testsupport::MakeEmptySystemFolder();
         registration::State().reg.activeFields = "Foretag=1";
+        registration::State().pageHost = &host;
     }
-    void TearDown() override { registration::State().languageCallbacks = registration::LanguageHost{}; }
+    void TearDown() override { registration::State().pageHost = nullptr; }
 
     static void Load(const std::string& language) {
         registration::State().language.currentLanguage = language;
         registration::LoadLanguage();
     }
     static const registration::LanguageTexts& Texts() { return registration::State().language; }
+
+    pagetest::RecordingHost host;  // the main window as the language routines see it
 };
 
 // A language file as people write them: LF line ends, a header in other letter case, trailing
@@ -102,8 +106,8 @@ TEST_F(LanguageLoad, PageFieldListFollowsTheSettings) {
     reg.activeFields = "Personnr=1\tMottagare=1\tNr=0\t";
     s.optionalPrinter = "Printer=Extra\t";
     s.wifi = "Active=1\t";
-    registration::State().languageCallbacks.photoMethod = [] { return 1; };
-    registration::State().languageCallbacks.wifiModuleStarted = [] { return true; };
+    host.photoMethod = 1;
+    host.wifiModuleStarted = true;
     Load("Saknas");
     EXPECT_EQ(Texts().pageFields, "arende\tNamn\tPersonnr\tMottagare\tImage\tExtra utskrift\tInternetaccess\tconfirm");
     EXPECT_EQ(core::GetTabbedParam("InputCount", Texts().pageState), "3");
@@ -112,7 +116,7 @@ TEST_F(LanguageLoad, PageFieldListFollowsTheSettings) {
     s.useConfirm = false;
     s.wifi.clear();
     reg.regArende = "Möte"_cp;
-    registration::State().languageCallbacks.photoMethod = nullptr;
+    host.photoMethod.reset();
     Load("Saknas");
     EXPECT_EQ(Texts().pageFields, "Personnr\tMottagare\tExtra utskrift");
     EXPECT_EQ(core::GetTabbedParam("Current", Texts().pageState), "Personnr");
@@ -168,20 +172,14 @@ TEST_F(LanguageLoad, NamesThatAreNoBareFileNamesLoadNothing) {
 TEST_F(LanguageLoad, ApplyShowsTheClassicPageOnlyWithoutAThemePage) {
     WriteSystemFile("Prov.txt", "[Messages]\r\nA=1\r\n");
     WriteSystemFile("Prov.htm", "<html></html>");
-    int stops = 0;
-    std::string shown;
-    bool themePage = true;
-    auto& host = registration::State().languageCallbacks;
-    host.stopResultTimer = [&] { ++stops; };
-    host.showClassicPage = [&](const std::string& path) { shown = path; };
-    host.themePageShowing = [&] { return themePage; };
+    host.themePageShowing = true;
 
     ASSERT_TRUE(registration::ApplyLanguage("Prov"));
-    EXPECT_EQ(stops, 1);
-    EXPECT_EQ(shown, "");
-    themePage = false;
+    EXPECT_EQ(host.Calls(), "StopResultTimer");
+    host.themePageShowing = false;
+    host.calls.clear();
     ASSERT_TRUE(registration::ApplyLanguage("Prov"));
-    EXPECT_EQ(shown, themes::SystemFolderPath() + "Prov.htm");
+    EXPECT_EQ(host.Calls(), "StopResultTimer, ShowClassicPage:" + themes::SystemFolderPath() + "Prov.htm");
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ public:
     std::optional<std::string> editorVersion;
     std::string themeVersion = "2";
     bool pictureTaken = true;
-    bool realSave = false;  // SavePost runs DoSavePost on the visitor database
+    bool realSave = false;           // SavePost runs DoSavePost on the visitor database
+    std::optional<int> photoMethod;  // no value: no capture service bound
+    std::optional<int> signatureMethod;
+    bool wifiModuleStarted = false;
+    bool themePageShowing = false;
 
     std::vector<std::string> calls;
     int idleRestarts = 0;
@@ -42,6 +46,11 @@ public:
     void SetCaptureRunning(bool running) override { calls.push_back(running ? "Capture:on" : "Capture:off"); }
     bool TakePicture(int methodCode, const std::string& section, int kind, int delay, QImage* picture) override;
     bool SaveJpeg(const QImage& picture, const std::string& path, int quality) override;
+    std::optional<int> CaptureMethod(int kind) override { return kind == 1 ? photoMethod : signatureMethod; }
+    bool WifiModuleStarted() override { return wifiModuleStarted; }
+    bool ThemePageShowing() override { return themePageShowing; }
+    void StopResultTimer() override { calls.push_back("StopResultTimer"); }
+    void ShowClassicPage(const std::string& path) override { calls.push_back("ShowClassicPage:" + path); }
     std::string PrintFieldListText() override { return printFields; }
     void ShowResultDialog(const std::string& upperLine, const std::string& lowerLine) override;
     std::optional<std::string> ThemeEditorVersion() override { return editorVersion; }
