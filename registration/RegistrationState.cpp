@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "registration/visit/BadgePrintEngine.h"
-
 namespace registration {
 
 namespace {
@@ -15,12 +13,6 @@ RegistrationState* g_installed = nullptr;
 
 RegistrationState::RegistrationState() = default;
 RegistrationState::~RegistrationState() = default;
-
-BadgePrintEngine& RegistrationState::BadgePrint() {
-    if (m_badgePrint) return *m_badgePrint;
-    if (!m_engineBadgePrint) m_engineBadgePrint = std::make_unique<EngineBadgePrint>(ProgramPrintEngine());
-    return *m_engineBadgePrint;
-}
 
 RegistrationState& State() {
     if (!g_installed) {

@@ -26,23 +26,24 @@ struct RegistrationState {
     RegistrationState(const RegistrationState&) = delete;
     RegistrationState& operator=(const RegistrationState&) = delete;
 
-    MainSettings app;                // the main window's keys of the settings file
-    RegistrationSettings reg;        // the values the visitor data layer reads
-    DatabaseSettings database;       // [Databas]
-    LanguageTexts language;          // the current language
-    PageHost* pageHost = nullptr;    // the main window's page host while the window lives
-    PageRunState run;                // the visitor pages' state between page calls
-    std::string lastSavedVisit;      // the visit record of the last saved visit
+    MainSettings app;              // the main window's keys of the settings file
+    RegistrationSettings reg;      // the values the visitor data layer reads
+    DatabaseSettings database;     // [Databas]
+    LanguageTexts language;        // the current language
+    PageHost* pageHost = nullptr;  // the main window's page host while the window lives
+    PageRunState run;              // the visitor pages' state between page calls
+    std::string lastSavedVisit;    // the visit record of the last saved visit
 
     /// The badge printer: the one set with SetBadgePrint, else the program's print engine (made
-    /// on first use).
+    /// on first use). Defined with the badge printing (visit/BadgePrintEngine.cpp), so that the
+    /// state builds without it.
     BadgePrintEngine& BadgePrint();
     /// Puts Print (not owned; it must outlive its use) in place of the program's print engine.
     void SetBadgePrint(BadgePrintEngine* print) { m_badgePrint = print; }
 
 private:
     BadgePrintEngine* m_badgePrint = nullptr;
-    std::unique_ptr<BadgePrintEngine> m_engineBadgePrint;
+    std::shared_ptr<BadgePrintEngine> m_engineBadgePrint;  // shared: destroyed where the type is unknown
 };
 
 /// The state installed now. Calling it with none installed is a programming fault: it aborts with

@@ -187,8 +187,8 @@ BENCHMARK(BM_HostQueryBuiltinLike)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     registration::ScopedRegistrationState state;
-    // A database that cannot be reached ends a benchmark instead of opening the dialog.
-    registration::SetConnectionLostRunner([](const std::function<bool()>&) { return false; });
+    // No window hooks are set: a database that cannot be reached is given up at once and ends a
+    // benchmark; nothing is shown.
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

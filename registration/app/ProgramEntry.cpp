@@ -12,6 +12,7 @@
 #include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/GuestWifi.h"
 #include "registration/visit/ReaderEvent.h"
+#include "registration/window/VisitorWindowHooks.h"
 
 namespace registration {
 
@@ -54,6 +55,7 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
     core::InstallQtMessageSink();
+    InstallVisitorWindowHooks();
 
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();

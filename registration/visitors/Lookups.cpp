@@ -1,7 +1,5 @@
 #include "registration/visitors/Lookups.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -19,6 +17,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/visitors/VisitorHooks.h"
 
 namespace registration {
 
@@ -176,13 +175,13 @@ std::string GetHostColumnValues(std::string_view column) {
         if (core::IsSameText(field, column)) name = field;
     }
     if (name.empty()) return "";
-    const bool cursor = QGuiApplication::instance() != nullptr;
-    if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::vector<std::string> lines;
-    core::Query query;
-    if (OpenRegQuery(core::SqlText("SELECT DISTINCT " + core::QuoteFieldName(name) + " FROM [Mottag]"), query))
-        RowsToText(query, &lines);
-    if (cursor) QGuiApplication::restoreOverrideCursor();
+    {
+        const VisitorWaitCursor waiting;
+        core::Query query;
+        if (OpenRegQuery(core::SqlText("SELECT DISTINCT " + core::QuoteFieldName(name) + " FROM [Mottag]"), query))
+            RowsToText(query, &lines);
+    }
     std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
         return core::AnsiUpperCase(a) < core::AnsiUpperCase(b);
     });

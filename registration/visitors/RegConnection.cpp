@@ -11,11 +11,10 @@
 #include "core/db/DataSource.h"
 #include "core/db/OpenQuery.h"
 #include "core/qt/QtText.h"
-#include "core/ui/StatusWindow.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/SqliteLike.h"
-#include "registration/window/DbConnectionLostDialog.h"
+#include "registration/visitors/VisitorHooks.h"
 
 namespace registration {
 
@@ -33,6 +32,7 @@ struct ConnectionState {
     core::SqlDialect dialect = core::SqlDialect::Sqlite;
     std::int64_t lastProbe = 0;
     std::string error;
+    bool reconnecting = false;  // the connection-lost dialog is open
     RegClock clock;
     RegWait wait;
 };
@@ -119,8 +119,9 @@ bool SetupRegConnection() {
 
 bool EnsureDbConnection() {
     ConnectionState& s = Connection();
-    // Timers and page calls that arrive while the dialog reconnects get no data access.
-    if (IsConnectionLostDialogOpen()) return false;
+    // Timers and page calls that arrive while the connection-lost dialog reconnects get no data
+    // access.
+    if (s.reconnecting) return false;
     SetupRegConnection();
     if (!s.connectionString.empty() && !RegConnection().isOpen()) OpenRegConnection();
     const std::int64_t now = NowMs();
@@ -131,7 +132,10 @@ bool EnsureDbConnection() {
         return true;
     }
     if (Probe()) return true;
-    if (ShowDbConnectionLost(ReconnectRegConnection)) return true;
+    s.reconnecting = true;
+    const bool reconnected = RunConnectionLost(ReconnectRegConnection);
+    s.reconnecting = false;
+    if (reconnected) return true;
     core::ShowInfoBox(s.error.empty() ? std::string("Databasen kunde inte nås.") : s.error);
     return false;
 }
@@ -157,9 +161,9 @@ bool ReconnectRegConnection() {
 void CloseRegConnection() {
     ConnectionState& s = Connection();
     if (RegConnection().isOpen()) {
-        core::ShowStatus(core::TranslateText("ClosingDB", ""));
+        ShowVisitorStatus(core::TranslateText("ClosingDB", ""));
         core::CloseConnection(kRegConnectionName);
-        core::CloseStatus();
+        CloseVisitorStatus();
     } else {
         core::CloseConnection(kRegConnectionName);
     }

@@ -1,7 +1,7 @@
 // The one shared connection of the visitor database, as the UI thread uses it: built from the
-// [Databas] settings (RegDatabaseSettings), kept open while they stay the same, tested before each
-// data access, and reopened through the connection-lost dialog when the database cannot be
-// reached. Texts are Windows-1252. UI thread only.
+// [Databas] settings (State().database), kept open while they stay the same, tested before each
+// data access, and reopened through the connection-lost dialog (a hook, VisitorHooks.h) when the
+// database cannot be reached. Texts are Windows-1252. UI thread only.
 #pragma once
 
 #include <QSqlDatabase>
@@ -42,13 +42,10 @@ void CloseRegConnection();
 std::string RegConnectionError();
 
 /// Seams for tests (an empty function restores the real one): the millisecond clock of the probe
-/// rule, the wait of the reconnect routine (milliseconds), and what ShowDbConnectionLost runs in
-/// place of the dialog (given the reconnect routine, true when it reconnected).
+/// rule and the wait of the reconnect routine (milliseconds).
 using RegClock = std::function<std::int64_t()>;
 using RegWait = std::function<void(int milliseconds)>;
-using ConnectionLostRunner = std::function<bool(const std::function<bool()>& reconnect)>;
 void SetRegClock(RegClock clock);
 void SetRegWait(RegWait wait);
-void SetConnectionLostRunner(ConnectionLostRunner runner);
 
 }  // namespace registration

@@ -15,12 +15,12 @@
 #include "core/db/OpenQuery.h"
 #include "core/db/Records.h"
 #include "core/qt/QtText.h"
-#include "core/ui/StatusWindow.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/visitors/VisitorHooks.h"
 
 namespace registration {
 
@@ -203,7 +203,7 @@ bool CheckOutVisit(const core::Query& visitRow, bool silent) {
     core::Query current;
     if (!ReopenRow(key, current)) return true;
     if (MoveVisitToHistory(current) && !silent)
-        core::ShowStatusTimed(current.Text("ID") + " flyttad till tidigare", 1000);
+        ShowVisitorStatusTimed(current.Text("ID") + " flyttad till tidigare", 1000);
     return true;
 }
 
@@ -395,7 +395,7 @@ SaveResult DoSavePost(std::string_view inputText) {
     auto failed = [&](std::string message) {
         result.message = std::move(message);
         core::LogMessage("DoSavePost post Error - err: " + result.message);
-        core::CloseStatus();
+        CloseVisitorStatus();
         return result;
     };
     if (!ChooseRowToReuse(input, nowText, today, choice, &error)) return failed(error);
@@ -436,7 +436,7 @@ SaveResult DoSavePost(std::string_view inputText) {
     core::LogMessage("DoSavePost efter post 1");
     State().lastSavedVisit = result.record;
     core::LogMessage("DoSavePost efter post 2");
-    core::CloseStatus();
+    CloseVisitorStatus();
     core::LogMessage("DoSavePost efter post 3");
     core::LogMessage("DoSavePost efter post 4");
     return result;

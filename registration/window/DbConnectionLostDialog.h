@@ -47,4 +47,9 @@ private:
 bool ShowDbConnectionLost(const std::function<bool()>& reconnect);
 bool IsConnectionLostDialogOpen();
 
+/// A seam for tests (an empty function restores the dialog): what ShowDbConnectionLost runs in
+/// place of the dialog, given the reconnect routine; true when it reconnected.
+using ConnectionLostRunner = std::function<bool(const std::function<bool()>& reconnect)>;
+void SetConnectionLostRunner(ConnectionLostRunner runner);
+
 }  // namespace registration

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "core/ui/MessageBoxes.h"
+#include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/FreshRegistrationState.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
                 "--disable-background-networking --disable-component-update --disable-sync --no-first-run");
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
+    registration::InstallVisitorWindowHooks();  // the status window, connection-lost dialog and cursor
     testsupport::UseFreshRegistrationState();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/DbConnectionLostDialog.h"
 #include "tests/registration/support/LanguageTestState.h"
 #include "tests/registration/support/RegTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
+#include "registration/window/DbConnectionLostDialog.h"
 #include "tests/core/db/DbTestSupport.h"
 
 namespace regtest {

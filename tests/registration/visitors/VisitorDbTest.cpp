@@ -12,7 +12,8 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitRecords.h"
-#include "registration/window/DbConnectionLostDialog.h"
+#include "registration/visitors/VisitorHooks.h"
+#include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -73,7 +74,7 @@ TEST(VisitorDb, SqliteLikeIgnoresCaseOfWindows1252Letters) {
     }
 }
 
-// The connection rules on an SQLite file.
+// The connection rules on an SQLite file, with recording hooks in place of the window's.
 class VisitorDbConnection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,17 +84,22 @@ protected:
         ASSERT_TRUE(regtest::PrepareDatabase(regtest::Backend::Sqlite, dir.path(), "", &message, &skip)) << message;
         registration::SetRegClock([this] { return now; });
         registration::SetRegWait([this](int ms) { waits.push_back(ms); });
-        registration::SetConnectionLostRunner([this](const std::function<bool()>& reconnect) {
+        registration::VisitorHooks hooks;
+        hooks.connectionLost = [this](const std::function<bool()>& reconnect) {
             ++dialogs;
             nestedResult = registration::EnsureDbConnection();  // a call while the dialog is open
             return reconnectInDialog ? reconnect() : false;
-        });
+        };
+        hooks.showStatus = [this](std::string_view) { shown.push_back("status"); };
+        hooks.closeStatus = [this] { shown.push_back("close"); };
+        hooks.waitCursor = [this](bool waiting) { shown.push_back(waiting ? "cursor:wait" : "cursor:back"); };
+        registration::SetVisitorHooks(std::move(hooks));
     }
     void TearDown() override {
         registration::CloseRegConnection();
         registration::SetRegClock({});
         registration::SetRegWait({});
-        registration::SetConnectionLostRunner({});
+        registration::InstallVisitorWindowHooks();
         registration::State().database = {};
     }
     testsupport::TempDir dir;
@@ -102,6 +108,7 @@ protected:
     int dialogs = 0;
     bool nestedResult = true;
     bool reconnectInDialog = false;
+    std::vector<std::string> shown;  // what the status and cursor hooks were asked
 };
 
 TEST_F(VisitorDbConnection, ProbesAtMostEveryTenSeconds) {
@@ -150,6 +157,26 @@ TEST_F(VisitorDbConnection, ReconnectWaitsOnceAndTriesAgain) {
     EXPECT_EQ(waits, std::vector<int>{5000});
     EXPECT_TRUE(registration::RegConnection().isOpen());
     EXPECT_EQ(registration::MatchHosts("x"), 0);
+}
+
+TEST_F(VisitorDbConnection, WithoutAConnectionLostHookALostDatabaseIsGivenUpAtOnce) {
+    regtest::Boxes boxes;
+    registration::SetVisitorHooks({});
+    registration::State().database.name = dir.file("missing.sqlite");
+    EXPECT_FALSE(registration::EnsureDbConnection());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST_F(VisitorDbConnection, StatusAndCursorGoThroughTheHooks) {
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    registration::CloseRegConnection();
+    registration::CloseRegConnection();  // already closed: nothing shown
+    EXPECT_EQ(shown, (std::vector<std::string>{"status", "close"}));
+    shown.clear();
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    registration::GetHostColumnValues("ENAMN");
+    EXPECT_EQ(shown, (std::vector<std::string>{"cursor:wait", "cursor:back"}));
 }
 
 TEST_F(VisitorDbConnection, LikeFoldsOnTheOpenedConnection) {

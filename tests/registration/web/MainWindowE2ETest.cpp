@@ -24,6 +24,7 @@
 #include "registration/bridge/BridgePage.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/DbConnectionLostDialog.h"
 #include "registration/window/MainWindow.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"

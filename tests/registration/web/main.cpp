@@ -2,6 +2,7 @@
 
 #include "core/ui/MessageBoxes.h"
 #include "registration/app/ProgramEntry.h"
+#include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/FreshRegistrationState.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
     // OpenGL contexts.
     registration::PrepareApplication();
     QApplication app(argc, argv);
-    core::InstallQtMessageSink();  // the program's message boxes, which the tests can answer
+    core::InstallQtMessageSink();               // the program's message boxes, which the tests can answer
+    registration::InstallVisitorWindowHooks();  // the status window, connection-lost dialog and cursor
     testsupport::UseFreshRegistrationState();
     return testsupport::RunAllTests(argc, argv);
 }
