@@ -3,8 +3,10 @@
 // folder; each benchmark works on a fresh copy of it.
 //
 // BM_SaveVisit against BM_SaveVisitNoHistory (the same data with BesOld empty): a save must not
-// grow with the history. BM_HostQuery against BM_HostQueryBuiltinLike (the same statement on a
-// connection without our like()): the price of folding Å, Ä and Ö.
+// grow with the history. BM_HostQuery (the program's host query) against BM_HostQueryScan (the
+// statement before the word index) over the same 200 typed words, each query timed: p50_ms and
+// p95_ms are one query's. BM_HostQueryBuiltinLike: the old statement on a connection without our
+// like(), the price of folding Å, Ä and Ö.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,16 +15,22 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "core/Cp1252.h"
 #include "core/db/Connection.h"
 #include "core/db/DialectSql.h"
 #include "core/db/OpenQuery.h"
 #include "core/db/SqlText.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/HostWords.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitRecords.h"
 
 namespace {
@@ -128,11 +136,11 @@ void SaveVisits(benchmark::State& state, bool withHistory) {
 void BM_SaveVisit(benchmark::State& state) { SaveVisits(state, true); }
 void BM_SaveVisitNoHistory(benchmark::State& state) { SaveVisits(state, false); }
 
-// The host query of the page autocomplete: a three-letter word matching the start of a host
-// column or of a word inside it, six rows.
-core::SqlText HostQuery(core::SqlDialect dialect) {
+// The host query of the page autocomplete as it was before the word index: the LIKE filter over the
+// whole table (a word matching the start of a host column or of a word inside it), six rows.
+core::SqlText ScanHostQuery(core::SqlDialect dialect, const std::string& word) {
     const core::SqlText filter =
-        core::BuildLikeFilterAnd("kar", "fnamn;enamn;comdep", true, core::CaseInsensitiveLike(dialect));
+        core::BuildLikeFilterAnd(word, "fnamn;enamn;comdep", true, core::CaseInsensitiveLike(dialect));
     return core::SqlText(core::FirstRowsSql(dialect,
                                             "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] where " +
                                                 filter.text + " order by [fnamn], [enamn], [comdep], [id_mottag]",
@@ -140,30 +148,103 @@ core::SqlText HostQuery(core::SqlDialect dialect) {
                          filter.values);
 }
 
-void RunHostQuery(benchmark::State& state, const QSqlDatabase& db) {
-    const core::SqlText sql = HostQuery(core::DialectOf(db));
-    for (auto _ : state) {
-        core::Query query;
-        if (!core::OpenQuery(sql, query, db, true)) {
-            state.SkipWithError(core::LastQueryErrorText().c_str());
-            break;
+// 200 different words of one to four letters: starts of the fixture's syllables and department
+// numbers (thousands or hundreds of hosts each), and letters drawn at random (mostly none or a few).
+const std::vector<std::string>& HostWords() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> list;
+        auto add = [&list](const std::string& utf8) {
+            const std::string word = core::Utf8ToCp(utf8);
+            if (list.size() < 200 && std::find(list.begin(), list.end(), word) == list.end()) list.push_back(word);
+        };
+        for (const char* syllable : {"an", "ber", "lin", "kar", "öst", "åsa", "mar", "erik", "son", "dahl", "ström",
+                                     "qvist", "ing", "ola", "per", "hans", "avdelning"}) {
+            const QString text = QString::fromUtf8(syllable);
+            for (int n = 1; n <= 4 && n <= text.size(); ++n) add(text.left(n).toStdString());
         }
-        int rows = 0;
-        for (; !query.Eof(); query.Next()) ++rows;
-        benchmark::DoNotOptimize(rows);
-    }
+        for (int number : {1, 7, 12, 23, 49}) add(std::to_string(number));
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzåäö");
+        std::uint32_t seed = 12345;
+        while (list.size() < 200) {
+            QString word;
+            seed = seed * 1103515245u + 12345u;
+            const int length = 1 + static_cast<int>((seed >> 16) % 4);
+            for (int i = 0; i < length; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                word += letters[static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(letters.size()))];
+            }
+            add(word.toStdString());
+        }
+        return list;
+    }();
+    return words;
 }
 
+// Runs a query and reads its rows; false (the benchmark ended with the error) when it failed.
+bool ReadRows(benchmark::State& state, const core::SqlText& sql, const QSqlDatabase& db) {
+    core::Query query;
+    if (!core::OpenQuery(sql, query, db, true)) {
+        state.SkipWithError(core::LastQueryErrorText().c_str());
+        return false;
+    }
+    int rows = 0;
+    for (; !query.Eof(); query.Next()) ++rows;
+    benchmark::DoNotOptimize(rows);
+    return true;
+}
+
+// Runs Statement(word) for each of the 200 words per iteration, timing each query on its own, and
+// reports the median and the 95th percentile of one query.
+template <class Statement>
+void RunHostWords(benchmark::State& state, const QSqlDatabase& db, Statement statement) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (const std::string& word : HostWords()) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!ReadRows(state, statement(word), db)) return;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double share) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(share * ms.size()))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = ms.back();
+}
+
+// The program's host query (the word index and the name index on SQLite), 200 words an iteration.
 void BM_HostQuery(benchmark::State& state) {
     const std::string copy = UseCopy(true, "hosts.sqlite");
-    if (registration::EnsureDbConnection())
-        RunHostQuery(state, registration::RegConnection());
-    else
-        state.SkipWithError("no database");
+    if (registration::EnsureDbConnection() && registration::RegHasHostWords()) {
+        RunHostWords(state, registration::RegConnection(), [](const std::string& word) {
+            registration::HostWordsQuery query;
+            query.words = word;
+            query.columns = {"fnamn", "enamn", "comdep"};
+            query.limit = 6;
+            return registration::HostWordsSql(query);
+        });
+    } else {
+        state.SkipWithError("no database or no word index");
+    }
     registration::CloseRegConnection();
     std::filesystem::remove(copy);
 }
 
+// The statement before the word index, on a database without it, with the program's like().
+void BM_HostQueryScan(benchmark::State& state) {
+    std::string error;
+    QSqlDatabase db = core::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Fixture(true) + ";", "",
+                                           "", "scan", &error);
+    if (db.isOpen() && registration::RegisterSqliteLike(db))
+        RunHostWords(state, db, [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Sqlite, word); });
+    else
+        state.SkipWithError(error.c_str());
+    db = QSqlDatabase();
+    core::CloseConnection("scan");
+}
+
+// The old statement for the word "kar" on a connection without the program's like(): the price of
+// folding Å, Ä and Ö.
 void BM_HostQueryBuiltinLike(benchmark::State& state) {
     std::string error;
     QSqlDatabase db = core::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Fixture(true) + ";", "",
@@ -172,7 +253,9 @@ void BM_HostQueryBuiltinLike(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    RunHostQuery(state, db);
+    const core::SqlText sql = ScanHostQuery(core::DialectOf(db), "kar");
+    for (auto _ : state)
+        if (!ReadRows(state, sql, db)) break;
     db = QSqlDatabase();
     core::CloseConnection("builtin");
 }
@@ -181,7 +264,8 @@ void BM_HostQueryBuiltinLike(benchmark::State& state) {
 
 BENCHMARK(BM_SaveVisit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveVisitNoHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostQueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostQueryBuiltinLike)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

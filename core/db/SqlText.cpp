@@ -65,7 +65,7 @@ SqlText BuildLikeFilter(std::string_view words, std::string_view fields, bool al
         const std::string name = item.substr(0, item.find('='));
         if (!name.empty()) names.push_back(name);
     }
-    for (const std::string& word : SplitAt(words, " \t")) {
+    for (const std::string& word : LikeFilterWords(words)) {
         const std::string escaped = EscapeLikeText(word);
         std::string group;
         for (const std::string& field : names) {
@@ -116,6 +116,8 @@ SqlText BuildLikeFilterOr(std::string_view words, std::string_view fields, bool 
                           std::string_view likeWord) {
     return BuildLikeFilter(words, fields, alsoInnerWords, likeWord, " or ");
 }
+
+std::vector<std::string> LikeFilterWords(std::string_view words) { return SplitAt(words, " \t"); }
 
 int CountPlaceholders(std::string_view text) {
     int count = 0;

@@ -49,6 +49,9 @@ SqlText BuildLikeFilterAnd(std::string_view words, std::string_view fields, bool
 SqlText BuildLikeFilterOr(std::string_view words, std::string_view fields, bool alsoInnerWords,
                           std::string_view likeWord = "Like");
 
+/// The words the two filters above take from Words: split at blanks and TABs, none empty.
+std::vector<std::string> LikeFilterWords(std::string_view words);
+
 /// Sql with Condition, in parentheses, added to its WHERE part (a new one in front of a final
 /// "group by" or "order by" when it has none); Joiner ("and", "or") joins it to an existing
 /// condition. The condition's values are spliced in where its placeholders land among Sql's.

@@ -16,6 +16,7 @@
 #include "registration/pages/PageRunState.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/HostWords.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitorDbHelpers.h"
@@ -31,12 +32,6 @@ std::string CheckedColumn(std::string_view name, std::string_view columns) {
     for (const std::string& column : core::NonEmptyTabbedItems(columns))
         if (core::IsSameText(column, name)) return column;
     return {};
-}
-
-std::string JoinQuoted(const std::vector<std::string>& columns) {
-    std::string text;
-    for (const std::string& column : columns) text += (text.empty() ? "" : ", ") + core::QuoteFieldName(column);
-    return text;
 }
 
 // Sql with Condition added to its WHERE part, when there is one.
@@ -144,27 +139,23 @@ std::vector<std::string> HostLines(const std::string& text, int n) {
         }
         columns.push_back(column);
     }
-    const core::SqlDialect dialect = RegDialect();
-    const std::string_view like = core::CaseInsensitiveLike(dialect);
-    std::string columnList;
-    for (const std::string& column : columns) columnList += (columnList.empty() ? "" : "\t") + column;
-    const std::string quoted = JoinQuoted(columns);
-    const core::SqlText base("select [id_mottag], " + quoted + " from [Mottag] order by " + quoted + ", [id_mottag]");
-    const core::SqlText filter = themes::BuildFilterWhere(State().run.recipientFilter, hostColumns, dialect);
-    auto hostQuery = [&](const core::SqlText& words) {
-        core::SqlText sql = WithCondition(WithCondition(base, words), filter);
-        sql.text = core::FirstRowsSql(dialect, sql.text, n + 1);
-        return sql;
+    const core::SqlText filter = themes::BuildFilterWhere(State().run.recipientFilter, hostColumns, RegDialect());
+    auto hostQuery = [&](bool allWords) {
+        HostWordsQuery query;
+        query.words = text;
+        query.allWords = allWords;
+        query.columns = columns;
+        query.filter = filter;
+        query.limit = n + 1;
+        return HostWordsSql(query);
     };
 
     std::vector<HostRow> rows;
     std::vector<std::string> errorLines;
-    if (!HostRows(hostQuery(core::BuildLikeFilterAnd(text, columnList, true, like)), columns, rows, errorLines))
-        return errorLines;
+    if (!HostRows(hostQuery(true), columns, rows, errorLines)) return errorLines;
     if (text.find(' ') != std::string::npos && static_cast<int>(rows.size()) < n) {
         std::vector<HostRow> more;
-        if (!HostRows(hostQuery(core::BuildLikeFilterOr(text, columnList, true, like)), columns, more, errorLines))
-            return errorLines;
+        if (!HostRows(hostQuery(false), columns, more, errorLines)) return errorLines;
         const std::size_t firstCount = rows.size();
         for (HostRow& row : more) {
             if (static_cast<int>(rows.size()) >= n) break;

@@ -13,6 +13,7 @@
 #include "core/qt/QtText.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/visitors/HostWords.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitorHooks.h"
 
@@ -33,6 +34,7 @@ struct ConnectionState {
     std::int64_t lastProbe = 0;
     std::string error;
     bool reconnecting = false;  // the connection-lost dialog is open
+    bool hostWords = false;     // the open database has the host word index
     RegClock clock;
     RegWait wait;
 };
@@ -81,7 +83,11 @@ bool OpenRegConnection() {
         return false;
     }
     s.dialect = core::DialectOf(db);
-    if (s.dialect == core::SqlDialect::Sqlite) RegisterSqliteLike(db);
+    s.hostWords = false;
+    if (s.dialect == core::SqlDialect::Sqlite) {
+        RegisterSqliteLike(db);
+        s.hostWords = PrepareHostWords(db);
+    }
     return true;
 }
 
@@ -104,6 +110,8 @@ QSqlDatabase RegConnection() {
 }
 
 core::SqlDialect RegDialect() { return Connection().dialect; }
+
+bool RegHasHostWords() { return Connection().hostWords && RegConnection().isOpen(); }
 
 bool SetupRegConnection() {
     ConnectionState& s = Connection();

@@ -21,6 +21,9 @@ QSqlDatabase RegConnection();
 /// The dialect of the shared connection (SQLite until one has been opened).
 core::SqlDialect RegDialect();
 
+/// Whether the open shared connection's database has the host word index (HostWords.h).
+bool RegHasHostWords();
+
 /// Takes the current [Databas] settings; when they changed since the connection was built, the
 /// connection is closed so that the next data access opens the new database. Always true.
 bool SetupRegConnection();

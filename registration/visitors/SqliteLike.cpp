@@ -130,11 +130,15 @@ bool SqliteLikeMatch(std::string_view pattern, std::string_view text, char escap
                  static_cast<int>(utf8Text.size()), 0, escape ? e : 0);
 }
 
-bool RegisterSqliteLike(const QSqlDatabase& db) {
-    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE")) return false;
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE")) return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+bool RegisterSqliteLike(const QSqlDatabase& db) {
+    sqlite3* sqlite = SqliteHandle(db);
     if (!sqlite) return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(sqlite, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&

@@ -4,7 +4,12 @@
 
 #include <QSqlDatabase>
 
+struct sqlite3;
+
 namespace registration {
+
+/// The SQLite handle of an open QSQLITE connection; null for any other.
+sqlite3* SqliteHandle(const QSqlDatabase& db);
 
 /// Replaces like(pattern, text) and like(pattern, text, escape) on an open QSQLITE connection.
 /// Texts are read as UTF-8 and compared as Windows-1252 (characters outside it count as "?").

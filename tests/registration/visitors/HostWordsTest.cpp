@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "core/Cp1252.h"
+#include "core/db/DialectSql.h"
+#include "core/db/SqlText.h"
+#include "registration/visitors/HostWords.h"
+#include "registration/visitors/RegConnection.h"
+#include "tests/registration/support/RegTestSupport.h"
+
+using namespace core::literals;
+using regtest::Backend;
+
+namespace {
+
+const std::vector<std::string> kColumns = {"fnamn", "enamn", "comdep"};
+
+class HostWords : public regtest::VisitorDbTest {
+protected:
+    void SetUp() override {
+        VisitorDbTest::SetUp();
+        if (!ready) return;
+        // Names with Å, Ä, Ö in either case, hyphens, inner blanks and departments of several words.
+        const char* first[] = {"Anna",     "anna-Karin", "ÅSA", "Åke",  "Örjan", "Ärla", "Karl",
+                               "Per Olof", "Ingrid",     "Eva", "Ebbe", "Ola",   "Kåre", "Élise"};
+        const char* last[] = {"Berg",     "Öberg-Lind", "Karlsson", "af Klint", "ärlig",  "Lindqvist",
+                              "Dahl-Ek ", "Ström",      "Kar",      "Andersén", "O'Brien"};
+        const char* departments[] = {"Ekonomi", "Ekonomi och IT", "IT-stöd", "Lager 2", " Ledning", "Öppen vård", ""};
+        int id = 0;
+        QSqlDatabase db = registration::RegConnection();
+        ASSERT_TRUE(db.transaction());
+        for (const char* f : first)
+            for (const char* l : last) {
+                const std::string department = departments[id % std::size(departments)];
+                // Some ids repeat: the id is the last key of the order.
+                AddHost(std::to_string(id % 97), core::Utf8ToCp(l), core::Utf8ToCp(f), core::Utf8ToCp(department));
+                ++id;
+            }
+        ASSERT_TRUE(db.commit());
+    }
+    // Today's statement of the host query: the LIKE filter alone over the whole table.
+    core::SqlText Reference(const std::string& words, bool allWords, int limit) {
+        const core::SqlDialect dialect = registration::RegDialect();
+        const std::string_view like = core::CaseInsensitiveLike(dialect);
+        const core::SqlText filter = allWords ? core::BuildLikeFilterAnd(words, "fnamn\tenamn\tcomdep", true, like)
+                                              : core::BuildLikeFilterOr(words, "fnamn\tenamn\tcomdep", true, like);
+        core::SqlText sql(
+            "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] order by [fnamn], [enamn], [comdep], "
+            "[id_mottag]");
+        if (!filter.text.empty()) sql = core::AddSqlCondition(filter, sql, "and");
+        sql.text = core::FirstRowsSql(dialect, sql.text, limit);
+        return sql;
+    }
+};
+
+TEST_P(HostWords, SameRowsAsTheFullScan) {
+    const std::vector<std::string> words = {
+        "a",      "A",      "å",     "Å",          "ä",       "ö",     "Ö",     "an",      "Ann",  "anna",
+        "KAR",    "kar",    "karin", "åke",        "ÅKE",     "öb",    "öberg", "lind",    "ek",   "it",
+        "och",    "2",      "led",   "ström",      "STRÖM",   "élise", "Élise", "en",      "x",    "zzzz",
+        "qv",     "af",     "klint", "a-k",        "dahl-ek", "o'b",   "e%",    "_",       "100%", "ek it",
+        "anna ö", "ola ek", "  it",  "kåre lager", "é",       "ü",     "ßa",    "per olof"};
+    int narrowed = 0;
+    for (const std::string& typed : words) {
+        const std::string word = core::Utf8ToCp(typed);
+        for (bool allWords : {true, false})
+            for (int limit : {7, 1000})
+                for (int denseFrom : {1, 2000}) {
+                    registration::HostWordsQuery query;
+                    query.words = word;
+                    query.allWords = allWords;
+                    query.columns = kColumns;
+                    query.limit = limit;
+                    query.denseFrom = denseFrom;
+                    const core::SqlText sql = registration::HostWordsSql(query);
+                    narrowed += sql.text.find("MottagWords") != std::string::npos;
+                    EXPECT_EQ(Rows(sql), Rows(Reference(word, allWords, limit)))
+                        << typed << (allWords ? " all" : " any") << " limit " << limit << " dense from " << denseFrom;
+                }
+    }
+    // On SQLite the word index answers most of these words; elsewhere the statement is today's.
+    if (IsPostgres())
+        EXPECT_EQ(narrowed, 0);
+    else
+        EXPECT_GT(narrowed, 100);
+}
+
+TEST_P(HostWords, FilterAndOtherColumns) {
+    // A further condition and a column the word index lacks keep the answer as well.
+    registration::HostWordsQuery query;
+    query.words = "ek";
+    query.columns = kColumns;
+    query.limit = 50;
+    query.filter = core::SqlText("[comdep] = ?").Bind("Ekonomi och IT");
+    const std::vector<std::string> rows = Rows(registration::HostWordsSql(query));
+    EXPECT_FALSE(rows.empty());
+    for (const std::string& row : rows) EXPECT_NE(row.find("|Ekonomi och IT"), std::string::npos) << row;
+    query.filter = {};
+    query.columns = {"fnamn", "telefon"};
+    query.words = "ebbe";
+    EXPECT_EQ(Rows(registration::HostWordsSql(query)).size(), std::size_t{11});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, HostWords, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, HostWords, ::testing::Values(Backend::Postgres), regtest::BackendName);
+
+class HostWordsOnSqlite : public regtest::VisitorDbTest {};
+
+TEST_P(HostWordsOnSqlite, AddedOnOpenAndKeptForOtherWriters) {
+    // The database was made without the word index: opening it added the index and filled it.
+    EXPECT_TRUE(registration::RegHasHostWords());
+    EXPECT_EQ(Value(core::SqlText("select count(*) from sqlite_master where name in ('IX_Mottag_Names', "
+                                  "'MottagWords', 'MottagWords_Insert', 'MottagWords_Delete', 'MottagWords_Update')")),
+              "5");
+    AddHost("1", "Berg", "Anna", "Ekonomi");
+    AddHost("2", "Lind", "Karin", "IT");
+
+    // Another program writes the host table with plain SQL, without the program's functions.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+        other.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        for (const char* sql :
+             {"insert into Mottag (id_mottag, FNAMN, ENAMN, ComDep) values ('3', 'Östen', 'Ärlig', 'Vakt')",
+              "update Mottag set ComDep = 'Kassa' where id_mottag = '1'", "delete from Mottag where id_mottag = '2'"})
+            EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+
+    auto suggest = [](const std::string& word) {
+        registration::HostWordsQuery query;
+        query.words = word;
+        query.columns = kColumns;
+        query.limit = 7;
+        return registration::HostWordsSql(query);
+    };
+    EXPECT_NE(suggest(std::string("öst"_cp)).text.find("MottagWords"), std::string::npos);
+    EXPECT_EQ(Rows(suggest(std::string("öst"_cp))), std::vector<std::string>{std::string("3|Östen|Ärlig|Vakt"_cp)});
+    EXPECT_EQ(Rows(suggest("kassa")), std::vector<std::string>{"1|Anna|Berg|Kassa"});
+    EXPECT_TRUE(Rows(suggest("ekonomi")).empty());
+    EXPECT_TRUE(Rows(suggest("karin")).empty());
+    // The index agrees with the table row for row.
+    Exec(core::SqlText("insert into MottagWords (MottagWords) values ('integrity-check')"));
+}
+
+TEST_P(HostWordsOnSqlite, ReadOnlyDatabaseAsBefore) {
+    registration::CloseRegConnection();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read-only"));
+    db.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
+    // A fresh database without the word index, opened read-only.
+    {
+        QSqlDatabase writable = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
+        writable.setDatabaseName(db.databaseName());
+        ASSERT_TRUE(writable.open());
+        QSqlQuery q(writable);
+        for (const char* sql : {"drop trigger MottagWords_Update", "drop table MottagWords"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("drop"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    ASSERT_TRUE(db.open());
+    EXPECT_FALSE(registration::PrepareHostWords(db));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from sqlite_master where name = 'MottagWords'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("read-only"));
+    // Opened writable again, the missing parts are made again and the index filled afresh.
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    EXPECT_TRUE(registration::RegHasHostWords());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, HostWordsOnSqlite, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+
+}  // namespace
