@@ -148,4 +148,52 @@ inline constexpr std::string_view kEffectLineColour = "000000";  // "ImFxLineCol
 inline constexpr int kEffectLineThreshold = 127;                 // "ImFxLineThreshold"
 }  // namespace layoutdefault
 
+// Kinds and keys that only the layout editor reads and writes; the print engine draws none of these
+// kinds and reads none of these keys.
+namespace editorkind {
+inline constexpr std::string_view kClassicBarcode = "bar";  // Interleaved 2 of 5 with its bar widths
+inline constexpr std::string_view kCombinedText = "ctx";    // only read; written as "ftx" or "dtx"
+inline constexpr std::string_view kDataField = "dfl";       // an input field of an interface layout
+}  // namespace editorkind
+
+namespace editorkey {
+// Card size line.
+inline constexpr std::string_view kBackgroundPicture = "bgb";
+inline constexpr std::string_view kChipLayout = "che";
+inline constexpr std::string_view kSheetMarginBottom = "emb";  // label sheets, mm
+inline constexpr std::string_view kSheetMarginLeft = "eml";
+inline constexpr std::string_view kSheetMarginRight = "emr";
+inline constexpr std::string_view kSheetMarginTop = "emt";
+inline constexpr std::string_view kLabelsAcross = "etk";
+inline constexpr std::string_view kLabelRows = "etr";
+
+// Every object line but "bar".
+inline constexpr std::string_view kEnabled = "ena";  // "0": locked
+
+// Pictures.
+inline constexpr std::string_view kPictureAlpha = "alp";  // kept as read
+inline constexpr std::string_view kPictureGrey = "gry";   // kept as read
+inline constexpr std::string_view kPictureFile = "fln";   // in an object's hint only
+
+// Classic barcode.
+inline constexpr std::string_view kDigits = "dig";
+inline constexpr std::string_view kThickBar = "tic";  // mm
+inline constexpr std::string_view kThinBar = "tin";   // mm
+
+// Data field.
+inline constexpr std::string_view kLabelOn = "lon";
+inline constexpr std::string_view kLabelText = "lfx";
+inline constexpr std::string_view kMultiLine = "mul";
+
+// List object header font.
+inline constexpr std::string_view kHeaderColour = "cco";
+inline constexpr std::string_view kHeaderFontName = "cfn";
+inline constexpr std::string_view kHeaderFontPoints = "cfp";
+inline constexpr std::string_view kHeaderFontStyle = "cft";
+}  // namespace editorkey
+
+namespace editorvalue {
+inline constexpr std::string_view kBackgroundPrefix = "bgb_";  // "dat" of the background picture line
+}  // namespace editorvalue
+
 }  // namespace printing

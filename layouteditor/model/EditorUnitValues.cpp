@@ -1,0 +1,10 @@
+#include "layouteditor/model/EditorUnitValues.h"
+
+namespace layouteditor {
+
+EditorUnitValues& UnitValues() {
+    static EditorUnitValues values;
+    return values;
+}
+
+}  // namespace layouteditor

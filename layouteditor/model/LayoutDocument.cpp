@@ -1,0 +1,110 @@
+#include "layouteditor/model/LayoutDocument.h"
+
+#include <algorithm>
+
+#include "core/TextCompare.h"
+#include "layouteditor/model/EditorUnitValues.h"
+
+namespace layouteditor {
+
+namespace {
+
+std::string_view ExtensionOf(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return name.substr(dot);
+}
+
+}  // namespace
+
+int LayoutKindFromExtension(std::string_view name, int previous) {
+    const std::string_view ext = ExtensionOf(name);
+    if (core::IsSameText(ext, ".qxa")) return kReaderPlain;
+    if (core::IsSameText(ext, ".lay")) return kReaderOldForm;
+    for (const std::string_view container : {".qxb", ".qxc", ".qxm", ".qxl", ".qxe", ".qxi"})
+        if (core::IsSameText(ext, container)) return kReaderContainer;
+    return previous;
+}
+
+LayoutKindFlags KindFlagsOf(std::string_view name) {
+    const std::string_view ext = ExtensionOf(name);
+    LayoutKindFlags flags;
+    flags.mould = core::IsSameText(ext, ".qxm");
+    flags.list = core::IsSameText(ext, ".qxl");
+    flags.label = core::IsSameText(ext, ".qxe");
+    flags.interface = core::IsSameText(ext, ".qxi");
+    return flags;
+}
+
+LayoutDocument::LayoutDocument() : DefaultFont(QStringLiteral("Arial"), 11), m_selection(*this) {}
+
+LayoutDocument::~LayoutDocument() = default;
+
+LayoutObject* LayoutDocument::AddObject(int kind) {
+    auto control = MakeControlForKind(kind);
+    if (!control) return nullptr;
+    return AddObject(kind, std::move(control));
+}
+
+LayoutObject* LayoutDocument::AddObject(int kind, std::unique_ptr<padplugin::DesignControl> control) {
+    if (!control) return nullptr;
+    m_objects.push_back(std::make_unique<LayoutObject>(kind, m_nextIdentity++, std::move(control)));
+    return m_objects.back().get();
+}
+
+LayoutObject* LayoutDocument::FindObject(int identity) const {
+    for (const auto& object : m_objects)
+        if (object->Identity() == identity) return object.get();
+    return nullptr;
+}
+
+int LayoutDocument::IndexOf(const LayoutObject* object) const {
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i].get() == object) return static_cast<int>(i);
+    return -1;
+}
+
+void LayoutDocument::RemoveObject(LayoutObject* object) {
+    const int index = IndexOf(object);
+    if (index < 0) return;
+    m_selection.ForgetObject(object);
+    if (CurrentObject == object) CurrentObject = nullptr;
+    if (ReuseObject == object) ReuseObject = nullptr;
+    m_objects.erase(m_objects.begin() + index);
+}
+
+void LayoutDocument::ClearObjects() {
+    while (!m_objects.empty()) RemoveObject(m_objects.back().get());
+}
+
+void LayoutDocument::BringToFront(LayoutObject* object) {
+    const int index = IndexOf(object);
+    if (index < 0) return;
+    std::rotate(m_objects.begin() + index, m_objects.begin() + index + 1, m_objects.end());
+}
+
+void LayoutDocument::SendToBack(LayoutObject* object) {
+    const int index = IndexOf(object);
+    if (index < 0) return;
+    std::rotate(m_objects.begin(), m_objects.begin() + index, m_objects.begin() + index + 1);
+}
+
+std::string LayoutDocument::PixelsToMmText(int pixels) const {
+    return layouteditor::PixelsToMmText(pixels, ZoomFactor);
+}
+
+PixelResult LayoutDocument::MmTextToScreenPixels(std::string_view text) const {
+    return MmTextToPixelsAt(text, ZoomFactor);
+}
+
+void LayoutDocument::RecomputeKindFlags(std::string_view saveName) {
+    const LayoutKindFlags flags = KindFlagsOf(saveName);
+    MouldFlag = flags.mould;
+    EditorUnitValues& unit = UnitValues();
+    unit.ListFlag = flags.list;
+    unit.LabelFlag = flags.label;
+    unit.InterfaceFlag = flags.interface;
+}
+
+}  // namespace layouteditor

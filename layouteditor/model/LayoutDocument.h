@@ -1,0 +1,120 @@
+// What the layout editor holds for the open layout: the kind of layout, the values of its first
+// line, the data-field lists, the picture folder, the snapshots, the design panel's size and
+// background, and the layout objects in one ordered list that is stacking order (first at the
+// back), panel order and the order of the lines in the file at once. No widgets: the window shows
+// this model. Texts are Windows-1252; positions and sizes are design-panel pixels.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layouteditor/model/EditorUnits.h"
+#include "layouteditor/model/LayoutObject.h"
+#include "layouteditor/model/SelectionManager.h"
+#include "padplugin/support/MemoryStream.h"
+
+namespace layouteditor {
+
+/// How a layout file is read.
+enum LayoutReaderKind : int { kReaderUnknown = 0, kReaderContainer = 1, kReaderPlain = 2, kReaderOldForm = 3 };
+
+/// The reader kind of a file name's extension (case ignored): ".qxa" plain; ".qxb", ".qxc",
+/// ".qxm", ".qxl", ".qxe", ".qxi" container; ".lay" the old form; any other keeps Previous.
+int LayoutKindFromExtension(std::string_view name, int previous);
+
+/// The kind flags a file name's extension sets (case ignored).
+struct LayoutKindFlags {
+    bool mould = false;      // ".qxm", print template
+    bool list = false;       // ".qxl"
+    bool label = false;      // ".qxe", label sheet
+    bool interface = false;  // ".qxi"
+};
+LayoutKindFlags KindFlagsOf(std::string_view name);
+
+class LayoutDocument {
+public:
+    LayoutDocument();
+    ~LayoutDocument();
+    LayoutDocument(const LayoutDocument&) = delete;
+    LayoutDocument& operator=(const LayoutDocument&) = delete;
+
+    int LayoutKind = kReaderUnknown;
+    std::string LayoutFolder;            // with a trailing separator
+    std::string LayoutVersion = "4.11";  // "ver" of the first line
+    std::string TableName;               // "tbl"
+    std::string MouldName;               // "mal"
+    std::string BackName;                // "bak"
+    int Orientation = 0;                 // "ori"; 0 is not written
+    std::string BackgroundName;          // "bgb"
+    bool BackgroundAsObject = false;     // also written as a picture object line
+    QFont DefaultFont;                   // for new texts: Arial 11
+    int ZoomPercent = 0;                 // 50, 100, 200, 400; 0 until the first choice
+    double ZoomFactor = 1.0;             // ZoomPercent / 100
+    int CurrentTool = kSelectTool;       // or the kind being placed
+    LayoutObject* CurrentObject = nullptr;
+    std::string PendingLine;  // the line the factory builds from with kind 199
+    bool ReuseMode = false;
+    LayoutObject* ReuseObject = nullptr;
+    std::string PictureFolder;              // the pictures extracted from a container
+    padplugin::MemoryStream PictureStream;  // the picture last fetched from the folder
+    std::vector<std::string> DataFields;    // "display=field" or a bare field name
+    std::string ClientFields;               // TAB list of display names of "Fält 1", "Fält 2" ...
+    bool FieldsGiven = false;               // the caller gave DataFields: keep them
+    std::string UndoSnapshot;
+    std::vector<std::string> KeptObjects;
+    int PasteCount = 0;
+    std::string LastPasteText;
+    bool MouldFlag = false;  // a print template is open
+
+    QSize PanelSize;        // the card in pixels at the current zoom
+    std::string PanelHint;  // the first line ("csz") as last read
+
+    /// The background picture and, in its Hint, the picture's file path.
+    struct BackgroundImage {
+        QImage picture;
+        std::string Hint;
+    };
+    BackgroundImage imBG;
+
+    /// The objects, back to front.
+    const std::vector<std::unique_ptr<LayoutObject>>& Objects() const { return m_objects; }
+    /// A new object of Kind on top of the others with the control of its kind; null for a kind
+    /// without a control.
+    LayoutObject* AddObject(int kind);
+    /// A new object on top with the given control (not null).
+    LayoutObject* AddObject(int kind, std::unique_ptr<padplugin::DesignControl> control);
+    /// The live object with Identity; null when there is none (also for a freed object's identity).
+    LayoutObject* FindObject(int identity) const;
+    /// Object's place in the list (0 at the back); -1 when it is not in the list.
+    int IndexOf(const LayoutObject* object) const;
+    /// Frees Object: its mark, the current and reuse object and the selection's lists forget it.
+    void RemoveObject(LayoutObject* object);
+    /// Frees every object.
+    void ClearObjects();
+    /// Object moved to the front (last in the list) or to the back (first).
+    void BringToFront(LayoutObject* object);
+    void SendToBack(LayoutObject* object);
+
+    /// Pixels to a millimetre text and back at the current zoom.
+    std::string PixelsToMmText(int pixels) const;
+    PixelResult MmTextToScreenPixels(std::string_view text) const;
+
+    /// The kind flags from a save name: the mould flag here, the list, label and interface flags
+    /// in the unit values.
+    void RecomputeKindFlags(std::string_view saveName);
+
+    SelectionManager& Selection() { return m_selection; }
+    const SelectionManager& Selection() const { return m_selection; }
+
+private:
+    std::vector<std::unique_ptr<LayoutObject>> m_objects;
+    int m_nextIdentity = 1;
+    SelectionManager m_selection;
+};
+
+}  // namespace layouteditor

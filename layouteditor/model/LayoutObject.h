@@ -1,0 +1,87 @@
+// One layout object of the editor's document: its kind code, a per-document identity, its layout
+// object line fragment (the Hint) and the drawing control that shows it. The control's box is the
+// object's box in design-panel pixels; nothing else holds it.
+#pragma once
+
+#include <QRect>
+#include <memory>
+#include <string>
+
+#include "padplugin/controls/DesignControl.h"
+
+namespace padplugin {
+class ExShape;
+class PictureControl;
+class RotateLabel;
+class Wy2of5;
+}  // namespace padplugin
+
+namespace layouteditor {
+
+/// Kind codes of the editor's tools and objects.
+enum ObjectKind : int {
+    kSelectTool = 100,
+    kFixedText = 101,
+    kDataText = 102,
+    kClassicBarcode = 103,
+    kFixedPicture = 104,
+    kDynamicPicture = 105,
+    kShapeObject = 106,
+    kCombinedText = 107,
+    kBarcodePicture = 113,
+    kCardObject = 121,
+    kDataFieldObject = 131,
+    kListObject = 141,
+    kCardSizeLine = 198,
+    kFromPendingLine = 199,
+};
+
+/// The box of an interface layout's data field; its painting belongs to the display routines.
+class DataFieldBox : public padplugin::DesignControl {
+public:
+    void Paint(QPainter& painter, QImage& canvas) const override;
+    bool DrawOnCanvas(QPainter& painter, QImage& canvas) const override;
+    padplugin::BackdropRole Role() const override { return padplugin::BackdropRole::Skipped; }
+};
+
+/// The control class a kind is shown with: RotateLabel for texts, Wy2of5 for the classic barcode,
+/// PictureControl for pictures, ExShape for shapes and the card object, DataFieldBox for data
+/// fields; none for the select tool and the lines that make no object.
+std::unique_ptr<padplugin::DesignControl> MakeControlForKind(int kind);
+
+class LayoutObject {
+public:
+    LayoutObject(int kind, int identity, std::unique_ptr<padplugin::DesignControl> control);
+
+    /// The kind code (ObjectKind).
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    /// Unique among the document's objects while it lives; never stored in a file.
+    int Identity() const { return m_identity; }
+
+    /// A layout object line fragment: items of a key and its value, each followed by a TAB
+    /// (Windows-1252).
+    std::string Hint;
+
+    QRect Bounds() const { return m_control->Bounds(); }
+    void SetBounds(const QRect& bounds) { m_control->SetBounds(bounds); }
+    bool Enabled() const { return m_control->Enabled(); }
+    void SetEnabled(bool enabled) { m_control->SetEnabled(enabled); }
+    bool Visible() const { return m_control->Visible(); }
+    void SetVisible(bool visible) { m_control->SetVisible(visible); }
+
+    padplugin::DesignControl& Control() const { return *m_control; }
+    /// The control as its class; null when the object is shown by another class.
+    padplugin::RotateLabel* Label() const;
+    padplugin::ExShape* Shape() const;
+    padplugin::PictureControl* Picture() const;
+    padplugin::Wy2of5* Barcode() const;
+    DataFieldBox* DataField() const;
+
+private:
+    int m_tag;
+    int m_identity;
+    std::unique_ptr<padplugin::DesignControl> m_control;
+};
+
+}  // namespace layouteditor
