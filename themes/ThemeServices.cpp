@@ -8,6 +8,7 @@
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 #include "themes/ThemeVersion.h"
+#include "themes/editor/EditorPageSupport.h"
 #include "themes/editor/ThemeEditorWindow.h"
 
 namespace themes {
@@ -22,6 +23,7 @@ bool DefaultThemeServices::ConvertOldThemes(bool mayAsk) { return themes::Conver
 
 bool DefaultThemeServices::ShowThemeEditor() {
     if (!m_editorHost) return false;
+    RegisterThemeEditorPages();
     TdlgSettings editor(*m_editorHost, QApplication::activeWindow());
     editor.SetBrowserVersionFlag(m_browserVersionFlag);
     m_editor = &editor;
