@@ -22,6 +22,7 @@
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/themes/web/editor/EditorTestFixture.h"
 #include "themes/CssLines.h"
 #include "themes/ThemeFolders.h"
 #include "themes/editor/ThemeEditorHost.h"
@@ -34,33 +35,8 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-class FakeHost : public ThemeEditorHost {
-public:
-    std::string start = "-1";
-    std::string active;
-    std::string fieldOrder = "Namn\tForetag";
-    int mainWidth = 1920;
-
-    std::string StartTheme() override { return start; }
-    void SetStartTheme(const std::string& theme) override { start = theme; }
-    std::string ActiveThemes() override { return active; }
-    void SetActiveThemes(const std::string& list) override { active = list; }
-    std::string FieldOrder() override { return fieldOrder; }
-    void SetFieldOrder(const std::string& order) override { fieldOrder = order; }
-    int MainBrowserWidth() override { return mainWidth; }
-    int PhotoMethod() override { return 4; }
-    std::string HostFieldList(bool) override { return {}; }
-    std::string HostColumnValues(std::string_view) override { return {}; }
-    QWebEnginePage* CreatePreviewPage(QObject* parent) override { return new QWebEnginePage(parent); }
-};
-
-// What the pages of a fixture look like: a style sheet, a body, the call the test needs.
-std::string Page(const std::string& body) {
-    return "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>\r\n<body>\r\n<p "
-           "class=\"wizardback\">x</p>\r\n" +
-           body + "</body></html>\r\n";
-}
-const char* const kStyle = "body {\r\n background-color: #FFFFFF; \r\n}\r\n.wizardback {\r\n color: #000000; \r\n}\r\n";
+using editortest::kStyle;
+using editortest::Page;
 
 // One page object of a tab that records the hooks the window calls; its save writes the call
 // named after it with a counter, so a test sees where and in which order the saves went.
@@ -82,11 +58,10 @@ private:
     int m_saves = 0;
 };
 
-class ThemeEditorWindow : public ::testing::Test {
+class ThemeEditorWindow : public editortest::EditorFixture {
 protected:
     void SetUp() override {
-        m_root = testsupport::TestProgramHome() + "System/Themes/";
-        QDir(core::CpToQString(testsupport::TestProgramHome() + "System")).removeRecursively();
+        EditorFixture::SetUp();
         ASSERT_TRUE(WriteFileBytes(m_root + "index.htm", Page("<script>Themes('twidth=70%;')</script>\r\n")));
         ASSERT_TRUE(WriteFileBytes(m_root + "style.css", kStyle));
         for (const char* theme : {"A", "B"}) {
@@ -95,39 +70,8 @@ protected:
             ASSERT_TRUE(WriteFileBytes(m_root + theme + "/style.css", kStyle));
             ASSERT_TRUE(WriteFileBytes(m_root + theme + "/result.htm", "<html></html>"));
         }
-        core::SetMessageBoxResponder([this](const core::MessageBoxRequest& box) {
-            m_boxes.push_back(box.text);
-            return m_answer;
-        });
-    }
-    void TearDown() override {
-        core::SetMessageBoxResponder({});
-        m_window.reset();
     }
 
-    TdlgSettings& OpenWindow() {
-        m_window = std::make_unique<TdlgSettings>(m_host);
-        m_window->show();
-        m_window->Open();
-        return *m_window;
-    }
-    // Waits until the preview loaded a page and the window filled its controls.
-    bool WaitLoaded() {
-        QEventLoop loop;
-        bool loaded = false;
-        auto connection = QObject::connect(m_window.get(), &TdlgSettings::pageLoaded, &loop, [&] {
-            loaded = true;
-            loop.quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(connection);
-        return loaded;
-    }
-    void Choose(int row) {
-        m_window->ChooseItem(row);
-        ASSERT_TRUE(WaitLoaded());
-    }
     // Answers the next name prompt: Text typed (none: the proposal kept), or cancelled.
     static void AnswerPrompt(std::optional<std::string> text, bool accept = true) {
         auto* timer = new QTimer;
@@ -148,23 +92,6 @@ protected:
         }
         return items;
     }
-    std::string Eval(const QString& script) {
-        QEventLoop loop;
-        QString result;
-        m_window->Preview()->runJavaScript(script, [&](const QVariant& value) {
-            result = value.toString();
-            loop.quit();
-        });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return core::QStringToCp(result);
-    }
-
-    std::string m_root;
-    FakeHost m_host;
-    std::unique_ptr<TdlgSettings> m_window;
-    std::vector<std::string> m_boxes;
-    int m_answer = core::IDOK;
 };
 
 TEST_F(ThemeEditorWindow, OpensOnTheStartThemeOrTheFirstThemeWhenItIsGone) {
