@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "core/Colours.h"
+#include "core/Cp1252.h"
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "printing/dialogs/ColorCombo.h"
@@ -49,13 +50,19 @@ PictureFileChooser SetPictureFileChooser(PictureFileChooser chooser) {
     return previous;
 }
 
-std::string ChoosePictureFile(QWidget* parent) {
+QString ChoosePictureFile(QWidget* parent) {
     if (Chooser()) return Chooser()(parent);
     // Linux names keep their case: every pattern also in capitals.
-    const QString file = QFileDialog::getOpenFileName(
+    return QFileDialog::getOpenFileName(
         parent, QString(), QString(),
         core::CpToQString("Alla bildfiler (*.jp* *.bmp *.gif *.png *.JP* *.BMP *.GIF *.PNG)"));
-    return core::QStringToCp(file);
+}
+
+bool IsCp1252Text(const QString& text) {
+    for (const char32_t cp : text.toUcs4()) {
+        if (core::CodePointToCp1252(cp) < 0) return false;
+    }
+    return true;
 }
 
 bool ImportPictureFile(std::string_view source, std::string_view target) {

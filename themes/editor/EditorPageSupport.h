@@ -10,6 +10,7 @@
 
 #include "themes/editor/ThemeEditorPage.h"
 
+class QString;
 class QWidget;
 
 namespace printing {
@@ -29,11 +30,14 @@ inline constexpr std::string_view kPictureMasks = "*.jpg;*.jpeg;*.gif;*.bmp;*.pn
 bool WriteCheckedCall(TdlgSettings& window, std::string_view name, std::string& hint, const std::string& newArgs,
                       std::string_view failText, bool reload, const std::function<void()>& revert);
 
-/// Asks for a picture file to import; "" when cancelled. Replaceable for tests (an empty
+/// Asks for a picture file to import; empty when cancelled. The name as the file system gives it
+/// (it may hold characters without a Windows-1252 form). Replaceable for tests (an empty
 /// function brings back the file dialog).
-using PictureFileChooser = std::function<std::string(QWidget* parent)>;
+using PictureFileChooser = std::function<QString(QWidget* parent)>;
 PictureFileChooser SetPictureFileChooser(PictureFileChooser chooser);
-std::string ChoosePictureFile(QWidget* parent);
+QString ChoosePictureFile(QWidget* parent);
+/// True when every character of Text has a Windows-1252 form.
+bool IsCp1252Text(const QString& text);
 /// Copies Source over Target through a temporary file beside it: Target is either the old file or
 /// the whole new one. False when Source cannot be read or Target not written.
 bool ImportPictureFile(std::string_view source, std::string_view target);

@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "core/Cp1252.h"
 #include "core/FileHelpers.h"
 #include "core/Paths.h"
 #include "core/TextUtils.h"
@@ -185,14 +184,13 @@ private:
     }
 
     // A logo's name goes into the page call: it must be one the call can carry.
-    static bool RefuseName(const QString& name) {
-        for (const char32_t cp : name.toUcs4()) {
-            if (core::CodePointToCp1252(cp) < 0) {
-                core::ShowInfoBox(ItemNameRefusedText(core::QStringToCp(name)));
-                return true;
-            }
+    static bool RefuseName(const QString& path) {
+        if (!IsCp1252Text(path)) {
+            core::ShowInfoBox(ItemNameRefusedText(core::QStringToCp(path.section(QLatin1Char('/'), -1))));
+            return true;
         }
-        if (const char bad = ForbiddenPageCallChar("file=" + core::QStringToCp(name))) {
+        const std::string name = core::GetFileNamePart(core::QStringToCp(path), true);
+        if (const char bad = ForbiddenPageCallChar("file=" + name)) {
             core::ShowInfoBox(ForbiddenCharMessage(bad));
             return true;
         }
@@ -201,10 +199,10 @@ private:
 
     void Import() {
         if (m_window.IndexPath().empty()) return;
-        const std::string source = ChoosePictureFile(m_file->window());
-        if (source.empty()) return;
+        const QString chosen = ChoosePictureFile(m_file->window());
+        if (chosen.isEmpty() || RefuseName(chosen)) return;
+        const std::string source = core::QStringToCp(chosen);
         const std::string name = core::GetFileNamePart(source, true);
-        if (RefuseName(core::CpToQString(name))) return;
         const std::string folder = core::GetFolderPart(m_window.IndexPath(), true);
         if (!ImportPictureFile(source, folder + name)) {
             core::ShowInfoBox("Kunde inte importera bilden till " + folder);

@@ -237,8 +237,9 @@ private:
     void ImportPicture() {
         const std::string theme = SelectedTheme();
         if (theme.empty()) return;
-        const std::string source = ChoosePictureFile(m_picture->window());
-        if (source.empty()) return;
+        const QString chosen = ChoosePictureFile(m_picture->window());
+        if (chosen.isEmpty()) return;
+        const std::string source = core::QStringToCp(chosen);
         const std::string root = ThemesRootPath();
         const std::string ext = core::GetFileExtNoDot(source);
         const std::string extension = ext.empty() ? std::string() : "." + ext;

@@ -249,12 +249,12 @@ TEST_F(ThemeEditorForm, AnImportedThemePictureReplacesTheOldOneWholeOrNotAtAll) 
 
     // A source that cannot be read leaves the old picture.
     const std::string old = File("A.png");
-    SetPictureFileChooser([](QWidget*) { return std::string("/nonexistent/x.png"); });
+    SetPictureFileChooser([](QWidget*) { return QStringLiteral("/nonexistent/x.png"); });
     Control<QPushButton>("btThemeAdd")->click();
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Kunde inte importera bilden till " + m_root});
     EXPECT_EQ(File("A.png"), old);
 
-    SetPictureFileChooser([source](QWidget*) { return source; });
+    SetPictureFileChooser([source](QWidget*) { return QString::fromStdString(source); });
     Control<QPushButton>("btThemeAdd")->click();
     EXPECT_EQ(File("A.png"), ReadFileBytes(source));
     EXPECT_EQ(picture->pixmap().size(), QSize(64, 64));
@@ -330,11 +330,16 @@ TEST_F(ThemeEditorObjects, ALogoTakesItsRenderedHeightAndARefusedMarginWritesNot
     EXPECT_TRUE(Holds(File("O/index.htm"), "padding=8px;"));
     const std::string bad = testsupport::TestProgramHome() + "a;b.png";
     ASSERT_TRUE(logo.save(QString::fromStdString(bad)));
-    SetPictureFileChooser([bad](QWidget*) { return bad; });
+    SetPictureFileChooser([bad](QWidget*) { return QString::fromStdString(bad); });
     m_boxes.clear();
     Control<QPushButton>("Button2")->click();
     EXPECT_EQ(m_boxes, std::vector<std::string>{"V\xE4rdet f\xE5r inte inneh\xE5lla tecknet \";\"."});
     EXPECT_FALSE(testsupport::PathExists(m_root + "O/a;b.png"));
+    // A name without a Windows-1252 form could not be written into the page call.
+    SetPictureFileChooser([](QWidget*) { return QString::fromUtf8("/tmp/\u6F22.png"); });
+    m_boxes.clear();
+    Control<QPushButton>("Button2")->click();
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Namnet \"?.png\" kan inte anv\xE4ndas."});
 }
 
 TEST_F(ThemeEditorObjects, FrameColoursAndOpacityGoToTheStyleSheet) {
