@@ -18,6 +18,9 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 /// The Windows-1252 byte of a code point, or -1 when the code page has none.
 int CodePointToCp1252(char32_t cp);
 
+/// True when Text is well-formed UTF-8 (no overlong forms, surrogates or code points above
+/// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 /// Windows-1252 bytes to UTF-8.
 std::string CpToUtf8(std::string_view text);
 /// UTF-8 to Windows-1252. A character the code page lacks becomes "?"; each byte of invalid

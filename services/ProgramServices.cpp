@@ -11,6 +11,8 @@
 #include "services/wifi/ArubaCli.h"
 #include "services/wifi/CiscoCli.h"
 #include "services/wifi/CiscoSettingsFile.h"
+#include "services/wifi/Nexus.h"
+#include "services/wifi/Nomadix.h"
 #include "services/wifi/SshIF.h"
 #include "services/wifi/WifiDispatcher.h"
 #include "services/wifi/WifiPasswords.h"
@@ -23,6 +25,8 @@ ProgramServices::ProgramServices() {
     InitSshLibrary();
     SetWifiController(kWifiCisco, std::make_shared<CiscoController>());
     SetWifiController(kWifiAruba, std::make_shared<ArubaController>());
+    SetWifiController(kWifiNomadix, std::make_shared<NomadixController>());
+    SetWifiController(kWifiNexus, std::make_shared<NexusController>());
 }
 
 ProgramServices::~ProgramServices() {

@@ -73,7 +73,11 @@ std::vector<std::string> SetLegacyMailValue(std::vector<std::string> lines, std:
 bool WriteLegacyMailFile(const std::vector<std::string>& lines, std::string* error) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    const std::string target = LegacyMailFilePath();
+    return WritePrivateFile(LegacyMailFilePath(), bytes, error);
+}
+
+bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::string target = core::DiskPath(path);
     std::string temp = target + ".XXXXXX";
     auto fail = [&](int code) {
         if (error) *error = std::strerror(code);

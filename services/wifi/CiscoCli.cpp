@@ -15,6 +15,7 @@
 #include "core/ui/StatusWindow.h"
 #include "core/ui/UiThread.h"
 #include "services/wifi/CiscoDialogue.h"
+#include "services/wifi/CiscoIse.h"
 #include "services/wifi/CiscoSettingsFile.h"
 #include "services/wifi/SshIF.h"
 #include "services/wifi/WifiSettingsString.h"
@@ -49,8 +50,6 @@ Clock::time_point Now() {
     std::lock_guard<std::mutex> lock(g_clockMutex);
     return g_clock ? g_clock() : Clock::now();
 }
-
-void CiscoLog(const std::string& line) { WifiLog(line, g_secrets); }
 
 bool ShowsStatus(const Holder& holder) { return !holder.dialogue.silent && core::IsUiThread(); }
 
@@ -217,6 +216,14 @@ void ArmIdleTimer(std::chrono::milliseconds interval) {
 
 std::string CiscoLastError() { return g_lastError; }
 
+void SetCiscoLastError(std::string text) { g_lastError = std::move(text); }
+
+void CiscoLog(const std::string& line) { WifiLog(line, g_secrets); }
+
+void AddCiscoSecret(std::string secret) {
+    if (!secret.empty()) g_secrets.push_back(std::move(secret));
+}
+
 bool CiscoDeleteVersion2() { return WifiDeleteUserVersion2(); }
 
 bool CiscoController::SetUser(std::string& request, bool silent, const std::string& settings) {
@@ -225,9 +232,9 @@ bool CiscoController::SetUser(std::string& request, bool silent, const std::stri
     g_secrets = WifiExchangeSecrets(settings, request);
     CiscoLog("CiscoSetUser - Params: " + request);
     if (core::IsSameText(core::GetTabbedParam("Protocol", settings), "https")) {
-        g_lastError = "Cisco ISE finns inte ännu."_cp;
-        CiscoLog("CiscoSetUser - Res: 0");
-        return false;
+        const bool created = CiscoSetUserISE(request, silent);
+        CiscoLog(std::string("CiscoSetUser - Res: ") + (created ? "1" : "0"));
+        return created;
     }
     if (!g_holder) g_holder = std::make_unique<Holder>(CiscoLog);
     Holder& holder = *g_holder;

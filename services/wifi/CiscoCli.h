@@ -1,6 +1,6 @@
 // The Cisco module: guest accounts on a Cisco wireless LAN controller typed into its command line
 // over SSH ("config netuser add"), its settings file, and the connection it may keep open
-// between accounts. The Cisco ISE route (Protocol "https") is not part of this module yet.
+// between accounts. Protocol "https" hands the account to the ISE route (services/wifi/CiscoIse.h).
 //
 // Everything but LoadCiscoSettings, CiscoSettingsLoaded and the idle close runs under the account
 // lock of services/wifi/WifiDispatcher.h, on whichever thread holds it. A wait for the controller
@@ -19,6 +19,13 @@ namespace services {
 
 /// The text of the last failure of the ISE route; the command line leaves it empty.
 std::string CiscoLastError();
+/// Sets the text CiscoLastError gives (the ISE route).
+void SetCiscoLastError(std::string text);
+/// Appends Line to the Wi-Fi log with the secrets of the current account masked.
+void CiscoLog(const std::string& line);
+/// One more secret to mask in the current account's trace lines (a password the controller gave
+/// back, a secret's escaped form); "" is ignored.
+void AddCiscoSecret(std::string secret);
 /// "WiFi Delete User Version2" as WifiStart kept it.
 bool CiscoDeleteVersion2();
 

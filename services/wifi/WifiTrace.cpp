@@ -3,6 +3,7 @@
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/SettingCipher.h"
+#include "core/TextCompare.h"
 
 namespace services {
 
@@ -41,6 +42,11 @@ std::vector<std::string> WifiExchangeSecrets(std::string_view settings, std::str
 
 void WifiLog(std::string_view line, const std::vector<std::string>& secrets) {
     core::WriteLogLine(MaskSecrets(line, secrets), false, "wifilog.txt");
+}
+
+void WifiLogPlainHttp(std::string_view module, std::string_view url, const std::vector<std::string>& secrets) {
+    if (core::IsSameText(url.substr(0, 7), "http://"))
+        WifiLog(std::string(module) + " - http: credentials are sent unencrypted", secrets);
 }
 
 }  // namespace services

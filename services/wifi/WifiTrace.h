@@ -23,5 +23,8 @@ std::vector<std::string> WifiExchangeSecrets(std::string_view settings, std::str
 
 /// Appends Line, masked, to "wifilog.txt" in the program folder when that file exists.
 void WifiLog(std::string_view line, const std::vector<std::string>& secrets);
+/// WifiLog of "<Module> - http: credentials are sent unencrypted" when Url is a plain http
+/// address (case ignored); nothing else.
+void WifiLogPlainHttp(std::string_view module, std::string_view url, const std::vector<std::string>& secrets);
 
 }  // namespace services

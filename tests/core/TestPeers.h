@@ -44,8 +44,9 @@ private:
 /// its CAFile is set), "untrusted" (another authority) and "wrongname" (a certificate for another
 /// name).
 ///
-/// Made with a journal folder, it also answers requests below "/script/" from the answers the
-/// test scripts beforehand, and keeps a journal of them (see peers/http_peer.py).
+/// Made with a journal folder, it also answers requests below "/script/", and those a scripted
+/// rule names (a controller's fixed path), from the answers the test scripts beforehand, and
+/// keeps a journal of them (see peers/http_peer.py).
 class HttpPeer {
 public:
     HttpPeer();

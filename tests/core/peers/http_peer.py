@@ -6,8 +6,9 @@ Starts one server on 127.0.0.1 per argument (plain HTTP without CERT and KEY, el
 certificate) and prints one line "NAME=PORT<TAB>NAME=PORT..." once all listen. Runs until killed.
 Answers GET, POST, PUT and HEAD; a HEAD gets the status and headers a GET would get, no body.
 
-Scripted mode (with --journal DIR): a request below /script/ is appended to DIR/journal, then
-answered from DIR/answers.json, which the test writes before the request:
+Scripted mode (with --journal DIR): a request below /script/, or one that a rule of the table
+names (a controller's fixed path), is appended to DIR/journal, then answered from
+DIR/answers.json, which the test writes before the request:
   [{"method": "POST", "prefix": "/script/relay", "answers": [
       {"status": 200, "headers": [["Content-Type", "text/plain"]], "body_hex": "4f4b"}, ...]}]
 The rule with the longest prefix of the request's path (and query) for its method answers; its
@@ -110,12 +111,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._send(answer["status"], bytes.fromhex(answer.get("body_hex", "")),
                        [tuple(h) for h in answer.get("headers", [])])
 
+    def _named_by_rule(self):
+        try:
+            with open(os.path.join(JOURNAL_DIR, "answers.json"), encoding="utf-8") as table:
+                rules = json.load(table)
+        except (OSError, ValueError):
+            return False
+        return any(rule["method"] == self.command and self.path.startswith(rule["prefix"]) for rule in rules)
+
     def _handle(self):
         body = self._body()
         with LOCK:
             HISTORY.append("%s %s %s" % (self.command, self.path, self.headers.get("Authorization", "-")))
         path = self.path
-        if JOURNAL_DIR and path.startswith("/script/"):
+        if JOURNAL_DIR and (path.startswith("/script/") or self._named_by_rule()):
             self._scripted(body)
         elif path.startswith("/echo"):
             self._send(200, self._echo(body), [("Content-Type", "text/plain")])
