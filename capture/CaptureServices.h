@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "capture/dialogs/ReaderSettingsRules.h"
 #include "capture/plugins/PluginServiceHooks.h"
 
 namespace capture {
@@ -71,6 +72,13 @@ public:
     virtual std::string GetReaderName(int index) const = 0;
     /// TAB-joined names of the readers that act as I/O inputs, no final TAB.
     virtual std::string GetAdamReaderNames() const = 0;
+    /// The reader settings dialog on ReaderList with SearchFields (tabbed "<field>=<display
+    /// name>" items) to search by; on OK ReaderList and the service's reader list become the
+    /// edited list and the result is true. Opens and closes no reader.
+    virtual bool ShowReaderSettings(const std::string& searchFields, std::string& readerList) = 0;
+    /// Which results of a reading the reader settings dialog offers (the I/O action follows
+    /// SetIoPresent).
+    virtual void SetReaderActionOffers(ReaderActionOffers offers) = 0;
 };
 
 class CaptureServicesStandIn : public CaptureServices {
@@ -97,6 +105,8 @@ public:
     std::string GetReaderSettings(int) const override { return {}; }
     std::string GetReaderName(int) const override { return {}; }
     std::string GetAdamReaderNames() const override { return {}; }
+    bool ShowReaderSettings(const std::string&, std::string&) override { return false; }
+    void SetReaderActionOffers(ReaderActionOffers) override {}
 };
 
 }  // namespace capture

@@ -1,10 +1,59 @@
 #include "capture/DefaultCaptureServices.h"
 
+#include "capture/dialogs/ImportImageDialog.h"
+#include "capture/dialogs/ReaderSettingsDialog.h"
 #include "capture/scanner/ScannerCapture.h"
+#include "capture/settings/SizeSpecDialog.h"
 #include "capture/video/CaptureWindow.h"
 #include "capture/video/VideoSources.h"
 
 namespace capture {
+
+namespace {
+
+/// The capture settings dialog's sources: the service's routes, plug-ins and sections.
+class ServiceImportImageSources : public ImportImageSources {
+public:
+    explicit ServiceImportImageSources(DefaultCaptureServices& service) : m_service(service) {}
+
+    void GetDirectShowSources(std::string& list) override { Call(Routes().getDirectShowSources, list); }
+    void GetVideoDrivers(std::string& list) override { Call(Routes().getVideoDrivers, list); }
+    void GetTwainSourceList(std::string& list) override { Call(Routes().getTwainSourceList, list); }
+    void GetDirectShowFormats(const std::string& source, std::string& list) override {
+        if (Routes().getDirectShowFormats) Routes().getDirectShowFormats(source, list);
+    }
+    bool ShowDirectShowSourceSettings(const std::string& source) override {
+        return Routes().showDirectShowSourceSettings && Routes().showDirectShowSourceSettings(source);
+    }
+    bool CanonCdAvailable() override { return m_service.Plugins().CanonCdAvailable(); }
+    bool CanonPrAvailable() override { return m_service.Plugins().CanonPrAvailable(); }
+    bool CanonEosAvailable() override { return m_service.Plugins().CanonEosAvailable(); }
+    bool PadAvailable() override { return m_service.Plugins().PadAvailable(); }
+    void ShowCanonPrSettings() override {
+        std::string reply;
+        m_service.Plugins().CanonPr().ShowCanonPrSettings(reply);
+    }
+    void ShowCanonEosSettings() override { m_service.Plugins().CanonEos().ShowCanonEosSettings(false); }
+    void GetePadVersion(bool display, std::string& version) override {
+        m_service.Plugins().Pad().GetePadVersion(display, version);
+    }
+    void ShowePadSettings() override { m_service.Plugins().Pad().ShowePadSettings(); }
+    std::string EditPictureSizeSpec(const std::string& spec, SizeSpecKind kind) override {
+        return capture::EditPictureSizeSpec(spec, kind);
+    }
+    void SaveImportImageSettings(std::string& common, std::string& photo, std::string& signature) override {
+        m_service.SaveImportImageSettings(common, photo, signature);
+    }
+
+private:
+    CaptureRoutes& Routes() { return m_service.Routes(); }
+    static void Call(const std::function<void(std::string&)>& route, std::string& list) {
+        if (route) route(list);
+    }
+    DefaultCaptureServices& m_service;
+};
+
+}  // namespace
 
 DefaultCaptureServices::DefaultCaptureServices() : m_video(SystemGrabberFactory()) {
     Routes().captureFromSignaturePad = [this](QImage& bitmap) { return CaptureFromSignaturePad(bitmap); };
@@ -52,6 +101,27 @@ int DefaultCaptureServices::SignatureMethod() const {
 
 bool DefaultCaptureServices::GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) {
     return m_dispatcher.GetImageByMethod(method, settings, bitmap, kind);
+}
+
+bool DefaultCaptureServices::ShowImportImageSettings(bool offerDelay, bool showImageFolder, bool showSignature) {
+    ServiceImportImageSources sources(*this);
+    ImportImageOptions options;
+    options.lightPanels = true;
+    options.delayRow = offerDelay;
+    options.imageFolderPage = showImageFolder;
+    options.signaturePage = showSignature;
+    options.splitAllowed = true;
+    return ShowImportImageDialog(sources, m_settings, m_loaded, options);
+}
+
+bool DefaultCaptureServices::ShowReaderSettings(const std::string& searchFields, std::string& readerList) {
+    ReaderDialogSetup setup;
+    setup.interfaceFolder = m_readers.ReaderInterfaceFolder;
+    setup.offers = m_readerOffers;
+    setup.offerAdam = m_readers.OfferAdamAction;
+    if (!ShowReaderSettingsDialog(searchFields, readerList, setup)) return false;
+    m_readers.ReaderList = readerList;
+    return true;
 }
 
 bool DefaultCaptureServices::OpenReaders(const std::string& readerList, ReaderCallback callback) {

@@ -1,8 +1,7 @@
 // The program's capture service: the capture settings with their working values, the capture
 // delay, taking a picture through the capture dispatcher (scanners on SANE among its routes), the
-// camera and pad plug-ins, and the serial card readers (closed when the service goes). The
-// settings dialog operations still answer as the stand-in does. One object per program; UI
-// thread only.
+// camera and pad plug-ins, the serial card readers (closed when the service goes), and the capture
+// and reader settings dialogs. One object per program; UI thread only.
 #pragma once
 
 #include "capture/CaptureServices.h"
@@ -33,6 +32,9 @@ public:
     void SetCaptureDelay(int delay) override { m_captureDelay = delay; }
     bool GetImageByMethod(int method, const std::string& settings, QImage* bitmap, int kind) override;
     bool CaptureInProgress() const override { return m_dispatcher.InProgress(); }
+    /// "Importera bild" on the working values, with the split page allowed and light panels; on
+    /// OK the working values and, when loaded, the sections are the edited ones.
+    bool ShowImportImageSettings(bool offerDelay, bool showImageFolder, bool showSignature) override;
     void LoadPlugins() override { m_plugins.LoadPlugins(); }
     void FreePlugins() override { m_plugins.FreePlugins(); }
     void SetPluginServiceHooks(PluginServiceHooks hooks) override { m_plugins.SetServiceHooks(std::move(hooks)); }
@@ -51,6 +53,8 @@ public:
     std::string GetReaderSettings(int index) const override { return m_readers.GetReaderSettings(index); }
     std::string GetReaderName(int index) const override { return m_readers.GetReaderName(index); }
     std::string GetAdamReaderNames() const override { return m_readers.GetAdamReaderNames(); }
+    bool ShowReaderSettings(const std::string& searchFields, std::string& readerList) override;
+    void SetReaderActionOffers(ReaderActionOffers offers) override { m_readerOffers = offers; }
     VisitorReader& Readers() { return m_readers; }
 
     /// Seconds of count-down a capture window runs before it takes by itself; 0 at first.
@@ -82,6 +86,7 @@ private:
     DsExModule m_video;
     int m_countdownTickMs = 1000;
     VisitorReader m_readers;
+    ReaderActionOffers m_readerOffers;
 };
 
 }  // namespace capture

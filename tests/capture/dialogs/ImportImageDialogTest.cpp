@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "capture/DefaultCaptureServices.h"
+#include "capture/dialogs/ImportImageDialog.h"
+#include "capture/dialogs/SplitPicture.h"
+#include "core/Cp1252.h"
+#include "core/qt/QtText.h"
+#include "core/ui/StatusWindow.h"
+#include "tests/capture/plugins/PluginTestHome.h"
+#include "tests/capture/video/VideoTestSupport.h"
+#include "tests/core/ui/UiTestSupport.h"
+
+namespace {
+
+using capture::CaptureSettings;
+using capture::ImportImageDialog;
+using capture::ImportImageOptions;
+using capture::SizeSpecKind;
+using Texts = std::vector<std::string>;
+
+/// Sources with fixed lists and flags; counts the calls and keeps what the status window said
+/// while the devices were listed.
+class FakeSources : public capture::ImportImageSources {
+public:
+    std::string dsSources = "Testbild\t";
+    std::string videoDrivers = "Testbild\t";
+    std::string twainSources = "test:0\ttest:1\t";
+    std::string formats = "640*480  (YUY2)\t320*240  (YUY2)";
+    bool cd = false, pr = false, eos = false, pad = false;
+    std::string padVersion = "Version=2.01\t";
+    std::string sizeAnswer = "-1";
+    std::string statusSeen;
+    int formatCalls = 0, saveCalls = 0, dsSettingsCalls = 0;
+
+    void GetDirectShowSources(std::string& list) override {
+        if (QLabel* message = core::StatusWindow() ? uitest::Child<QLabel>(core::StatusWindow(), "laMsg") : nullptr)
+            statusSeen = core::QStringToCp(message->text());
+        list = dsSources;
+    }
+    void GetVideoDrivers(std::string& list) override { list = videoDrivers; }
+    void GetTwainSourceList(std::string& list) override { list = twainSources; }
+    void GetDirectShowFormats(const std::string&, std::string& list) override {
+        ++formatCalls;
+        list = formats;
+    }
+    bool ShowDirectShowSourceSettings(const std::string&) override { return ++dsSettingsCalls > 0; }
+    bool CanonCdAvailable() override { return cd; }
+    bool CanonPrAvailable() override { return pr; }
+    bool CanonEosAvailable() override { return eos; }
+    bool PadAvailable() override { return pad; }
+    void ShowCanonPrSettings() override {}
+    void ShowCanonEosSettings() override {}
+    void GetePadVersion(bool, std::string& version) override { version = padVersion; }
+    void ShowePadSettings() override {}
+    std::string EditPictureSizeSpec(const std::string&, SizeSpecKind) override { return sizeAnswer; }
+    void SaveImportImageSettings(std::string&, std::string&, std::string&) override { ++saveCalls; }
+};
+
+Texts Entries(QComboBox* combo) {
+    Texts entries;
+    for (int i = 0; i < combo->count(); ++i) entries.push_back(core::QStringToCp(combo->itemText(i)));
+    return entries;
+}
+
+std::string Current(QComboBox* combo) { return core::QStringToCp(combo->currentText()); }
+
+QComboBox* Combo(QWidget* dialog, const char* name) { return uitest::Child<QComboBox>(dialog, name); }
+
+/// Chooses the entry Text of a list as the user would.
+void Choose(QComboBox* combo, const std::string& text) {
+    const int index = combo->findText(core::CpToQString(text));
+    ASSERT_GE(index, 0) << text;
+    combo->setCurrentIndex(index);
+}
+
+ImportImageOptions AllOptions() {
+    ImportImageOptions options;
+    options.delayRow = true;
+    options.imageFolderPage = true;
+    return options;
+}
+
+const std::string kNotUsed = core::Utf8ToCp("{Används ej}");
+
+TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
+    struct Row {
+        const char* entry;
+        int index;
+        int photo;
+        int signature;
+    };
+    const Row rows[] = {
+        {"{Anv\xE4nds ej}", 0, 4, 4},    {"DS - Testbild", 1, 61, 61},    {"ds - x", 1, 61, 61},
+        {"Video - Standard", 2, 1, 1},   {"Twain - test:0", 3, 2, 2},     {"Fil", 4, 3, 3},
+        {"Plugin - Canon CD", 5, 41, 4}, {"Plugin - Canon PR", 5, 42, 4}, {"Plugin - Canon EOS", 5, 43, 4},
+        {"Plugin - ePad", 6, 4, 51},     {"Something", 7, 4, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        EXPECT_EQ(capture::SourceEntryMethod(row.entry, row.index, false), row.photo);
+        EXPECT_EQ(capture::SourceEntryMethod(row.entry, row.index, true), row.signature);
+    }
+    EXPECT_EQ(capture::SourceEntryName("Twain - test:0"), "test:0");
+    EXPECT_EQ(capture::SourceEntryName("DS - A - B"), "A - B");
+    EXPECT_EQ(capture::SourceEntryName("Fil"), "");
+
+    // From method to entry: each stored method selects its entry, and OK stores it again.
+    FakeSources sources;
+    sources.cd = sources.pr = sources.eos = sources.pad = true;
+    struct Stored {
+        int photo;
+        int signature;
+        const char* photoEntry;
+        const char* signatureEntry;
+    };
+    const Stored stored[] = {
+        {61, 61, "DS - Testbild", "DS - Testbild"},       {1, 1, "Video - Testbild", "Video - Testbild"},
+        {2, 2, "Twain - test:1", "Twain - test:1"},       {3, 3, "Fil", "Fil"},
+        {41, 51, "Plugin - Canon CD", "Plugin - ePad"},   {42, 4, "Plugin - Canon PR", "{Anv\xE4nds ej}"},
+        {43, 4, "Plugin - Canon EOS", "{Anv\xE4nds ej}"},
+    };
+    for (const Stored& row : stored) {
+        SCOPED_TRACE(row.photoEntry);
+        CaptureSettings settings;
+        for (auto* side : {&settings.photo, &settings.signature}) {
+            side->dsSource = "Testbild";
+            side->videoDriver = "Testbild";
+            side->twainDriver = "test:1";
+        }
+        settings.photo.method = row.photo;
+        settings.signature.method = row.signature;
+        ImportImageDialog dialog(sources, settings, AllOptions());
+        EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), row.photoEntry);
+        EXPECT_EQ(Current(Combo(&dialog, "cbSignMetod")), row.signatureEntry);
+        CaptureSettings back;
+        dialog.ReadBack(back);
+        EXPECT_EQ(back.photo.method, row.photo);
+        EXPECT_EQ(back.signature.method, row.signature);
+    }
+}
+
+TEST(CaptureSettingsDialog, ListsPerFlagAndTheStatusWhileListing) {
+    const Texts common{kNotUsed,           "DS - Testbild",  "Video - Standard", "Video - Testbild",
+                       "Twain - Standard", "Twain - test:0", "Twain - test:1",   "Fil"};
+    struct Row {
+        bool cd, pr, eos, pad;
+        Texts photoExtra;
+        Texts signatureExtra;
+    };
+    const Row rows[] = {
+        {false, false, false, false, {}, {}},
+        {true, false, true, false, {"Plugin - Canon CD", "Plugin - Canon EOS"}, {}},
+        {false, true, false, true, {"Plugin - Canon PR"}, {"Plugin - ePad"}},
+    };
+    for (const Row& row : rows) {
+        FakeSources sources;
+        sources.cd = row.cd, sources.pr = row.pr, sources.eos = row.eos, sources.pad = row.pad;
+        ImportImageDialog dialog(sources, CaptureSettings{}, AllOptions());
+        Texts photo = common;
+        photo.insert(photo.end(), row.photoExtra.begin(), row.photoExtra.end());
+        Texts signature = photo;
+        signature.insert(signature.end(), row.signatureExtra.begin(), row.signatureExtra.end());
+        EXPECT_EQ(Entries(Combo(&dialog, "cbFotoMetod")), photo);
+        EXPECT_EQ(Entries(Combo(&dialog, "cbSignMetod")), signature);
+        EXPECT_EQ(sources.statusSeen, "Letar efter anslutna enheter...");
+        EXPECT_EQ(core::StatusWindow(), nullptr) << "the status window is closed before the dialog shows";
+    }
+}
+
+TEST(CaptureSettingsDialog, StoredValuesThatNoLongerFit) {
+    FakeSources sources;
+    sources.pr = true;
+    CaptureSettings settings;
+    settings.photo.method = 1;
+    settings.photo.videoDriver = "Gone";
+    settings.photo.angle = 45;
+    settings.signature.method = 41;  // the CD plug-in is missing
+    settings.delay = 12;
+    ImportImageDialog dialog(sources, settings, AllOptions());
+    EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), "Video - Standard");
+    EXPECT_EQ(Current(Combo(&dialog, "cbSignMetod")), kNotUsed);
+    EXPECT_EQ(Current(Combo(&dialog, "cbFotoAng")), core::Utf8ToCp("0°"));
+    EXPECT_EQ(Current(Combo(&dialog, "cbDelay")), "(Ingenting)");
+    EXPECT_FALSE(Combo(&dialog, "cbFotoAng")->isEnabled()) << "no rotation for the video route";
+    EXPECT_TRUE(Combo(&dialog, "cbSignAng")->isEnabled());
+
+    Choose(Combo(&dialog, "cbSignMetod"), "Plugin - Canon PR");  // a camera for the signature
+    CaptureSettings back = settings;
+    dialog.ReadBack(back);
+    EXPECT_EQ(back.photo.method, 1);
+    EXPECT_EQ(back.photo.videoDriver, "");
+    EXPECT_EQ(back.photo.angle, 0);
+    EXPECT_EQ(back.signature.method, 4);
+    EXPECT_EQ(back.delay, 0);
+
+    settings.delay = 3;
+    settings.photo.method = 41;
+    ImportImageDialog second(sources, settings, AllOptions());
+    EXPECT_EQ(Current(Combo(&second, "cbDelay")), "3 sek");
+    EXPECT_EQ(Current(Combo(&second, "cbFotoMetod")), kNotUsed) << "the CD plug-in is not there";
+    second.ReadBack(back);
+    EXPECT_EQ(back.delay, 3);
+    EXPECT_EQ(back.photo.method, 4);
+}
+
+TEST(CaptureSettingsDialog, DirectShowFormatsAndOptionsPages) {
+    FakeSources sources;
+    sources.pad = true;
+    CaptureSettings settings;
+    settings.photo.method = 61;
+    settings.photo.dsSource = "Testbild";
+    settings.photo.dsFormat = "320*240  (YUY2)";
+    settings.signature.method = 51;
+    ImportImageDialog dialog(sources, settings, AllOptions());
+    QComboBox* formats = Combo(&dialog, "cbDsFormatPhoto");
+    EXPECT_EQ(Entries(formats), (Texts{"(Standard)", "640*480  (YUY2)", "320*240  (YUY2)"}));
+    EXPECT_EQ(Current(formats), "320*240  (YUY2)");
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentIndex(), 3);
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbSign")->currentIndex(), 5);
+    EXPECT_FALSE(Combo(&dialog, "cbFotoAng")->isEnabled());
+
+    uitest::Child<QPushButton>(&dialog, "btDsSettingsPhoto")->click();
+    EXPECT_EQ(sources.dsSettingsCalls, 1);
+    formats->setCurrentIndex(0);
+    CaptureSettings back;
+    dialog.ReadBack(back);
+    EXPECT_EQ(back.photo.dsSource, "Testbild");
+    EXPECT_EQ(back.photo.dsFormat, "") << "(Standard) stores no format";
+
+    Choose(Combo(&dialog, "cbFotoMetod"), "Twain - test:0");
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentIndex(), 1);
+    EXPECT_TRUE(Combo(&dialog, "cbFotoAng")->isEnabled());
+    uitest::Child<QCheckBox>(&dialog, "ckFotoHideUI")->setChecked(true);
+    dialog.ReadBack(back);
+    EXPECT_EQ(back.photo.method, 2);
+    EXPECT_EQ(back.photo.twainDriver, "test:0");
+    EXPECT_FALSE(back.photo.showTwainDialog);
+}
+
+TEST(CaptureSettingsDialog, PadInformationByPlainByteOrder) {
+    for (const auto& [version, shown] :
+         std::vector<std::pair<std::string, bool>>{{"2.00", false}, {"2.01", true}, {"10.0", false}, {"", false}}) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ(capture::PadVersionHasInformation(version), shown);
+        FakeSources sources;
+        sources.pad = true;
+        sources.padVersion = "Name=ePad\tVersion=" + version + "\t";
+        CaptureSettings settings;
+        settings.signature.method = 51;
+        ImportImageDialog dialog(sources, settings, AllOptions());
+        QPushButton* info = uitest::Child<QPushButton>(&dialog, "btPadInfo");
+        EXPECT_EQ(!info->isHidden(), shown);
+        if (shown) EXPECT_EQ(core::QStringToCp(info->toolTip()), "Ver. " + version);
+    }
+}
+
+TEST(CaptureSettingsDialog, SizeTexts) {
+    EXPECT_EQ(capture::SizeSpecText("", SizeSpecKind::Photo), "3:4");
+    EXPECT_EQ(capture::SizeSpecText("", SizeSpecKind::Signature), "4:1");
+    EXPECT_EQ(capture::SizeSpecText("2:3", SizeSpecKind::Photo), "2:3");
+    EXPECT_EQ(capture::SizeSpecText("35:45\t300", SizeSpecKind::Photo), "35 x 45 mm  300 dpi");
+    EXPECT_EQ(capture::SizeSpecText("300:400\tpx", SizeSpecKind::Photo), "300 x 400 px");
+    EXPECT_EQ(capture::DelayOfEntry("7 sek"), 7);
+    EXPECT_EQ(capture::DelayOfEntry("(Ingenting)"), 0);
+}
+
+/// Sends a mouse event at Point to the picture.
+void Mouse(QWidget* widget, QEvent::Type type, QPoint point) {
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST(CaptureSettingsDialog, SplitPageDraggingAndDirection) {
+    FakeSources sources;
+    CaptureSettings settings;
+    settings.photo.method = settings.signature.method = 2;
+    settings.photo.twainDriver = settings.signature.twainDriver = "test:0";
+    settings.split = true;
+    settings.splitPos = 70;
+    ImportImageDialog dialog(sources, settings, AllOptions());
+    auto* pages = uitest::Child<QTabWidget>(&dialog, "pcPage");
+    QWidget* splitPage = uitest::Child<QWidget>(&dialog, "tsSplit");
+    QLabel* label = uitest::Child<QLabel>(&dialog, "laSplit");
+    ASSERT_GE(pages->indexOf(splitPage), 0) << "the same TWAIN source on both sides";
+    EXPECT_TRUE(uitest::Child<QToolButton>(&dialog, "btHorz")->isChecked());
+    EXPECT_EQ(core::QStringToCp(label->text()), "Dela (70/30)");
+
+    auto* horz = uitest::Child<capture::SplitPicture>(&dialog, "imHorz");
+    const QPoint start = horz->HandleCentre();
+    Mouse(horz, QEvent::MouseButtonPress, start);
+    Mouse(horz, QEvent::MouseMove, start + QPoint(0, 500));
+    EXPECT_EQ(horz->Line(), 90);
+    EXPECT_EQ(core::QStringToCp(label->text()), "Dela (90/10)");
+    Mouse(horz, QEvent::MouseMove, start - QPoint(0, 1000));
+    EXPECT_EQ(horz->Line(), 10);
+    Mouse(horz, QEvent::MouseMove, start - QPoint(0, 1000 - 15));
+    EXPECT_EQ(horz->Line(), 25);
+    Mouse(horz, QEvent::MouseButtonRelease, start);
+    Mouse(horz, QEvent::MouseMove, start);
+    EXPECT_EQ(horz->Line(), 25) << "no drag after the button is up";
+
+    uitest::Child<QToolButton>(&dialog, "btVert")->click();
+    EXPECT_EQ(uitest::Child<capture::SplitPicture>(&dialog, "imVert")->Line(), 75);
+    EXPECT_EQ(core::QStringToCp(label->text()), "Dela (75/25)");
+    CaptureSettings back;
+    dialog.ReadBack(back);
+    EXPECT_TRUE(back.split);
+    EXPECT_TRUE(back.splitVertical);
+    EXPECT_EQ(back.splitPos, 75);
+
+    Choose(Combo(&dialog, "cbSignMetod"), "Twain - test:1");
+    EXPECT_LT(pages->indexOf(splitPage), 0) << "different sources: no split";
+    dialog.ReadBack(back);
+    EXPECT_FALSE(back.split);
+    Choose(Combo(&dialog, "cbSignMetod"), "Twain - test:0");
+    EXPECT_EQ(pages->indexOf(splitPage), 2) << "back in its place";
+
+    ImportImageOptions noSplit = AllOptions();
+    noSplit.splitAllowed = false;
+    ImportImageDialog notAllowed(sources, settings, noSplit);
+    EXPECT_LT(uitest::Child<QTabWidget>(&notAllowed, "pcPage")->indexOf(uitest::Child<QWidget>(&notAllowed, "tsSplit")),
+              0);
+    notAllowed.ReadBack(back);
+    EXPECT_FALSE(back.split);
+}
+
+TEST(CaptureSettingsDialog, CancelKeepsEverythingSizeSpecsIncluded) {
+    FakeSources sources;
+    sources.sizeAnswer = "300:400\tpx";
+    CaptureSettings settings;
+    settings.photo.sizeSpec = "35:45\t300";
+    const CaptureSettings before = settings;
+    uitest::WhenModal([](QWidget* dialog) {
+        auto* size = uitest::Child<QLineEdit>(dialog, "edImScalePhoto");
+        EXPECT_EQ(core::QStringToCp(size->text()), "35 x 45 mm  300 dpi");
+        uitest::Child<QPushButton>(dialog, "btImScalePhoto")->click();
+        EXPECT_EQ(core::QStringToCp(size->text()), "300 x 400 px");
+        EXPECT_EQ(core::QStringToCp(size->toolTip()), "300:400\tpx");
+        Choose(Combo(dialog, "cbFotoMetod"), "Fil");
+        uitest::Child<QPushButton>(dialog, "btCancel")->click();
+    });
+    EXPECT_FALSE(capture::ShowImportImageDialog(sources, settings, true, AllOptions()));
+    EXPECT_EQ(capture::SaveCaptureSettings(settings).photo, capture::SaveCaptureSettings(before).photo);
+    EXPECT_EQ(sources.saveCalls, 0);
+}
+
+/// Selects the page showing Page in the tab widget of Dialog and saves a grab of the dialog.
+void GrabPage(QWidget* dialog, const char* page, const char* name) {
+    auto* pages = uitest::Child<QTabWidget>(dialog, "pcPage");
+    pages->setCurrentWidget(uitest::Child<QWidget>(dialog, page));
+    QCoreApplication::processEvents();  // the layout follows a page that came back
+    uitest::SaveGrab(dialog, name);
+}
+
+TEST(CaptureSettingsDialog, OkThroughTheServiceWithRealSources) {
+    plugintest::PluginTestHome home;
+    home.Install("testpr.so", "Plugin/qxPlugin_CanonPR.so");
+    home.Install("testpad.so", "Plugin/qxPlugin_ePad.so");
+    videotest::Cameras cameras;
+    capture::DefaultCaptureServices service;
+    service.Video().SetGrabberFactory(cameras.GrabberFactory());
+    service.LoadPlugins();
+    service.LoadImportImageSettings("Split=1\tSplitPos=60", "Method=3\tProportion=35:45|300",
+                                    "Method=2\tTwainDriver=test:0");
+    std::string format;
+    uitest::WhenModal([&format](QWidget* dialog) {
+        EXPECT_EQ(Entries(Combo(dialog, "cbSignMetod")),
+                  (Texts{kNotUsed, "DS - Testbild", "Video - Standard", "Video - Testbild", "Twain - Standard",
+                         "Twain - test:0", "Twain - test:1", "Fil", "Plugin - Canon PR", "Plugin - ePad"}));
+        Choose(Combo(dialog, "cbFotoMetod"), "Twain - test:0");
+        GrabPage(dialog, "tsSplit", "import_image_split_none");
+        uitest::Child<QToolButton>(dialog, "btHorz")->click();
+        GrabPage(dialog, "tsSplit", "import_image_split");
+        GrabPage(dialog, "TabSheet2", "import_image_signature");
+        Choose(Combo(dialog, "cbFotoMetod"), "DS - Testbild");
+        QComboBox* formats = Combo(dialog, "cbDsFormatPhoto");
+        ASSERT_GE(formats->count(), 2) << "the fake camera's formats";
+        EXPECT_EQ(Current(formats), "(Standard)");
+        format = core::QStringToCp(formats->itemText(formats->count() - 1));
+        Choose(formats, format);
+        Choose(Combo(dialog, "cbFotoAng"), core::Utf8ToCp("90°"));
+        Choose(Combo(dialog, "cbSignMetod"), "Plugin - ePad");
+        Choose(Combo(dialog, "cbDelay"), "3 sek");
+        uitest::Child<QLineEdit>(dialog, "edImageDir")->setText(QStringLiteral("/srv/bilder"));
+        GrabPage(dialog, "TabSheet1", "import_image_photo");
+        GrabPage(dialog, "tsImageDir", "import_image_folder");
+        uitest::Child<QPushButton>(dialog, "btOK")->click();
+    });
+    ASSERT_TRUE(service.ShowImportImageSettings(true, true, true));
+    CaptureSettings expected = capture::LoadCaptureSettings(
+        {"Split=1\tSplitPos=60", "Method=3\tProportion=35:45|300", "Method=2\tTwainDriver=test:0"});
+    expected.split = false;  // the sides no longer share a TWAIN source
+    expected.delay = 3;
+    expected.imageDir = "/srv/bilder/";
+    expected.photo.method = 61;
+    expected.photo.dsSource = "Testbild";
+    expected.photo.dsFormat = format;
+    expected.photo.angle = 90;
+    expected.signature.method = 51;
+    std::string common, photo, signature;
+    service.SaveImportImageSettings(common, photo, signature);
+    const capture::CaptureSectionTexts want = capture::SaveCaptureSettings(expected);
+    EXPECT_EQ(common, want.common);
+    EXPECT_EQ(photo, want.photo);
+    EXPECT_EQ(signature, want.signature);
+    EXPECT_EQ(service.Sections().signature, want.signature) << "the sections were rebuilt on OK";
+    EXPECT_EQ(service.WorkingSettings().photo.method, 61);
+}
+
+}  // namespace
