@@ -40,20 +40,49 @@ constexpr DefaultText kStartupTexts[] = {
     {"Messages", "FieldsEmpty", "Fälten \"%s\" måste fyllas i."_cp},
 };
 
-}  // namespace
+// The texts the language editor adds when it opens.
+constexpr DefaultText kEditorTexts[] = {
+    {"HTML", "CheckOut", "Utcheckning"},
+    {"Messages", "CheckoutOK", "%s med %s %s utcheckad."},
+    {"Messages", "CheckinOK", "%s med %s %s incheckad."},
+    {"Messages", "AllreadyCheckedOut", "%s med %s %s är redan utcheckad."_cp},
+    {"Messages", "CouldNotFindCheckout", "Kunde inte hitta %s %s."},
+    {"Messages", "CanNotCheckOutIn", "%s med %s %s är redan utcheckad och kan inte checkas in."_cp},
+    {"Messages", "CanNotCheckInInvalid", "%s med %s %s är inte längre giltigt."_cp},
+    {"Messages", "ReaderEventCheckoutOK", "Utcheckad"},
+    {"Messages", "ReaderEventCheckinOK", "Incheckad"},
+    {"Messages", "ReaderEventAllreadyCheckedOut", "Misslyckades att checka ut"},
+    {"Messages", "ReaderEventCouldNotFindCheckout", "Misslyckades att checka ut/in"},
+    {"Messages", "ReaderEventCanNotCheckOutIn", "Misslyckades att checka ut/in"},
+};
 
-bool WriteDefaultLanguageFile(std::string* error) {
-    core::IniFile file(core::ResolveNoCase(SystemFolderPath(), "Svenska.txt"));
+// Writes each text whose key its section lacks, in one rewrite of the Swedish file.
+template <std::size_t N>
+bool WriteMissingTexts(const DefaultText (&texts)[N], std::string* error) {
+    core::IniFile file(LanguageFilePath("Svenska", ".txt"));
     if (!file.Readable()) {
         if (error) *error = "Unable to read " + file.FileName();
         return false;
     }
     file.SetDeferredWrites(true);
-    for (const DefaultText& entry : kStartupTexts) {
+    for (const DefaultText& entry : texts) {
         if (file.ValueExists(entry.section, entry.key)) continue;
         if (!file.WriteString(entry.section, entry.key, entry.text, error)) return false;
     }
     return file.Flush(error);
 }
+
+}  // namespace
+
+std::string LanguageFilePath(std::string_view language, std::string_view suffix) {
+    const std::string folder = SystemFolderPath();
+    const std::string name = std::string(language) + std::string(suffix);
+    if (language.empty() || !core::PathInside(folder, name)) return {};
+    return core::ResolveNoCase(folder, name);
+}
+
+bool WriteDefaultLanguageFile(std::string* error) { return WriteMissingTexts(kStartupTexts, error); }
+
+bool WriteEditorDefaultTexts(std::string* error) { return WriteMissingTexts(kEditorTexts, error); }
 
 }  // namespace themes

@@ -10,6 +10,7 @@
 #include "themes/ThemeVersion.h"
 #include "themes/editor/EditorPageSupport.h"
 #include "themes/editor/ThemeEditorWindow.h"
+#include "themes/langeditor/LanguageEditorDialog.h"
 
 namespace themes {
 
@@ -30,6 +31,12 @@ bool DefaultThemeServices::ShowThemeEditor() {
     const bool ok = editor.Run();
     m_editor = nullptr;
     return ok;
+}
+
+bool DefaultThemeServices::ShowLanguageEditor(const std::string& language) {
+    if (!m_languageHost) return false;
+    TdlgEditLang editor(*m_languageHost, QApplication::activeWindow());
+    return editor.Run(language);
 }
 
 std::optional<std::string> DefaultThemeServices::ThemeEditorVersion() const {

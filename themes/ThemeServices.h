@@ -3,8 +3,8 @@
 // the field display names.
 //
 // ThemeServices is the interface; DefaultThemeServices binds what is built (the theme version,
-// the page-call arguments, the conversion, the field lists, the theme editor) and answers for the
-// language editor, which is not built yet, with "cancelled". Paths and texts are Windows-1252.
+// the page-call arguments, the conversion, the field lists, the theme and language editors). Paths
+// and texts are Windows-1252.
 // UI thread only.
 #pragma once
 
@@ -18,6 +18,7 @@
 
 namespace themes {
 
+class LanguageEditorHost;
 class TdlgSettings;
 class ThemeEditorHost;
 
@@ -46,7 +47,11 @@ public:
     /// The theme version of the page the theme editor shows, while an editor exists and is
     /// visible; none otherwise.
     virtual std::optional<std::string> ThemeEditorVersion() const = 0;
-    /// The language text editor opened on Language; true on OK.
+    /// The main window's side of the language editor; none (the default) makes
+    /// ShowLanguageEditor answer false. The host must outlive the services' use of it.
+    virtual void SetLanguageEditorHost(LanguageEditorHost* host) = 0;
+    /// The language text editor opened on Language (an empty one asks for a new language's
+    /// name first); true when closed with "Stäng".
     virtual bool ShowLanguageEditor(const std::string& language) = 0;
     /// Fills FieldDisplayNames() from [FieldNames] of "Svenska.txt", each key cut after its
     /// last "."; empty when the file is missing.
@@ -78,7 +83,8 @@ public:
     void SetThemeEditorHost(ThemeEditorHost* host) override { m_editorHost = host; }
     bool ShowThemeEditor() override;
     std::optional<std::string> ThemeEditorVersion() const override;
-    bool ShowLanguageEditor(const std::string&) override { return false; }
+    void SetLanguageEditorHost(LanguageEditorHost* host) override { m_languageHost = host; }
+    bool ShowLanguageEditor(const std::string& language) override;
     void LoadFieldDisplayNames() override;
     const std::string& FieldDisplayNames() const override;
     void LoadFieldInfoTexts() override;
@@ -90,6 +96,7 @@ private:
     bool m_browserVersionFlag = false;
     ThemeChooser m_chooseThemes;
     ThemeEditorHost* m_editorHost = nullptr;
+    LanguageEditorHost* m_languageHost = nullptr;
     QPointer<TdlgSettings> m_editor;  // while ShowThemeEditor runs
 };
 

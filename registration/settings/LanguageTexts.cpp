@@ -162,13 +162,6 @@ int CountActiveFields(const std::string& activeFields) {
 
 }  // namespace
 
-std::string LanguageFilePath(std::string_view language, std::string_view suffix) {
-    const std::string folder = themes::SystemFolderPath();
-    const std::string name = std::string(language) + std::string(suffix);
-    if (language.empty() || !core::PathInside(folder, name)) return {};
-    return core::ResolveNoCase(folder, name);
-}
-
 std::string PercentEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

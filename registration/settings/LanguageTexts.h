@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "themes/LanguageFile.h"
+
 namespace registration {
 
 struct LanguageTexts {
@@ -31,9 +33,8 @@ struct LanguageTexts {
     std::string pageFields;  // TAB list of the fields the wizard pages ask for
 };
 
-/// The file of a language in the System folder ("<language><suffix>"); empty when Language is not
-/// a bare name (a separator, "..", empty) so that nothing outside the folder is ever read.
-std::string LanguageFilePath(std::string_view language, std::string_view suffix);
+/// The file of a language in the System folder; the language editor finds the same files.
+using themes::LanguageFilePath;
 
 /// Loads the current language's texts and rebuilds the page field list and the page state (the
 /// capture methods and the Wi-Fi module's state asked of State().pageHost). A

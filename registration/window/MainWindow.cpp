@@ -47,6 +47,7 @@
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/FlagBar.h"
+#include "registration/window/MainLanguageEditorHost.h"
 #include "registration/window/MainPageHost.h"
 #include "registration/window/MainThemeEditorHost.h"
 #include "registration/window/PasswordPrompt.h"
@@ -116,12 +117,14 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     : m_arguments(std::move(arguments)),
       m_services(std::move(services)),
       m_pageHost(std::make_unique<MainPageHost>(*this)),
-      m_themeEditorHost(std::make_unique<MainThemeEditorHost>(*this)) {
+      m_themeEditorHost(std::make_unique<MainThemeEditorHost>(*this)),
+      m_languageEditorHost(std::make_unique<MainLanguageEditorHost>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     if (!m_services.capture) m_services.capture = std::make_unique<capture::CaptureServicesStandIn>();
     if (!m_services.connected) m_services.connected = std::make_unique<services::ProgramServices>();
     if (!m_services.themes) m_services.themes = std::make_unique<themes::DefaultThemeServices>();
     m_services.themes->SetThemeEditorHost(m_themeEditorHost.get());
+    m_services.themes->SetLanguageEditorHost(m_languageEditorHost.get());
     BindPluginServiceHooks();
     themes::SetMaxExtraFieldNoSource(GetMaxExtraFieldNo);
 

@@ -34,6 +34,7 @@ namespace registration {
 
 class FlagBar;
 class MainPageHost;
+class MainLanguageEditorHost;
 class MainThemeEditorHost;
 class VisitAlerts;
 class GuestWifiHandOff;
@@ -173,6 +174,7 @@ private:
     Services m_services;
     std::unique_ptr<MainPageHost> m_pageHost;
     std::unique_ptr<MainThemeEditorHost> m_themeEditorHost;
+    std::unique_ptr<MainLanguageEditorHost> m_languageEditorHost;
 
     bool m_adminMode = false;
     bool m_startupGuard = false;

@@ -1,0 +1,196 @@
+// The language editor's window on a System folder of its own, with a fake main window; prompts
+// and text dialogs answered from a polling timer, message boxes by the responder.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "core/qt/QtText.h"
+#include "core/ui/MessageBoxes.h"
+#include "tests/themes/langeditor/LanguageTestSupport.h"
+#include "themes/langeditor/LanguageEditorDialog.h"
+
+using themes::LangPage;
+
+namespace {
+
+class LanguageEditorDialog : public langtest::SystemFolderTest {
+protected:
+    void SetUp() override {
+        SystemFolderTest::SetUp();
+        Write("Svenska.txt", "[FieldNames]\r\nNamn=Namn\r\n[HTML]\r\nNext=Forts\xE4tt\r\n");
+        Write("Other.txt", "[HTML]\r\nNext=Continue\r\n");
+        host.languageOrder = "Other";
+        m_previous = core::SetMessageBoxResponder([this](const core::MessageBoxRequest& box) {
+            boxes.push_back(box.text);
+            return core::IDYES;
+        });
+        editor = std::make_unique<themes::TdlgEditLang>(host);
+    }
+    void TearDown() override {
+        editor.reset();
+        core::SetMessageBoxResponder(m_previous);
+    }
+
+    std::vector<std::string> TabNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < editor->Tabs()->count(); ++i)
+            names.push_back(core::QStringToCp(editor->Tabs()->tabText(i)));
+        return names;
+    }
+    QPushButton* Button(const char* name) const { return editor->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    // Answers the next name prompt with Name, or cancels it.
+    static void AnswerName(std::optional<std::string> name) {
+        langtest::WhenDialogOpens(QStringLiteral("dlgGenEditString"), [name](QDialog* dialog) {
+            if (!name) return dialog->reject();
+            dialog->findChild<QLineEdit*>(QStringLiteral("edText"))->setText(core::CpToQString(*name));
+            dialog->accept();
+        });
+    }
+    // Edits the first row of the "Övriga texter" page to Text through the text dialog.
+    void EditFirstOtherText(const std::string& text) {
+        QTreeWidget* list = editor->List(LangPage::Other);
+        list->setCurrentItem(list->topLevelItem(0));
+        langtest::WhenDialogOpens(QStringLiteral("dlgEditLangLedtext"), [text](QDialog* dialog) {
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("meText"))->setPlainText(core::CpToQString(text));
+            dialog->accept();
+        });
+        editor->EditButton(LangPage::Other)->click();
+    }
+    std::string OtherText(int row) const {
+        return core::QStringToCp(editor->List(LangPage::Other)->topLevelItem(row)->text(2));
+    }
+
+    langtest::FakeLanguageHost host;
+    std::unique_ptr<themes::TdlgEditLang> editor;
+    std::vector<std::string> boxes;
+
+private:
+    core::MessageBoxResponder m_previous;
+};
+
+TEST_F(LanguageEditorDialog, OrderedTabsActivationMovesAndClose) {
+    ASSERT_TRUE(editor->Open("Other"));
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Other", "Svenska", "Nytt spr\xE5k"}));
+    EXPECT_TRUE(editor->ActiveBox()->isChecked());
+    EXPECT_EQ(OtherText(0), "Continue");
+
+    editor->Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(core::QStringToCp(editor->NameField()->text()), "Svenska");
+    EXPECT_FALSE(editor->ActiveBox()->isChecked());
+    editor->ActiveBox()->click();
+    EXPECT_EQ(host.languageOrder, "Other\tSvenska") << "changed at once";
+
+    Button("btLeft")->click();
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Svenska", "Other", "Nytt spr\xE5k"}));
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(editor->PositionLabel()->text(), QStringLiteral("0"));
+    Button("btLeft")->click();
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 0);
+    editor->Tabs()->setCurrentIndex(1);
+    Button("btRight")->click();
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Svenska", "Other", "Nytt spr\xE5k"}));
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 1);
+
+    editor->CloseButton()->click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(host.languageOrder, "Svenska\tOther");
+}
+
+TEST_F(LanguageEditorDialog, NewLanguageCancelledAndConfirmed) {
+    ASSERT_TRUE(editor->Open("Other"));
+    AnswerName(std::nullopt);
+    editor->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(OtherText(0), "Continue");
+    EXPECT_EQ(TabNames().size(), 3u);
+
+    AnswerName("Deutsch");
+    editor->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Other", "Svenska", "Deutsch", "Nytt spr\xE5k"}));
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 2);
+    EXPECT_EQ(core::QStringToCp(editor->NameField()->text()), "Deutsch");
+    EXPECT_EQ(OtherText(0), "");
+    const QImage flag = editor->TabFlags().at(2).active;
+    EXPECT_EQ(flag.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(flag.pixel(31, 15), qRgb(255, 255, 255));
+    EXPECT_FALSE(Exists("Deutsch.txt")) << "a new language has no file until it is saved";
+
+    // A name that exists selects that language; a refused one goes back.
+    AnswerName("svenska");
+    editor->Tabs()->setCurrentIndex(3);
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(TabNames().size(), 4u);
+    AnswerName("../x");
+    editor->Tabs()->setCurrentIndex(3);
+    EXPECT_EQ(editor->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Namnet \"../x\" kan inte anv\xE4ndas."}));
+}
+
+TEST_F(LanguageEditorDialog, ChangesAreSavedOnTabChangeAndDeletedLanguagesLeaveNoFile) {
+    Write("Dansk.txt", "[HTML]\r\nNext=Videre\r\n");
+    Write("Dansk.png", "flag");
+    ASSERT_TRUE(editor->Open("Other"));
+    EditFirstOtherText("Go on\nnow");
+    EXPECT_EQ(OtherText(0), "Go on<br>now");
+    EXPECT_TRUE(editor->Modified());
+    ASSERT_EQ(TabNames(), (std::vector<std::string>{"Other", "Dansk", "Svenska", "Nytt spr\xE5k"}));
+    editor->Tabs()->setCurrentIndex(1);
+    EXPECT_NE(Read("Other.txt").find("Next=Go on<br>now\r\n"), std::string::npos);
+
+    EditFirstOtherText("Fortsaet");
+    Button("btDelete")->click();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"\xC4r du s\xE4ker p\xE5 att du vill ta bort det h\xE4r spr\xE5ket?"}));
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Other", "Svenska", "Nytt spr\xE5k"}));
+    EXPECT_EQ(core::QStringToCp(editor->NameField()->text()), "Other") << "the tab to the left";
+    EXPECT_EQ(OtherText(0), "Go on<br>now");
+    editor->CloseButton()->click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_FALSE(Exists("Dansk.txt"));
+    EXPECT_FALSE(Exists("Dansk.png"));
+}
+
+TEST_F(LanguageEditorDialog, CloseBoxReturnsFalseAndKeepsTheActivation) {
+    QTimer::singleShot(0, editor.get(), [this] {
+        editor->Tabs()->setCurrentIndex(1);
+        editor->ActiveBox()->click();
+        editor->close();
+    });
+    EXPECT_FALSE(editor->Run("Other"));
+    EXPECT_EQ(host.languageOrder, "Other\tSvenska");
+}
+
+TEST_F(LanguageEditorDialog, UnwritableLanguageFileKeepsTheWindowOpen) {
+    ASSERT_TRUE(editor->Open("Other"));
+    AnswerName("Deutsch");
+    editor->Tabs()->setCurrentIndex(2);
+    EditFirstOtherText("Weiter");
+    std::filesystem::create_directory(SystemFile("Deutsch.txt"));
+    editor->CloseButton()->click();
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Misslyckades att spara spr\xE5ket \"Deutsch\"."}));
+
+    std::filesystem::remove(SystemFile("Deutsch.txt"));
+    editor->CloseButton()->click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_NE(Read("Deutsch.txt").find("Next=Weiter\r\n"), std::string::npos);
+}
+
+TEST_F(LanguageEditorDialog, EmptyLanguageAsksForANameAndMakesIt) {
+    AnswerName(std::nullopt);
+    EXPECT_FALSE(editor->Open(""));
+    AnswerName("Dansk");
+    const std::string swedish = Read("Svenska.txt");
+    ASSERT_TRUE(editor->Open(""));
+    EXPECT_EQ(Read("Dansk.txt"), swedish);
+    EXPECT_EQ(core::QStringToCp(editor->Tabs()->tabText(editor->Tabs()->currentIndex())), "Dansk");
+}
+
+}  // namespace
