@@ -25,10 +25,7 @@ std::string MainLanguageEditorHost::OptionalPrinter() {
 
 bool MainLanguageEditorHost::UseConfirm() { return State().app.useConfirm; }
 
-std::string MainLanguageEditorHost::ErrandNames() {
-    if (m_window.ErrandNames().empty()) m_window.LoadErrandNames();
-    return m_window.ErrandNames();
-}
+std::string MainLanguageEditorHost::ErrandNames() { return m_window.ErrandNames(); }
 
 int MainLanguageEditorHost::PhotoMethod() { return m_window.CaptureService().PhotoMethod(); }
 

@@ -1,7 +1,7 @@
 // The main window as the language editor sees it: the start theme and the language order of the
 // settings (the order is the one the flag bar reads, so a change counts at once), the registration
-// settings that choose the field rows, the errand names (read from the visitor database when the
-// window has none yet), the capture methods and the guest Wi-Fi controller's state. Texts are
+// settings that choose the field rows, the errand-name cache (filled by the menu's handler), the
+// capture methods and the guest Wi-Fi controller's state. Texts are
 // Windows-1252. UI thread only.
 #pragma once
 

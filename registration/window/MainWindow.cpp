@@ -220,6 +220,16 @@ bool TForm1::RunThemeEditor() {
     return true;
 }
 
+bool TForm1::RunLanguageEditor() {
+    if (m_errandNames.empty()) LoadErrandNames();
+    if (!m_services.themes->ShowLanguageEditor(State().language.currentLanguage)) return false;
+    State().language.currentLanguageIndex = 0;
+    m_flagBar->CreateLanguageButtons();
+    m_flagBar->ArrangeLanguageButtons();
+    initWebPage();
+    return true;
+}
+
 PageHost& TForm1::Host() { return *m_pageHost; }
 
 void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
@@ -247,12 +257,15 @@ void TForm1::BuildMenus() {
     m_alarmSettingsItem = m_menuOptions->addAction(QStringLiteral("Larmlista-inställningar..."));
     m_alarmSettingsItem->setVisible(false);
     m_zoomItem = m_menuOptions->addAction(QStringLiteral("Zoom..."));
+    QAction* languageItem = m_menuOptions->addAction(QStringLiteral("&Språk..."));
     // The items of these menus open the settings dialogs, which are not built yet.
     for (QAction* action : m_menuOptions->actions())
         if (!action->menu()) action->setEnabled(false);
     for (QAction* action : extras->actions()) action->setEnabled(false);
     m_themeItem->setEnabled(true);
     connect(m_themeItem, &QAction::triggered, this, [this] { RunThemeEditor(); });
+    languageItem->setEnabled(true);
+    connect(languageItem, &QAction::triggered, this, [this] { RunLanguageEditor(); });
 
     m_menuData = bar->addMenu(QStringLiteral("&Data"));
     m_menuData->addAction(QStringLiteral("Databas..."))->setEnabled(false);

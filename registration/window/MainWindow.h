@@ -127,6 +127,10 @@ public:
     /// "&Tema...": the theme editor with the settings-dialog-open flag set; on OK the start page
     /// is shown again. True on OK.
     bool RunThemeEditor();
+    /// "&Språk...": the language editor on the current language (the errand names read first when
+    /// none are); on "Stäng" the language buttons are made again and the start page is shown.
+    /// True on "Stäng".
+    bool RunLanguageEditor();
     /// The alert and guest Wi-Fi services of the visit flow behind the page host; an empty one
     /// keeps the stand-in.
     void SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi);

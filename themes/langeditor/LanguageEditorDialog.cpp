@@ -105,7 +105,7 @@ TdlgEditLang::TdlgEditLang(LanguageEditorHost& host, QWidget* parent) : QDialog(
 }
 
 void TdlgEditLang::BuildWindow() {
-    resize(720, 520);
+    resize(800, 540);
     auto* layout = new QVBoxLayout(this);
 
     m_tabs = new QTabBar(this);
@@ -137,6 +137,7 @@ void TdlgEditLang::BuildWindow() {
     m_name = new QLineEdit(m_header);
     m_name->setObjectName(QStringLiteral("edLang"));
     m_name->setReadOnly(true);
+    m_name->setMinimumWidth(140);
     header->addWidget(m_name);
     auto* rename = new QPushButton(QStringLiteral("Ändra"), m_header);
     rename->setObjectName(QStringLiteral("btRename"));

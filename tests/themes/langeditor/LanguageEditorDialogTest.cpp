@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -194,3 +195,32 @@ TEST_F(LanguageEditorDialog, EmptyLanguageAsksForANameAndMakesIt) {
 }
 
 }  // namespace
+
+// The window on the shipped languages, as a picture in build/test-artifacts/language-editor/ (run
+// under xvfb-run with QT_QPA_PLATFORM=xcb to look at it with real fonts).
+TEST(LanguageEditorDialogPicture, ShippedLanguages) {
+    const std::string shipped = std::string(ORVANTA_SOURCE_DIR) + "/dist/System/";
+    std::filesystem::remove_all(themes::SystemFolderPath());
+    std::filesystem::create_directories(themes::SystemFolderPath());
+    std::filesystem::copy(shipped, themes::SystemFolderPath(), std::filesystem::copy_options::recursive);
+    QImage flag(60, 40, QImage::Format_RGB32);
+    flag.fill(qRgb(0, 36, 125));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (y / 3 == 6 || x / 3 == 9) flag.setPixel(x, y, qRgb(207, 20, 43));
+    ASSERT_TRUE(flag.save(QString::fromStdString(themes::SystemFolderPath() + "English.png")));
+    langtest::FakeLanguageHost host;
+    host.startTheme = "Standard";
+    host.languageOrder = "Svenska\tEnglish";
+    host.regArende = "M\xF6te\tLeverans";
+    host.errandNames = "M\xF6te\tLeverans";
+    themes::TdlgEditLang editor(host);
+    ASSERT_TRUE(editor.Open("English"));
+    editor.Pages()->setCurrentIndex(static_cast<int>(LangPage::Other));
+    editor.show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/language-editor");
+    std::filesystem::create_directories(folder.toStdString());
+    EXPECT_TRUE(editor.grab().save(folder + QStringLiteral("/editor.png")));
+    EXPECT_GT(editor.List(LangPage::Other)->topLevelItemCount(), 5);
+}
