@@ -3,6 +3,8 @@
 // object's box in design-panel pixels; nothing else holds it.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QRect>
 #include <memory>
 #include <string>
@@ -39,6 +41,13 @@ enum ObjectKind : int {
 /// The box of an interface layout's data field; its painting belongs to the display routines.
 class DataFieldBox : public padplugin::DesignControl {
 public:
+    QFont font;
+    QColor fontColour = Qt::black;
+    /// The box's colour as the layout stores it: a decimal Windows colour value, a system colour
+    /// (top bit set) kept as it is; the window colour by default.
+    long long colourValue = kWindowColourValue;
+    static constexpr long long kWindowColourValue = -2147483643;  // 0x80000005
+
     void Paint(QPainter& painter, QImage& canvas) const override;
     bool DrawOnCanvas(QPainter& painter, QImage& canvas) const override;
     padplugin::BackdropRole Role() const override { return padplugin::BackdropRole::Skipped; }
@@ -71,6 +80,11 @@ public:
     void SetVisible(bool visible) { m_control->SetVisible(visible); }
 
     padplugin::DesignControl& Control() const { return *m_control; }
+    /// Puts Control (not null) in place of the object's control; returns the one it held.
+    std::unique_ptr<padplugin::DesignControl> ReplaceControl(std::unique_ptr<padplugin::DesignControl> control) {
+        m_control.swap(control);
+        return control;
+    }
     /// The control as its class; null when the object is shown by another class.
     padplugin::RotateLabel* Label() const;
     padplugin::ExShape* Shape() const;

@@ -1,10 +1,12 @@
 // The layout editor tests' main: a QApplication (the editor's controls are widgets), then every test.
 #include <QApplication>
 
+#include "core/ui/MessageBoxes.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    core::InstallQtMessageSink();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -1,0 +1,634 @@
+#include "layouteditor/model/ObjectFactory.h"
+
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+#include <typeinfo>
+
+#include "core/ParamStrings.h"
+#include "core/Paths.h"
+#include "core/TextCompare.h"
+#include "core/TextUtils.h"
+#include "core/ui/MessageBoxes.h"
+#include "layouteditor/model/DataFieldNames.h"
+#include "layouteditor/model/PictureFolder.h"
+#include "padplugin/controls/ExShape.h"
+#include "padplugin/controls/RotateLabel.h"
+#include "padplugin/controls/Wy2of5.h"
+#include "padplugin/pictures/LibPictures.h"
+#include "padplugin/pictures/PictureControl.h"
+#include "printing/engine/LayoutColours.h"
+#include "printing/engine/LayoutFonts.h"
+#include "printing/layoutfile/LayoutPaths.h"
+#include "printing/pictures/PictureFiles.h"
+
+namespace layouteditor {
+
+namespace {
+
+using padplugin::DesignControl;
+
+constexpr int kStopIcon = 16;
+
+std::string OpenPictureDefault() {
+    const QString file = QFileDialog::getOpenFileName(
+        nullptr, QString(), QString(),
+        QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.wmf *.emf *.png *.gif);;Alla filer (*)"));
+    return file.isEmpty() ? std::string() : file.toLocal8Bit().toStdString();
+}
+
+QColor ColourOf(long long value) { return printing::LayoutColour(value).value_or(QColor(Qt::black)); }
+
+// One object being configured: its line, the Hint built so far and the first conversion error.
+class Builder {
+public:
+    Builder(LayoutDocument& doc, const std::string& line) : doc(doc), line(line) {}
+
+    LayoutDocument& doc;
+    const std::string& line;
+    std::string hint;
+    std::string error;
+
+    std::string Value(std::string_view key) const { return core::GetKeyValue(key, line); }
+
+    void Item(std::string_view key, std::string_view value) {
+        hint += key;
+        hint += value;
+        hint += '\t';
+    }
+    // The item of Key when the line has a value for it.
+    void ItemIfPresent(std::string_view key) {
+        const std::string value = Value(key);
+        if (!value.empty()) Item(key, value);
+    }
+    // An item written "name=value" (the picture effects), copied whole when the line has it.
+    void CopyNamedItem(std::string_view nameEq) {
+        const std::string tabbed = '\t' + line;
+        const std::string needle = '\t' + std::string(nameEq);
+        const auto at = tabbed.find(needle);
+        if (at == std::string::npos) return;
+        const auto end = tabbed.find('\t', at + 1);
+        Item(tabbed.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1), "");
+    }
+
+    // Integers and millimetre texts without a fallback: the first failure is kept as the error.
+    int Int(std::string_view text) {
+        std::int32_t value = 0;
+        if (!core::IsInteger(text) || !core::TryStrToInt32(text, &value)) {
+            Fail("'" + std::string(text) + "' is not a valid integer value");
+            return 0;
+        }
+        return value;
+    }
+    int Pixels(std::string_view text) {
+        const PixelResult result = doc.MmTextToScreenPixels(text);
+        if (!result.ok()) Fail(result.error);
+        return result.pixels;
+    }
+    // "lft", "top", "wid" and "hei" as Hint items as read and as the box in pixels.
+    QRect LineBounds() {
+        QRect box;
+        box.setLeft(Pixels(Value("lft")));
+        box.setTop(Pixels(Value("top")));
+        box.setWidth(Pixels(Value("wid")));
+        box.setHeight(Pixels(Value("hei")));
+        for (const char* key : {"lft", "top", "wid", "hei"}) Item(key, Value(key));
+        return box;
+    }
+    // The Hint items of a new object's box.
+    void BoundsItems(const QRect& box) {
+        Item("lft", doc.PixelsToMmText(box.left()));
+        Item("top", doc.PixelsToMmText(box.top()));
+        Item("wid", doc.PixelsToMmText(box.width()));
+        Item("hei", doc.PixelsToMmText(box.height()));
+    }
+    void Fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+    }
+    bool Enabled() const { return Value("ena") != "0"; }
+};
+
+// An integer when the text is one, else Fallback (no error).
+int IntOr(std::string_view text, int fallback) {
+    std::int32_t value = 0;
+    if (core::IsInteger(text) && core::TryStrToInt32(text, &value)) return value;
+    return fallback;
+}
+
+// "opa": its low byte when an integer, else full opacity.
+std::uint8_t OpacityOf(std::string_view text) { return static_cast<std::uint8_t>(IntOr(text, 100) & 0xFF); }
+
+std::string StyleText(int fst) { return fst >= 1 && fst <= 3 ? std::to_string(fst) : std::string("0"); }
+
+// A fresh control of Kind's class, or in reuse mode a copy of the reuse object's control when it
+// is of that class.
+template <class Control>
+std::unique_ptr<Control> Fresh(const LayoutDocument& doc) {
+    if (doc.ReuseMode && doc.ReuseObject)
+        if (const auto* existing = dynamic_cast<const Control*>(&doc.ReuseObject->Control()))
+            if (typeid(*existing) == typeid(Control)) return std::make_unique<Control>(*existing);
+    return std::make_unique<Control>();
+}
+
+LayoutObject* Commit(LayoutDocument& doc, int kind, std::unique_ptr<DesignControl> control, const std::string* hint) {
+    LayoutObject* object = nullptr;
+    if (doc.ReuseMode) {
+        object = doc.ReuseObject;
+        object->ReplaceControl(std::move(control));
+    } else {
+        object = doc.AddObject(kind, std::move(control));
+    }
+    object->SetTag(kind);
+    if (hint) object->Hint = *hint;
+    return object;
+}
+
+// The text's font: the engine's font of the face and style, at whole points times the zoom when
+// the line gives "fsp", else at the character height in pixels.
+void ApplyTextFont(Builder& b, padplugin::RotateLabel& label, bool fromLine) {
+    (void)fromLine;
+    const std::string name = b.Value("fnm").empty() ? label.font.family().toStdString() : b.Value("fnm");
+    const std::string fsp = b.Value("fsp");
+    QFont font;
+    if (!fsp.empty()) {
+        const double points = core::StrToFloatAnySep(fsp);
+        b.Item("fsz", FontHeightTextFromPoints(points));
+        b.Item("fsp", fsp);
+        const int fst = b.Int(b.Value("fst"));
+        font = printing::MakeLayoutFont(name, 10, StyleText(fst));
+        font.setPointSizeF(std::nearbyint(points) * b.doc.ZoomFactor);
+    } else {
+        const std::string fsz = b.Value("fsz");
+        b.Item("fsz", fsz);
+        const int height = b.Pixels(fsz);
+        b.Item("fsp", PointsTextFromFontHeight(core::StrToFloatAnySep(fsz)));
+        const int fst = b.Int(b.Value("fst"));
+        font = printing::MakeLayoutFont(name, height, StyleText(fst));
+    }
+    label.font = font;
+}
+
+FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const std::string& typ) {
+    Builder b(doc, line);
+    auto label = Fresh<padplugin::RotateLabel>(doc);
+    const std::string ang = b.Value("ang");
+    label->SetAngle(ang == "90"    ? padplugin::WyAngle::Ang90
+                    : ang == "180" ? padplugin::WyAngle::Ang180
+                    : ang == "270" ? padplugin::WyAngle::Ang270
+                                   : padplugin::WyAngle::Ang0);
+    label->SetBounds(b.LineBounds());
+    const std::string ali = core::LowerCaseAscii(b.Value("ali"));
+    if (ali == "center") label->alignment = padplugin::RotateLabel::HAlign::Center;
+    if (ali == "right") label->alignment = padplugin::RotateLabel::HAlign::Right;
+    const std::string col = b.Value("col");
+    label->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(b.Int(col));
+    ApplyTextFont(b, *label, true);
+    if (b.Value("prn") == "0") b.Item("prn", "0");
+    label->SetEnabled(b.Enabled());
+    if (b.Value("ctx") == "1") label->clipText = true;
+    b.ItemIfPresent("grp");
+    b.ItemIfPresent("dbl");
+    const bool wordWrap = b.Value("wwp") == "1";
+    // Keys the print engine reads that no property of the label holds.
+    b.ItemIfPresent("afs");
+    b.ItemIfPresent("lsp");
+    if (!wordWrap) b.ItemIfPresent("val");
+    label->extraSpace = IntOr(b.Value("fxs"), 0);
+    label->opacity = OpacityOf(b.Value("opa"));
+    label->SetWordWrap(wordWrap);
+    if (wordWrap) {
+        const std::string val = core::LowerCaseAscii(b.Value("val"));
+        if (val == "bottom") label->layout = padplugin::RotateLabel::VAlign::Bottom;
+        if (val == "center") label->layout = padplugin::RotateLabel::VAlign::Center;
+    }
+    std::string caption = b.Value("dat");
+    if (typ == "dtx") {
+        const std::string name = FieldToDisplayName(doc, caption);
+        caption = name.empty() ? name : "{" + name + "}";
+    }
+    if (core::LowerCaseAscii(caption).starts_with("!!special:")) caption = CombinedToEdit(doc, caption);
+    if (wordWrap) caption = core::ReplaceAll("\xFF", "\r\n", caption);
+    label->caption = caption;
+    label->SetVisible(true);
+    label->transparent = true;
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    return {Commit(doc, kCombinedText, std::move(label), &b.hint), {}, {}};
+}
+
+FactoryResult DataFieldFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto field = Fresh<DataFieldBox>(doc);
+    field->font = printing::MakeLayoutFont("MS Sans Serif", 10, "0");
+    field->font.setPointSize(8);
+    QRect box = b.LineBounds();
+    const bool several = b.Value("mul") == "1";
+    const std::string bcl = b.Value("bcl");
+    field->colourValue = bcl.empty() ? DataFieldBox::kWindowColourValue : b.Int(bcl);
+    const std::string col = b.Value("col");
+    field->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(b.Int(col));
+    if (!b.Value("fnm").empty()) field->font.setFamily(QString::fromLatin1(b.Value("fnm")));
+    const std::string fsz = b.Value("fsz");
+    if (!fsz.empty()) {
+        b.Item("fsz", fsz);
+        field->font.setPixelSize(std::max(1, b.Pixels(fsz)));
+    }
+    const std::string fst = b.Value("fst");
+    if (!fst.empty()) {
+        const int style = b.Int(fst);
+        field->font.setBold(style == 1 || style == 3);
+        field->font.setItalic(style == 2 || style == 3);
+    }
+    if (b.Value("prn") == "0") b.Item("prn", "0");
+    field->SetEnabled(b.Enabled());
+    if (b.Value("lon") == "1") {
+        b.Item("lon", "1");
+        b.ItemIfPresent("lfx");
+    }
+    if (several) b.Item("mul", "1");
+    b.Item("dat", FieldToDisplayName(doc, b.Value("dat")));
+    // A one-line field is as high as its font shows in the edit frame.
+    if (!several) box.setHeight(QFontMetrics(field->font).height() + 6);
+    field->SetBounds(box);
+    field->SetVisible(true);
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    return {Commit(doc, kDataFieldObject, std::move(field), &b.hint), {}, {}};
+}
+
+// The picture-effect items and the engine's keys of a picture, in the line's own form.
+void EffectItems(Builder& b) {
+    for (const char* name : {"ImFx=", "ImFxLineSpace=", "ImFxLineThreshold=", "ImFxLineColor="}) b.CopyNamedItem(name);
+}
+
+void TransparencyItems(Builder& b, padplugin::PictureControl& picture) {
+    const std::string trp = b.Value("trp");
+    picture.image.transparent = !trp.empty() && trp != "0";
+    for (const char* key : {"trp", "tpf", "tpt", "gry"}) b.ItemIfPresent(key);
+}
+
+FactoryResult FixedPictureFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    const std::string dat = b.Value("dat");
+    if (dat.starts_with("bgb_")) {
+        doc.BackgroundAsObject = true;
+        if (Hooks().setBackground) Hooks().setBackground(dat);
+        return {};
+    }
+    auto picture = Fresh<padplugin::PictureControl>(doc);
+    const int angle = IntOr(b.Value("ang"), 0);
+    picture->SetBounds(b.LineBounds());
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    picture->image.picture.Clear();
+    std::string fileName = dat;  // the folder's name as read, or the file's absolute path
+    if (doc.LayoutKind != kReaderContainer || !LoadPictureFromFolder(doc, picture->image, dat)) {
+        fileName = core::ExpandRelativePath(dat);
+        LoadPictureFile(picture->image, fileName);
+    }
+    b.Item("rat", b.Value("rat"));
+    b.Item("ang", std::to_string(angle));
+    b.Item("fln", fileName);
+    b.ItemIfPresent("prn");
+    picture->SetEnabled(b.Enabled());
+    b.ItemIfPresent("alp");
+    b.ItemIfPresent("opa");
+    TransparencyItems(b, *picture);
+    EffectItems(b);
+    b.ItemIfPresent("pos");
+    picture->SetVisible(true);
+    if (angle != 0) padplugin::RotateImage(angle, picture->image);
+    picture->stretch = true;
+    return {Commit(doc, kFixedPicture, std::move(picture), &b.hint), {}, {}};
+}
+
+FactoryResult DynamicPictureFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto picture = Fresh<padplugin::PictureControl>(doc);
+    picture->SetBounds(b.LineBounds());
+    for (const char* key : {"rat", "knd", "prn"}) b.ItemIfPresent(key);
+    picture->SetEnabled(b.Enabled());
+    const std::string knd = b.Value("knd");
+    picture->image.picture.Clear();
+    picture->image.picture.kind = printing::PictureKind::Bmp;
+    picture->image.picture.image = SamplePicture(knd);
+    const std::string ang = b.Value("ang");
+    b.Item("ang", ang.empty() ? std::string("0") : ang);
+    const int angle = ang.empty() ? 0 : b.Int(ang);
+    b.ItemIfPresent("opa");
+    TransparencyItems(b, *picture);
+    EffectItems(b);
+    b.ItemIfPresent("pos");
+    std::string data = knd == "DB" ? b.Value("dat") : std::string();
+    if (core::LowerCaseAscii(data).starts_with("!!special:"))
+        data = CombinedToEdit(doc, data);
+    else if (core::LowerCaseAscii(data).find("[db]") != std::string::npos)
+        data = "{" + FieldToDisplayName(doc, data) + "}";
+    if (!data.empty()) b.Item("dat", data);
+    picture->SetVisible(true);
+    picture->stretch = true;
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    if (angle != 0) padplugin::RotateImage(angle, picture->image);
+    return {Commit(doc, kDynamicPicture, std::move(picture), &b.hint), {}, {}};
+}
+
+FactoryResult BarcodePictureFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto picture = Fresh<padplugin::PictureControl>(doc);
+    const QRect box = b.LineBounds();
+    for (const char* key : {"btp", "ang", "tdt", "chk", "prn", "opa"}) b.ItemIfPresent(key);
+    // Keys the print engine reads for two-dimensional codes.
+    for (const char* key : {"lbk", "dxw", "dxh", "dxt"}) b.ItemIfPresent(key);
+    picture->SetEnabled(b.Enabled());
+    std::string data = b.Value("dat");
+    if (core::LowerCaseAscii(data).starts_with("!!special:"))
+        data = CombinedToEdit(doc, data);
+    else if (!data.empty())
+        data = "{" + data + "}";
+    if (!data.empty()) b.Item("dat", data);
+    picture->SetBounds(box);
+    picture->stretch = true;
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    LayoutObject* object = Commit(doc, kBarcodePicture, std::move(picture), &b.hint);
+    doc.CurrentObject = object;
+    return {object, {}, {}};
+}
+
+// The shape kinds by their stored number: 1 ellipse, 2 horizontal line, 3 vertical line, 4 and 5
+// the diagonals, anything else a rectangle.
+padplugin::ShapeKind ShapeKindOf(int number) {
+    switch (number) {
+        case 1:
+            return padplugin::ShapeKind::Ellipse;
+        case 2:
+            return padplugin::ShapeKind::Square;
+        case 3:
+            return padplugin::ShapeKind::Circle;
+        case 4:
+            return padplugin::ShapeKind::RoundSquare;
+        case 5:
+            return padplugin::ShapeKind::RoundRect;
+        default:
+            return padplugin::ShapeKind::Rectangle;
+    }
+}
+
+FactoryResult ShapeFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto shape = Fresh<padplugin::ExShape>(doc);
+    const std::string knd = b.Value("knd");
+    const int number = knd.empty() ? 0 : b.Int(knd);
+    const int bcl = b.Int(b.Value("bcl"));
+    shape->brush.style = bcl == -1 ? padplugin::ShapeBrushStyle::Clear : padplugin::ShapeBrushStyle::Solid;
+    if (bcl != -1) shape->brush.colour = ColourOf(bcl);
+    const int pcl = b.Int(b.Value("pcl"));
+    shape->pen.clear = pcl == -1;
+    if (pcl != -1) shape->pen.colour = ColourOf(pcl);
+    const std::string psz = b.Value("psz");
+    shape->pen.width = psz.empty() ? 1 : b.Pixels(psz);
+    shape->shape = ShapeKindOf(number);
+    const QRect box = b.LineBounds();
+    b.Item("psz", psz);
+    shape->opacity = OpacityOf(b.Value("opa"));
+    b.Item("prn", b.Value("prn"));
+    shape->SetEnabled(b.Enabled());
+    shape->SetBounds(box);
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    LayoutObject* object = Commit(doc, kShapeObject, std::move(shape), &b.hint);
+    doc.CurrentObject = object;
+    return {object, {}, {}};
+}
+
+// The card object's look on the panel: a grey, hatched frame.
+void CardLook(padplugin::ExShape& card) {
+    card.shape = padplugin::ShapeKind::Rectangle;
+    card.brush.colour = QColor(0x80, 0x80, 0x80);
+    card.brush.style = padplugin::ShapeBrushStyle::BackDiagonal;
+}
+
+FactoryResult CardFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto card = Fresh<padplugin::ExShape>(doc);
+    card->SetBounds(b.LineBounds());
+    if (b.Value("tpe") == "b" || b.Value("bak") == "1") b.Item("bak", "1");
+    b.ItemIfPresent("ang");
+    if (!b.Value("prn").empty()) b.Item("prn", "0");
+    card->SetEnabled(b.Enabled());
+    CardLook(*card);
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    LayoutObject* object = Commit(doc, kCardObject, std::move(card), &b.hint);
+    doc.CurrentObject = object;
+    return {object, {}, {}};
+}
+
+FactoryResult ClassicBarcodeFromLine(LayoutDocument& doc, const std::string& line) {
+    Builder b(doc, line);
+    auto barcode = Fresh<padplugin::Wy2of5>(doc);
+    barcode->SetMaxSiffror(b.Int(b.Value("dig")));
+    barcode->SetThickBar(b.Pixels(b.Value("tic")));
+    barcode->SetThinBar(b.Pixels(b.Value("tin")));
+    barcode->SetCheck(b.Value("chk") == "1");
+    barcode->SetOrientation(b.Value("ang") == "0" ? padplugin::BarCodeOrientation::Horizontal
+                                                  : padplugin::BarCodeOrientation::Vertical);
+    if (b.error.empty()) b.Fail(barcode->SetText(b.Value("dat")));
+    QRect box;
+    box.setLeft(b.Pixels(b.Value("lft")));
+    box.setTop(b.Pixels(b.Value("top")));
+    box.setWidth(b.Pixels(b.Value("wid")));
+    box.setHeight(b.Pixels(b.Value("hei")));
+    barcode->SetBounds(box);
+    if (!b.error.empty()) return {nullptr, b.error, line};
+    // The classic barcode keeps its values in the control and nothing in its Hint.
+    LayoutObject* object = Commit(doc, kClassicBarcode, std::move(barcode), nullptr);
+    doc.CurrentObject = object;
+    return {object, {}, {}};
+}
+
+FactoryResult FromLine(LayoutDocument& doc) {
+    const std::string& line = doc.PendingLine;
+    const std::string typ = core::LowerCaseAscii(core::GetKeyValue("typ", line));
+    const int kind = KindOfLineType(typ);
+    if (kind == 0 || kind == kCardSizeLine || kind == kListObject) return {};
+    if (doc.ReuseMode && !doc.ReuseObject) return {nullptr, "No object to apply the line to", line};
+    switch (kind) {
+        case kFixedText:
+        case kDataText:
+        case kCombinedText:
+            return TextFromLine(doc, line, typ);
+        case kDataFieldObject:
+            return DataFieldFromLine(doc, line);
+        case kFixedPicture:
+            return FixedPictureFromLine(doc, line);
+        case kDynamicPicture:
+            return DynamicPictureFromLine(doc, line);
+        case kBarcodePicture:
+            return BarcodePictureFromLine(doc, line);
+        case kShapeObject:
+            return ShapeFromLine(doc, line);
+        case kCardObject:
+            return CardFromLine(doc, line);
+        case kClassicBarcode:
+            return ClassicBarcodeFromLine(doc, line);
+        default:
+            return {};
+    }
+}
+
+// Keeps Picture's proportions inside Box: the side that would overflow is shortened.
+QSize FitInside(QSize picture, QSize box) {
+    if (picture.width() <= 0 || picture.height() <= 0) return box;
+    const double scale = std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return {static_cast<int>(std::lround(picture.width() * scale)),
+            static_cast<int>(std::lround(picture.height() * scale))};
+}
+
+FactoryResult NewObject(LayoutDocument& doc, int kind) {
+    Builder b(doc, doc.PendingLine);
+    LayoutObject* object = nullptr;
+    switch (kind) {
+        case kCombinedText: {
+            auto label = std::make_unique<padplugin::RotateLabel>();
+            b.BoundsItems(label->Bounds());
+            label->font = doc.DefaultFont;
+            b.Item("fsp", std::to_string(static_cast<int>(std::lround(label->font.pointSizeF()))));
+            label->caption = "Text";
+            const QFontMetrics metrics(label->font);
+            label->SetBounds(QRect(label->Bounds().topLeft(),
+                                   QSize(metrics.horizontalAdvance(QStringLiteral("Text")), metrics.height() + 1)));
+            label->SetAngle(padplugin::WyAngle::Ang0);
+            label->SetVisible(false);
+            label->SetWordWrap(false);
+            label->transparent = true;
+            object = Commit(doc, kCombinedText, std::move(label), &b.hint);
+            break;
+        }
+        case kBarcodePicture: {
+            auto picture = std::make_unique<padplugin::PictureControl>();
+            picture->SetBounds(QRect(0, 0, b.Pixels("50"), b.Pixels("10")));
+            b.BoundsItems(picture->Bounds());
+            b.Item("btp", "code39");
+            b.Item("tdt", "00000000");
+            b.Item("dat", "");
+            picture->SetVisible(false);
+            picture->stretch = true;
+            object = Commit(doc, kBarcodePicture, std::move(picture), &b.hint);
+            break;
+        }
+        case kShapeObject: {
+            auto shape = std::make_unique<padplugin::ExShape>();
+            shape->brush.style = padplugin::ShapeBrushStyle::Clear;
+            shape->SetVisible(false);
+            b.BoundsItems(shape->Bounds());
+            b.Item("psz", doc.PixelsToMmText(shape->pen.width));
+            object = Commit(doc, kShapeObject, std::move(shape), &b.hint);
+            break;
+        }
+        case kCardObject: {
+            auto card = std::make_unique<padplugin::ExShape>();
+            card->SetBounds(QRect(0, 0, b.Pixels("100"), b.Pixels("82")));
+            card->SetVisible(false);
+            b.BoundsItems(card->Bounds());
+            CardLook(*card);
+            object = Commit(doc, kCardObject, std::move(card), &b.hint);
+            break;
+        }
+        case kDynamicPicture: {
+            auto picture = std::make_unique<padplugin::PictureControl>();
+            picture->image.picture.kind = printing::PictureKind::Bmp;
+            picture->image.picture.image = SamplePicture("");
+            picture->SetBounds(QRect(QPoint(0, 0), picture->image.picture.image.size()));
+            picture->SetVisible(false);
+            picture->stretch = true;
+            b.BoundsItems(picture->Bounds());
+            object = Commit(doc, kDynamicPicture, std::move(picture), &b.hint);
+            break;
+        }
+        case kDataFieldObject: {
+            auto field = std::make_unique<DataFieldBox>();
+            b.BoundsItems(field->Bounds());
+            field->font = doc.DefaultFont;
+            b.Item("lon", "1");
+            field->colourValue = DataFieldBox::kWindowColourValue;
+            b.Item("dat", "DataField[DB]");
+            QRect box = field->Bounds();
+            box.setWidth(100);
+            field->SetBounds(box);
+            field->SetVisible(false);
+            object = Commit(doc, kDataFieldObject, std::move(field), &b.hint);
+            break;
+        }
+        case kFixedPicture: {
+            const std::string chosen = Hooks().openPicture ? Hooks().openPicture() : OpenPictureDefault();
+            if (chosen.empty()) {
+                doc.CurrentTool = kSelectTool;
+                return {};
+            }
+            auto picture = std::make_unique<padplugin::PictureControl>();
+            LoadPictureFile(picture->image, chosen);
+            const QImage& shown = picture->image.picture.image;
+            QSize size = shown.size();
+            if (size.width() > doc.PanelSize.width() || size.height() > doc.PanelSize.height())
+                size = FitInside(size, doc.PanelSize - QSize(16, 16));
+            picture->SetBounds(QRect((doc.PanelSize.width() - size.width()) / 2,
+                                     (doc.PanelSize.height() - size.height()) / 2, size.width(), size.height()));
+            picture->SetVisible(true);
+            picture->stretch = true;
+            b.BoundsItems(picture->Bounds());
+            b.hint = core::PutSepParam("rat", "1", b.hint, "\t");
+            b.hint = core::PutSepParam("fln", chosen, b.hint, "\t");
+            object = Commit(doc, kFixedPicture, std::move(picture), &b.hint);
+            doc.CurrentTool = kSelectTool;
+            doc.Selection().ClearSelection();
+            doc.CurrentObject = object;
+            doc.Selection().SelectObject(object);
+            return {object, {}, {}};
+        }
+        default:
+            return {};
+    }
+    doc.CurrentObject = object;
+    return {object, {}, {}};
+}
+
+}  // namespace
+
+FactoryHooks& Hooks() {
+    static FactoryHooks hooks;
+    return hooks;
+}
+
+int KindOfLineType(std::string_view typ) {
+    static const std::pair<const char*, int> kTypes[] = {
+        {"ftx", kFixedText},    {"dtx", kDataText},       {"ctx", kCombinedText},   {"dfl", kDataFieldObject},
+        {"fim", kFixedPicture}, {"pho", kDynamicPicture}, {"bam", kBarcodePicture}, {"shp", kShapeObject},
+        {"crd", kCardObject},   {"bar", kClassicBarcode}, {"csz", kCardSizeLine},   {"lob", kListObject},
+    };
+    const std::string lower = core::LowerCaseAscii(typ);
+    for (const auto& [name, kind] : kTypes)
+        if (lower == name) return kind;
+    return 0;
+}
+
+FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind) {
+    static const bool fontsRegistered = (printing::RegisterLayoutFonts(), true);
+    (void)fontsRegistered;
+    if (kind == kFromPendingLine) return FromLine(doc);
+    if (kind == kCardSizeLine || kind == kListObject) return {};
+    return NewObject(doc, kind);
+}
+
+QImage SamplePicture(std::string_view knd) {
+    // Small stand-ins drawn here: a grey frame with the sample's name, in its proportions.
+    QSize size(90, 120);
+    QString name = QStringLiteral("Foto (3 x4)");
+    if (knd == "41") size = QSize(160, 40), name = QStringLiteral("Signatur (4 x 1)");
+    if (knd == "11") size = QSize(100, 100), name = QStringLiteral("Bild (1 x 1)");
+    if (knd == "DB") size = QSize(120, 90), name = QStringLiteral("Databild");
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, name);
+    return image;
+}
+
+}  // namespace layouteditor

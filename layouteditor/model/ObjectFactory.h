@@ -1,0 +1,47 @@
+// The object factory of the layout editor: every layout object line becomes a configured object of
+// the document, and every tool's kind a new empty object for the user to place. An object is
+// configured in a fresh control (or a copy of the reuse object's control) and enters the document
+// only when its whole line converted, so an error leaves nothing half-built.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "layouteditor/model/LayoutDocument.h"
+
+namespace layouteditor {
+
+/// What the factory made: the object (none for a line that makes no object), or the conversion
+/// error with its message and the line it came from (both Windows-1252).
+struct FactoryResult {
+    LayoutObject* object = nullptr;
+    std::string error;
+    std::string line;
+    bool ok() const { return error.empty(); }
+};
+
+/// The window's parts the factory calls out to; tests answer them.
+struct FactoryHooks {
+    /// Shows the background picture of a "bgb_" picture line (the name as the line has it).
+    std::function<void(const std::string& name)> setBackground;
+    /// Asks for the picture file of a new fixed picture; "" when cancelled. Default: an open-file
+    /// dialog with the picture filter.
+    std::function<std::string()> openPicture;
+};
+FactoryHooks& Hooks();
+
+/// Kind 199 builds from doc.PendingLine by its "typ"; a tool's kind makes a new empty object. In
+/// reuse mode the line is applied to doc.ReuseObject in place. The first line (198) and the list
+/// object (141) make nothing here.
+FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind);
+
+/// The kind a "typ" value names (case ignored); 0 for none.
+int KindOfLineType(std::string_view typ);
+
+/// The sample pictures of dynamic pictures: "41" the signature, "11" the square one, "DB" the data
+/// picture, any other the photo.
+QImage SamplePicture(std::string_view knd);
+
+}  // namespace layouteditor

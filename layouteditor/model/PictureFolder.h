@@ -1,0 +1,41 @@
+// The editor's picture folder: the pictures of an open container file, each under a file name
+// made from its picture name, in a folder of the temporary folder that belongs to one document
+// alone. Picture objects get their pictures from there or from files, with their proportions kept.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "layouteditor/model/LayoutDocument.h"
+#include "printing/pictures/LayoutImage.h"
+
+namespace layouteditor {
+
+/// A picture name as a file name of the folder: no separators and no "..", so it stays inside.
+std::string FolderFileName(std::string_view name);
+/// Empties PictureStream; makes the folder when the document has none (TempFolder() +
+/// "LayoutEdit_LogoDir_" + the first free number + "/"), and empties it with Clear. False when no
+/// folder could be made.
+bool EnsurePictureFolder(LayoutDocument& doc, bool clear);
+/// Empties PictureStream and deletes every file of the folder.
+void ClearPictureFolder(LayoutDocument& doc);
+/// As ClearPictureFolder, then removes the folder; run when the window ends.
+void DeletePictureFolder(LayoutDocument& doc);
+/// Saves Bytes under the folder file name of Name unless such a file exists (never overwrites);
+/// false when nothing was written.
+bool SavePictureToFolder(LayoutDocument& doc, std::string_view name, const QByteArray& bytes);
+/// Loads the folder's file of Name into PictureStream (at its start); false, with PictureStream
+/// unchanged, when the folder has none.
+bool FetchPictureFromFolder(LayoutDocument& doc, std::string_view name);
+/// Loads PictureStream as a picture of Name's type, from memory only; a box "Kunde inte öppna"
+/// when it is empty or does not load (a JPEG that does not decode is skipped silently).
+void LoadPictureStream(LayoutDocument& doc, printing::LayoutImage& image, std::string_view name);
+/// FetchPictureFromFolder, then LoadPictureStream; false when the folder has no such picture.
+bool LoadPictureFromFolder(LayoutDocument& doc, printing::LayoutImage& image, std::string_view name);
+
+/// A picture file into Image (Windows-1252; relative to the program home, the Windows form
+/// accepted): "Kunde inte hitta" or "Kunde inte öppna" with the path in a box when it is missing
+/// or unreadable; a JPEG that does not decode is skipped silently. False when nothing loaded.
+bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName);
+
+}  // namespace layouteditor

@@ -1,0 +1,116 @@
+// The picture folder: one folder per document in the temporary folder, names that stay inside it,
+// saves that never overwrite, fetches into the picture stream, metafiles drawn from memory only,
+// and the folder gone at the end.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "core/ProgramHome.h"
+#include "core/ui/MessageBoxes.h"
+#include "layouteditor/model/PictureFolder.h"
+#include "tests/printing/LayoutFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace layouteditor;
+
+namespace {
+
+// TMPDIR pointed at a fresh folder while it lives.
+struct FreshTemp {
+    testsupport::TempDir dir;
+    std::string previous = qEnvironmentVariable("TMPDIR").toStdString();
+    FreshTemp() { qputenv("TMPDIR", QByteArray::fromStdString(dir.path())); }
+    ~FreshTemp() { qputenv("TMPDIR", QByteArray::fromStdString(previous)); }
+};
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int EntriesIn(const std::string& folder) {
+    int count = 0;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(PictureFolder, EachDocumentGetsAFolderOfItsOwn) {
+    FreshTemp temp;
+    std::ofstream(temp.dir.file("LayoutEdit_LogoDir_1")) << "a file, not a folder";
+    LayoutDocument first;
+    LayoutDocument second;
+    ASSERT_TRUE(EnsurePictureFolder(first, false));
+    ASSERT_TRUE(EnsurePictureFolder(second, false));
+    EXPECT_EQ(first.PictureFolder, temp.dir.file("LayoutEdit_LogoDir_2/"));
+    EXPECT_EQ(second.PictureFolder, temp.dir.file("LayoutEdit_LogoDir_3/"));
+
+    // Names stay inside the folder and one name's file is never overwritten.
+    EXPECT_TRUE(SavePictureToFolder(first, "Logo\\a.jpg", "one"));
+    EXPECT_FALSE(SavePictureToFolder(first, "Logo_a.jpg", "two"));
+    EXPECT_EQ(ReadAll(first.PictureFolder + "Logo_a.jpg"), "one");
+    EXPECT_TRUE(SavePictureToFolder(first, "../../x.jpg", "three"));
+    EXPECT_FALSE(Exists(temp.dir.file("x.jpg")));
+    EXPECT_EQ(EntriesIn(first.PictureFolder), 2);
+    EXPECT_FALSE(SavePictureToFolder(first, "", "none"));
+
+    EXPECT_TRUE(FetchPictureFromFolder(first, "Logo_a.jpg"));
+    EXPECT_EQ(first.PictureStream.bytes, QByteArray("one"));
+    EXPECT_FALSE(FetchPictureFromFolder(first, "other.jpg"));
+    EXPECT_EQ(first.PictureStream.bytes, QByteArray("one"));
+
+    DeletePictureFolder(first);
+    EXPECT_FALSE(Exists(temp.dir.file("LayoutEdit_LogoDir_2")));
+    EXPECT_TRUE(Exists(second.PictureFolder));
+    DeletePictureFolder(second);
+}
+
+TEST(PictureFolder, PicturesLoadFromMemory) {
+    FreshTemp temp;
+    testsupport::TempDir home;
+    const std::string previousHome = core::ProgramFolder();
+    core::SetProgramFolder(home.path());
+    std::vector<std::string> boxes;
+    const auto previous = core::SetMessageBoxResponder([&](const core::MessageBoxRequest& box) {
+        boxes.push_back(box.text);
+        return 1;
+    });
+
+    LayoutDocument doc;
+    ASSERT_TRUE(EnsurePictureFolder(doc, true));
+    SavePictureToFolder(doc, "a.wmf", QByteArray::fromStdString(fixtures::WmfBytes()));
+    SavePictureToFolder(doc, "b.jpg", QByteArray::fromStdString(fixtures::JpegBytes(30, 20, Qt::red)));
+    SavePictureToFolder(doc, "c.emf", QByteArray::fromStdString(fixtures::EmfBytes().substr(0, 40)));
+    SavePictureToFolder(doc, "d.bmp", "");
+
+    printing::LayoutImage image;
+    image.width = 40;
+    image.height = 20;
+    EXPECT_TRUE(LoadPictureFromFolder(doc, image, "a.wmf"));
+    EXPECT_FALSE(image.picture.image.isNull());
+    EXPECT_TRUE(LoadPictureFromFolder(doc, image, "b.jpg"));
+    EXPECT_EQ(image.picture.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.picture.image.size(), QSize(30, 20));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(LoadPictureFromFolder(doc, image, "c.emf"));
+    EXPECT_TRUE(LoadPictureFromFolder(doc, image, "d.bmp"));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Kunde inte \xF6ppna c.emf", "Kunde inte \xF6ppna d.bmp"}));
+    EXPECT_FALSE(LoadPictureFromFolder(doc, image, "missing.jpg"));
+    EXPECT_EQ(EntriesIn(home.path()), 0);
+
+    DeletePictureFolder(doc);
+    core::SetMessageBoxResponder(previous);
+    core::SetProgramFolder(previousHome);
+}
