@@ -10,9 +10,11 @@
 #include "core/Paths.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
+#include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/PictureFolder.h"
+#include "layouteditor/model/display/ObjectDisplay.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/controls/Wy2of5.h"
@@ -146,9 +148,8 @@ LayoutObject* Commit(LayoutDocument& doc, int kind, std::unique_ptr<DesignContro
 
 // The text's font: the engine's font of the face and style, at whole points times the zoom when
 // the line gives "fsp", else at the character height in pixels.
-void ApplyTextFont(Builder& b, padplugin::RotateLabel& label, bool fromLine) {
-    (void)fromLine;
-    const std::string name = b.Value("fnm").empty() ? label.font.family().toStdString() : b.Value("fnm");
+void ApplyTextFont(Builder& b, padplugin::RotateLabel& label) {
+    const std::string name = b.Value("fnm").empty() ? core::QStringToCp(label.font.family()) : b.Value("fnm");
     const std::string fsp = b.Value("fsp");
     QFont font;
     if (!fsp.empty()) {
@@ -183,7 +184,7 @@ FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const s
     if (ali == "right") label->alignment = padplugin::RotateLabel::HAlign::Right;
     const std::string col = b.Value("col");
     label->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(b.Int(col));
-    ApplyTextFont(b, *label, true);
+    ApplyTextFont(b, *label);
     if (b.Value("prn") == "0") b.Item("prn", "0");
     label->SetEnabled(b.Enabled());
     if (b.Value("ctx") == "1") label->clipText = true;
@@ -227,7 +228,7 @@ FactoryResult DataFieldFromLine(LayoutDocument& doc, const std::string& line) {
     field->colourValue = bcl.empty() ? DataFieldBox::kWindowColourValue : b.Int(bcl);
     const std::string col = b.Value("col");
     field->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(b.Int(col));
-    if (!b.Value("fnm").empty()) field->font.setFamily(QString::fromLatin1(b.Value("fnm")));
+    if (!b.Value("fnm").empty()) field->font.setFamily(core::CpToQString(b.Value("fnm")));
     const std::string fsz = b.Value("fsz");
     if (!fsz.empty()) {
         b.Item("fsz", fsz);
@@ -348,6 +349,7 @@ FactoryResult BarcodePictureFromLine(LayoutDocument& doc, const std::string& lin
     picture->stretch = true;
     if (!b.error.empty()) return {nullptr, b.error, line};
     LayoutObject* object = Commit(doc, kBarcodePicture, std::move(picture), &b.hint);
+    DrawBarcodePreview(*object);
     doc.CurrentObject = object;
     return {object, {}, {}};
 }
@@ -510,6 +512,7 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             picture->SetVisible(false);
             picture->stretch = true;
             object = Commit(doc, kBarcodePicture, std::move(picture), &b.hint);
+            DrawBarcodePreview(*object);
             break;
         }
         case kShapeObject: {

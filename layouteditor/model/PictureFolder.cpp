@@ -11,9 +11,11 @@
 #include <iterator>
 
 #include "core/FileHelpers.h"
+#include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
+#include "core/TextUtils.h"
 #include "core/ui/MessageBoxes.h"
 #include "padplugin/pictures/LibPictures.h"
 #include "padplugin/support/FileRoutines.h"
@@ -139,6 +141,19 @@ bool LoadPictureFromFolder(LayoutDocument& doc, printing::LayoutImage& image, st
     LoadPictureStream(doc, image, name);
     doc.PictureStream = {};
     return true;
+}
+
+bool ReloadMetafilePicture(LayoutDocument& doc, printing::LayoutImage& image, const std::string& hint) {
+    std::int32_t angle = 0;
+    const std::string ang = core::GetKeyValue("ang", hint);
+    if (!core::IsInteger(ang) || !core::TryStrToInt32(ang, &angle)) angle = 0;
+    const bool swap = angle == 90 || angle == 270;
+    const std::string fln = core::GetKeyValue("fln", hint);
+    const bool loaded = FetchPictureFromFolder(doc, fln)
+                            ? padplugin::LoadMetafileStreamToImage(image, doc.PictureStream, swap)
+                            : padplugin::LoadMetafileFileToImage(image, core::ExpandRelativePath(fln), swap);
+    if (angle != 0) padplugin::RotateImage(angle, image);
+    return loaded;
 }
 
 bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName) {

@@ -33,6 +33,10 @@ void LoadPictureStream(LayoutDocument& doc, printing::LayoutImage& image, std::s
 /// FetchPictureFromFolder, then LoadPictureStream; false when the folder has no such picture.
 bool LoadPictureFromFolder(LayoutDocument& doc, printing::LayoutImage& image, std::string_view name);
 
+/// A fixed picture's metafile drawn again at the box's size, turned by "ang" of its Hint: from the
+/// folder when it holds "fln", else from the file; false when it does not load.
+bool ReloadMetafilePicture(LayoutDocument& doc, printing::LayoutImage& image, const std::string& hint);
+
 /// A picture file into Image (Windows-1252; relative to the program home, the Windows form
 /// accepted): "Kunde inte hitta" or "Kunde inte öppna" with the path in a box when it is missing
 /// or unreadable; a JPEG that does not decode is skipped silently. False when nothing loaded.

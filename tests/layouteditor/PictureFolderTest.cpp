@@ -20,9 +20,15 @@ namespace {
 // TMPDIR pointed at a fresh folder while it lives.
 struct FreshTemp {
     testsupport::TempDir dir;
-    std::string previous = qEnvironmentVariable("TMPDIR").toStdString();
+    bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    QByteArray previous = qgetenv("TMPDIR");
     FreshTemp() { qputenv("TMPDIR", QByteArray::fromStdString(dir.path())); }
-    ~FreshTemp() { qputenv("TMPDIR", QByteArray::fromStdString(previous)); }
+    ~FreshTemp() {
+        if (wasSet)
+            qputenv("TMPDIR", previous);
+        else
+            qunsetenv("TMPDIR");
+    }
 };
 
 bool Exists(const std::string& path) {
