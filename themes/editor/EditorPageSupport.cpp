@@ -108,6 +108,8 @@ void RegisterThemeEditorPages() {
     RegisterThemeEditorPage(EditorTab::Logo, MakeLogoPage);
     RegisterThemeEditorPage(EditorTab::Frame, MakeFramePage);
     RegisterThemeEditorPage(EditorTab::Keyboard, MakeKeyboardPage);
+    RegisterThemeEditorPage(EditorTab::Background, MakeBackgroundPage);
+    RegisterThemeEditorPage(EditorTab::Fonts, MakeFontsPage);
 }
 
 }  // namespace themes

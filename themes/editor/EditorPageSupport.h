@@ -64,6 +64,8 @@ std::unique_ptr<ThemeEditorPage> MakeNavigationPage(TdlgSettings& window, QWidge
 std::unique_ptr<ThemeEditorPage> MakeLogoPage(TdlgSettings& window, QWidget* tab);
 std::unique_ptr<ThemeEditorPage> MakeFramePage(TdlgSettings& window, QWidget* tab);
 std::unique_ptr<ThemeEditorPage> MakeKeyboardPage(TdlgSettings& window, QWidget* tab);
+std::unique_ptr<ThemeEditorPage> MakeBackgroundPage(TdlgSettings& window, QWidget* tab);
+std::unique_ptr<ThemeEditorPage> MakeFontsPage(TdlgSettings& window, QWidget* tab);
 
 /// Registers the pages above for every editor window made afterwards.
 void RegisterThemeEditorPages();

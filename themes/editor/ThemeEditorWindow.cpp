@@ -40,6 +40,7 @@
 #include "themes/StringListFile.h"
 #include "themes/ThemeFolders.h"
 #include "themes/ThemeVersion.h"
+#include "themes/editor/BackgroundText.h"
 #include "themes/editor/ThemeEditorHost.h"
 #include "themes/editor/ThemeEditorModel.h"
 
@@ -128,24 +129,9 @@ void RegisterThemeEditorPage(EditorTab tab, ThemeEditorPageFactory factory) {
 const ThemeEditorPageFactory& RegisteredThemeEditorPage(EditorTab tab) { return Factories()[static_cast<int>(tab)]; }
 
 std::string GetFontParams(std::string_view selector, const QWebEnginePage* page) {
-    std::string name = GetRuleStyleValue(selector, "fontFamily", page);
-    if (const auto comma = name.find(','); comma != std::string::npos) name.resize(comma);
-    const std::string weight = GetRuleStyleValue(selector, "fontWeight", page);
-    const std::string style = GetRuleStyleValue(selector, "fontStyle", page);
-    std::string size = GetRuleStyleValue(selector, "fontSize", page);
-    if (const auto pt = core::AnsiLowerCase(size).find("pt"); pt != std::string::npos) {
-        size = std::string(core::TrimControls(std::string_view(size).substr(0, pt)));
-    }
-    std::string color = GetRuleStyleValue(selector, "color", page);
-    color.erase(std::remove(color.begin(), color.end(), '#'), color.end());
-    std::string params;
-    params = core::SetTabbedParam("Name", name, params);
-    params = core::SetTabbedParam("Weight", weight, params);
-    params = core::SetTabbedParam("Style", style, params);
-    params = core::SetTabbedParam("WeightStyle", weight + style, params);
-    params = core::SetTabbedParam("Size", size, params);
-    params = core::SetTabbedParam("Color", color, params);
-    return params;
+    return FontParamsOf(GetRuleStyleValue(selector, "fontFamily", page),
+                        GetRuleStyleValue(selector, "fontWeight", page), GetRuleStyleValue(selector, "fontStyle", page),
+                        GetRuleStyleValue(selector, "fontSize", page), GetRuleStyleValue(selector, "color", page));
 }
 
 TdlgSettings::TdlgSettings(ThemeEditorHost& host, QWidget* parent)

@@ -402,11 +402,213 @@ TEST_F(ThemeEditorObjects, TheKeyboardIsOnlyUpdatedAndOnlyByTheUser) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// The text of Selector's first rule in Css, "" without one.
+std::string RuleOf(const std::string& css, const std::string& selector) {
+    const auto at = css.find(selector + " {");
+    return at == std::string::npos ? std::string() : css.substr(at, css.find('}', at) - at);
+}
+
+QImage Picture(QColor corner, QColor rest) {
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(rest);
+    picture.setPixelColor(0, 0, corner);
+    return picture;
+}
+
+// The background and font pages on theme B, whose body is black on a DejaVu font, with pictures
+// in "Background" (two names differing only in case) and one also in B's folder.
+class BodyPages : public EditorPages {
+protected:
+    void SetUp() override {
+        EditorPages::SetUp();
+        ASSERT_TRUE(WriteFileBytes(m_root + "B/style.css",
+                                   "body {\r\n background-color: #000000; \r\n font-family: DejaVu Sans; \r\n "
+                                   "font-size: 10pt; \r\n color: #000000; \r\n}\r\n"
+                                   ".Header1 {\r\n font-family: DejaVu Serif; \r\n}\r\n"
+                                   ".notcurrent input {\r\n color: #000000; \r\n}\r\n"
+                                   ".notcurrent select {\r\n color: #000000; \r\n}\r\n"));
+        m_background = testsupport::TestProgramHome() + "System/Background/";
+        QDir().mkpath(QString::fromStdString(m_background));
+        ASSERT_TRUE(Picture(Qt::blue, Qt::green).save(QString::fromStdString(m_background + "b.png")));
+        ASSERT_TRUE(Picture(Qt::red, Qt::green).save(QString::fromStdString(m_background + "A.png")));
+        ASSERT_TRUE(Picture(Qt::red, Qt::green).save(QString::fromStdString(m_background + "a.png")));
+        ASSERT_TRUE(Picture(Qt::blue, Qt::green).save(QString::fromStdString(m_root + "B/b.png")));
+        m_host.start = "B";
+    }
+    // The editor as the program opens it: the browser drops IE's gradients.
+    TdlgSettings& OpenNewerBrowser() {
+        m_window = std::make_unique<TdlgSettings>(m_host);
+        m_window->SetBrowserVersionFlag(true);
+        m_window->show();
+        m_window->Open();
+        EXPECT_TRUE(WaitLoaded());
+        return *m_window;
+    }
+    void ShowTab(EditorTab tab) { m_window->pcSettings()->setCurrentWidget(m_window->Tab(tab)); }
+    void PickText(const char* name, const QString& text) {
+        const int index = Control<QComboBox>(name)->findText(text);
+        ASSERT_GE(index, 0) << name << " " << text.toStdString();
+        Pick(name, index);
+    }
+    void Type(const char* name, const QString& text) {
+        auto* combo = Control<QComboBox>(name);
+        combo->setCurrentText(text);
+        emit combo->lineEdit()->editingFinished();
+    }
+    std::string m_background;
+};
+
+using ThemeEditorBackground = BodyPages;
+using ThemeEditorFonts = BodyPages;
+
+TEST_F(ThemeEditorBackground, ColourPictureAndPlacementGoToTheBodyRule) {
+    TdlgSettings& window = OpenNewerBrowser();
+    ShowTab(EditorTab::Background);
+    EXPECT_FALSE(Control<QComboBox>("cbBodyGradientOri")->isVisible());
+    EXPECT_FALSE(Control<QComboBox>("cbBodyGradientColor")->isVisible());
+
+    PickText("cbBodyColor", QStringLiteral("Vit"));
+    // The colour replaces the rule's own line, the border line is added to the rule.
+    const std::string colored = RuleOf(File("B/style.css"), "body");
+    EXPECT_TRUE(Holds(colored, "\nbackground-color: #FFFFFF; \r\n")) << colored;
+    EXPECT_TRUE(Holds(colored, "\n border-style: none; \r\n")) << colored;
+    EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.body).backgroundColor")), "rgb(255, 255, 255)");
+
+    // Sorted, "a.png" listed once; icons are the pictures' top-left corners, made at the first drop-down.
+    auto* image = Control<QComboBox>("cbBodyImage");
+    QStringList items;
+    for (int i = 0; i < image->count(); ++i) items << image->itemText(i);
+    EXPECT_EQ(items, (QStringList{core::CpToQString("(Anv\xE4nds ej)"), "A.png", "b.png"}));
+    EXPECT_TRUE(image->itemIcon(2).isNull());
+    image->showPopup();
+    image->hidePopup();
+    for (const auto& [index, corner] : {std::pair{1, QColor(Qt::red)}, std::pair{2, QColor(Qt::blue)}}) {
+        const QImage icon = image->itemIcon(index).pixmap(QSize(16, 15)).toImage();
+        EXPECT_EQ(icon.pixelColor(0, 0), corner) << index;
+        EXPECT_EQ(icon.pixelColor(15, 14), QColor(Qt::green)) << index;
+    }
+
+    Pick("cbBodyImage", 2);  // also in B's own folder
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), "body"), "background-image: url(b.png);"));
+    Pick("cbBodyImage", 1);
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), "body"), "background-image: url(../../Background/A.png);"));
+
+    Control<QToolButton>("btCenter")->click();
+    std::string body = RuleOf(File("B/style.css"), "body");
+    EXPECT_TRUE(Holds(body, "background-repeat: no-repeat;")) << body;
+    EXPECT_TRUE(Holds(body, "background-position: 50% 50%;")) << body;
+    EXPECT_EQ(Eval(QStringLiteral("getComputedStyle(document.body).backgroundRepeat")), "no-repeat");
+    Control<QToolButton>("btTile")->click();
+    body = RuleOf(File("B/style.css"), "body");
+    EXPECT_FALSE(Holds(body, "background-repeat")) << body;
+    EXPECT_FALSE(Holds(body, "background-position")) << body;
+    EXPECT_TRUE(m_boxes.empty());
+    (void)window;
+}
+
+TEST_F(ThemeEditorBackground, AnImportReplacesAPictureWholeOrNotAtAll) {
+    const std::string source = testsupport::TestProgramHome() + "import/b.png";
+    QDir().mkpath(QString::fromStdString(testsupport::TestProgramHome() + "import"));
+    ASSERT_TRUE(Picture(Qt::yellow, Qt::yellow).save(QString::fromStdString(source)));
+    OpenNewerBrowser();
+    const std::string old = ReadFileBytes(m_background + "b.png");
+
+    SetPictureFileChooser([](QWidget*) { return QStringLiteral("/nonexistent/b.png"); });
+    Control<QPushButton>("Button3")->click();
+    ASSERT_EQ(m_boxes.size(), 1U);
+    EXPECT_TRUE(m_boxes[0].starts_with("Kunde inte importera bilden till ")) << m_boxes[0];
+    EXPECT_EQ(ReadFileBytes(m_background + "b.png"), old);
+
+    SetPictureFileChooser([source](QWidget*) { return QString::fromStdString(source); });
+    Control<QPushButton>("Button3")->click();
+    EXPECT_EQ(ReadFileBytes(m_background + "b.png"), ReadFileBytes(source));
+    EXPECT_EQ(Control<QComboBox>("cbBodyImage")->currentText(), QStringLiteral("b.png"));
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), "body"), "background-image: url(b.png);"));
+    EXPECT_EQ(m_boxes.size(), 1U);
+}
+
+TEST_F(ThemeEditorFonts, SizesFamiliesAndColoursGoToTheEntrysRules) {
+    OpenNewerBrowser();
+    ShowTab(EditorTab::Fonts);
+    auto* list = Control<QListWidget>("lbxFontList");
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(5)->text(), core::CpToQString("Infof\xE4lt"));
+
+    list->setCurrentRow(1);
+    EXPECT_EQ(Control<QComboBox>("cbxFontName")->currentText(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(Control<QComboBox>("cbxFontSize")->currentText(), QStringLiteral("10"));  // the body's
+    PickText("cbxFontName", QStringLiteral("DejaVu Sans"));                             // the body's: inherited
+    EXPECT_FALSE(Holds(RuleOf(File("B/style.css"), ".Header1"), "font-family")) << File("B/style.css");
+
+    list->setCurrentRow(2);
+    Type("cbxFontSize", QStringLiteral("14"));
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), ".Header2"), "font-size: 14pt;")) << File("B/style.css");
+    Type("cbxFontSize", QStringLiteral("125%"));
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), ".Header2"), "font-size: 125%;")) << File("B/style.css");
+    PickText("cbxFontStyle", QStringLiteral("Fet kursiv"));
+    const std::string header2 = RuleOf(File("B/style.css"), ".Header2");
+    EXPECT_TRUE(Holds(header2, "font-weight: bold;") && Holds(header2, "font-style: italic;")) << header2;
+
+    list->setCurrentRow(4);  // "Inaktivt fält": the inputs and lists of its rows too
+    PickText("cbxFontColor", core::CpToQString("R\xF6"
+                                               "d"));
+    const std::string css = File("B/style.css");
+    for (const char* rule : {".notcurrent td", ".notcurrent input", ".notcurrent select"})
+        EXPECT_TRUE(Holds(RuleOf(css, rule), "color: #FF0000;")) << rule << "\n" << css;
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ThemeEditorFonts, TheFrontPageHasItsThemeEntriesAndTheKeyboardEntryFollowsItsHeight) {
+    m_host.start = "-1";
+    OpenNewerBrowser();
+    auto* height = Control<QComboBox>("cbKeyboardHeight");
+    height->setEnabled(true);
+    height->setCurrentIndex(height->findText(QStringLiteral("200")));
+    ShowTab(EditorTab::Fonts);
+    auto* list = Control<QListWidget>("lbxFontList");
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    EXPECT_EQ(entries, (QStringList{"Normal", "Rubrik1", "Rubrik2", "Aktivt tema", "Inaktivt tema", "Tangentb."}));
+
+    for (const auto& [row, rule] : {std::pair{3, ".ThemesActive a"}, std::pair{4, ".ThemesNotActive a"}}) {
+        list->setCurrentRow(row);
+        PickText("cbxFontColor", core::CpToQString("R\xF6"
+                                                   "d"));
+        EXPECT_TRUE(Holds(RuleOf(File("style.css"), rule), "color: #FF0000;")) << rule << "\n" << File("style.css");
+    }
+
+    ShowTab(EditorTab::Keyboard);
+    height->setCurrentIndex(0);  // "(Automatisk)"
+    ShowTab(EditorTab::Fonts);
+    EXPECT_EQ(list->count(), 5);
+}
+
+TEST_F(ThemeEditorFonts, AnOlderHeadingClassIsShownRenamedAndWrittenToItsNewRule) {
+    ASSERT_TRUE(WriteFileBytes(m_root + "W/index.htm", Page("<p class=Welkara>T</p>\r\n<input class=Input_data>\r\n")));
+    ASSERT_TRUE(WriteFileBytes(
+        m_root + "W/style.css",
+        "body {\r\n font-family: DejaVu Sans; \r\n}\r\n"
+        ".Welkara {\r\n font-family: DejaVu Serif; \r\n font-size: 20pt; \r\n color: #123456; \r\n}\r\n"));
+    m_host.start = "W";
+    OpenNewerBrowser();
+    ShowTab(EditorTab::Fonts);
+    Control<QListWidget>("lbxFontList")->setCurrentRow(1);
+    EXPECT_EQ(Control<QComboBox>("cbxFontName")->currentText(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(Control<QComboBox>("cbxFontSize")->currentText(), QStringLiteral("20"));
+    const std::string index = File("W/index.htm");
+    EXPECT_TRUE(Holds(index, "<p class=Header1>T</p>")) << index;
+    EXPECT_FALSE(Holds(index, "Input_data")) << index;
+    const std::string header1 = RuleOf(File("W/style.css"), ".Header1");
+    EXPECT_TRUE(Holds(header1, "font-family: DejaVu Serif;") && Holds(header1, "font-size: 20pt;") &&
+                Holds(header1, "color: #123456;"))
+        << File("W/style.css");
+}
+
 }  // namespace
 
 namespace {
 
-// The form and frame pages on the shipped theme, for a person to look at.
+// The form, frame, background and font pages on the shipped theme, for a person to look at.
 TEST_F(ThemeEditorObjects, Screenshots) {
     const std::string standard = std::string(ORVANTA_SOURCE_DIR) + "/dist/System/Themes/Standard/";
     for (const char* file : {"index.htm", "style.css", "pages.js", "logo.png"})
@@ -416,7 +618,9 @@ TEST_F(ThemeEditorObjects, Screenshots) {
     ASSERT_TRUE(WaitLoaded());
     const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/theme-editor");
     QDir().mkpath(folder);
-    for (const auto& [tab, name] : {std::pair{EditorTab::Form, "form"}, std::pair{EditorTab::Frame, "frame"}}) {
+    for (const auto& [tab, name] :
+         {std::pair{EditorTab::Form, "form"}, std::pair{EditorTab::Frame, "frame"},
+          std::pair{EditorTab::Background, "background"}, std::pair{EditorTab::Fonts, "fonts"}}) {
         window.pcSettings()->setCurrentIndex(static_cast<int>(tab));
         QEventLoop settle;
         QTimer::singleShot(1000, &settle, &QEventLoop::quit);
