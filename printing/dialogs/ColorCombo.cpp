@@ -85,16 +85,12 @@ ColorDialogProvider& Provider() {
 
 // The colour dialog for the "..." item, started on the hint's colour or on Default; the chosen
 // colour (its hex text kept as the hint), no value when cancelled.
-std::optional<int> AskColour(ColorCombo& combo, int defaultColor) {
+std::optional<int> AskColour(ColorCombo& combo, int defaultColor, const ColorComboAsk& ask) {
     ColorDialogRequest request;
     request.parent = &combo;
     const int hint = combo.hintHex().empty() ? -1 : core::HexToColor(combo.hintHex());
-    if (hint >= 0) {
-        request.start = QColor(ColorToRgb(hint));
-        request.custom = request.start;
-    } else {
-        request.start = QColor(ColorToRgb(defaultColor));
-    }
+    request.start = QColor(ColorToRgb(hint >= 0 && ask.startOnHint ? hint : defaultColor));
+    if (hint >= 0 && ask.customFromHint) request.custom = QColor(ColorToRgb(hint));
     const std::optional<QColor> chosen = Provider() ? Provider()(request) : ShowColorDialog(request);
     if (!chosen || !chosen->isValid()) return std::nullopt;
     const int color = RgbToColor(chosen->rgb());
@@ -173,7 +169,9 @@ int ColorComboIndex(int color, const ColorCombo& combo) {
     return 0;
 }
 
-int GetColorComboValue(ColorCombo& combo, int defaultColor) {
+int GetColorComboValue(ColorCombo& combo, int defaultColor) { return GetColorComboValue(combo, defaultColor, {}); }
+
+int GetColorComboValue(ColorCombo& combo, int defaultColor, const ColorComboAsk& ask) {
     const int index = combo.currentIndex();
     if (index < 0) return defaultColor;
     switch (KindOf(combo.itemText(index))) {
@@ -186,7 +184,7 @@ int GetColorComboValue(ColorCombo& combo, int defaultColor) {
         case ItemKind::Other:
             break;
     }
-    return AskColour(combo, defaultColor).value_or(defaultColor);
+    return AskColour(combo, defaultColor, ask).value_or(defaultColor);
 }
 
 void SetColorCombo(ColorCombo& combo, int color) {

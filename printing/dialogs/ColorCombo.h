@@ -62,6 +62,16 @@ int ColorComboIndex(int color, const ColorCombo& combo);
 /// stays), when nothing is selected, or when a colour item lies outside the colour table.
 int GetColorComboValue(ColorCombo& combo, int defaultColor);
 
+/// How the "..." item asks for its colour; the defaults are GetColorComboValue's behaviour.
+struct ColorComboAsk {
+    /// The dialog starts on the hint's colour (else on Default).
+    bool startOnHint = true;
+    /// Custom colour 0 is set to the hint's colour.
+    bool customFromHint = true;
+};
+/// GetColorComboValue with the "..." item asked as Ask says.
+int GetColorComboValue(ColorCombo& combo, int defaultColor, const ColorComboAsk& ask);
+
 /// The hint becomes "000000" for kClNone, else ColorToHex(Color); selects ColorComboIndex(Color).
 void SetColorCombo(ColorCombo& combo, int color);
 /// SetColorCombo with kClNone for an empty text, else with HexToColor(Hex): a text that is not hex

@@ -6,20 +6,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <functional>
 
+#include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/ui/dialogs/DataImageLocation.h"
 #include "layouteditor/ui/dialogs/EncodingDialog.h"
+#include "layouteditor/ui/dialogs/LineRasterDialog.h"
 #include "layouteditor/ui/dialogs/PasteDialogs.h"
+#include "printing/dialogs/ColorCombo.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
@@ -187,6 +195,136 @@ TEST(MissingPicture, StaysOpenUntilAnExistingFileIsChosen) {
     });
     EXPECT_EQ(AskMissingPicturePath("x.jpg"), "");
     SetPictureFileChooser(std::move(previous));
+}
+
+TEST(DataImageLocation, SplitAndRebuilt) {
+    struct Case {
+        std::string location;
+        QString dir, name, ext;
+    };
+    const Case cases[] = {
+        {"C:\\Bilder\\{Id[DB]}.jpg", QStringLiteral("C:\\Bilder\\"), QStringLiteral("{Id[DB]}"),
+         QStringLiteral(".jpg")},
+        {"{Id[DB]}.png", QString(), QStringLiteral("{Id[DB]}.png"), QStringLiteral("(Automatisk)")},
+        {"C:\\Bilder\\{Id[DB]}.JPEG", QStringLiteral("C:\\Bilder\\"), QStringLiteral("{Id[DB]}"),
+         QStringLiteral(".jpeg")},
+        {"C:\\a\\b.bmp", QStringLiteral("C:\\a\\"), QStringLiteral("b"), QStringLiteral(".bmp")},  // no "{"
+        {"Bilder", QString(), QStringLiteral("Bilder"), QStringLiteral("(Automatisk)")},
+    };
+    for (const Case& c : cases) {
+        QString dir, name, ext;
+        WhenDialog(u"DataImageLocationDialog", [&](QDialog& d) {
+            dir = Child<QLineEdit>(d, QStringLiteral("edDir"))->text();
+            name = Child<QTextEdit>(d, QStringLiteral("rePhotoData"))->toPlainText();
+            ext = Child<QComboBox>(d, QStringLiteral("cbExt"))->currentText();
+            ClickOk(d);
+        });
+        std::string location = c.location;
+        EXPECT_TRUE(ShowDataImageLocation(location, "Id[DB]"));
+        EXPECT_EQ(dir, c.dir) << c.location;
+        EXPECT_EQ(name, c.name) << c.location;
+        EXPECT_EQ(ext, c.ext) << c.location;
+        // Rebuilt as given, the extension as the list writes it.
+        EXPECT_EQ(QString::compare(core::CpToQString(location), core::CpToQString(c.location), Qt::CaseInsensitive), 0);
+    }
+    // A folder typed without its final separator is kept as typed; Cancel changes nothing.
+    WhenDialog(u"DataImageLocationDialog", [](QDialog& d) {
+        Child<QLineEdit>(d, QStringLiteral("edDir"))->setText(QStringLiteral("/bilder"));
+        ClickOk(d);
+    });
+    std::string location = "{Id[DB]}";
+    ASSERT_TRUE(ShowDataImageLocation(location, "Id[DB]"));
+    EXPECT_EQ(location, "/bilder{Id[DB]}");
+    WhenDialog(u"DataImageLocationDialog", [](QDialog& d) {
+        Child<QLineEdit>(d, QStringLiteral("edDir"))->setText(QStringLiteral("x"));
+        d.reject();
+    });
+    EXPECT_FALSE(ShowDataImageLocation(location, "Id[DB]"));
+    EXPECT_EQ(location, "/bilder{Id[DB]}");
+}
+
+// Answers the colour dialog: Chosen, or a cancel when none; records where it started.
+struct ColourAnswer {
+    std::optional<QColor> chosen;
+    std::vector<QColor> starts;
+    printing::ColorDialogProvider previous;
+    explicit ColourAnswer(std::optional<QColor> answer) : chosen(answer) {
+        previous = printing::SetColorDialogProvider([this](const printing::ColorDialogRequest& request) {
+            starts.push_back(request.start);
+            return chosen;
+        });
+    }
+    ~ColourAnswer() { printing::SetColorDialogProvider(std::move(previous)); }
+};
+
+TEST(LineRasterDialog, SpacingSteps) {
+    std::vector<QString> seen;
+    WhenDialog(u"LineRasterDialog", [&](QDialog& d) {
+        auto* spacing = Child<QLineEdit>(d, QStringLiteral("edLineSpace"));
+        seen.push_back(spacing->text());
+        auto* down = Child<QToolButton>(d, QStringLiteral("udLineDown"));
+        down->click();
+        seen.push_back(spacing->text());
+        down->click();
+        seen.push_back(spacing->text());
+        Child<QToolButton>(d, QStringLiteral("udLineUp"))->click();
+        seen.push_back(spacing->text());
+        spacing->setText(QStringLiteral("x"));
+        ClickOk(d);
+    });
+    std::string params = "ImFxLineSpace=0,25";
+    ASSERT_TRUE(ShowImFxLines(params));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("0,25"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                                          QStringLiteral("0,25")}));
+    EXPECT_EQ(core::GetTabbedParam("ImFxLineSpace", params), "x");  // taken as typed
+}
+
+TEST(LineRasterDialog, ColourAndItemsWritten) {
+    {
+        // A colour outside the sixteen opens on "Välj..."; OK asks then, starting on black, and a
+        // cancel stores black.
+        ColourAnswer cancel(std::nullopt);
+        QString item;
+        WhenDialog(u"LineRasterDialog", [&](QDialog& d) {
+            item = Child<QComboBox>(d, QStringLiteral("cbColor"))->currentText();
+            EXPECT_EQ(cancel.starts.size(), 0u);
+            ClickOk(d);
+        });
+        std::string params = "ImFxLineColor=123456";
+        ASSERT_TRUE(ShowImFxLines(params));
+        EXPECT_EQ(item, QStringLiteral("Välj..."));
+        ASSERT_EQ(cancel.starts.size(), 1u);
+        EXPECT_EQ(cancel.starts[0], QColor(Qt::black));
+        EXPECT_EQ(core::GetTabbedParam("ImFxLineColor", params), "000000");
+    }
+    ColourAnswer unused(QColor(1, 2, 3));
+    int threshold = 0;
+    QString label;
+    WhenDialog(u"LineRasterDialog", [&](QDialog& d) {
+        auto* slider = Child<QSlider>(d, QStringLiteral("tpThreshold"));
+        threshold = slider->value();
+        slider->setValue(200);
+        label = Child<QLabel>(d, QStringLiteral("laThreshold"))->text();
+        Child<QComboBox>(d, QStringLiteral("cbColor"))->setCurrentIndex(9);  // "Röd"
+        fixtures::SaveArtifact(d.grab().toImage(), "LineRasterDialog.png");
+        ClickOk(d);
+    });
+    std::string params = "Before=1\tImFx=Blur\tAfter=2";
+    ASSERT_TRUE(ShowImFxLines(params));
+    EXPECT_EQ(threshold, 127);
+    EXPECT_EQ(label, QStringLiteral("200"));
+    EXPECT_TRUE(unused.starts.empty());
+    EXPECT_EQ(core::GetTabbedParam("Before", params), "1");
+    EXPECT_EQ(core::GetTabbedParam("After", params), "2");
+    EXPECT_EQ(core::GetTabbedParam("ImFx", params), "Line");
+    EXPECT_EQ(core::GetTabbedParam("ImFxLineSpace", params), "1,00");
+    EXPECT_EQ(core::GetTabbedParam("ImFxLineThreshold", params), "200");
+    EXPECT_EQ(core::GetTabbedParam("ImFxLineColor", params), "FF0000");
+
+    WhenDialog(u"LineRasterDialog", [](QDialog& d) { d.reject(); });
+    std::string kept = "ImFx=Blur";
+    EXPECT_FALSE(ShowImFxLines(kept));
+    EXPECT_EQ(kept, "ImFx=Blur");
 }
 
 }  // namespace
