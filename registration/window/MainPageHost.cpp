@@ -40,9 +40,7 @@ void MainPageHost::CloseWindow(bool askedByProgram) {
     });
 }
 
-void MainPageHost::AdminLogin(const std::string&) {
-    // The switch into administrator mode from the pages is not built yet.
-}
+void MainPageHost::AdminLogin(const std::string& password) { m_window.AdminLogin(password); }
 
 bool MainPageHost::AdminMode() { return m_window.AdminMode(); }
 
@@ -92,7 +90,7 @@ std::optional<std::string> MainPageHost::ThemeEditorVersion() {
 
 std::string MainPageHost::ThemeVersion() { return m_window.ThemeVersion(); }
 
-void MainPageHost::RunAlarmList() { m_window.ConnectedService().PrintAlarmList(); }
+void MainPageHost::RunAlarmList() { m_window.RunAlarmList(); }
 
 void MainPageHost::ReaderEvent(const std::string& reading, std::optional<int> readerIndex) {
     m_window.ReaderEvent(reading, readerIndex);

@@ -1,7 +1,7 @@
-// The main window as the page commands see it. Services that are not built yet answer as
-// "nothing there": no administrator login from the pages; a registration runs the whole visit
-// flow, with the alerts and guest Wi-Fi the program entry sets (stand-ins that do nothing until then). Card readings go
-// to the main window's reading hook. Texts are Windows-1252. UI thread only.
+// The main window as the page commands see it: "Admin" logs in to administrator mode, "Alarm"
+// prints the evacuation list, a registration runs the whole visit flow with the alerts and guest
+// Wi-Fi the program entry sets (stand-ins that do nothing until then). Card readings go to the
+// main window's reading hook. Texts are Windows-1252. UI thread only.
 #pragma once
 
 #include <memory>

@@ -68,9 +68,27 @@ namespace {
 
 constexpr int kStartTimerMs = 400;
 constexpr int kAfterRegisterTimerMs = 300;
+constexpr int kBorderSizableTimerMs = 300;
 constexpr QSize kAdminWindowSize{1024, 768};
 
-// The program's picture in the start-up status window: the name on a navy field.
+QRect PrimaryScreenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, kAdminWindowSize.width(), kAdminWindowSize.height());
+}
+
+// One step of the switch into the administrator window, logged as "<step> OK" or "<step> err".
+template <typename Step>
+void LoggedStep(const char* name, Step&& step) {
+    try {
+        step();
+        core::LogMessage(std::string(name) + " OK");
+    } catch (...) {
+        core::LogMessage(std::string(name) + " err");
+    }
+}
+
+}  // namespace
+
 QPixmap ProgramLogo() {
     QPixmap logo(320, 120);
     logo.fill(QColor(0x1f, 0x2a, 0x44));
@@ -84,13 +102,6 @@ QPixmap ProgramLogo() {
                      QString::fromLatin1(core::kApplicationTitle.data(), core::kApplicationTitle.size()));
     return logo;
 }
-
-QRect PrimaryScreenRect() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, kAdminWindowSize.width(), kAdminWindowSize.height());
-}
-
-}  // namespace
 
 void TForm1::BindPluginServiceHooks() {
     // Both services live as long as the window; the capture service's plug-in loading reaches
@@ -172,6 +183,8 @@ TForm1::TForm1(QStringList arguments, Services services, PageFactory pageFactory
     m_timStart = makeTimer("timStart", kStartTimerMs, false);
     m_timAfterReg = makeTimer("timAfterReg", kAfterRegisterTimerMs, false);
     m_timIdle = makeTimer("timSpecialCloseOnIdle", 0, false);
+    m_timBorderSizable = makeTimer("timBorderSizable", kBorderSizableTimerMs, true);
+    connect(m_timBorderSizable, &QTimer::timeout, this, &TForm1::timBorderSizableTimer);
     connect(m_timResult, &QTimer::timeout, this, &TForm1::timResultTimer);
     connect(m_timStart, &QTimer::timeout, this, &TForm1::timStartTimer);
     connect(m_timAfterReg, &QTimer::timeout, this, [this] {
@@ -206,30 +219,6 @@ BridgePage::CallHandler TForm1::PageCallHandler() {
     };
 }
 
-bool TForm1::RunThemeEditor() {
-    m_settingsDialogOpen = true;
-    QCoreApplication::processEvents();
-    m_services.themes->LoadFieldDisplayNames();
-    if (m_errandNames.empty()) LoadErrandNames();
-    const bool ok = m_services.themes->ShowThemeEditor();
-    m_settingsDialogOpen = false;
-    if (!ok) return false;
-    QCoreApplication::processEvents();
-    m_timResult->setInterval(ResultTimerInterval(State().app.resultTime));
-    initWebPage();
-    return true;
-}
-
-bool TForm1::RunLanguageEditor() {
-    if (m_errandNames.empty()) LoadErrandNames();
-    if (!m_services.themes->ShowLanguageEditor(State().language.currentLanguage)) return false;
-    State().language.currentLanguageIndex = 0;
-    m_flagBar->CreateLanguageButtons();
-    m_flagBar->ArrangeLanguageButtons();
-    initWebPage();
-    return true;
-}
-
 PageHost& TForm1::Host() { return *m_pageHost; }
 
 void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_ptr<GuestWifiHandOff> wifi) {
@@ -237,49 +226,6 @@ void TForm1::SetVisitServices(std::unique_ptr<VisitAlerts> alerts, std::unique_p
 }
 
 VisitFlowServices TForm1::VisitFlow() { return m_pageHost->VisitFlow(); }
-
-void TForm1::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    m_menuFile = bar->addMenu(QStringLiteral("&Arkiv"));
-    m_menuFile->addAction(QStringLiteral("Logga ut"))->setEnabled(false);
-    connect(m_menuFile->addAction(QStringLiteral("&Avsluta")), &QAction::triggered, this, &QWidget::close);
-
-    m_menuOptions = bar->addMenu(QStringLiteral("Alternati&v"));
-    m_themeItem = m_menuOptions->addAction(QStringLiteral("&Tema..."));
-    m_mailItem = m_menuOptions->addAction(QStringLiteral("E-post..."));
-    m_alertItem = m_menuOptions->addAction(QStringLiteral("Avisering..."));
-    QMenu* extras = m_menuOptions->addMenu(QStringLiteral("Tillval"));
-    extras->addAction(QStringLiteral("WiFi..."));
-    m_ioUnitsSeparator = extras->addSeparator();
-    m_ioUnitsItem = extras->addAction(QStringLiteral("I/O-enheter..."));
-    m_ioUnitsSeparator->setVisible(false);
-    m_ioUnitsItem->setVisible(false);
-    m_alarmSettingsItem = m_menuOptions->addAction(QStringLiteral("Larmlista-inställningar..."));
-    m_alarmSettingsItem->setVisible(false);
-    m_zoomItem = m_menuOptions->addAction(QStringLiteral("Zoom..."));
-    QAction* languageItem = m_menuOptions->addAction(QStringLiteral("&Språk..."));
-    // The items of these menus open the settings dialogs, which are not built yet.
-    for (QAction* action : m_menuOptions->actions())
-        if (!action->menu()) action->setEnabled(false);
-    for (QAction* action : extras->actions()) action->setEnabled(false);
-    m_themeItem->setEnabled(true);
-    connect(m_themeItem, &QAction::triggered, this, [this] { RunThemeEditor(); });
-    languageItem->setEnabled(true);
-    connect(languageItem, &QAction::triggered, this, [this] { RunLanguageEditor(); });
-
-    m_menuData = bar->addMenu(QStringLiteral("&Data"));
-    m_menuData->addAction(QStringLiteral("Databas..."))->setEnabled(false);
-
-    m_menuHelp = bar->addMenu(QStringLiteral("&Hjälp"));
-    m_manualSeparator = m_menuHelp->addSeparator();
-    m_manualItem = m_menuHelp->addAction(QStringLiteral("Manual(pdf)"));
-    connect(m_manualItem, &QAction::triggered, this, [] {
-        const std::string manual = core::ProgramFolder() + core::ProgramBaseName() + ".pdf";
-        QDesktopServices::openUrl(QUrl::fromLocalFile(core::CpToQString(manual)));
-    });
-
-    m_menuSize = bar->addMenu(QStringLiteral("Size"));
-}
 
 void TForm1::FormCreate() {
     MainSettings& s = State().app;
@@ -331,13 +277,7 @@ void TForm1::FormCreate() {
     m_services.capture->LoadImportImageSettings(s.captureCommon, s.capturePhoto, s.captureSignature);
     m_services.capture->SetAllReadersAreAdam(s.allReadersAreAdam);
     m_services.capture->SetReaderFolder(s.readerFolder);
-    if (!s.readerList.empty() &&
-        !m_services.capture->OpenReaders(s.readerList, [window = QPointer<TForm1>(this)](const std::string& reading) {
-            if (window) window->ReaderEvent(reading, std::nullopt);
-        }))
-        // One line a reader: "name - reason".
-        core::ShowInfoBox(
-            core::ReplaceAll("=", " - ", core::ReplaceAll("\t", "\r\n", m_services.capture->ReaderErrorText())));
+    if (!s.readerList.empty()) OpenReadersOrTell(s.readerList);
     services::ConnectedServices::WifiSwitches wifi;
     wifi.autoCreate = s.wifiAuto;
     wifi.silent = s.wifiSilent;
@@ -356,9 +296,7 @@ void TForm1::FormCreate() {
     State().language.currentLanguageIndex = 0;
     m_flagBar->CreateLanguageButtons();
     m_flagBar->ArrangeLanguageButtons();
-    for (QMenu* menu : {m_menuFile, m_menuOptions, m_menuData, m_menuHelp, m_menuSize})
-        menu->menuAction()->setVisible(m_adminMode);
-    m_zoomItem->setVisible(m_adminMode);
+    ShowAdminMenus(m_adminMode);
     ApplyWindowShape();
     m_flagBar->SelectLanguageButton(State().language.currentLanguageIndex);
     // 28-29: the connection is built here and opened by the first data access.
@@ -373,70 +311,109 @@ void TForm1::FormCreate() {
     // 35-37
     ReadAlarmMailSettings();
     WatchInputEvents();
-    m_visitorEmailField = m_services.connected->GetVisitorEmailField();
-    m_visitorSmsNumberField = m_services.connected->GetVisitorSmsNumberField();
-}
-
-void TForm1::ReadAlarmMailSettings() {
-    core::DbIniSetConnection(kRegConnectionName);
-    services::ConnectedServices::AlarmMailSettings mail;
-    if (OpenRegConnectionIfClosed()) {
-        mail.layout = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Layout").toString());
-        mail.subject = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Subject").toString());
-        mail.body = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Body").toString());
-        mail.recipients = core::QStringToCp(core::DbIniReadSystemStr("AlarmMail.Recipients").toString());
-        const QString disabled = core::DbIniReadSystem("AlarmMail.Disabled", QString()).toString();
-        mail.disabled = !disabled.isEmpty() && disabled != QStringLiteral("0") &&
-                        disabled.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
-    }
-    if (mail.layout.empty()) mail.layout = State().app.alarmLayout;
-    mail.printers = State().app.alarmPrinters;
-    mail.allCheckedIn = State().app.alarmAllCheckedIn;
-    m_alarmMailLayout = mail.layout;
-    m_services.connected->SetAlarmMailSettings(mail);
-}
-
-void TForm1::WatchInputEvents() {
-    services::ConnectedServices& io = *m_services.connected;
-    if (!io.IoPluginPresent()) return;
-    const MainSettings& s = State().app;
-    m_ioUnitsItem->setVisible(true);
-    m_ioUnitsSeparator->setVisible(true);
-    io.AddInputEvent("URL");
-    io.SetLeftOutEvents("Button");
-    m_services.capture->SetIoPresent(true);
-    if (io.AdamHasEvent("Alarm", false)) {
-        if ((!s.alarmPrinter.empty() && !s.alarmLayout.empty()) || !m_alarmMailLayout.empty()) {
-            io.Dll_AdamGetDiEvent("Alarm", [this](const std::string& status) {
-                if (status != "Error") m_services.connected->PrintAlarmList();
-            });
-        } else {
-            core::ShowInfoBox(
-                "Funktionen \"Larmlista\" kan inte köras utan att skrivare och layout har ställts in."_cp);
-        }
-    }
-    if (io.AdamHasEvent("URL", false)) io.Dll_AdamGetDiEvent("URL", [](const std::string&) {});
+    ReadVisitorContactFields();
 }
 
 void TForm1::ApplyWindowShape() {
-    const QRect screen = PrimaryScreenRect();
     if (m_adminMode) {
         setWindowFlags(Qt::Window);
-        setWindowState(Qt::WindowNoState);
-        resize(kAdminWindowSize);
-        move(screen.x() + (screen.width() - kAdminWindowSize.width()) / 2,
-             screen.y() + (screen.height() - kAdminWindowSize.height()) / 2);
-        setWindowState(Qt::WindowMaximized);
+        PlaceAdministratorWindow();
         menuBar()->show();
     } else {
         m_caption->setText(windowTitle());
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setWindowState(Qt::WindowNoState);
-        setGeometry(screen);
+        setGeometry(PrimaryScreenRect());
         menuBar()->hide();
     }
     // A kiosk's visitors get no browser menu (back, reload, inspect).
     m_view->setContextMenuPolicy(m_adminMode ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+}
+
+void TForm1::PlaceAdministratorWindow() {
+    const QRect screen = PrimaryScreenRect();
+    setWindowState(Qt::WindowNoState);
+    resize(kAdminWindowSize);
+    move(screen.x() + (screen.width() - kAdminWindowSize.width()) / 2,
+         screen.y() + (screen.height() - kAdminWindowSize.height()) / 2);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TForm1::ShowAdminMenus(bool shown) {
+    for (QMenu* menu : {m_menuFile, m_menuOptions, m_menuData, m_menuHelp, m_menuSize})
+        menu->menuAction()->setVisible(shown);
+    m_zoomItem->setVisible(shown);
+    menuBar()->setVisible(shown);
+}
+
+void TForm1::AdminLogin(const std::string& password) {
+    if (m_adminMode) return;
+    const std::string& setting = State().app.password;
+    if (!setting.empty() && password != setting) {
+        std::string typed;
+        AskPassword(PasswordPurpose::Administer, typed);
+        if (typed.empty()) return;
+        if (typed != setting) {
+            core::ShowInfoBox("Felaktigt lösenord"_cp);
+            return;
+        }
+    }
+    m_adminMode = true;
+    QCoreApplication::processEvents();
+    m_timBorderSizable->start();
+}
+
+void TForm1::timBorderSizableTimer() {
+    m_timBorderSizable->stop();
+    core::LogMessage("BorderResize");
+    QCoreApplication::processEvents();
+    LoggedStep("fsNormal", [this] { setWindowFlag(Qt::WindowStaysOnTopHint, false); });
+    m_caption->hide();
+    LoggedStep("bsSizeable", [this] { setWindowFlags(Qt::Window); });
+    LoggedStep("wsMaximized", [this] {
+        PlaceAdministratorWindow();
+        show();
+    });
+    QCoreApplication::processEvents();
+    ShowAdminMenus(true);
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    QCoreApplication::processEvents();
+    LoggedStep("initWebPage", [this] { initWebPage(); });
+    QCoreApplication::processEvents();
+}
+
+void TForm1::LogOut() {
+    m_adminMode = false;
+    hide();
+    QCoreApplication::processEvents();
+    try {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    } catch (...) {
+        // The window goes on with the border it has.
+    }
+    setWindowState(Qt::WindowNoState);
+    setGeometry(PrimaryScreenRect());
+    show();
+    ShowAdminMenus(false);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    initWebPage();
+}
+
+void TForm1::SetWindowSize(const QString& caption) {
+    // "<width> x <height>"; anything else, or a zero, changes nothing.
+    const qsizetype separator = caption.indexOf(QStringLiteral(" x "));
+    if (separator < 0) return;
+    const int width = caption.left(separator).trimmed().toInt();
+    const int height = caption.mid(separator + 3).trimmed().toInt();
+    if (width <= 0 || height <= 0) return;
+    if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(width, height);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_flagBar->PlaceFlagBar();
+    if (isVisible()) m_menuSize->setTitle(QString::asprintf("%d x %d", width(), height()));
 }
 
 void TForm1::ShowInMode() {

@@ -19,12 +19,14 @@
 #include "capture/CaptureServices.h"
 #include "registration/bridge/BridgePage.h"
 #include "registration/visit/SavePost.h"
+#include "registration/window/MenuDialogs.h"
 #include "services/ConnectedServices.h"
 #include "themes/ThemeServices.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPixmap;
 class QTimer;
 class QUrl;
 class QWebEnginePage;
@@ -39,6 +41,9 @@ class MainThemeEditorHost;
 class VisitAlerts;
 class GuestWifiHandOff;
 class PageHost;
+
+/// The program's picture (the start-up status window, the about box): the name on a navy field.
+QPixmap ProgramLogo();
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -71,6 +76,33 @@ public:
     void EditWifiSettings();
     /// Fills the errand-name cache (a TAB list) from the visitor database.
     void LoadErrandNames();
+
+    // Administrator mode.
+    /// Switches to administrator mode when Password is the password setting (compared with
+    /// case) or there is none; else asks for it in the password prompt. The window changes
+    /// shape 300 ms later (timBorderSizable).
+    void AdminLogin(const std::string& password);
+    /// "Logga ut": back to kiosk mode, frameless over the whole screen, without menus.
+    void LogOut();
+    /// A "Size" item: Caption "<width> x <height>"; a maximised window becomes normal first.
+    void SetWindowSize(const QString& caption);
+
+    // I/O modules and the evacuation list.
+    /// Prepares the evacuation list (connection, field lists, row alerts, layout folder) and
+    /// prints it now.
+    void RunAlarmList();
+    /// The watched input "Alarm": the evacuation list, or the module's error.
+    void AdamAlarmInput(const std::string& status);
+    /// The watched input "URL": the page the module names in "Data" (a bare page name, looked
+    /// for in the theme, the theme root and the language pages), or the module's error.
+    void AdamUrlInput(const std::string& status);
+    /// The evacuation list's alert of one row (Event 9 per host, 29 per visitor).
+    void AlarmRowAlert(int event, const std::string& row, std::string& result);
+    /// Whether the evacuation list has somewhere to go: the old [Alarm list] printer and
+    /// layout, a mail list layout, or an alarm printer with a layout of its own.
+    bool EvacuationListSetUp() const;
+    /// The dialogs the menu items open; tests replace entries.
+    MenuDialogs& Dialogs() { return m_dialogs; }
     /// Restarts the close-on-idle timer when [Special] "Close on idle" is above 0.
     void RestartIdleTimer();
     /// Whether the window may close now: always when the program asked; else a password set
@@ -112,6 +144,7 @@ public:
     QTimer* timStart() const { return m_timStart; }
     QTimer* timAfterReg() const { return m_timAfterReg; }
     QTimer* timSpecialCloseOnIdle() const { return m_timIdle; }
+    QTimer* timBorderSizable() const { return m_timBorderSizable; }
     // The same parts by readable names.
     QWebEngineView* browser() const { return m_view; }
     QWidget* pagePanel() const { return m_panel; }
@@ -156,11 +189,35 @@ protected:
     /// True while a badge prints or a picture is taken: a close then waits for its end.
     bool CloseMustWait();
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
+    void timBorderSizableTimer();
+    void ShowAdminMenus(bool shown);
+    void PlaceAdministratorWindow();
+    // The menu items' handlers.
+    bool RunSettingsDialog(const std::function<bool()>& dialog);
+    void EditPrintSettings();
+    void EditOptionalPrintSettings();
+    void EditCaptureSettings();
+    void EditMailSettings();
+    void EditAlertSettings();
+    void EditIoUnits();
+    void EditAlarmListSettings();
+    void EditReaders();
+    void EditClosePassword();
+    void EditDatabase();
+    void RunOnlineUpdateItem();
+    void ReadVisitorContactFields();
+    /// Opens the readers of ReaderList with ReaderEvent as their callback; the failures in an
+    /// information box, one "name - reason" line a reader.
+    void OpenReadersOrTell(const std::string& readerList);
+    void PrepareAlarmList();
+    void WatchAlarmInput();
+    void WatchUrlInput();
     void BindPluginServiceHooks();
     void ApplyWindowShape();
     void FormClose();
@@ -207,6 +264,7 @@ private:
     QTimer* m_timStart = nullptr;
     QTimer* m_timAfterReg = nullptr;
     QTimer* m_timIdle = nullptr;
+    QTimer* m_timBorderSizable = nullptr;
     QTimer* m_closeAfterPrint = nullptr;  // a close waiting for the running print or capture to end
 
     QMenu* m_menuFile = nullptr;
@@ -214,6 +272,7 @@ private:
     QMenu* m_menuData = nullptr;
     QMenu* m_menuHelp = nullptr;
     QMenu* m_menuSize = nullptr;
+    MenuDialogs m_dialogs = ProgramMenuDialogs();
     QAction* m_zoomItem = nullptr;
     QAction* m_themeItem = nullptr;
     QAction* m_mailItem = nullptr;

@@ -1,0 +1,215 @@
+// Covers registration/window/MainMenus.cpp: the main window's menus, in order, and what each item
+// opens, over recording services and dialogs.
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "core/Cp1252.h"
+#include "core/ProgramHome.h"
+#include "core/ui/GenEditString.h"
+#include "registration/settings/MainSettings.h"
+#include "tests/registration/window/MenuTestSupport.h"
+
+using namespace core::literals;
+using menutest::Log;
+using registration::State;
+
+namespace {
+
+class MainMenus : public menutest::MenuTest {};
+
+// "Menu: item | item | Sub ▸ (item | item)" for the whole bar, shown items only.
+std::string MenuText(QMenu* menu) {
+    std::string text;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        if (!text.empty()) text += " | ";
+        text += action->text().toStdString();
+        if (action->menu()) text += " (" + MenuText(action->menu()) + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(MainMenus, CaptionsInOrderAndKioskHidesThem) {
+    Start("[Special]\r\nAlert=0\r\n");
+    ASSERT_TRUE(window->AdminMode());
+    std::vector<std::string> bar;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->isVisible()) bar.push_back(top->text().toStdString() + ": " + MenuText(top->menu()));
+    EXPECT_EQ(bar, (std::vector<std::string>{
+                       "&Arkiv: Logga ut | &Avsluta",
+                       "Alternati&v: Inställningar... | &Tema... | Utskriftsinställningar... | Bildimport... | "
+                       "E-post... | Extra utskrift... | Tillval (WiFi...) | Larmlista-inställningar... | Larmlista | "
+                       "Läsare... | Zoom... | &Språk... | Lösenord vid nedstängning...",
+                       "&Data: Databas...",
+                       "&Hjälp: Uppdatera online... | &Om...",
+                       window->menuBar()->actions().back()->text().toStdString() + ": 1920 x 1080 | 1366 x 768 | "
+                                                                                   "1280 x 800 | 1024 x 768 | "
+                                                                                   "800 x 600 | 640 x 480",
+                   }));
+    // "Avisering..." in place of "E-post..." by [Special] "Alert"; the manual beside the program.
+    window.reset();
+    ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramFolder() + core::ProgramBaseName() + ".pdf", "%PDF"));
+    Start("");
+    EXPECT_TRUE(Item(QString::fromUtf8("Avisering..."))->isVisible());
+    EXPECT_FALSE(Item(QString::fromUtf8("E-post..."))->isVisible());
+    Click("Manual(pdf)");
+    EXPECT_EQ(log, Log{"openDocument " + core::ProgramFolder() + core::ProgramBaseName() + ".pdf"});
+
+    window.reset();
+    Start("[Settings]\r\nPassword=Hemligt\r\n");
+    ASSERT_FALSE(window->AdminMode());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    for (QAction* top : window->menuBar()->actions()) EXPECT_FALSE(top->isVisible()) << top->text().toStdString();
+    EXPECT_FALSE(Item(QStringLiteral("Zoom..."))->isVisible());
+}
+
+TEST_F(MainMenus, EachItemCallsItsEntry) {
+    struct Case {
+        const char* item;
+        Log calls;
+    };
+    const Case cases[] = {
+        {"Inställningar...", {"settings"}},
+        {"&Tema...", {"ShowThemeEditor"}},
+        {"Utskriftsinställningar...", {"printSettings -1"}},
+        {"Bildimport...", {"ShowImportImageSettings 111"}},
+        {"E-post...", {"mailSettings 1 0"}},
+        {"Extra utskrift...", {"optionalPrintSettings"}},
+        {"WiFi...", {"WifiSettingsDialog"}},
+        {"Larmlista", {"InitAlarm RegConnection", "PrepareAlarmRun [] /layouter/", "PrintAlarmList"}},
+        {"Zoom...", {"zoom"}},
+        {"&Språk...", {"ShowLanguageEditor Svenska"}},
+        {"Lösenord vid nedstängning...", {std::string("editStringValue ") + std::string("Lösenord vid stängning"_cp)}},
+        {"Databas...", {"selectDatabase"}},
+        {"Uppdatera online...", {"RunOnlineUpdate"}},
+        {"&Om...", {"about 7.30"}},
+    };
+    Start(std::string("[Special]\r\nAlert=0\r\n[Settings]\r\nPrinter=-1\r\n[Sökväg]\r\nLayout=/layouter/\r\n"_cp));
+    UseDatabase();
+    State().language.currentLanguage = "Svenska";
+    typed = std::string(core::kGenEditCancelled);
+    capture->importAnswer = false;
+    for (const Case& c : cases) {
+        log.clear();
+        Click(c.item);
+        EXPECT_EQ(log, c.calls) << c.item;
+        EXPECT_EQ(boxes, std::vector<std::string>{}) << c.item;
+        boxes.clear();
+    }
+    // Nothing was answered with OK: nothing changed.
+    EXPECT_EQ(State().app.printer, "-1");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainMenus, SettingsOkMendsTheResultTimeAndShowsTheStartPage) {
+    Start("[Settings]\r\nResult time=2,5\r\n");
+    EXPECT_EQ(window->timResult()->interval(), 2500);
+    dialogAnswer = true;
+    window->Dialogs().settings = [this](const registration::SettingsDialogInputs&, QWidget*) {
+        EXPECT_TRUE(window->SettingsDialogOpen());
+        return true;
+    };
+    Click("Inställningar...");
+    EXPECT_FALSE(window->SettingsDialogOpen());
+    EXPECT_EQ(State().app.resultTime, "3");
+    EXPECT_EQ(window->timResult()->interval(), 3000);
+    // No theme folder: the start page is the debug box.
+    EXPECT_EQ(boxes, std::vector<std::string>{"felx"});
+}
+
+TEST_F(MainMenus, CaptureSettingsOkWritesTheThreeSectionsAtOnce) {
+    Start("");
+    Click("Bildimport...");
+    const std::string ini = testsupport::ReadFileBytes(core::ProgramIniFileName());
+    EXPECT_NE(
+        ini.find("[Import image]\r\nCommon=Delay=2;ImageDir=/bilder/\r\nPhoto=Method=1\r\nSignature=Method=3\r\n"),
+        std::string::npos)
+        << ini;
+    EXPECT_EQ(State().app.capturePhoto, "Method=1");
+    capture->importAnswer = false;
+    State().app.capturePhoto = "Method=4";
+    Click("Bildimport...");
+    EXPECT_EQ(State().app.capturePhoto, "Method=4");
+}
+
+TEST_F(MainMenus, ReaderSettingsAndASimulatedReading) {
+    Start("[FieldNames]\r\n");
+    std::vector<std::string> readings;
+    window->onReaderEvent = [&](const std::string& reading, std::optional<int>) { readings.push_back(reading); };
+    // With Shift: the typed value is a reading.
+    shift = true;
+    typed = "12345";
+    Click("Läsare...");
+    EXPECT_EQ(readings, std::vector<std::string>{"12345"});
+    EXPECT_EQ(log, Log{std::string("editString ") + std::string("Simulera läsning"_cp)});
+
+    // Cancelled: the readers stay closed. OK with a list opens it; OK with none closes them.
+    shift = false;
+    for (const char* edited : {"", "Läsare 1=Port=/dev/ttyS0"}) {
+        for (bool ok : {false, true}) {
+            log.clear();
+            capture->readerAnswer = ok;
+            capture->editedReaders = core::Utf8ToCp(edited);
+            Click("Läsare...");
+            ASSERT_GE(log.size(), 3u);
+            EXPECT_EQ(log[0], "CloseReaders");
+            EXPECT_EQ(log[1], "SetReaderActionOffers 01101");
+            EXPECT_EQ(log[2], "ShowReaderSettings ID=ID\tid_visit=id_visit\tenamn=Efternamn\tfnamn=" +
+                                  std::string("Förnamn"_cp) + "\tForetag=" + std::string("Företag"_cp) +
+                                  "\tPersonnr=Personnr\tNr=Nr\tRegnr=Regnr\tExtra=Extra\tExtra2=Extra2");
+            Log rest(log.begin() + 3, log.end());
+            if (!ok)
+                EXPECT_TRUE(rest.empty());
+            else if (*edited)
+                EXPECT_EQ(rest, Log{"OpenReaders " + core::Utf8ToCp(edited)});
+            else
+                EXPECT_EQ(rest, Log{"CloseReaders"});
+        }
+    }
+    EXPECT_EQ(State().app.readerList, core::Utf8ToCp("Läsare 1=Port=/dev/ttyS0"));
+}
+
+TEST_F(MainMenus, SizeItemOnAMaximisedWindow) {
+    Start("");
+    window->showMaximized();
+    QApplication::processEvents();
+    Click("1280 x 800");
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->menuBar()->actions().back()->text(), QStringLiteral("1280 x 800"));
+}
+
+TEST_F(MainMenus, ClosePasswordOkOnAnEmptyBoxRemovesIt) {
+    Start("[Settings]\r\nPassword=Hemligt\r\n", {QStringLiteral("Hemligt")});
+    ASSERT_TRUE(window->AdminMode());
+    typed = std::string(core::kGenEditCancelled);
+    Click("Lösenord vid nedstängning...");
+    EXPECT_EQ(State().app.password, "Hemligt");
+    typed = "";
+    Click("Lösenord vid nedstängning...");
+    EXPECT_EQ(State().app.password, "");
+    window->close();
+    EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password"), std::string::npos);
+}
+
+TEST_F(MainMenus, AlertSettingsWithoutADatabaseTells) {
+    Start("");
+    Click("Avisering...");
+    EXPECT_TRUE(log.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "You have to connect to a database before setting up Alert.");
+}
+
+TEST_F(MainMenus, OnlineUpdateClosesWithoutThePassword) {
+    Start("[Settings]\r\nPassword=Hemligt\r\n", {QStringLiteral("Hemligt")});
+    Click("Uppdatera online...");
+    EXPECT_TRUE(window->isVisible());
+    connected->updateAnswer = true;
+    Click("Uppdatera online...");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->ProgramAskedToClose());
+}
