@@ -16,6 +16,7 @@
 #include "services/wifi/SshIF.h"
 #include "services/wifi/WifiDispatcher.h"
 #include "services/wifi/WifiPasswords.h"
+#include "services/wifi/WifiSettingsDialog.h"
 #include "services/wifi/WifiSettingsString.h"
 #include "services/wifi/WifiSms.h"
 
@@ -71,13 +72,13 @@ bool ProgramServices::WifiSendSMS(const std::string& visit, const std::string& s
 
 std::string ProgramServices::WifiLastError() const { return services::WifiLastError(); }
 
-bool ProgramServices::WifiSettingsDialog(const std::string& /*defaultLayoutDir*/, const std::string& templateFields,
+bool ProgramServices::WifiSettingsDialog(const std::string& defaultLayoutDir, const std::string& templateFields,
                                          const std::string& visitorFields, bool showActive) {
     WifiDialogLists& lists = WifiSmsDialogLists();
     lists.numberFields = visitorFields;
     lists.tokenMap = templateFields;
     lists.showActive = showActive;
-    return false;
+    return services::WifiSettingsDialog(defaultLayoutDir);
 }
 
 std::string ProgramServices::GetAlertSettings() { return services::GetAlertSettings(); }

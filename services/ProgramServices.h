@@ -31,8 +31,8 @@ public:
     bool LoadCiscoSettings() override;
     bool CiscoSettingsLoaded() const override;
     void CloseCiscoConnection() override;
-    /// Gives the service the dialog's SMS field lists and the show-Active switch; the settings
-    /// dialog itself is not there yet, so it answers false.
+    /// Gives the service the dialog's SMS field lists and the show-Active switch, then shows the
+    /// Wi-Fi settings dialog (services/wifi/WifiSettingsDialog.h).
     bool WifiSettingsDialog(const std::string& defaultLayoutDir, const std::string& templateFields,
                             const std::string& visitorFields, bool showActive) override;
 
