@@ -1,9 +1,20 @@
 #include "core/db/DialectSql.h"
 
+#include <cstdint>
+
 #include "core/TextCompare.h"
 #include "core/db/SqlText.h"
 
 namespace core {
+
+namespace {
+
+// The name of the id-allocation lock, and its key among PostgreSQL's advisory locks (the bytes of
+// "OrvIds" read as a number), shared by every program of this system on the database.
+constexpr std::string_view kIdAllocationLock = "orvanta_visit_ids";
+constexpr std::int64_t kIdAllocationLockKey = 0x4F7276496473;
+
+}  // namespace
 
 std::string_view CaseInsensitiveLike(SqlDialect dialect) {
     return dialect == SqlDialect::Postgres ? std::string_view("ILIKE") : std::string_view("Like");
@@ -44,6 +55,30 @@ std::string GreatestSixDigitSql(SqlDialect dialect, std::string_view table, std:
             break;
     }
     return FirstRowsSql(dialect, "select " + c + from + digits + order, 1);
+}
+
+std::string IdAllocationLockSql(SqlDialect dialect) {
+    switch (dialect) {
+        case SqlDialect::Postgres:
+            return "select pg_advisory_xact_lock(" + std::to_string(kIdAllocationLockKey) + ")";
+        case SqlDialect::SqlServer:
+            return "declare @granted int; exec @granted = sp_getapplock @Resource = '" +
+                   std::string(kIdAllocationLock) +
+                   "', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 30000; "
+                   "if @granted < 0 raiserror('" +
+                   std::string(kIdAllocationLock) + ": lock not granted (%d)', 16, 1, @granted)";
+        case SqlDialect::MySql:
+            return "select get_lock('" + std::string(kIdAllocationLock) + "', 30)";
+        case SqlDialect::Sqlite:
+        case SqlDialect::Jet:
+            break;
+    }
+    return "";
+}
+
+std::string IdAllocationUnlockSql(SqlDialect dialect) {
+    if (dialect == SqlDialect::MySql) return "select release_lock('" + std::string(kIdAllocationLock) + "')";
+    return "";
 }
 
 }  // namespace core

@@ -1,9 +1,13 @@
 #include "registration/visitors/VisitRecords.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlField>
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <random>
+#include <thread>
 
 #include "core/Dates.h"
 #include "core/ItemLists.h"
@@ -29,6 +33,8 @@ using namespace core::literals;
 namespace {
 
 constexpr std::int64_t kLargestId = 999999;
+// Tries of a new row whose id another program took meanwhile.
+constexpr int kInsertAttempts = 5;
 
 std::function<void(const std::string&)> g_beforeInsert;
 
@@ -239,20 +245,25 @@ std::string FindPerson(std::string& input, const RegistrationSettings& settings)
 }
 
 // What a registration writes over: the row to reuse (none for a new row), the validity to keep
-// and the person, who gets a new id when neither a row nor the person is known.
+// and the person, who is new (gets a new id with the new row) when neither a row nor the person
+// is known.
 struct RowChoice {
     std::optional<std::string> reuseId;
     std::string giltFrom;
     std::string giltTom;
     std::string idPerson;
+    bool newPerson = false;
 };
 
 // Chooses the row (Today: the date part of NowText): the row named by "Use_This_ID_Visit"; else the person's booked row
 // of today; else the person's latest row while it is still valid or not checked out (a row that is neither goes to the
-// history); else a new row. False, with the reason in *error, when the new person id could not be made.
-bool ChooseRowToReuse(const std::string& input, const std::string& nowText, const std::string& today, RowChoice& choice,
-                      std::string* error) {
-    auto newPerson = [&]() { return GetNewPersonId(choice.idPerson, error); };
+// history); else a new row, of a new person when the person has no row.
+void ChooseRowToReuse(const std::string& input, const std::string& nowText, const std::string& today,
+                      RowChoice& choice) {
+    auto newPerson = [&]() {
+        choice.idPerson.clear();
+        choice.newPerson = true;
+    };
     const std::string useThis = core::GetTabbedParam("Use_This_ID_Visit", input);
     const std::string order = VisitOrder("Besokare");
     if (!useThis.empty()) {
@@ -266,7 +277,7 @@ bool ChooseRowToReuse(const std::string& input, const std::string& nowText, cons
             if (!row.Text("GiltFrom").empty()) choice.giltFrom = row.Text("GiltFrom");
             if (!row.Text("GiltTom").empty()) choice.giltTom = row.Text("GiltTom");
             choice.idPerson = row.Text("id_Person");
-            return true;
+            return;
         }
         return newPerson();
     }
@@ -285,7 +296,7 @@ bool ChooseRowToReuse(const std::string& input, const std::string& nowText, cons
                 break;
             }
         }
-        return true;
+        return;
     }
     if (OpenRegQuery(core::SqlText(byPerson.text + order, byPerson.values), any) && !any.Eof()) {
         const std::string storedTom = core::NormalizeDateText(any.Text("GiltTom"));
@@ -298,7 +309,7 @@ bool ChooseRowToReuse(const std::string& input, const std::string& nowText, cons
         } else {
             MoveVisitToHistory(any);  // checked out and no longer valid
         }
-        return true;
+        return;
     }
     return newPerson();
 }
@@ -332,29 +343,101 @@ void BuildVisitRecord(QSqlRecord& record, const std::string& input, const RowCho
     StampChangeColumns(record, true);
 }
 
-// Writes Record: over the existing row when Editing, else as a new row, once more under a fresh
-// id (Id and Record change) when another workstation took the id meanwhile. False when nothing
-// was written; *firstError gets the first insert's error when no fresh id could be had.
-bool InsertWithRetry(QSqlRecord& record, std::string& id, bool editing, const core::Query& existing,
-                     std::string* firstError) {
-    QSqlDatabase db = RegConnection();
-    if (editing) {
-        int changed = 0;
-        return core::UpdateRecord("Besokare", record, RowKey(existing), db, true, &changed) && changed == 1;
-    }
-    if (g_beforeInsert) g_beforeInsert(id);
-    if (core::InsertRecord("Besokare", record, db, true)) return true;
-    // Another workstation may have taken the id meanwhile: once more with a fresh one.
-    const std::string error = core::ErrorDescription(core::LastQueryError());
-    std::string fresh;
-    if (DoGetNewIndex(fresh, nullptr) && fresh != id) {
-        core::LogMessage("DoSavePost: id " + id + " upptaget, nytt id " + fresh);
-        id = fresh;
-        SetText(record, "ID", id);
-        return core::InsertRecord("Besokare", record, db, true);
-    }
-    *firstError = error;
+// The error of the last statement, else the connection's own (a transaction that did not begin or end).
+std::string WriteErrorText(const QSqlDatabase& db) {
+    std::string text = core::ErrorDescription(core::LastQueryError());
+    if (text.empty()) text = core::QStringToCp(db.lastError().text());
+    return text;
+}
+
+// Begins the transaction in which a visit row is written and, for a new row, its ids allocated:
+// while it lasts no other program of this system allocates ids on the database. SQLite takes the
+// write lock at once (BEGIN IMMEDIATE, waiting out the connection's busy time), so that a read
+// inside never has to be promoted to a write while another connection commits; the other
+// dialects begin a transaction and take the allocation lock.
+bool BeginVisitWrite(QSqlDatabase& db) {
+    const core::SqlDialect dialect = RegDialect();
+    if (dialect == core::SqlDialect::Sqlite) return core::ExecStatement(core::SqlText("BEGIN IMMEDIATE"), db, true);
+    if (!db.transaction()) return false;
+    const std::string lock = core::IdAllocationLockSql(dialect);
+    if (lock.empty() || core::ExecStatement(core::SqlText(lock), db, true)) return true;
+    db.rollback();
     return false;
+}
+
+// Ends that transaction: commits when Commit and rolls back otherwise (or when the commit failed),
+// then gives a session lock back. True when committed.
+bool EndVisitWrite(QSqlDatabase& db, bool commit) {
+    const core::SqlDialect dialect = RegDialect();
+    bool ok = false;
+    if (dialect == core::SqlDialect::Sqlite) {
+        ok = commit && core::ExecStatement(core::SqlText("COMMIT"), db, true);
+        if (!ok) core::ExecStatement(core::SqlText("ROLLBACK"), db, true);
+    } else {
+        ok = commit && db.commit();
+        if (!ok) db.rollback();
+    }
+    const std::string unlock = core::IdAllocationUnlockSql(dialect);
+    if (!unlock.empty()) core::ExecStatement(core::SqlText(unlock), db, true);
+    return ok;
+}
+
+bool VisitIdTaken(const std::string& id) {
+    core::Query row;
+    return OpenRegQuery(core::SqlText("select [ID] from [Besokare] where [ID] = ?").Bind(id), row) && !row.Eof();
+}
+
+// A short random pause before the next try, so that writers that met do not meet again.
+void PauseBeforeRetry() {
+    static std::mt19937 random{std::random_device{}()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(10, 60)(random)));
+}
+
+// Writes Record over the row of EditKey when there is one; else as a new row, whose visit id (and the
+// person id of a new person, then in Choice) are allocated and written in one transaction of
+// BeginVisitWrite, so that no other program of this system gets the same ids. A new row refused
+// because its id was taken meanwhile (by a program that allocates without the lock) gets new ids
+// and is tried again after a short random pause, kInsertAttempts times in all. Id is the row's
+// id; false when nothing was written, with the reason in *error.
+bool WriteVisit(QSqlRecord& record, std::string& id, RowChoice& choice, const std::optional<core::SqlText>& editKey,
+                std::string* error) {
+    QSqlDatabase db = RegConnection();
+    for (int attempt = 1;; ++attempt) {
+        if (!BeginVisitWrite(db)) {
+            *error = WriteErrorText(db);
+            return false;
+        }
+        if (editKey) {
+            int changed = 0;
+            bool ok = core::UpdateRecord("Besokare", record, *editKey, db, true, &changed) && changed == 1;
+            if (!ok) *error = WriteErrorText(db);
+            if (!EndVisitWrite(db, ok) && ok) {
+                *error = WriteErrorText(db);
+                ok = false;
+            }
+            return ok;
+        }
+        std::string newId, person = choice.idPerson;
+        if ((choice.newPerson && !GetNewPersonId(person, error)) || !DoGetNewIndex(newId, error)) {
+            EndVisitWrite(db, false);
+            return false;
+        }
+        SetText(record, "ID", newId);
+        SetText(record, "id_person", person);
+        if (g_beforeInsert) g_beforeInsert(newId);
+        const bool inserted = core::InsertRecord("Besokare", record, db, true);
+        *error = inserted ? std::string() : WriteErrorText(db);
+        if (EndVisitWrite(db, inserted)) {
+            id = newId;
+            choice.idPerson = person;
+            error->clear();
+            return true;
+        }
+        if (error->empty()) *error = WriteErrorText(db);
+        if (attempt == kInsertAttempts || !VisitIdTaken(newId)) return false;
+        core::LogMessage("DoSavePost: id " + newId + " upptaget, nya id:n");
+        PauseBeforeRetry();
+    }
 }
 
 }  // namespace
@@ -398,19 +481,19 @@ SaveResult DoSavePost(std::string_view inputText) {
         CloseVisitorStatus();
         return result;
     };
-    if (!ChooseRowToReuse(input, nowText, today, choice, &error)) return failed(error);
+    ChooseRowToReuse(input, nowText, today, choice);
 
-    // The row to edit, or the id of a new one.
-    core::Query existing;
+    // The row to edit; a new row gets its ids as it is written. (No statement stays open across the
+    // write: on SQLite its read lock could not become the write lock while another program commits.)
+    std::optional<core::SqlText> editKey;
     std::string id;
-    bool editing = false;
-    if (choice.reuseId &&
-        OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(*choice.reuseId), existing) &&
-        !existing.Eof()) {
-        id = *choice.reuseId;
-        editing = true;
-    } else if (!DoGetNewIndex(id, &error)) {
-        return failed(error);
+    if (choice.reuseId) {
+        core::Query existing;
+        if (OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(*choice.reuseId), existing) &&
+            !existing.Eof()) {
+            id = *choice.reuseId;
+            editKey = RowKey(existing);
+        }
     }
     if (settings.regIncomplete) status.clear();
 
@@ -419,7 +502,7 @@ SaveResult DoSavePost(std::string_view inputText) {
     BuildVisitRecord(record, input, choice, id, hostId, status, checkIn, settings);
 
     core::LogMessage(std::string("DoSavePost före post - rec: "_cp) + RecordText(record));
-    if (InsertWithRetry(record, id, editing, existing, &result.message)) {
+    if (WriteVisit(record, id, choice, editKey, &error)) {
         core::Query saved;
         if (OpenRegQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(id), saved) && !saved.Eof())
             result.record = core::RecordToNameValues(saved, false);
@@ -428,7 +511,7 @@ SaveResult DoSavePost(std::string_view inputText) {
         result.stored = true;
         core::LogMessage("DoSavePost post OK - rec: " + result.record);
     } else {
-        if (result.message.empty()) result.message = core::ErrorDescription(core::LastQueryError());
+        result.message = error;
         if (result.message.empty()) result.message = "Besöket kunde inte sparas."_cp;
         result.record = RecordText(record);
         core::LogMessage("DoSavePost post Error - err: " + LastRegErrorText());

@@ -28,7 +28,11 @@ struct SaveResult {
 /// "Foretag", "Personnr", "Nr", "Regnr", "Extra", "Extra2", "arende", "Mottagare", "MotID",
 /// "Status", "GiltTom", "Id_Person", "Use_This_ID_Visit"): reuses the person's booked row of
 /// today, the row named by Use_This_ID_Visit or the person's current row, else writes a new row
-/// with the next visit id. The stored visit's record is kept as the state's lastSavedVisit.
+/// with the next visit id (and the next person id for a new person). The ids of a new row are
+/// allocated and the row written in one transaction that other programs of this system wait for,
+/// so no two rows get the same ids; a row refused because a program without that lock took its
+/// id meanwhile is tried again with new ids (a few times, after a short random pause). The stored
+/// visit's record is kept as the state's lastSavedVisit.
 SaveResult DoSavePost(std::string_view input);
 
 /// The next visit id: the greatest six-digit ID of Besokare and BesOld plus one, six digits.
@@ -67,8 +71,9 @@ std::string RunSqlToText(std::string_view sql);
 /// Today as "yyyy-mm-dd" with [Settings] "RegValidTo", else "".
 std::string DefaultValidTo();
 
-/// Called with the new visit id just before a new row is written; tests play a second
-/// workstation with it. An empty function removes it.
+/// Called with the new visit id just before a new row is written (inside the transaction that
+/// allocated it, once for each try); tests play a second workstation with it. An empty function
+/// removes it.
 void SetBeforeVisitInsertHook(std::function<void(const std::string& id)> hook);
 
 /// A date-time as the connection's dialect stores it (a text on SQLite).

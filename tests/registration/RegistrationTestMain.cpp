@@ -2,10 +2,12 @@
 // The registration tests need a QApplication: the connection-lost dialog and the message boxes
 // are real widgets (offscreen), and Qt finds its SQL drivers through it.
 #include <QApplication>
+#include <string_view>
 
 #include "core/ui/MessageBoxes.h"
 #include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/FreshRegistrationState.h"
+#include "tests/registration/support/RegTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
     registration::InstallVisitorWindowHooks();  // the status window, connection-lost dialog and cursor
+    // A second kiosk of the concurrent-save tests.
+    if (argc > 1 && std::string_view(argv[1]) == "--visit-writer") return regtest::RunVisitWriter(argc, argv);
     testsupport::UseFreshRegistrationState();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -64,4 +64,8 @@ protected:
 bool PrepareDatabase(Backend backend, const std::string& folder, const std::string& schema, std::string* message,
                      bool* skip);
 
+/// The writer mode of the test program ("--visit-writer sqlite|postgres <database> <writer> <visits>"):
+/// one kiosk saving visits into a database another test prepared; 0 when every save was stored.
+int RunVisitWriter(int argc, char** argv);
+
 }  // namespace regtest

@@ -2,6 +2,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
+#include "core/db/Connection.h"
 #include "core/db/OpenQuery.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/RegistrationSettings.h"
@@ -142,18 +143,6 @@ TEST_P(VisitRecords, SettingsAndHostChoice) {
     EXPECT_EQ(Saved(saved, "arende"), std::string("Möte"_cp));
 }
 
-TEST_P(VisitRecords, CollidingIdIsRetriedOnce) {
-    int calls = 0;
-    registration::SetBeforeVisitInsertHook([&](const std::string& id) {
-        if (calls++ == 0) AddVisit("ID=" + id + "\tid_person=000500\tFnamn=Other\tEnamn=Desk\t");
-    });
-    const registration::SaveResult saved = DoSavePost("Fnamn=Me\tEnamn=Here\tForetag=X\t");
-    ASSERT_TRUE(saved.stored) << saved.message;
-    EXPECT_EQ(Saved(saved, "ID"), "000002");
-    EXPECT_EQ(Saved(saved, "Fnamn"), "Me");
-    EXPECT_EQ(Count("Besokare"), 2);
-}
-
 TEST_P(VisitRecords, RefusedInsertIsReportedNotStored) {
     if (IsPostgres()) {
         Exec(
@@ -246,5 +235,51 @@ TEST_P(VisitRecords, ShippedSchemaSaveAndLookUp) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, VisitRecords, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Postgres, VisitRecords, ::testing::Values(Backend::Postgres), regtest::BackendName);
+
+// A program of an older installation on the same database: it takes ids as MAX()+1 without the
+// allocation lock, on its own connection, between our allocation and our insert. (On SQLite it
+// cannot write while our write transaction lasts, so this meeting happens on server databases.)
+using OlderProgram = VisitRecords;
+
+TEST_P(OlderProgram, TakenIdsAreRenewedAFewTimesThenReported) {
+    const registration::DatabaseSettings& database = registration::State().database;
+    const char* name = "older-program";
+    {
+        std::string error;
+        QSqlDatabase older = core::OpenConnection(
+            "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=" + database.name + ";",
+            database.login, database.password, name, &error);
+        ASSERT_TRUE(older.isOpen()) << error;
+        int calls = 0, taking = 1;
+        registration::SetBeforeVisitInsertHook([&](const std::string& id) {
+            if (calls++ < taking)
+                EXPECT_TRUE(core::ExecStatement(
+                    core::SqlText("insert into [Besokare] ([ID], [id_person], [Fnamn]) values (?, '000500', 'Older')")
+                        .Bind(id),
+                    older, true))
+                    << core::LastQueryErrorText();
+        });
+        const registration::SaveResult saved = DoSavePost("Fnamn=Me\tEnamn=Here\tForetag=X\t");
+        ASSERT_TRUE(saved.stored) << saved.message;
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(Saved(saved, "ID"), "000002");
+        EXPECT_EQ(Saved(saved, "id_person"), "000501");  // both ids renewed
+
+        // An id taken at every try: the refusal after the fifth, and nothing of ours written.
+        calls = 0;
+        taking = 100;
+        const registration::SaveResult refused = DoSavePost("Fnamn=You\tEnamn=There\tForetag=Y\t");
+        EXPECT_FALSE(refused.stored);
+        EXPECT_EQ(calls, 5);
+        EXPECT_NE(refused.message.find("ux_besokare_id"), std::string::npos) << refused.message;
+        EXPECT_EQ(Rows(core::SqlText("select [Fnamn] from [Besokare] where [Fnamn] <> 'Older'")),
+                  std::vector<std::string>{"Me"});
+        EXPECT_EQ(Count("Besokare"), 7);
+        registration::SetBeforeVisitInsertHook({});
+    }
+    core::CloseConnection(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, OlderProgram, ::testing::Values(Backend::Postgres), regtest::BackendName);
 
 }  // namespace
