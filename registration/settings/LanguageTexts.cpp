@@ -12,6 +12,7 @@
 #include "core/TextCompare.h"
 #include "registration/RegistrationState.h"
 #include "registration/pages/PageHost.h"
+#include "registration/settings/LanguageFile.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
 #include "themes/ThemeFolders.h"
@@ -21,28 +22,6 @@ namespace registration {
 using namespace core::literals;
 
 namespace {
-
-enum class Section { None, FieldNames, FieldInfo, Html, Categories, Messages, Text };
-
-// The section a line starts: the whole line equals the header, letter case ignored.
-bool StartsSection(std::string_view line, Section* section) {
-    static constexpr std::pair<std::string_view, Section> kHeaders[] = {
-        {"[FieldNames]", Section::FieldNames},
-        {"[FieldInfo]", Section::FieldInfo},
-        {"[HTML]", Section::Html},
-        {"[Pre_HTML]", Section::Html},
-        {"[Categories]", Section::Categories},
-        {"[Messages]", Section::Messages},
-        {"[Text]", Section::Text},
-    };
-    for (const auto& [header, kind] : kHeaders) {
-        if (core::IsSameText(line, header)) {
-            *section = kind;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -58,59 +37,9 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
     return !in.bad();
 }
 
-std::string AfterLastDot(std::string_view key) {
-    const std::size_t dot = key.rfind('.');
-    return std::string(dot == std::string_view::npos ? key : key.substr(dot + 1));
-}
-
 void ReadLanguageFile(const std::string& path, LanguageTexts& t) {
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return;
-    Section section = Section::None;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string_view line(bytes.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        if (StartsSection(line, &section)) continue;
-        if (!line.empty() && line.front() == '[') {
-            section = Section::None;
-            continue;
-        }
-        if (section == Section::None) continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        const std::string_view key = line.substr(0, eq);
-        const std::string_view value = line.substr(eq + 1);
-        switch (section) {
-            case Section::FieldNames:
-                t.fieldNamesWhole = core::SetTabbedParam(key, value, t.fieldNamesWhole);
-                t.fieldDisplayTexts = core::SetTabbedParam(AfterLastDot(key), value, t.fieldDisplayTexts);
-                break;
-            case Section::FieldInfo:
-                t.fieldInfoTexts = core::SetTabbedParam(AfterLastDot(key), value, t.fieldInfoTexts);
-                break;
-            case Section::Html:
-                t.htmlTexts = core::SetTabbedParam(key, value, t.htmlTexts);
-                break;
-            case Section::Categories:
-                t.categoryTexts = core::SetTabbedParam(key, value, t.categoryTexts);
-                break;
-            case Section::Messages:
-                t.messageTexts = core::SetTabbedParamAllowEmpty(key, value, t.messageTexts);
-                break;
-            case Section::Text:
-                // Only the two result templates are kept; the classic form reads the rest itself.
-                if (core::IsSameText(key, "Result1")) t.resultTemplate1 = std::string(value);
-                if (core::IsSameText(key, "Result2")) t.resultTemplate2 = std::string(value);
-                break;
-            case Section::None:
-                break;
-        }
-    }
+    if (ReadWholeFile(path, &bytes)) ParseLanguageText(bytes, t);
 }
 
 // The fields the wizard pages ask for, in page order.
