@@ -336,6 +336,17 @@ SlapdPeer::SlapdPeer() {
     if (!m_process->running()) m_error = "slapd did not start";
 }
 
+TcpRelay::TcpRelay(int targetPort) : m_port(FreePort()), m_target(targetPort) { Start(); }
+
+bool TcpRelay::Start() {
+    if (!m_process || !m_process->running())
+        m_process =
+            std::make_unique<PeerProcess>(std::vector<std::string>{"/usr/bin/python3", PeersDir() + "tcp_relay.py",
+                                                                   std::to_string(m_port), std::to_string(m_target)},
+                                          10000);
+    return m_process->running();
+}
+
 int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -135,6 +135,22 @@ private:
     std::unique_ptr<PeerProcess> m_process;
 };
 
+/// A TCP relay (peers/tcp_relay.py) on a free 127.0.0.1 port to a target port there: a server
+/// that can go away (Stop drops every connection and refuses new ones) and come back (Start).
+class TcpRelay {
+public:
+    explicit TcpRelay(int targetPort);
+    int port() const { return m_port; }
+    /// Starts the relay when it is not running; true when it runs.
+    bool Start();
+    void Stop() { m_process.reset(); }
+
+private:
+    int m_port;
+    int m_target;
+    std::unique_ptr<PeerProcess> m_process;
+};
+
 /// A free TCP port on 127.0.0.1 at the moment of the call.
 int FreePort();
 

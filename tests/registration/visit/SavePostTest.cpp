@@ -16,6 +16,10 @@
 #include "registration/settings/RegistrationSettings.h"
 #include "registration/visit/SavePost.h"
 #include "registration/visit/VisitPrintFields.h"
+#include "registration/visitors/RegConnection.h"
+#include "registration/window/DbConnectionLostDialog.h"
+#include "tests/core/TestPeers.h"
+#include "tests/core/db/DbTestSupport.h"
 #include "tests/registration/support/PageTestSupport.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/registration/visit/SavePostFakes.h"
@@ -371,6 +375,76 @@ TEST(SavePostFromOlderTheme, NotStoredShowsTheMessageAndNoResult) {
     }
 }
 
+// The database server going away in the middle of registrations, and coming back: the visitor
+// database is reached through a relay that the test stops and starts.
+class SavePostOutage : public SavePost {
+protected:
+    void SetUp() override {
+        SavePost::SetUp();
+        if (!ready) return;
+        dbtest::PgServer server;
+        ASSERT_TRUE(dbtest::TestPgServer(&server));
+        relay = std::make_unique<testpeers::TcpRelay>(std::atoi(server.port.c_str()));
+        ASSERT_TRUE(relay->Start());
+        // A data source of its own on the relay (the ODBC driver manager keeps the files it read).
+        const std::string ini = dir.path() + "odbc-relay.ini";
+        testsupport::WriteFileBytes(ini, "[OrvantaRelay]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                             std::to_string(relay->port()) + "\nDatabase=" + server.database +
+                                             "\nConnSettings=set search_path to " + schema + "\n");
+        setenv("ODBCINI", ini.c_str(), 1);
+        registration::State().database.name = "OrvantaRelay";
+        registration::CloseRegConnection();
+        registration::SetRegClock([this] { return clock; });
+        registration::SetRegWait([](int) {});
+        registration::SetConnectionLostRunner([this](const std::function<bool()>& reconnect) {
+            ++dialogs;
+            return reconnect();
+        });
+        ASSERT_TRUE(registration::EnsureDbConnection()) << registration::RegConnectionError();
+        registration::State().app.useAlertVisitor = true;
+    }
+    void TearDown() override {
+        if (relay) relay->Start();  // the schema is dropped through it
+        SavePost::TearDown();
+        registration::SetRegClock({});
+        registration::SetRegWait({});
+    }
+    void ExpectNothingAfterTheSave() {
+        EXPECT_FALSE(message.empty());
+        EXPECT_TRUE(flow.print.fields.empty());
+        EXPECT_EQ(flow.print.Calls(), "");
+        EXPECT_EQ(flow.alerts.Events(), "");
+        EXPECT_TRUE(flow.io.events.empty());
+    }
+
+    std::unique_ptr<testpeers::TcpRelay> relay;
+    std::int64_t clock = 1000000;
+    int dialogs = 0;
+};
+
+TEST_P(SavePostOutage, NothingStoredOrPrintedWhileGoneSavedAgainOnceBack) {
+    relay->Stop();
+    // At once: the connection still counts as open, and its statements fail.
+    EXPECT_EQ(Save(kFields), SaveOutcome::NotStored);
+    ExpectNothingAfterTheSave();
+    EXPECT_EQ(dialogs, 0);
+    // Past the probe interval: the probe fails and the connection-lost dialog cannot reconnect.
+    clock += 10001;
+    message.clear();
+    EXPECT_EQ(Save(kFields), SaveOutcome::NotStored);
+    ExpectNothingAfterTheSave();
+    EXPECT_GE(dialogs, 1);
+
+    // Back: the next registration opens the connection anew and is stored, printed and alerted.
+    ASSERT_TRUE(relay->Start());
+    clock += 10001;
+    ASSERT_EQ(Save(kFields), SaveOutcome::Done) << message;
+    EXPECT_EQ(Rows(core::SqlText("select [ID], [Fnamn] from [Besokare]")), std::vector<std::string>{"000001|Anna"});
+    EXPECT_FALSE(flow.print.fields.empty());
+    EXPECT_NE(flow.alerts.Events(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, SavePostOutage, ::testing::Values(Backend::Postgres), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, SavePost, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, SavePostPictures, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -69,6 +70,39 @@ TEST_P(ConcurrentSaves, FourProgramsNeverShareIds) {
     EXPECT_EQ(Value(core::SqlText("select count(*) from [BesOld]")), "0");
 }
 
+// A kiosk killed (SIGKILL) in the middle of its saves: every visit it had answered is stored, and
+// the database file is sound.
+using KilledKiosk = ConcurrentSaves;
+
+TEST_P(KilledKiosk, EveryAnsweredVisitIsStoredAndTheFileIsSound) {
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(
+        QCoreApplication::applicationFilePath(),
+        {"--visit-writer", "sqlite", QString::fromStdString(registration::State().database.name), "0", "100000"});
+    ASSERT_TRUE(writer.waitForStarted(20000));
+    std::vector<std::string> answered;
+    auto readAnswers = [&] {
+        while (writer.canReadLine()) {
+            const std::string line = writer.readLine().trimmed().toStdString();
+            if (line.rfind("stored ", 0) == 0) answered.push_back(line.substr(7));
+        }
+    };
+    while (answered.size() < 40 && writer.state() == QProcess::Running && writer.waitForReadyRead(20000)) readAnswers();
+    ASSERT_GE(answered.size(), 40u);
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    ASSERT_TRUE(writer.waitForFinished(20000));
+    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+    readAnswers();
+
+    EXPECT_EQ(Value(core::SqlText("PRAGMA integrity_check")), "ok");
+    std::set<std::string> stored;
+    for (const std::string& row : Rows(core::SqlText("select [ID] from [Besokare]"))) stored.insert(row);
+    for (const std::string& id : answered) EXPECT_EQ(stored.count(id), 1u) << "answered visit " << id << " is lost";
+    EXPECT_LE(stored.size(), answered.size() + 1);  // at most the save the kill cut short
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, KilledKiosk, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, ConcurrentSaves, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Postgres, ConcurrentSaves, ::testing::Values(Backend::Postgres), regtest::BackendName);
 
@@ -106,6 +140,10 @@ int RunVisitWriter(int argc, char** argv) {
     auto save = [&](int visitor) {
         const registration::SaveResult saved = registration::DoSavePost(VisitorText(writer, visitor));
         const std::string id = core::GetTabbedParam("ID", saved.record);
+        if (saved.stored) {
+            std::printf("stored %s\n", id.c_str());  // the kiosk answered "Done"
+            std::fflush(stdout);
+        }
         if (!saved.stored) {
             ++failed;
             std::fprintf(stderr, "visitor %d not saved: %s\n", visitor, saved.message.c_str());
