@@ -19,4 +19,16 @@ QRect CropFrameRect(int w, int h, int frameWidth, int frameHeight);
 /// target.
 QImage RenderVideoFrame(const QImage& frame, QSize target, int frameWidth, int frameHeight, int countdown, int* top);
 
+/// RenderVideoFrame for a stream of frames: the count-down digits are drawn once per number and
+/// size and kept for the frames that follow.
+class VideoFrameRenderer {
+public:
+    QImage Render(const QImage& frame, QSize target, int frameWidth, int frameHeight, int countdown, int* top);
+
+private:
+    QImage m_digits;
+    int m_digitsCountdown = -1;
+    int m_digitsHeight = 0;
+};
+
 }  // namespace capture
