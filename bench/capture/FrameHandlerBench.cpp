@@ -79,6 +79,7 @@ void BM_FrameHandler(benchmark::State& state) {
     capture::V4l2FrameConverter converter(device);
     const v4l2_format format = YuyvFormat();
     const std::vector<unsigned char> frame = YuyvFrame();
+    capture::VideoFrameRenderer renderer;
     for (auto _ : state) {
         const QImage rgb = converter.Convert(format, frame.data(), frame.size());
         if (rgb.isNull()) {
@@ -86,7 +87,7 @@ void BM_FrameHandler(benchmark::State& state) {
             break;
         }
         int top = 0;
-        benchmark::DoNotOptimize(capture::RenderVideoFrame(rgb, kTarget, kCropWidth, kCropHeight, 3, &top));
+        benchmark::DoNotOptimize(renderer.Render(rgb, kTarget, kCropWidth, kCropHeight, 3, &top));
     }
 }
 

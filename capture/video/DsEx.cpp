@@ -208,7 +208,7 @@ void DsExModule::OnFrame(int, int) {
     DsExLastFrame = m_grabber->CurrentFrame();
     int top = 0;
     QImage display =
-        RenderVideoFrame(DsExLastFrame, m_target->size(), DsExFrameWidth, DsExFrameHeight, DsExCountdown, &top);
+        m_renderer.Render(DsExLastFrame, m_target->size(), DsExFrameWidth, DsExFrameHeight, DsExCountdown, &top);
     if (display.isNull()) {
         m_stoppedOnError = true;
         DsExStop();

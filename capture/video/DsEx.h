@@ -11,6 +11,7 @@
 #include <string>
 
 #include "capture/video/FrameGrabberIF.h"
+#include "capture/video/VideoFrame.h"
 #include "capture/video/VideoPaintBox.h"
 
 namespace capture {
@@ -71,6 +72,7 @@ private:
     FrameGrabberFactory m_factory;
     std::unique_ptr<FrameGrabberIF> m_grabber;
     QPointer<VideoPaintBox> m_target;
+    VideoFrameRenderer m_renderer;
     bool m_initialised = false;
     bool m_running = false;
     bool m_stoppedOnError = false;

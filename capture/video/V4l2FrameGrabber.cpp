@@ -73,9 +73,26 @@ QImage V4l2FrameConverter::Convert(const v4l2_format& format, const unsigned cha
     const int got = v4lconvert_convert(m_data, &src, &dst, const_cast<unsigned char*>(data), static_cast<int>(size),
                                        m_rgb.data(), static_cast<int>(m_rgb.size()));
     if (got < static_cast<int>(m_rgb.size())) return {};
-    const QImage rgb(m_rgb.data(), static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 3,
-                     QImage::Format_RGB888);
-    return rgb.convertToFormat(QImage::Format_RGB32);
+    QImage& image = FreeImage(static_cast<int>(w), static_cast<int>(h));
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const unsigned char* s = m_rgb.data() + static_cast<std::size_t>(y) * w * 3;
+        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        for (std::uint32_t x = 0; x < w; ++x, s += 3) d[x] = qRgb(s[0], s[1], s[2]);
+    }
+    return image;
+}
+
+QImage& V4l2FrameConverter::FreeImage(int w, int h) {
+    const QSize size(w, h);
+    for (QImage& image : m_images)
+        if (image.size() == size && image.isDetached()) return image;
+    // None free: a new image replaces one that is held elsewhere or of another size (its holder
+    // keeps its own reference).
+    QImage* slot = &m_images[0];
+    for (QImage& image : m_images)
+        if (image.isNull() || image.size() != size) slot = &image;
+    *slot = QImage(size, QImage::Format_RGB32);
+    return *slot;
 }
 
 std::string V4l2FrameConverter::ErrorText() const {

@@ -8,6 +8,7 @@
 #include <linux/videodev2.h>
 
 #include <QSocketNotifier>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,15 @@ public:
     std::string ErrorText() const;
 
 private:
+    /// An RGB32 image of W x H no one else holds, from m_images when one is free.
+    QImage& FreeImage(int w, int h);
+
     v4lconvert_data* m_data = nullptr;
     std::vector<unsigned char> m_rgb;
+    /// Images handed out by Convert: one the caller still holds is not written into again, so a
+    /// new frame goes into another (the grabber and the window keep the latest frame while the next
+    /// is converted).
+    std::array<QImage, 3> m_images;
 };
 
 class V4l2FrameGrabber : public FrameGrabberIF {

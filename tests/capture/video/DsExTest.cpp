@@ -152,6 +152,29 @@ TEST(DsEx, FramePicture) {
     EXPECT_EQ(wide.pixel(172, 395), qRgb(100, 100, 100));
 }
 
+TEST(DsEx, FrameRendererKeptAcrossFramesDrawsAsAFreshOne) {
+    // The digit layer is kept between frames: a new number, picture size or crop frame redraws it.
+    QImage ramp(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) ramp.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    struct Case {
+        QSize target;
+        int frameWidth, frameHeight, countdown;
+    };
+    capture::VideoFrameRenderer renderer;
+    for (const Case& c : {Case{{640, 480}, 360, 480, 3}, Case{{640, 480}, 360, 480, 3}, Case{{640, 480}, 360, 480, 2},
+                          Case{{320, 240}, 360, 480, 2}, Case{{640, 480}, 200, 100, 2}, Case{{640, 480}, 360, 480, -1},
+                          Case{{640, 480}, 360, 480, 1}}) {
+        SCOPED_TRACE(c.countdown);
+        int topKept = -1, topFresh = -1;
+        const QImage kept = renderer.Render(ramp, c.target, c.frameWidth, c.frameHeight, c.countdown, &topKept);
+        const QImage fresh =
+            capture::RenderVideoFrame(ramp, c.target, c.frameWidth, c.frameHeight, c.countdown, &topFresh);
+        EXPECT_EQ(topKept, topFresh);
+        EXPECT_TRUE(kept == fresh);
+    }
+}
+
 TEST(DsEx, FrameHandlerDrawsLiveFramesAndStopsWhenTheDeviceVanishes) {
     videotest::LoggingHome home;
     videotest::FakeDeviceFolder folder;

@@ -128,6 +128,19 @@ TEST(V4l2Grabber, YuyvAndMjpgFramesArriveWithTheirCornerMarks) {
     }
 }
 
+TEST(V4l2Grabber, AFrameKeptByItsReaderIsNotOverwrittenByLaterFrames) {
+    // The converter reuses its images: one still held must not be written into again.
+    videotest::Cameras cameras;
+    V4l2FrameGrabber grabber(cameras.folder.Factory(), cameras.folder.Path());
+    const QImage kept = FirstFrame(grabber);
+    ASSERT_FALSE(kept.isNull());
+    const QImage snapshot = kept.copy();
+    QSignalSpy frames(&grabber, &capture::FrameGrabberIF::NewFrame);
+    ASSERT_TRUE(videotest::RunUntil([&] { return frames.count() >= 5; }));
+    EXPECT_EQ(kept, snapshot);
+    EXPECT_NE(grabber.CurrentFrame(), kept) << "the pattern moves from frame to frame";
+}
+
 TEST(V4l2Grabber, ShortAndOversizedFramesAreDropped) {
     for (auto bytes : {FakeCamera::Bytes::Short, FakeCamera::Bytes::Oversized}) {
         FakeDeviceFolder folder;
