@@ -121,7 +121,8 @@ TEST(CaptureWindow, CountdownTakesOneTickAfterTheOneAndReturnTakesAtOnce) {
     videotest::Cameras cameras;
     DsExModule module(cameras.GrabberFactory());
     {
-        CaptureWindow window(module, 3, 60);
+        // Ticks long enough that the 5 ms poll sees every number also on a loaded machine.
+        CaptureWindow window(module, 3, 250);
         std::vector<int> shown;
         bool grabbed = false;
         WhileOpen([&](CaptureWindow& w) {
