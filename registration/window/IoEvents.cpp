@@ -91,13 +91,15 @@ void TForm1::WatchInputEvents() {
     io.AddInputEvent("URL");
     io.SetLeftOutEvents("Button");
     m_services.capture->SetIoPresent(true);
-    if (io.AdamHasEvent("Alarm", false)) {
-        if (EvacuationListSetUp())
-            WatchAlarmInput();
-        else
-            core::ShowInfoBox(kEvacuationListNotSetUp);
-    }
+    if (io.AdamHasEvent("Alarm", false)) WatchAlarmInputIfSetUp();
     if (io.AdamHasEvent("URL", false)) WatchUrlInput();
+}
+
+void TForm1::WatchAlarmInputIfSetUp() {
+    if (EvacuationListSetUp())
+        WatchAlarmInput();
+    else
+        core::ShowInfoBox(kEvacuationListNotSetUp);
 }
 
 void TForm1::PrepareAlarmList() {
@@ -164,10 +166,7 @@ void TForm1::EditIoUnits() {
     if (!io.AdamHasEvent("Alarm", true)) io.DeleteRunningDiTimers("Alarm");
     if (io.AdamHasEvent("Alarm", false)) {
         if (!EvacuationListSetUp()) EditAlarmListSettings();
-        if (EvacuationListSetUp())
-            WatchAlarmInput();
-        else
-            core::ShowInfoBox(kEvacuationListNotSetUp);
+        WatchAlarmInputIfSetUp();
     }
     if (io.AdamHasEvent("URL", false)) WatchUrlInput();
 }

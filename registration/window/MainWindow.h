@@ -217,6 +217,8 @@ private:
     void OpenReadersOrTell(const std::string& readerList);
     void PrepareAlarmList();
     void WatchAlarmInput();
+    /// Watches "Alarm" when the evacuation list is set up, else says that it is not.
+    void WatchAlarmInputIfSetUp();
     void WatchUrlInput();
     void BindPluginServiceHooks();
     void ApplyWindowShape();

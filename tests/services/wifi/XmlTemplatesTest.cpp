@@ -50,7 +50,7 @@ TEST(XmlTemplates, FillRules) {
               "<u>a&amp;b {pw}</u><U>{USER}</U><p>&lt;x&gt;</p><p>&lt;x&gt;</p>");
     EXPECT_EQ(FillXmlTemplate("<u>{USER}</u><p>{pw:2}</p>", values, XmlFill::FieldTemplate),
               "<u>a&amp;b {pw}</u><p>&l</p>")
-        << "field templates: names ignoring case, the spec applied to the escaped value";
+        << "field templates: names ignoring case, the format applied to the escaped value";
 }
 
 TEST(XmlTemplates, AHostileValueKeepsTheDocumentWellFormed) {
