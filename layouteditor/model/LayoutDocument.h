@@ -71,6 +71,9 @@ public:
     std::string LastPasteText;
     bool MouldFlag = false;  // a print template is open
 
+    std::string FileName;    // the open layout's file, as the open and save dialogs hold it
+    std::string OpenFolder;  // the open dialog's initial folder
+
     QSize PanelSize;        // the card in pixels at the current zoom
     std::string PanelHint;  // the first line ("csz") as last read
 

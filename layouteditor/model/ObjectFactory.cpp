@@ -13,7 +13,9 @@
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/DataFieldNames.h"
+#include "layouteditor/model/LayoutFirstLine.h"
 #include "layouteditor/model/PictureFolder.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
@@ -272,7 +274,10 @@ FactoryResult FixedPictureFromLine(LayoutDocument& doc, const std::string& line)
     const std::string dat = b.Value("dat");
     if (dat.starts_with("bgb_")) {
         doc.BackgroundAsObject = true;
-        if (Hooks().setBackground) Hooks().setBackground(dat);
+        if (Hooks().setBackground)
+            Hooks().setBackground(dat);
+        else
+            SetBackground(doc, dat);
         return {};
     }
     auto picture = Fresh<padplugin::PictureControl>(doc);
@@ -444,11 +449,20 @@ FactoryResult ClassicBarcodeFromLine(LayoutDocument& doc, const std::string& lin
     return {object, {}, {}};
 }
 
+// The first line and the list-object line set the document and the unit values and make no object.
+FactoryResult LineWithoutObject(LayoutDocument& doc, int kind) {
+    const std::string& line = doc.PendingLine;
+    std::string error = kind == kCardSizeLine ? ReadFirstLine(doc, line) : ReadListObjectLine(doc, line);
+    if (!error.empty()) return {nullptr, std::move(error), line};
+    return {};
+}
+
 FactoryResult FromLine(LayoutDocument& doc) {
     const std::string& line = doc.PendingLine;
     const std::string typ = core::LowerCaseAscii(core::GetKeyValue("typ", line));
     const int kind = KindOfLineType(typ);
-    if (kind == 0 || kind == kCardSizeLine || kind == kListObject) return {};
+    if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
+    if (kind == 0) return {};
     if (doc.ReuseMode && !doc.ReuseObject) return {nullptr, "No object to apply the line to", line};
     switch (kind) {
         case kFixedText:
@@ -614,7 +628,7 @@ FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind) {
     static const bool fontsRegistered = (printing::RegisterLayoutFonts(), true);
     (void)fontsRegistered;
     if (kind == kFromPendingLine) return FromLine(doc);
-    if (kind == kCardSizeLine || kind == kListObject) return {};
+    if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
     return NewObject(doc, kind);
 }
 

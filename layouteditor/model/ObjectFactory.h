@@ -25,6 +25,7 @@ struct FactoryResult {
 /// The window's parts the factory calls out to; tests answer them.
 struct FactoryHooks {
     /// Shows the background picture of a "bgb_" picture line (the name as the line has it).
+    /// Empty: SetBackground of the document.
     std::function<void(const std::string& name)> setBackground;
     /// Asks for the picture file of a new fixed picture; "" when cancelled. Default: an open-file
     /// dialog with the picture filter.
@@ -34,7 +35,8 @@ FactoryHooks& Hooks();
 
 /// Kind 199 builds from doc.PendingLine by its "typ"; a tool's kind makes a new empty object. In
 /// reuse mode the line is applied to doc.ReuseObject in place. The first line (198) and the list
-/// object (141) make nothing here.
+/// object (141) set the document's values and make no object; their conversion errors come back
+/// as any other.
 FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind);
 
 /// The kind a "typ" value names (case ignored); 0 for none.
