@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ struct LayoutKindFlags {
 };
 LayoutKindFlags KindFlagsOf(std::string_view name);
 
+/// One object's line with the object's identity (snapshots that are applied to the same objects).
+struct ObjectRecord {
+    int identity = 0;
+    std::string line;
+    bool operator==(const ObjectRecord&) const = default;
+};
+
 class LayoutDocument {
 public:
     LayoutDocument();
@@ -60,13 +68,13 @@ public:
     std::string PendingLine;  // the line the factory builds from with kind 199
     bool ReuseMode = false;
     LayoutObject* ReuseObject = nullptr;
-    std::string PictureFolder;              // the pictures extracted from a container
-    padplugin::MemoryStream PictureStream;  // the picture last fetched from the folder
-    std::vector<std::string> DataFields;    // "display=field" or a bare field name
-    std::string ClientFields;               // TAB list of display names of "Fält 1", "Fält 2" ...
-    bool FieldsGiven = false;               // the caller gave DataFields: keep them
-    std::string UndoSnapshot;
-    std::vector<std::string> KeptObjects;
+    std::string PictureFolder;                             // the pictures extracted from a container
+    padplugin::MemoryStream PictureStream;                 // the picture last fetched from the folder
+    std::vector<std::string> DataFields;                   // "display=field" or a bare field name
+    std::string ClientFields;                              // TAB list of display names of "Fält 1", "Fält 2" ...
+    bool FieldsGiven = false;                              // the caller gave DataFields: keep them
+    std::vector<ObjectRecord> UndoSnapshot;                // the selected objects' lines
+    std::optional<std::vector<ObjectRecord>> KeptObjects;  // every object's line, while kept
     int PasteCount = 0;
     std::string LastPasteText;
     bool MouldFlag = false;  // a print template is open

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "padplugin/controls/DesignControl.h"
@@ -71,6 +72,9 @@ public:
     /// A layout object line fragment: items of a key and its value, each followed by a TAB
     /// (Windows-1252).
     std::string Hint;
+    /// A text's "col" as its line gave it when that is a system colour (top bit set): the label
+    /// holds the colour it shows, the line's number is written back while the label still shows it.
+    std::optional<long long> RawColour;
 
     QRect Bounds() const { return m_control->Bounds(); }
     void SetBounds(const QRect& bounds) { m_control->SetBounds(bounds); }

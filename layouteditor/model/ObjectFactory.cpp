@@ -185,7 +185,8 @@ FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const s
     if (ali == "center") label->alignment = padplugin::RotateLabel::HAlign::Center;
     if (ali == "right") label->alignment = padplugin::RotateLabel::HAlign::Right;
     const std::string col = b.Value("col");
-    label->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(b.Int(col));
+    const int colour = col.empty() ? 0 : b.Int(col);
+    label->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(colour);
     ApplyTextFont(b, *label);
     if (b.Value("prn") == "0") b.Item("prn", "0");
     label->SetEnabled(b.Enabled());
@@ -216,7 +217,9 @@ FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const s
     label->SetVisible(true);
     label->transparent = true;
     if (!b.error.empty()) return {nullptr, b.error, line};
-    return {Commit(doc, kCombinedText, std::move(label), &b.hint), {}, {}};
+    LayoutObject* object = Commit(doc, kCombinedText, std::move(label), &b.hint);
+    object->RawColour = colour < 0 ? std::optional<long long>(colour) : std::nullopt;
+    return {object, {}, {}};
 }
 
 FactoryResult DataFieldFromLine(LayoutDocument& doc, const std::string& line) {
