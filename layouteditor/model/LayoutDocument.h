@@ -5,6 +5,7 @@
 // this model. Texts are Windows-1252; positions and sizes are design-panel pixels.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QSize>
@@ -84,6 +85,13 @@ public:
 
     QSize PanelSize;        // the card in pixels at the current zoom
     std::string PanelHint;  // the first line ("csz") as last read
+    /// The design panel's colour; a data field's label band is filled with it.
+    QColor PanelColour = QColor(0xF0, 0xF0, 0xF0);
+
+    /// The pictures that photo and signature dynamic pictures show; the editor's caller may give
+    /// its own. Null: the built-in samples (see SamplePicture).
+    QImage PhotoPlaceholder;
+    QImage SignaturePlaceholder;
 
     /// The background picture and, in its Hint, the picture's file path.
     struct BackgroundImage {

@@ -7,7 +7,9 @@
 
 namespace layouteditor {
 
-void DataFieldBox::Paint(QPainter&, QImage&) const {}
+void DataFieldBox::Paint(QPainter& painter, QImage&) const {
+    if (onPaint) onPaint(painter);
+}
 
 bool DataFieldBox::DrawOnCanvas(QPainter&, QImage&) const { return true; }
 

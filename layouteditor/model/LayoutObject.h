@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,11 @@ enum ObjectKind : int {
     kFromPendingLine = 199,
 };
 
-/// The box of an interface layout's data field; its painting belongs to the display routines.
+/// The box of an interface layout's data field. It paints through its paint handler, which the
+/// factory sets to the display routines' data-field painting; without one it paints nothing.
 class DataFieldBox : public padplugin::DesignControl {
 public:
+    std::function<void(QPainter&)> onPaint;
     QFont font;
     QColor fontColour = Qt::black;
     /// The box's colour as the layout stores it: a decimal Windows colour value, a system colour

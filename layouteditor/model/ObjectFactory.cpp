@@ -148,6 +148,16 @@ LayoutObject* Commit(LayoutDocument& doc, int kind, std::unique_ptr<DesignContro
     return object;
 }
 
+// The data field paints itself through the display routine. It finds its object by identity, so a
+// copy of the control that outlives the object paints nothing.
+void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object) {
+    LayoutDocument* owner = &doc;
+    const int identity = object.Identity();
+    object.DataField()->onPaint = [owner, identity](QPainter& painter) {
+        if (LayoutObject* self = owner->FindObject(identity)) PaintDataField(painter, *self, owner->PanelColour);
+    };
+}
+
 // The text's font: the engine's font of the face and style, at whole points times the zoom when
 // the line gives "fsp", else at the character height in pixels.
 void ApplyTextFont(Builder& b, padplugin::RotateLabel& label) {
@@ -258,7 +268,9 @@ FactoryResult DataFieldFromLine(LayoutDocument& doc, const std::string& line) {
     field->SetBounds(box);
     field->SetVisible(true);
     if (!b.error.empty()) return {nullptr, b.error, line};
-    return {Commit(doc, kDataFieldObject, std::move(field), &b.hint), {}, {}};
+    LayoutObject* object = Commit(doc, kDataFieldObject, std::move(field), &b.hint);
+    PaintThroughDisplay(doc, *object);
+    return {object, {}, {}};
 }
 
 // The picture-effect items and the engine's keys of a picture, in the line's own form.
@@ -318,7 +330,7 @@ FactoryResult DynamicPictureFromLine(LayoutDocument& doc, const std::string& lin
     const std::string knd = b.Value("knd");
     picture->image.picture.Clear();
     picture->image.picture.kind = printing::PictureKind::Bmp;
-    picture->image.picture.image = SamplePicture(knd);
+    picture->image.picture.image = SamplePicture(doc, knd);
     const std::string ang = b.Value("ang");
     b.Item("ang", ang.empty() ? std::string("0") : ang);
     const int angle = ang.empty() ? 0 : b.Int(ang);
@@ -491,14 +503,6 @@ FactoryResult FromLine(LayoutDocument& doc) {
     }
 }
 
-// Keeps Picture's proportions inside Box: the side that would overflow is shortened.
-QSize FitInside(QSize picture, QSize box) {
-    if (picture.width() <= 0 || picture.height() <= 0) return box;
-    const double scale = std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
-    return {static_cast<int>(std::lround(picture.width() * scale)),
-            static_cast<int>(std::lround(picture.height() * scale))};
-}
-
 FactoryResult NewObject(LayoutDocument& doc, int kind) {
     Builder b(doc, doc.PendingLine);
     LayoutObject* object = nullptr;
@@ -553,7 +557,7 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
         case kDynamicPicture: {
             auto picture = std::make_unique<padplugin::PictureControl>();
             picture->image.picture.kind = printing::PictureKind::Bmp;
-            picture->image.picture.image = SamplePicture("");
+            picture->image.picture.image = SamplePicture(doc, "");
             picture->SetBounds(QRect(QPoint(0, 0), picture->image.picture.image.size()));
             picture->SetVisible(false);
             picture->stretch = true;
@@ -573,6 +577,7 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             field->SetBounds(box);
             field->SetVisible(false);
             object = Commit(doc, kDataFieldObject, std::move(field), &b.hint);
+            PaintThroughDisplay(doc, *object);
             break;
         }
         case kFixedPicture: {
@@ -583,18 +588,23 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             }
             auto picture = std::make_unique<padplugin::PictureControl>();
             LoadPictureFile(picture->image, chosen);
-            const QImage& shown = picture->image.picture.image;
-            QSize size = shown.size();
-            if (size.width() > doc.PanelSize.width() || size.height() > doc.PanelSize.height())
-                size = FitInside(size, doc.PanelSize - QSize(16, 16));
-            picture->SetBounds(QRect((doc.PanelSize.width() - size.width()) / 2,
-                                     (doc.PanelSize.height() - size.height()) / 2, size.width(), size.height()));
-            picture->SetVisible(true);
+            picture->SetBounds(QRect(QPoint(0, 0), picture->image.picture.image.size()));
             picture->stretch = true;
-            b.BoundsItems(picture->Bounds());
+            // Nothing can fail from here on: the object enters the document and is fitted there.
+            object = Commit(doc, kFixedPicture, std::move(picture), nullptr);
+            QRect box = object->Bounds();
+            if (box.width() > doc.PanelSize.width() || box.height() > doc.PanelSize.height()) {
+                object->SetBounds(QRect(QPoint(0, 0), doc.PanelSize - QSize(16, 16)));
+                FitPictureRatio(doc, *object, nullptr);
+                box = object->Bounds();
+            }
+            object->SetBounds(QRect((doc.PanelSize.width() - box.width()) / 2,
+                                    (doc.PanelSize.height() - box.height()) / 2, box.width(), box.height()));
+            object->SetVisible(true);
+            b.BoundsItems(object->Bounds());
             b.hint = core::PutSepParam("rat", "1", b.hint, "\t");
             b.hint = core::PutSepParam("fln", chosen, b.hint, "\t");
-            object = Commit(doc, kFixedPicture, std::move(picture), &b.hint);
+            object->Hint = b.hint;
             doc.CurrentTool = kSelectTool;
             doc.Selection().ClearSelection();
             doc.CurrentObject = object;
@@ -633,6 +643,12 @@ FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind) {
     if (kind == kFromPendingLine) return FromLine(doc);
     if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
     return NewObject(doc, kind);
+}
+
+QImage SamplePicture(const LayoutDocument& doc, std::string_view knd) {
+    if (knd == "41") return doc.SignaturePlaceholder.isNull() ? SamplePicture(knd) : doc.SignaturePlaceholder;
+    if (knd == "11" || knd == "DB") return SamplePicture(knd);
+    return doc.PhotoPlaceholder.isNull() ? SamplePicture(knd) : doc.PhotoPlaceholder;
 }
 
 QImage SamplePicture(std::string_view knd) {

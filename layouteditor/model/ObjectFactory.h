@@ -42,8 +42,11 @@ FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind);
 /// The kind a "typ" value names (case ignored); 0 for none.
 int KindOfLineType(std::string_view typ);
 
-/// The sample pictures of dynamic pictures: "41" the signature, "11" the square one, "DB" the data
-/// picture, any other the photo.
+/// The built-in sample pictures of dynamic pictures: "41" the signature, "11" the square one, "DB"
+/// the data picture, any other the photo.
 QImage SamplePicture(std::string_view knd);
+/// The picture a dynamic picture of Knd shows in Doc: the document's photo and signature
+/// placeholders when it has them, else the built-in samples.
+QImage SamplePicture(const LayoutDocument& doc, std::string_view knd);
 
 }  // namespace layouteditor

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "core/TextUtils.h"
 #include "core/ui/MessageBoxes.h"
 #include "padplugin/pictures/LibPictures.h"
+#include "padplugin/pictures/PictureControl.h"
 #include "padplugin/support/FileRoutines.h"
 #include "printing/layoutfile/LayoutPaths.h"
 #include "printing/pictures/PictureDecoder.h"
@@ -154,6 +156,34 @@ bool ReloadMetafilePicture(LayoutDocument& doc, printing::LayoutImage& image, co
                             : padplugin::LoadMetafileFileToImage(image, core::ExpandRelativePath(fln), swap);
     if (angle != 0) padplugin::RotateImage(angle, image);
     return loaded;
+}
+
+void FitPictureRatio(LayoutDocument& doc, LayoutObject& object, SelectionMark* mark) {
+    const bool fixed = object.Tag() == kFixedPicture;
+    const bool dynamic = object.Tag() == kDynamicPicture;
+    const std::string rat = core::GetKeyValue("rat", object.Hint);
+    if ((fixed || dynamic) && rat == "0") return;
+    if (dynamic && core::GetKeyValue("knd", object.Hint) == "DB") return;
+    padplugin::PictureControl* picture = object.Picture();
+    if ((fixed || dynamic) && picture) {
+        const QSize shown = picture->image.picture.image.size();
+        if (shown.width() <= 0 || shown.height() <= 0) return;
+        const double pw = shown.width();
+        const double ph = shown.height();
+        QRect box = object.Bounds();
+        if (box.height() / ph >= box.width() / pw)
+            box.setHeight(static_cast<int>(std::nearbyint(box.width() * ph / pw)));
+        else
+            box.setWidth(static_cast<int>(std::nearbyint(box.height() * pw / ph)));
+        object.SetBounds(box);
+        const std::string ext = printing::LowerFileExt(core::GetKeyValue("fln", object.Hint));
+        if (fixed && (ext == ".wmf" || ext == ".emf")) ReloadMetafilePicture(doc, picture->image, object.Hint);
+    }
+    if (mark) mark->bounds.setSize(object.Bounds().size());
+}
+
+void FitCurrentPictureRatio(LayoutDocument& doc) {
+    if (doc.CurrentObject) FitPictureRatio(doc, *doc.CurrentObject, nullptr);
 }
 
 bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName) {

@@ -37,6 +37,15 @@ bool LoadPictureFromFolder(LayoutDocument& doc, printing::LayoutImage& image, st
 /// folder when it holds "fln", else from the file; false when it does not load.
 bool ReloadMetafilePicture(LayoutDocument& doc, printing::LayoutImage& image, const std::string& hint);
 
+/// A fixed or dynamic picture's box takes its picture's proportions: the height follows the width
+/// when the box is relatively taller than the picture, else the width follows the height; a
+/// metafile is then drawn again at the new size. A fixed picture with "rat" "0", a dynamic one with
+/// "rat" "0" or "knd" "DB", and one whose picture is empty are left as they are. Mark, when given,
+/// takes the object's size (for any other kind too).
+void FitPictureRatio(LayoutDocument& doc, LayoutObject& object, SelectionMark* mark);
+/// FitPictureRatio for the document's current object, without a mark.
+void FitCurrentPictureRatio(LayoutDocument& doc);
+
 /// A picture file into Image (Windows-1252; relative to the program home, the Windows form
 /// accepted): "Kunde inte hitta" or "Kunde inte öppna" with the path in a box when it is missing
 /// or unreadable; a JPEG that does not decode is skipped silently. False when nothing loaded.

@@ -11,6 +11,7 @@
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/pictures/PictureControl.h"
 #include "printing/barcodes/ClassicBarcode.h"
+#include "printing/engine/LayoutColours.h"
 
 using namespace layouteditor;
 
@@ -157,4 +158,44 @@ TEST(ObjectDisplay, PaintDataField) {
         EXPECT_EQ(canvas.pixel(119, band + 4), QColor(Qt::white).rgb());
         EXPECT_EQ(canvas.pixel(119, 0) == QColor(0, 255, 0).rgb(), label);
     }
+}
+
+TEST(ObjectDisplay, DataFieldPaintsThroughItsControl) {
+    LayoutDocument doc;
+    doc.PanelColour = QColor(0, 255, 0);
+    LayoutObject* fromLine = Made(doc, "typdfl\tlft0\ttop0\twid30\thei20\tlon1\tdatNAMN[DB]\t");
+    LayoutObject* fresh = CreateLayoutObjects(doc, kDataFieldObject).object;
+    ASSERT_NE(fresh, nullptr);
+    const QColor window = *printing::LayoutColour(DataFieldBox::kWindowColourValue);
+    for (LayoutObject* field : {fromLine, fresh}) {
+        SCOPED_TRACE(field->Tag());
+        field->SetVisible(true);
+        QImage direct(200, 100, QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        QPainter byRoutine(&direct);
+        PaintDataField(byRoutine, *field, doc.PanelColour);
+        byRoutine.end();
+
+        QImage canvas(200, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        field->Control().Paint(painter, canvas);
+        painter.end();
+        EXPECT_EQ(canvas, direct);
+        const int band = QFontMetrics(field->DataField()->font).height() + 2;
+        EXPECT_EQ(canvas.pixel(field->Bounds().width() - 1, 0), QColor(0, 255, 0).rgb());
+        EXPECT_EQ(canvas.pixel(field->Bounds().width() - 3, band + 4), window.rgb());
+    }
+
+    // A copy of the control that outlives its object paints nothing.
+    const DataFieldBox copy = *fromLine->DataField();
+    doc.RemoveObject(fromLine);
+    QImage canvas(200, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    copy.Paint(painter, canvas);
+    painter.end();
+    QImage blank(200, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(canvas, blank);
 }

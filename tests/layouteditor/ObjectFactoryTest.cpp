@@ -250,6 +250,13 @@ TEST(PictureObjects, FixedPicturesFromLines) {
     EXPECT_EQ(turned->Hint, "lft10\ttop5\twid20\thei8\trat1\tang90\tfln" + home.file("LOGO.JPG") + "\ttrp1\tImFx=3\t");
     EXPECT_TRUE(turned->Picture()->image.transparent);
 
+    // Turned pictures lose their alpha, as the engine's library turns them.
+    WriteFile(home.file("glass.png"), fixtures::PngBytes(40, 20, QColor(0, 0, 255, 128)));
+    const QImage& glass =
+        Made(doc, std::string("typfim\t") + kBox + "datglass.png\tang90\t")->Picture()->image.picture.image;
+    EXPECT_EQ(glass.size(), QSize(20, 40));
+    EXPECT_FALSE(glass.hasAlphaChannel());
+
     LayoutObject* bare = Made(doc, std::string("typfim\t") + kBox + "datlogo.jpg\t");
     EXPECT_NE(bare->Hint.find("\tflnlogo.jpg\t"), std::string::npos);
     EXPECT_EQ(bare->Picture()->image.picture.image.size(), QSize(40, 20));
@@ -293,6 +300,34 @@ TEST(PictureObjects, DynamicAndNewPictures) {
     EXPECT_EQ(doc.Objects().size(), before);
     EXPECT_EQ(doc.CurrentTool, kSelectTool);
     Hooks().openPicture = nullptr;
+}
+
+TEST(PictureObjects, PlaceholdersOfTheDocument) {
+    LayoutDocument doc;
+    const QImage builtIn = SamplePicture(doc, "34");
+    EXPECT_EQ(builtIn, SamplePicture("34"));
+    doc.PhotoPlaceholder = QImage(30, 40, QImage::Format_RGB32);
+    doc.PhotoPlaceholder.fill(Qt::red);
+    doc.SignaturePlaceholder = QImage(50, 10, QImage::Format_RGB32);
+    doc.SignaturePlaceholder.fill(Qt::blue);
+    const struct {
+        const char* knd;
+        const QImage& shown;
+    } rows[] = {
+        {"", doc.PhotoPlaceholder},
+        {"knd34\t", doc.PhotoPlaceholder},
+        {"knd41\t", doc.SignaturePlaceholder},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.knd);
+        EXPECT_EQ(Made(doc, std::string("typpho\t") + kBox + row.knd)->Picture()->image.picture.image, row.shown);
+    }
+    EXPECT_NE(Made(doc, std::string("typpho\t") + kBox + "kndDB\t")->Picture()->image.picture.image,
+              doc.PhotoPlaceholder);
+    LayoutObject* fresh = CreateLayoutObjects(doc, kDynamicPicture).object;
+    EXPECT_EQ(fresh->Picture()->image.picture.image, doc.PhotoPlaceholder);
+    EXPECT_EQ(fresh->Bounds().size(), QSize(30, 40));
+    EXPECT_EQ(fresh->Hint, "lft0,00\ttop0,00\twid7,50\thei10,00\t");
 }
 
 TEST(ShapeObjects, ShapesCardsAndClassicBarcodes) {

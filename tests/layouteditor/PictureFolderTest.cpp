@@ -10,6 +10,7 @@
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/PictureFolder.h"
+#include "padplugin/pictures/PictureControl.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -119,4 +120,66 @@ TEST(PictureFolder, PicturesLoadFromMemory) {
     DeletePictureFolder(doc);
     core::SetMessageBoxResponder(previous);
     core::SetProgramFolder(previousHome);
+}
+
+TEST(PictureFolder, FitPictureRatio) {
+    LayoutDocument doc;
+    const struct {
+        int kind;
+        const char* hint;
+        QSize box;
+        QSize picture;
+        QSize fitted;  // the box afterwards; the mark's size when it changed
+    } rows[] = {
+        {kFixedPicture, "rat1\t", {100, 100}, {200, 100}, {100, 50}},   // the height follows
+        {kFixedPicture, "", {100, 100}, {100, 200}, {50, 100}},         // the width follows
+        {kDynamicPicture, "knd41\t", {5, 10}, {2, 1}, {5, 2}},          // 2.5 to the even neighbour
+        {kFixedPicture, "rat0\t", {100, 100}, {200, 100}, {100, 100}},  // left as it is
+        {kDynamicPicture, "rat0\t", {100, 100}, {200, 100}, {100, 100}},
+        {kDynamicPicture, "rat1\tkndDB\t", {100, 100}, {200, 100}, {100, 100}},
+        {kFixedPicture, "rat1\t", {100, 100}, {0, 0}, {100, 100}},  // no picture
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + row.hint);
+        LayoutObject* object = doc.AddObject(row.kind);
+        object->Hint = row.hint;
+        object->SetBounds(QRect(QPoint(3, 4), row.box));
+        if (!row.picture.isEmpty()) object->Picture()->image.picture.image = QImage(row.picture, QImage::Format_RGB32);
+        SelectionMark mark{object, QRect(7, 8, 1, 1)};
+        FitPictureRatio(doc, *object, &mark);
+        EXPECT_EQ(object->Bounds(), QRect(QPoint(3, 4), row.fitted));
+        EXPECT_EQ(mark.bounds, row.fitted == row.box ? QRect(7, 8, 1, 1) : QRect(QPoint(7, 8), row.fitted));
+
+        object->SetBounds(QRect(QPoint(3, 4), row.box));
+        doc.CurrentObject = object;
+        FitCurrentPictureRatio(doc);
+        EXPECT_EQ(object->Bounds(), QRect(QPoint(3, 4), row.fitted));
+    }
+
+    // Any other kind keeps its box; the mark takes the object's size.
+    LayoutObject* shape = doc.AddObject(kShapeObject);
+    shape->SetBounds(QRect(0, 0, 30, 10));
+    SelectionMark mark{shape, QRect(7, 8, 1, 1)};
+    FitPictureRatio(doc, *shape, &mark);
+    EXPECT_EQ(shape->Bounds(), QRect(0, 0, 30, 10));
+    EXPECT_EQ(mark.bounds, QRect(7, 8, 30, 10));
+}
+
+TEST(PictureFolder, NamesThatCannotLeaveTheFolder) {
+    FreshTemp temp;
+    LayoutDocument doc;
+    ASSERT_TRUE(EnsurePictureFolder(doc, false));
+    // Dots become "_" except an extension's, so no name is "." or "..".
+    EXPECT_EQ(FolderFileName(".."), "__");
+    EXPECT_EQ(FolderFileName("...."), ".___");
+    EXPECT_TRUE(SavePictureToFolder(doc, "..", "a"));
+    EXPECT_TRUE(SavePictureToFolder(doc, "....", "b"));
+    // A name too long for the file system saves nothing and fetches nothing.
+    std::string longName(300, 'a');
+    longName.append(".jpg");
+    EXPECT_FALSE(SavePictureToFolder(doc, longName, "c"));
+    EXPECT_FALSE(FetchPictureFromFolder(doc, longName));
+    EXPECT_EQ(EntriesIn(doc.PictureFolder), 2);
+    EXPECT_EQ(EntriesIn(temp.dir.path()), 1);
+    DeletePictureFolder(doc);
 }

@@ -21,7 +21,8 @@ std::string BarcodePreviewText(const std::string& hint);
 
 /// Paints a data field at its box through Painter (in the panel's pixels): the label band when
 /// "lon" is "1", the field in the box's colour with "dat" and a sunken frame. A one-line field's
-/// height follows its font first. PanelColour fills the label band.
+/// height follows its font first. PanelColour fills the label band. A data field's control paints
+/// through this routine (its paint handler, which the factory sets).
 void PaintDataField(QPainter& painter, LayoutObject& object, const QColor& panelColour);
 
 /// A text object's box fitted to its text: height (width when turned by 90 or 270) and width.
