@@ -8,6 +8,7 @@
 #include "services/io/AdamBinding.h"
 #include "services/io/AdamDialogs.h"
 #include "services/mail/MailWorker.h"
+#include "services/update/UpdateWizard.h"
 #include "services/wifi/ArubaCli.h"
 #include "services/wifi/CiscoCli.h"
 #include "services/wifi/CiscoSettingsFile.h"
@@ -139,6 +140,8 @@ void ProgramServices::SetAdamReaderNames(const std::string& names) { AdamReaderE
 std::string ProgramServices::AdamLastError() const { return services::AdamLastError(); }
 
 void ProgramServices::AdamLog(const std::string& msg) { services::AdamLog(msg); }
+
+bool ProgramServices::RunOnlineUpdate() { return services::RunOnlineUpdate(); }
 
 void ProgramServices::SetAlarmMailSettings(const AlarmMailSettings& settings) {
     AlarmMailLayout = settings.layout;

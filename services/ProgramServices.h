@@ -1,6 +1,6 @@
 // The program's connected services: the stand-in's answers, with the members built so far
 // overridden (guest Wi-Fi, alert settings and messages, mail workers, worker threads, the I/O
-// modules). The main window makes one of these.
+// modules, the online update). The main window makes one of these.
 #pragma once
 
 #include "services/ConnectedServices.h"
@@ -71,6 +71,9 @@ public:
     void SetAdamReaderNames(const std::string& names) override;
     std::string AdamLastError() const override;
     void AdamLog(const std::string& msg) override;
+
+    /// The online update wizard (services/update/UpdateWizard.h).
+    bool RunOnlineUpdate() override;
 
 private:
     bool m_wifiDeleteUserVersion2 = false;

@@ -42,10 +42,11 @@ private:
     bool m_taken;
 };
 
-core::CurlRequest MakeRequest(const char* method, std::string_view url, std::string_view settings) {
+core::CurlRequest MakeRequest(const char* method, std::string_view url, std::string_view settings,
+                              bool encoded = false) {
     core::CurlRequest request;
     request.method = method;
-    request.url = EncodeUrlPath(url);
+    request.url = encoded ? std::string(url) : EncodeUrlPath(url);
     request.http10 = true;
     request.connectTimeoutMs = kConnectTimeoutMs;
     request.readTimeoutMs = kIdleTimeoutMs;
@@ -111,10 +112,13 @@ bool GetIntoFile(core::CurlRequest request, const std::string& fileName) {
 
 std::string EncodeUrlPath(std::string_view url) { return core::EncodeUrlParams(url); }
 
-bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settings, const UpdateProgress& progress) {
+namespace {
+
+bool Get(std::string_view url, bool encoded, std::string& dest, std::string_view settings,
+         const UpdateProgress& progress) {
     const RequestSlot slot;
     if (!slot.taken()) return false;
-    core::CurlRequest request = MakeRequest("GET", url, settings);
+    core::CurlRequest request = MakeRequest("GET", url, settings, encoded);
     request.progress = progress;
     if (!dest.empty()) return GetIntoFile(std::move(request), dest);
     core::CurlResponse response;
@@ -122,6 +126,16 @@ bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settin
     if (!Succeeded(response)) return false;
     dest = std::move(response.body);
     return true;
+}
+
+}  // namespace
+
+bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settings, const UpdateProgress& progress) {
+    return Get(url, false, dest, settings, progress);
+}
+
+bool HttpGetEncodedUrl(std::string_view url, std::string& dest, std::string_view settings) {
+    return Get(url, true, dest, settings, {});
 }
 
 bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings) {

@@ -32,6 +32,10 @@ using UpdateProgress = std::function<void(int percent)>;
 bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settings,
                 const UpdateProgress& progress = {});
 
+/// HttpGetUrl of a Url the caller has encoded already (EncodeUrlPath for its path, every byte
+/// but letters, digits and "-._~" of a query value as "%XX"): sent as it stands.
+bool HttpGetEncodedUrl(std::string_view url, std::string& dest, std::string_view settings);
+
 /// HEAD of Url. On success Headers receives the answer's header lines as received, the status line
 /// first, each followed by CR LF; untouched on failure.
 bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings);
