@@ -350,11 +350,13 @@ void UpdateWizard::btPriorClick() {
     m_btPrior->setEnabled(false);
 }
 
-void UpdateWizard::btCancelClick() {
+void UpdateWizard::btCancelClick() { reject(); }
+
+void UpdateWizard::reject() {
     if (m_busy)
-        m_cancelAsked = true;
+        m_cancelAsked = true;  // the step ends its requests first
     else
-        reject();
+        QDialog::reject();
 }
 
 void UpdateWizard::closeEvent(QCloseEvent* event) {

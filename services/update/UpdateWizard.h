@@ -72,6 +72,9 @@ public:
     void StartProgressLine(const std::string& caption);
     void DownloadProgress(int percent);
 
+    /// Cancel, Escape and the close box: the dialog closes as soon as no step runs.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
