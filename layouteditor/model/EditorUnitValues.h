@@ -52,6 +52,7 @@ struct EditorUnitValues {
     bool MoveDirect = false;      // objects follow their marks while dragged
     bool EmbeddedMode = false;    // an editor runs
     bool XmlChipLayouts = false;  // chip-layout lists show ".xml" files too
+    bool PlesseyPresent = false;  // the Plessey plug-in is installed: the barcode types offer it
 
     std::array<std::string, 6> UndoActionNames;  // filled by the editor entry
     std::string NoneItemText, BothSidesItemText;
