@@ -71,8 +71,7 @@ bool RunEditor(const std::string& fileName, const std::string& saveName, const s
     const std::string home = core::ProgramFolder();
     window->ProgramFolderPath = home;
     unit.XmlChipLayouts = PathExists(core::ResolveNoCase(home, "travenorproduktion.txt"));
-    window->OpenDialogFolder =
-        PathExists(core::ResolveNoCase(home, "layout")) ? core::ResolveNoCase(home, "layout") + "/" : home;
+    doc.OpenFolder = PathExists(core::ResolveNoCase(home, "layout")) ? core::ResolveNoCase(home, "layout") + "/" : home;
     // The data-field list of the program folder, unless the caller gives one.
     for (const char* list : {"Auto.cfg", "Datafld.cfg", "Datafields.cfg"}) {
         const std::string path = core::ResolveNoCase(home, list);
@@ -86,8 +85,9 @@ bool RunEditor(const std::string& fileName, const std::string& saveName, const s
     doc.LayoutFolder = saveName;
     if (image1 && image1->width() > 0) window->PhotoPlaceholder = *image1;
     if (image2 && image2->width() > 0) window->SignaturePlaceholder = *image2;
-    if (unit.GridX == 0) unit.GridX = 1;
-    if (unit.GridY == 0) unit.GridY = 1;
+    // Every run starts on a 1 mm grid, whatever the run before used.
+    unit.GridX = 1;
+    unit.GridY = 1;
     unit.MoveDirect = false;
     window->SetDialogMode();
     doc.ClientFields = clientFields;

@@ -35,6 +35,7 @@
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/DesignPanel.h"
@@ -564,11 +565,7 @@ bool LayoutEditorWindow::OpenLayoutFile(const std::string& fileName) {
 }
 
 bool LayoutEditorWindow::SaveLayoutFile(const std::string& fileName, std::string* error) {
-    if (!EditorCommands().saveLayoutFile) {
-        if (error) *error = core::TranslateText("Layouts cannot be written", "Layouten kan inte skrivas.");
-        return false;
-    }
-    return EditorCommands().saveLayoutFile(*this, fileName, error);
+    return layouteditor::SaveLayoutFile(m_doc, fileName, error);
 }
 
 void LayoutEditorWindow::showEvent(QShowEvent* event) {
@@ -1118,10 +1115,9 @@ void LayoutEditorWindow::TakeUndoSnapshot(int kind) { m_undo.TakeUndoSnapshot(m_
 
 void LayoutEditorWindow::RecordUndo(int kind) {
     if (kind == kUndoDelete) {
-        const auto& lineOf = EditorCommands().objectLine;
-        m_undo.RecordDelete(m_doc, [this, &lineOf](const LayoutObject& object) {
-            return lineOf ? lineOf(*this, object) : object.Hint;
-        });
+        // The selected objects' lines as the layout file holds them.
+        layouteditor::SaveLayoutFile(m_doc, "Undo");
+        m_undo.RecordDelete(m_doc, m_doc.UndoSnapshot);
     } else {
         m_undo.RecordUndo(m_doc, kind);
     }

@@ -52,11 +52,6 @@ struct LayoutEditorCommands {
     /// could not be converted. Empty: the file cannot be opened ("Filen %s finns inte." for a
     /// missing file).
     std::function<bool(LayoutEditorWindow&, const std::string& fileName)> openLayoutFile;
-    /// Writes the window's layout to FileName; false with *error set when it could not be written
-    /// (the old file is then whole). Empty: nothing can be written.
-    std::function<bool(LayoutEditorWindow&, const std::string& fileName, std::string* error)> saveLayoutFile;
-    /// The line of one object as the layout file holds it (deleted objects come back from it).
-    std::function<std::string(LayoutEditorWindow&, const LayoutObject&)> objectLine;
 };
 /// The library's one set; set once before an editor opens.
 LayoutEditorCommands& EditorCommands();
@@ -78,7 +73,6 @@ public:
     std::string RequestedTable;
     std::string ProgramFolderPath;
     QImage PhotoPlaceholder, SignaturePlaceholder;
-    std::string OpenDialogFolder;  // the open dialog's initial folder
 
     // Mouse state of the design surface.
     bool DoubleClickGuard = false;

@@ -3,10 +3,9 @@
 // property's name, and lines that hold ";" and the bytes 0xFD and 0xFE restored exactly.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "core/ParamStrings.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/model/undo/UndoList.h"
@@ -26,7 +25,6 @@ struct UndoFixture {
         doc.PendingLine = line;
         const FactoryResult made = CreateLayoutObjects(doc, kFromPendingLine);
         EXPECT_TRUE(made.ok()) << made.error;
-        lines[made.object->Identity()] = line;
         return made.object;
     }
     void Select(std::initializer_list<LayoutObject*> objects) {
@@ -41,7 +39,6 @@ struct UndoFixture {
     }
     LayoutDocument doc;
     UndoList undo;
-    std::map<int, std::string> lines;  // what the writer would give for each object
 };
 
 }  // namespace
@@ -80,11 +77,10 @@ TEST(UndoRedo, DeletedObjectsComeBackSelectedAndLaterStepsFollowTheirNewIdentiti
     LayoutObject* b = f.Add(fixtures::EditorShapeLine("30", "10", "5", "5"));
     f.Select({a, b});
     f.MoveBy(8);  // step 1: a move of both
-    const auto lineOf = [&f](const LayoutObject& object) {
-        return core::PutSepParam("lft", f.doc.PixelsToMmText(object.Bounds().left()), f.lines.at(object.Identity()),
-                                 "\t");
-    };
-    f.undo.RecordDelete(f.doc, lineOf);
+    // The lines as the writer gives them, from the save's undo snapshot.
+    ASSERT_TRUE(SaveLayoutFile(f.doc, "Undo"));
+    ASSERT_EQ(f.doc.UndoSnapshot.size(), 2u);
+    f.undo.RecordDelete(f.doc, f.doc.UndoSnapshot);
     EXPECT_EQ(f.undo.UndoCaption(), "\xC5ngra ta bort figurer");
     f.doc.Selection().DeleteSelection();
     ASSERT_TRUE(f.doc.Objects().empty());

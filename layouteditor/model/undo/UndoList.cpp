@@ -319,14 +319,14 @@ bool UndoList::RecordUndo(LayoutDocument& document, int kind) {
     return true;
 }
 
-void UndoList::RecordDelete(LayoutDocument& document, const std::function<std::string(const LayoutObject&)>& lineOf) {
+void UndoList::RecordDelete(LayoutDocument& document, const std::vector<ObjectRecord>& lines) {
     UndoStep step;
     step.kind = kUndoDelete;
     step.noun = UndoNoun(PropertyPageFor(document), document.Selection().SelectionCount());
-    for (const SelectionMark& mark : document.Selection().Marks()) {
+    for (const ObjectRecord& line : lines) {
         UndoRecord record;
-        record.identity = mark.object->Identity();
-        record.line = lineOf ? lineOf(*mark.object) : mark.object->Hint;
+        record.identity = line.identity;
+        record.line = line.line;
         step.before.push_back(std::move(record));
     }
     if (step.before.empty()) return;

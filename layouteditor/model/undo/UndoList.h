@@ -6,7 +6,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@ namespace layouteditor {
 
 class LayoutDocument;
 class LayoutObject;
+struct ObjectRecord;
 
 /// Step kinds.
 enum UndoKind : int { kUndoMove = 1, kUndoSize = 2, kUndoDelete = 3, kUndoAlign = 4, kUndoProperty = 5 };
@@ -71,9 +71,9 @@ public:
     /// Completes the step begun by TakeUndoSnapshot: pushed when the state changed. True when a step
     /// was pushed.
     bool RecordUndo(LayoutDocument& document, int kind);
-    /// The deletion of the selected objects, recorded before they are freed, with each object's
-    /// line as LineOf gives it.
-    void RecordDelete(LayoutDocument& document, const std::function<std::string(const LayoutObject&)>& lineOf);
+    /// The deletion of the selected objects, recorded before they are freed: their lines as the
+    /// layout file holds them, with their identities (the undo snapshot of the save).
+    void RecordDelete(LayoutDocument& document, const std::vector<ObjectRecord>& lines);
     /// Drops the steps after UndoIndex, appends Step, keeps the newest ten.
     void PushUndo(UndoStep step);
 
