@@ -83,8 +83,8 @@ bool RunEditor(const std::string& fileName, const std::string& saveName, const s
     doc.ClientFields.clear();
 
     doc.LayoutFolder = saveName;
-    if (image1 && image1->width() > 0) window->PhotoPlaceholder = *image1;
-    if (image2 && image2->width() > 0) window->SignaturePlaceholder = *image2;
+    if (image1 && image1->width() > 0) doc.PhotoPlaceholder = *image1;
+    if (image2 && image2->width() > 0) doc.SignaturePlaceholder = *image2;
     // Every run starts on a 1 mm grid, whatever the run before used.
     unit.GridX = 1;
     unit.GridY = 1;

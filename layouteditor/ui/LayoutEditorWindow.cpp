@@ -37,6 +37,7 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/DesignPanel.h"
 #include "layouteditor/ui/RulerWidget.h"
@@ -137,7 +138,8 @@ LayoutEditorWindow::LayoutEditorWindow(QWidget* parent) : QDialog(parent) {
     m_timStart.setInterval(200);
     connect(&m_timStart, &QTimer::timeout, this, [this] { RunGuarded([this] { StartTimerFired(); }); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { CheckPaste(); });
-    installEventFilter(this);
+    // The key preview sees the keys of whichever control has the focus.
+    qApp->installEventFilter(this);
     EnableDesignTools();
     HideRulerMarkers();
     PlaceRulers();
@@ -145,7 +147,7 @@ LayoutEditorWindow::LayoutEditorWindow(QWidget* parent) : QDialog(parent) {
     UpdateCommandStates();
 }
 
-LayoutEditorWindow::~LayoutEditorWindow() = default;
+LayoutEditorWindow::~LayoutEditorWindow() { qApp->removeEventFilter(this); }
 
 qint64 LayoutEditorWindow::TickCount() const { return m_clock.elapsed() + 1; }
 
@@ -597,9 +599,13 @@ void LayoutEditorWindow::CheckPaste() {
 }
 
 bool LayoutEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        // The key preview: every key the window gets, before the focused control; none consumed.
-        if (event->type() == QEvent::KeyPress && EditorCommands().keyPreview) {
+    if (event->type() == QEvent::KeyPress) {
+        // The key preview: every key press of this window, once, before the focused control gets
+        // it (a key passed on to the parents is not seen again); none is consumed.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = widget && (widget == focus || (!focus && widget == this));
+        if (first && widget->window() == this && EditorCommands().keyPreview) {
             auto* key = static_cast<QKeyEvent*>(event);
             RunGuarded([this, key] { EditorCommands().keyPreview(*this, *key); });
         }
@@ -910,18 +916,7 @@ void LayoutEditorWindow::MarkMouseUp(int, Qt::MouseButton button, Qt::KeyboardMo
             DrawBarcodePreview(*current);
         } else if (IsPicture(current) && dragMode != kDragMove) {
             // A picture keeps its proportions when "rat" asks for it or it is a dynamic picture.
-            const padplugin::PictureControl* picture = current->Picture();
-            const bool keepRatio = current->Tag() == kDynamicPicture || core::GetKeyValue("rat", current->Hint) == "1";
-            const QSize source = !picture         ? QSize()
-                                 : picture->cache ? printing::PictureSize(picture->cache->picture)
-                                                  : printing::PictureSize(picture->image.picture);
-            if (keepRatio && source.width() > 0 && source.height() > 0) {
-                QRect bounds = current->Bounds();
-                bounds.setHeight(static_cast<int>(
-                    std::lround(static_cast<double>(bounds.width()) * source.height() / source.width())));
-                current->SetBounds(bounds);
-                current->Hint = core::PutSepParam("hei", m_doc.PixelsToMmText(bounds.height()), current->Hint, "\t");
-            }
+            FitPictureRatio(m_doc, *current, nullptr);
         } else if (IsText(current)) {
             FitCurrentTextSize(m_doc);
             current->Hint =
@@ -931,6 +926,7 @@ void LayoutEditorWindow::MarkMouseUp(int, Qt::MouseButton button, Qt::KeyboardMo
         }
         selection.ClearSelection();
         selection.SelectObject(current);
+        WriteBoundsToLines();
         ShowPosition(current);
     }
     RedrawPictures(nullptr);

@@ -72,7 +72,6 @@ public:
     bool PropertiesAccepted = false;
     std::string RequestedTable;
     std::string ProgramFolderPath;
-    QImage PhotoPlaceholder, SignaturePlaceholder;
 
     // Mouse state of the design surface.
     bool DoubleClickGuard = false;

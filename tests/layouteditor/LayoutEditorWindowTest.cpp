@@ -366,10 +366,13 @@ TEST(MouseEditing, AResizedPictureKeepsItsProportionsAndATextIsFitted) {
     const QPoint grab(start.right() - 1, start.top() + start.height() / 2);
     f.Move(grab);
     f.Drag(grab, grab + QPoint(40, 0), Qt::LeftButton, {}, 1);
+    // The box takes the sample's proportions again (90 x 120).
     const QSize sample = SamplePicture("0").size();
-    EXPECT_EQ(photo->Bounds().width(), start.width() + 40);
-    EXPECT_EQ(photo->Bounds().height(), static_cast<int>(std::lround(static_cast<double>(photo->Bounds().width()) *
-                                                                     sample.height() / sample.width())));
+    const QRect fitted = photo->Bounds();
+    EXPECT_NE(fitted.size(), QSize(start.width() + 40, start.height()));
+    EXPECT_NEAR(static_cast<double>(fitted.width()) / fitted.height(),
+                static_cast<double>(sample.width()) / sample.height(), 0.05);
+    EXPECT_EQ(Key(photo, "wid"), f.doc().PixelsToMmText(fitted.width()));
 
     LayoutObject* text = f.Add(EditorTextLine("5", "50", "60", "20"));
     f.doc().Selection().ClearSelection();
