@@ -5,6 +5,9 @@
 #include "core/Cp1252.h"
 #include "core/LogFile.h"
 #include "core/TextCompare.h"
+#include "core/TextUtils.h"
+#include "core/db/OpenQuery.h"
+#include "core/db/Connection.h"
 #include "core/db/DialectSql.h"
 #include "core/db/Query.h"
 #include "registration/visitors/HostWordsSchema.h"
@@ -84,24 +87,130 @@ core::SqlText WithCondition(const core::SqlText& sql, const core::SqlText& condi
 
 }  // namespace
 
-bool PrepareHostWords(const QSqlDatabase& db) {
-    sqlite3* handle = SqliteHandle(db);
-    if (!handle) return false;
-    if (HasWordObjects(handle)) return true;
+namespace {
+
+// One value of a statement on an SQLite handle as text ("" when there is no row or it fails).
+std::string SqliteValues(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return {};
+    std::string values;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            values += (text ? reinterpret_cast<const char*>(text) : "") + std::string("|");
+        }
+    sqlite3_finalize(statement);
+    return values;
+}
+
+// The word index is keyed by the host table's rowid, and the table has no INTEGER PRIMARY KEY: a
+// VACUUM may renumber its rows (SQLite does when the table has no index at the time), and the
+// index then names the wrong rows. A renumbered table has rowids 1 to N, which changes their sum
+// unless nothing moved; so the rowids of the table and of the index's own row list must agree.
+bool WordIndexMatchesTable(sqlite3* db) {
+    const std::string table = SqliteValues(db, "select count(*), max(rowid), sum(rowid) from Mottag");
+    const std::string index = SqliteValues(db, "select count(*), max(id), sum(id) from MottagWords_docsize");
+    return !table.empty() && table == index;
+}
+
+bool RunSqlite(sqlite3* handle, const std::string& script) {
+    char* error = nullptr;
+    const std::string full = "savepoint host_words;\n" + script + "\nrelease host_words;";
+    if (sqlite3_exec(handle, full.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
+    const std::string why = error ? core::Utf8ToCp(error) : std::string("?");
+    sqlite3_free(error);
+    sqlite3_exec(handle, "rollback to host_words; release host_words;", nullptr, nullptr, nullptr);
+    core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + why);
+    return false;
+}
+
+constexpr const char* kRebuild = "insert into MottagWords (MottagWords) values ('rebuild');";
+
+bool PrepareOnSqlite(sqlite3* handle) {
+    if (HasWordObjects(handle)) {
+        if (WordIndexMatchesTable(handle)) return true;
+        if (!RunSqlite(handle, kRebuild)) return false;
+        core::LogMessage("Sökindex för mottagare byggt om: det stämde inte med tabellen Mottag"_cp);
+        return true;
+    }
     // Whatever was missing, the word index is filled afresh: rows written while a trigger was
     // missing would be absent from it.
-    const std::string script = std::string("savepoint host_words;\n") + kHostWordsSchema +
-                               "\ninsert into MottagWords (MottagWords) values ('rebuild');\nrelease host_words;";
-    char* error = nullptr;
-    if (sqlite3_exec(handle, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error ? core::Utf8ToCp(error) : std::string("?");
-        sqlite3_free(error);
-        sqlite3_exec(handle, "rollback to host_words; release host_words;", nullptr, nullptr, nullptr);
-        core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + why);
+    if (!RunSqlite(handle, std::string(kHostWordsSchema) + "\n" + kRebuild)) return false;
+    core::LogMessage("Sökindex för mottagare skapat"_cp);
+    return true;
+}
+
+// The statements of a schema file: comment lines dropped, split at ";".
+std::vector<std::string> SchemaStatements(std::string_view script) {
+    std::vector<std::string> statements;
+    std::string statement;
+    for (const std::string& line : core::SplitLines(script)) {
+        if (line.rfind("--", 0) == 0) continue;
+        statement += line + "\n";
+        if (line.find(';') != std::string::npos) {
+            statements.push_back(statement.substr(0, statement.find(';')));
+            statement.clear();
+        }
+    }
+    return statements;
+}
+
+std::string FirstValue(const QSqlDatabase& db, const std::string& sql) {
+    core::Query query;
+    return core::OpenQuery(core::SqlText(sql), query, db, true) && !query.Eof() ? query.Text(0) : std::string();
+}
+
+std::string TrigramSchema(const QSqlDatabase& db) {
+    return FirstValue(db,
+                      "select n.nspname from pg_extension e join pg_namespace n on n.oid = e.extnamespace "
+                      "where e.extname = 'pg_trgm'");
+}
+
+// PostgreSQL: the trigram and name indexes on the host table as the search path finds it. The
+// extension goes to the schema public where that can be, so that it outlives any one application
+// schema; the operator class is named with the schema it is in.
+bool PrepareOnPostgres(const QSqlDatabase& db) {
+    const char* kHas =
+        "select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where x.indrelid = "
+        "to_regclass('mottag') and c.relname in ('ix_mottag_names', 'ix_mottag_words')";
+    if (FirstValue(db, kHas) == "2") return true;
+    std::string schema = TrigramSchema(db);
+    if (schema.empty()) {
+        // Two programs opening at once may both try: the one that loses finds it made.
+        core::ExecStatement(core::SqlText("create extension if not exists pg_trgm schema public"), db, true);
+        schema = TrigramSchema(db);
+    }
+    std::string failure;
+    for (std::string statement : SchemaStatements(kHostWordsPgSchema)) {
+        if (!failure.empty()) break;
+        if (statement.find("EXTENSION") != std::string::npos) {
+            if (schema.empty() && !core::ExecStatement(core::SqlText(statement), db, true))
+                failure = core::LastQueryErrorText();
+            schema = TrigramSchema(db);
+            if (failure.empty() && schema.empty()) failure = "pg_trgm";
+            continue;
+        }
+        std::string quoted = "\"";
+        for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        for (std::size_t at = statement.find("gin_trgm_ops"); at != std::string::npos;
+             at = statement.find("gin_trgm_ops", at + quoted.size() + 13))
+            statement.insert(at, quoted + "\".");
+        if (!core::ExecStatement(core::SqlText(statement), db, true)) failure = core::LastQueryErrorText();
+    }
+    if (!failure.empty()) {
+        core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + failure);
         return false;
     }
     core::LogMessage("Sökindex för mottagare skapat"_cp);
     return true;
+}
+
+}  // namespace
+
+bool PrepareHostWords(const QSqlDatabase& db) {
+    if (sqlite3* handle = SqliteHandle(db)) return PrepareOnSqlite(handle);
+    if (core::DialectOf(db) == core::SqlDialect::Postgres) return PrepareOnPostgres(db);
+    return false;
 }
 
 core::SqlText HostWordsSql(const HostWordsQuery& query) {
@@ -121,8 +230,10 @@ core::SqlText HostWordsSql(const HostWordsQuery& query) {
         return sql;
     };
 
+    // PostgreSQL chooses between its trigram and name indexes for today's statement by itself.
     std::string match;
-    if (!RegHasHostWords() || !MatchExpression(query, &match)) return statement("[Mottag]", {});
+    if (dialect != core::SqlDialect::Sqlite || !RegHasHostWords() || !MatchExpression(query, &match))
+        return statement("[Mottag]", {});
     core::SqlText probe("select count(*) from (select 1 from MottagWords(?) limit " + std::to_string(query.denseFrom) +
                         ")");
     probe.Bind(match);

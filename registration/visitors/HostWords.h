@@ -1,6 +1,8 @@
 // The host query of the suggestions, and the word index that lets it skip a scan of the host table
 // on SQLite (dist/schema/sqlite/host-words.sql): a full-text index over the name columns, kept by
-// triggers for every program that writes the table, and an index in suggestion order.
+// triggers for every program that writes the table, and an index in suggestion order. PostgreSQL
+// gets a trigram index and the same name index instead, which its planner uses for the statement
+// as it is.
 //
 // The statement always keeps the full LIKE condition, so the index only decides which rows are
 // looked at, never which rows are answered: the answer is the same with or without it.
@@ -16,9 +18,11 @@
 namespace registration {
 
 /// Adds the word index, its triggers and the name index to an open SQLite database that lacks
-/// them (filling the word index from the table once, logged once). True when the database has all
-/// of them afterwards; false on other databases and when they cannot be made (read-only, no
-/// rights): the host query then scans as before.
+/// them (filling the word index from the table once, logged once), and fills the word index afresh
+/// when its rows no longer match the table's; on PostgreSQL adds the trigram and name indexes
+/// (dist/schema/postgresql/host-words.sql). True when the database has all of them afterwards;
+/// false on other databases and when they cannot be made (read-only, no rights): the host query
+/// then scans as before.
 bool PrepareHostWords(const QSqlDatabase& db);
 
 /// The words of a typed text (split at blanks and TABs), each of which must match a host column

@@ -83,11 +83,8 @@ bool OpenRegConnection() {
         return false;
     }
     s.dialect = core::DialectOf(db);
-    s.hostWords = false;
-    if (s.dialect == core::SqlDialect::Sqlite) {
-        RegisterSqliteLike(db);
-        s.hostWords = PrepareHostWords(db);
-    }
+    if (s.dialect == core::SqlDialect::Sqlite) RegisterSqliteLike(db);
+    s.hostWords = PrepareHostWords(db);
     return true;
 }
 

@@ -177,6 +177,57 @@ TEST_P(HostWordsOnSqlite, ReadOnlyDatabaseAsBefore) {
     EXPECT_TRUE(registration::RegHasHostWords());
 }
 
+TEST_P(HostWordsOnSqlite, RenumberedTableFoundOnOpen) {
+    for (int id = 1; id <= 6; ++id) AddHost(std::to_string(id), "Efter" + std::to_string(id), "Host", "Avd");
+    registration::CloseRegConnection();
+    // Another program deletes a host and runs VACUUM while the table has no index: SQLite then
+    // numbers the rows afresh, and the word index still names the old row numbers.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vacuum"));
+        other.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        for (const char* sql : {"delete from Mottag where id_mottag = '2'", "drop index IX_Mottag_Id",
+                                "drop index IX_Mottag_Names", "vacuum",
+                                "create index IX_Mottag_Id on Mottag (id_mottag)",
+                                "create index IX_Mottag_Names on Mottag (FNAMN, ENAMN, ComDep, id_mottag)"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("select rowid from Mottag where id_mottag = '6'")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 5) << "VACUUM kept the row numbers";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
+
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    registration::HostWordsQuery query;
+    query.words = "efter6";
+    query.columns = kColumns;
+    query.limit = 7;
+    const core::SqlText sql = registration::HostWordsSql(query);
+    EXPECT_NE(sql.text.find("MottagWords"), std::string::npos);
+    EXPECT_EQ(Rows(sql), std::vector<std::string>{"6|Host|Efter6|Avd"});
+    Exec(core::SqlText("insert into MottagWords (MottagWords) values ('integrity-check')"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, HostWordsOnSqlite, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+
+}  // namespace
+
+namespace {
+
+class HostWordsOnPostgres : public regtest::VisitorDbTest {};
+
+TEST_P(HostWordsOnPostgres, IndexesMadeOnOpen) {
+    // The schema was made without them: opening the database added both.
+    EXPECT_TRUE(registration::RegHasHostWords());
+    EXPECT_EQ(Value(core::SqlText("select count(*) from pg_indexes where schemaname = current_schema() and "
+                                  "indexname in ('ix_mottag_names', 'ix_mottag_words')")),
+              "2");
+    // The extension does not live in the application schema, which a site may drop and make anew.
+    EXPECT_NE(Value(core::SqlText("select n.nspname from pg_extension e join pg_namespace n on n.oid = "
+                                  "e.extnamespace where e.extname = 'pg_trgm'")),
+              schema);
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, HostWordsOnPostgres, ::testing::Values(Backend::Postgres), regtest::BackendName);
 
 }  // namespace
