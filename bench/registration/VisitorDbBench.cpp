@@ -7,6 +7,11 @@
 // statement before the word index) over the same 200 typed words, each query timed: p50_ms and
 // p95_ms are one query's. BM_HostQueryBuiltinLike: the old statement on a connection without our
 // like(), the price of folding Å, Ä and Ö.
+//
+// BM_HostQueryPostgres against BM_HostQueryPostgresScan: the same 100 000 hosts and 200 words on
+// the PostgreSQL server named by ORVANTA_TEST_PG (scripts/peers.sh starts one), through psqlODBC as
+// the program connects: the program's query with the indexes it adds on open, and the same
+// statement on a copy of the table without them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "core/Cp1252.h"
@@ -260,6 +267,117 @@ void BM_HostQueryBuiltinLike(benchmark::State& state) {
     core::CloseConnection("builtin");
 }
 
+// The hosts of the SQLite fixture in a PostgreSQL schema (made once and kept on the server), with
+// the schema's other tables, as the program's data source Dsn in an odbc.ini of the bench folder.
+// "" when it is ready; else why not.
+std::string PostgresHosts(const std::string& dsn, const std::string& schema, std::string* user,
+                          std::string* password) {
+    const char* server = std::getenv("ORVANTA_TEST_PG");
+    if (!server || !*server) return "ORVANTA_TEST_PG is not set (scripts/peers.sh start starts a server)";
+    std::string ini;
+    std::istringstream items(server);
+    for (std::string item; items >> item;) {
+        const std::string key = item.substr(0, item.find('=')), value = item.substr(item.find('=') + 1);
+        if (key == "host") ini += "Servername=" + value + "\n";
+        if (key == "port") ini += "Port=" + value + "\n";
+        if (key == "dbname") ini += "Database=" + value + "\n";
+        if (key == "user") *user = value;
+        if (key == "password") *password = value;
+    }
+    const std::string iniFile = kFolder + "odbc-" + dsn + ".ini";
+    QFile file(QString::fromStdString(iniFile));
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString("[" + dsn + "]\nDriver=PostgreSQL Unicode\n" + ini +
+                                         "ConnSettings=set search_path to " + schema + "\n"));
+    file.close();
+    setenv("ODBCINI", iniFile.c_str(), 1);
+    std::string error;
+    QSqlDatabase db = core::OpenConnection(
+        "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=" + dsn + ";", *user, *password,
+        "pg-fixture", &error);
+    auto exec = [&db, &error](const std::string& sql) {
+        if (!error.empty() || core::ExecStatement(core::SqlText(sql), db, true)) return;
+        error = core::LastQueryErrorText();
+    };
+    core::Query counted;
+    const bool ready = db.isOpen() &&
+                       core::OpenQuery(core::SqlText("select count(*) from pg_class where oid = to_regclass('mottag') "
+                                                     "and reltuples = 100000"),
+                                       counted, db, true) &&
+                       !counted.Eof() && counted.Value(0).toInt() == 1;
+    counted.Close();
+    if (db.isOpen() && !ready) {
+        exec("drop schema if exists " + schema + " cascade");
+        exec("create schema " + schema);
+        exec("set search_path to " + schema);
+        for (const char* name : {"settings.sql", "visitors.sql"}) {
+            QFile f(QString::fromStdString(std::string(ORVANTA_SOURCE_DIR) + "/dist/schema/postgresql/" + name));
+            f.open(QIODevice::ReadOnly);
+            QByteArray text;
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.startsWith("--")) text += line + '\n';
+            for (const QByteArray& statement : text.split(';'))
+                if (!statement.trimmed().isEmpty()) exec(statement.toStdString());
+        }
+        // As in the SQLite fixture, whose upper() changes ASCII letters only.
+        exec(
+            "insert into mottag (id_mottag, fnamn, enamn, comdep, telefon, email, wantsemail, ant) "
+            "with s(i, t, c) as (values (0,'an','An'),(1,'ber','Ber'),(2,'lin','Lin'),(3,'kar','Kar'),"
+            "(4,'\xF6st','\xF6st'),(5,'\xE5sa','\xE5sa'),(6,'mar','Mar'),(7,'erik','Erik'),(8,'son','Son'),"
+            "(9,'dahl','Dahl'),(10,'str\xF6m','Str\xF6m'),(11,'qvist','Qvist'),(12,'ing','Ing'),(13,'ola','Ola'),"
+            "(14,'per','Per'),(15,'hans','Hans')) "
+            "select (x + 1)::text, (select c from s where i = x % 16) || (select t from s where i = (x / 16) % 16), "
+            "(select c from s where i = (x / 7) % 16) || (select t from s where i = (x / 256) % 16), "
+            "'Avdelning ' || (x % 50), '08-' || x, 'h' || x || '@example.com', '0', '' from generate_series(0, 99999) "
+            "x");
+    }
+    if (db.isOpen()) exec("vacuum analyze mottag");
+    db = QSqlDatabase();
+    core::CloseConnection("pg-fixture");
+    return error;
+}
+
+// The program's host query on PostgreSQL: the indexes are made when the program opens the database.
+void BM_HostQueryPostgres(benchmark::State& state) {
+    std::string user, password;
+    std::string error = PostgresHosts("OrvantaBench", "orvanta_bench_hosts", &user, &password);
+    registration::CloseRegConnection();
+    registration::State().database = {"OrvantaBench", user, password};
+    registration::State().reg = {};
+    if (error.empty() && !(registration::EnsureDbConnection() && registration::RegHasHostWords()))
+        error = "no database or no host indexes";
+    // The visibility map, which autovacuum keeps at a site, lets the name index answer alone.
+    if (error.empty()) core::ExecStatement(core::SqlText("vacuum analyze mottag"), registration::RegConnection(), true);
+    if (error.empty())
+        RunHostWords(state, registration::RegConnection(), [](const std::string& word) {
+            registration::HostWordsQuery query;
+            query.words = word;
+            query.columns = {"fnamn", "enamn", "comdep"};
+            query.limit = 6;
+            return registration::HostWordsSql(query);
+        });
+    else
+        state.SkipWithError(error.c_str());
+    registration::CloseRegConnection();
+}
+
+// The same statement on a copy of the host table without the indexes.
+void BM_HostQueryPostgresScan(benchmark::State& state) {
+    std::string user, password;
+    std::string error = PostgresHosts("OrvantaBenchScan", "orvanta_bench_scan", &user, &password);
+    QSqlDatabase db;
+    if (error.empty())
+        db = core::OpenConnection("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source="
+                                  "OrvantaBenchScan;",
+                                  user, password, "pg-scan", &error);
+    if (db.isOpen())
+        RunHostWords(state, db, [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Postgres, word); });
+    else
+        state.SkipWithError(error.c_str());
+    db = QSqlDatabase();
+    core::CloseConnection("pg-scan");
+}
+
 }  // namespace
 
 BENCHMARK(BM_SaveVisit)->Unit(benchmark::kMillisecond);
@@ -267,6 +385,8 @@ BENCHMARK(BM_SaveVisitNoHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HostQueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostQueryBuiltinLike)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostQueryPostgres)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostQueryPostgresScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
