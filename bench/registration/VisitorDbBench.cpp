@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/registration/VisitorFixture.h"
 #include "core/Cp1252.h"
 #include "core/db/Connection.h"
 #include "core/db/DialectSql.h"
@@ -39,7 +40,6 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitRecords.h"
-#include "bench/registration/VisitorFixture.h"
 
 namespace {
 
@@ -206,8 +206,7 @@ void BM_HostQueryBuiltinLike(benchmark::State& state) {
 // The hosts of the SQLite fixture in a PostgreSQL schema (made once and kept on the server), with
 // the schema's other tables, as the program's data source Dsn in an odbc.ini of the bench folder.
 // "" when it is ready; else why not.
-std::string PostgresHosts(const std::string& dsn, const std::string& schema, std::string* user,
-                          std::string* password) {
+std::string PostgresHosts(const std::string& dsn, const std::string& schema, std::string* user, std::string* password) {
     const char* server = std::getenv("ORVANTA_TEST_PG");
     if (!server || !*server) return "ORVANTA_TEST_PG is not set (scripts/peers.sh start starts a server)";
     std::string ini;
@@ -228,9 +227,9 @@ std::string PostgresHosts(const std::string& dsn, const std::string& schema, std
     file.close();
     setenv("ODBCINI", iniFile.c_str(), 1);
     std::string error;
-    QSqlDatabase db = core::OpenConnection(
-        "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=" + dsn + ";", *user, *password,
-        "pg-fixture", &error);
+    QSqlDatabase db =
+        core::OpenConnection("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=" + dsn + ";",
+                             *user, *password, "pg-fixture", &error);
     auto exec = [&db, &error](const std::string& sql) {
         if (!error.empty() || core::ExecStatement(core::SqlText(sql), db, true)) return;
         error = core::LastQueryErrorText();
@@ -303,11 +302,13 @@ void BM_HostQueryPostgresScan(benchmark::State& state) {
     std::string error = PostgresHosts("OrvantaBenchScan", "orvanta_bench_scan", &user, &password);
     QSqlDatabase db;
     if (error.empty())
-        db = core::OpenConnection("Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source="
-                                  "OrvantaBenchScan;",
-                                  user, password, "pg-scan", &error);
+        db = core::OpenConnection(
+            "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source="
+            "OrvantaBenchScan;",
+            user, password, "pg-scan", &error);
     if (db.isOpen())
-        RunHostWords(state, db, [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Postgres, word); });
+        RunHostWords(state, db,
+                     [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Postgres, word); });
     else
         state.SkipWithError(error.c_str());
     db = QSqlDatabase();

@@ -20,7 +20,7 @@ inline bool Run(QSqlQuery& q, const char* sql) {
     return false;
 }
 
-}  // namespace
+}  // namespace detail
 
 /// Builds the fixture file in Folder (ending in "/"), with or without the history, unless it is
 /// there already; its path.
@@ -49,7 +49,8 @@ inline std::string VisitorFixture(const std::string& folder, bool withHistory) {
         }
         detail::Run(q, "begin");
         // Hosts: names made of syllables, so that a three-letter word matches a few hundred.
-        detail::Run(q,
+        detail::Run(
+            q,
             "with recursive n(x) as (select 0 union all select x + 1 from n where x < 99999), "
             "s(i, t) as (values (0,'an'),(1,'ber'),(2,'lin'),(3,'kar'),(4,'öst'),(5,'åsa'),(6,'mar'),(7,'erik'),"
             "(8,'son'),(9,'dahl'),(10,'ström'),(11,'qvist'),(12,'ing'),(13,'ola'),(14,'per'),(15,'hans')) "
@@ -63,7 +64,8 @@ inline std::string VisitorFixture(const std::string& folder, bool withHistory) {
             "(select t from s where i = (x / 256) % 16), "
             "'Avdelning ' || (x % 50), '08-' || x, 'h' || x || '@example.com', '0', '' from n");
         // Current visits: ids 500001 to 510000.
-        detail::Run(q,
+        detail::Run(
+            q,
             "with recursive n(x) as (select 1 union all select x + 1 from n where x < 10000) "
             "insert into Besokare (ID, id_person, id_mottag, Status, antal, Enamn, Fnamn, Foretag, GiltFrom, GiltTom, "
             "CheckIn) select printf('%06d', 500000 + x), printf('%06d', 500000 + x), x % 1000, '2', '1', "
@@ -71,11 +73,11 @@ inline std::string VisitorFixture(const std::string& folder, bool withHistory) {
             "n");
         if (withHistory)
             detail::Run(q,
-                "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000000) "
-                "insert into BesOld (id_Visit, ID, id_person, id_mottag, Status, antal, Enamn, Fnamn, Foretag, "
-                "GiltFrom, GiltTom, CheckIn, CheckUt) select x, printf('%06d', (x % 500000) + 1), "
-                "printf('%06d', (x % 400000) + 1), x % 1000, '3', '1', 'Gammal' || x, 'Nr' || x, 'Företag', "
-                "'2029-01-01', '2029-01-01', '2029-01-01 08:00', '2029-01-01 17:00' from n");
+                        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 1000000) "
+                        "insert into BesOld (id_Visit, ID, id_person, id_mottag, Status, antal, Enamn, Fnamn, Foretag, "
+                        "GiltFrom, GiltTom, CheckIn, CheckUt) select x, printf('%06d', (x % 500000) + 1), "
+                        "printf('%06d', (x % 400000) + 1), x % 1000, '3', '1', 'Gammal' || x, 'Nr' || x, 'Företag', "
+                        "'2029-01-01', '2029-01-01', '2029-01-01 08:00', '2029-01-01 17:00' from n");
         detail::Run(q, "commit");
         db.close();
     }

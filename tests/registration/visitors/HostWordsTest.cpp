@@ -187,10 +187,10 @@ TEST_P(HostWordsOnSqlite, RenumberedTableFoundOnOpen) {
         other.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
-        for (const char* sql : {"delete from Mottag where id_mottag = '2'", "drop index IX_Mottag_Id",
-                                "drop index IX_Mottag_Names", "vacuum",
-                                "create index IX_Mottag_Id on Mottag (id_mottag)",
-                                "create index IX_Mottag_Names on Mottag (FNAMN, ENAMN, ComDep, id_mottag)"})
+        for (const char* sql :
+             {"delete from Mottag where id_mottag = '2'", "drop index IX_Mottag_Id", "drop index IX_Mottag_Names",
+              "vacuum", "create index IX_Mottag_Id on Mottag (id_mottag)",
+              "create index IX_Mottag_Names on Mottag (FNAMN, ENAMN, ComDep, id_mottag)"})
             ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
         ASSERT_TRUE(q.exec(QStringLiteral("select rowid from Mottag where id_mottag = '6'")) && q.next());
         EXPECT_EQ(q.value(0).toInt(), 5) << "VACUUM kept the row numbers";
