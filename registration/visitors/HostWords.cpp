@@ -168,28 +168,28 @@ std::string TrigramSchema(const QSqlDatabase& db) {
 
 // PostgreSQL: the trigram and name indexes on the host table as the search path finds it. The
 // extension goes to the schema public where that can be, so that it outlives any one application
-// schema; the operator class is named with the schema it is in.
+// schema, else where the file's first statement puts it; the operator class is named with the
+// schema it is in.
 bool PrepareOnPostgres(const QSqlDatabase& db) {
     const char* kHas =
         "select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where x.indrelid = "
         "to_regclass('mottag') and c.relname in ('ix_mottag_names', 'ix_mottag_words')";
     if (FirstValue(db, kHas) == "2") return true;
     std::string schema = TrigramSchema(db);
-    if (schema.empty()) {
-        // Two programs opening at once may both try: the one that loses finds it made.
-        core::ExecStatement(core::SqlText("create extension if not exists pg_trgm schema public"), db, true);
+    std::string failure;
+    const std::vector<std::string> statements = SchemaStatements(kHostWordsPgSchema);
+    for (const std::string& create : {std::string("create extension if not exists pg_trgm schema public"),
+                                      statements.front(), statements.front()}) {
+        if (!schema.empty()) break;
+        // Two programs opening at once may both try: the one that loses finds it made on the
+        // next look.
+        if (!core::ExecStatement(core::SqlText(create), db, true)) failure = core::LastQueryErrorText();
         schema = TrigramSchema(db);
     }
-    std::string failure;
-    for (std::string statement : SchemaStatements(kHostWordsPgSchema)) {
-        if (!failure.empty()) break;
-        if (statement.find("EXTENSION") != std::string::npos) {
-            if (schema.empty() && !core::ExecStatement(core::SqlText(statement), db, true))
-                failure = core::LastQueryErrorText();
-            schema = TrigramSchema(db);
-            if (failure.empty() && schema.empty()) failure = "pg_trgm";
-            continue;
-        }
+    if (!schema.empty()) failure.clear();
+    if (schema.empty() && failure.empty()) failure = "pg_trgm";
+    for (std::size_t i = 1; i < statements.size() && failure.empty(); ++i) {
+        std::string statement = statements[i];
         std::string quoted = "\"";
         for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         for (std::size_t at = statement.find("gin_trgm_ops"); at != std::string::npos;
