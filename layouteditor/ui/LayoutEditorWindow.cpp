@@ -1,5 +1,6 @@
 #include "layouteditor/ui/LayoutEditorWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -157,8 +158,9 @@ QToolButton* LayoutEditorWindow::AddButton(QWidget* bar, const char* name, const
     button->setToolTip(Q(hint));
     button->setText(Q(hint));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // On a tool bar the button shows and hides through its action.
     if (auto* toolBar = qobject_cast<QToolBar*>(bar))
-        toolBar->addWidget(button);
+        button->setProperty("action", QVariant::fromValue(static_cast<QObject*>(toolBar->addWidget(button))));
     else if (bar->layout())
         bar->layout()->addWidget(button);
     return button;
@@ -174,8 +176,7 @@ void LayoutEditorWindow::BuildWindow() {
     main->setObjectName(QStringLiteral("ToolBar1"));
     for (const auto& [name, hint] : std::initializer_list<std::pair<const char*, const char*>>{
              {"btNew", "Ny"}, {"btOpen", "\xD6ppna"}, {"btSave", "Spara"}}) {
-        QToolButton* button = AddButton(main, name, hint, nullptr);
-        button->setVisible(false);
+        SetToolVisible(AddButton(main, name, hint, nullptr), false);
     }
     QToolButton* undo = AddButton(main, "btUndo", "\xC5ngra", nullptr);
     connect(undo, &QToolButton::clicked, this, [this] { RunGuarded([this] { UndoCommand(); }); });
@@ -310,6 +311,8 @@ void LayoutEditorWindow::BuildWindow() {
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->viewport()->installEventFilter(this);
+    m_topRulerPanel->installEventFilter(this);
+    m_leftRulerPanel->installEventFilter(this);
     m_panel = new DesignPanel(m_doc, *this);
     m_panel->resize(m_doc.PanelSize);
     m_scroll->setWidget(m_panel);
@@ -430,7 +433,7 @@ void LayoutEditorWindow::RunGuarded(const std::function<void()>& work) {
 void LayoutEditorWindow::SetDialogMode() {
     m_paDialog->setVisible(true);
     for (const char* name : {"btNew", "btOpen", "btSave"})
-        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(name))) button->setVisible(false);
+        SetToolVisible(findChild<QToolButton*>(QString::fromLatin1(name)), false);
     m_status->setSizeGripEnabled(false);
     layout()->setContentsMargins(4, 4, 4, 4);
 }
@@ -440,12 +443,20 @@ void LayoutEditorWindow::SetLayoutChanged(bool changed) {
     if (auto* save = findChild<QToolButton*>(QStringLiteral("btSave"))) save->setEnabled(changed);
 }
 
+void LayoutEditorWindow::SetToolVisible(QToolButton* button, bool visible) {
+    if (!button) return;
+    if (auto* action = qobject_cast<QAction*>(button->property("action").value<QObject*>()))
+        action->setVisible(visible);
+    else
+        button->setVisible(visible);
+}
+
 void LayoutEditorWindow::UpdateKindTools() {
     const EditorUnitValues& unit = UnitValues();
-    ToolButton(kCardObject)->setVisible(m_doc.MouldFlag);
-    ToolButton(kDataFieldObject)->setVisible(unit.InterfaceFlag);
-    ToolButton(kBarcodePicture)->setVisible(!unit.InterfaceFlag);
-    ToolButton(kDynamicPicture)->setVisible(!unit.InterfaceFlag);
+    SetToolVisible(ToolButton(kCardObject), m_doc.MouldFlag);
+    SetToolVisible(ToolButton(kDataFieldObject), unit.InterfaceFlag);
+    SetToolVisible(ToolButton(kBarcodePicture), !unit.InterfaceFlag);
+    SetToolVisible(ToolButton(kDynamicPicture), !unit.InterfaceFlag);
 }
 
 void LayoutEditorWindow::StartNewLayout(const std::string& saveName) {
@@ -522,6 +533,7 @@ void LayoutEditorWindow::ShowDesignSurface() {
     m_panel->resize(m_doc.PanelSize);
     PlaceRulers();
     EnableDesignTools();
+    UpdateCommandStates();
 }
 
 void LayoutEditorWindow::EnableDesignTools() {
@@ -611,6 +623,7 @@ bool LayoutEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if ((watched == m_topRulerPanel || watched == m_leftRulerPanel) && event->type() == QEvent::Resize) PlaceRulers();
     if (watched == m_scroll->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press beside the card.
         RunGuarded([this] { ScrollBoxMouseDown(); });

@@ -162,6 +162,7 @@ protected:
 
 private:
     void BuildWindow();
+    static void SetToolVisible(QToolButton* button, bool visible);
     QToolButton* AddButton(QWidget* bar, const char* name, const std::string& hint, const char* icon);
     void StartTimerFired();
     void CheckPaste();

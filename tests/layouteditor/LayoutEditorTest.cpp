@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QToolButton>
 #include <filesystem>
 
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/ui/LayoutEditor.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
+#include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
 #include "tests/support/TestSupport.h"
@@ -57,8 +59,11 @@ TEST(EditorEntry, NewPrintTemplateOpensWithoutADialogAndOkWritesIt) {
         EXPECT_EQ(window.Document().PanelSize, QSize(840, 1188));
         EXPECT_TRUE(window.DesignSurfaceVisible());
         EXPECT_TRUE(window.Document().MouldFlag);
+        EXPECT_TRUE(window.ToolButton(kCardObject)->isVisibleTo(&window));
+        EXPECT_FALSE(window.ToolButton(kDataFieldObject)->isVisibleTo(&window));
         EXPECT_DOUBLE_EQ(UnitValues().GridX, 1.0);
         EXPECT_TRUE(UnitValues().EmbeddedMode);
+        fixtures::SaveArtifact(window.grab().toImage(), "LayoutEditor-new-template.png");
         window.done(1);
     });
     EXPECT_TRUE(shown);
@@ -101,6 +106,7 @@ TEST(EditorEntry, ASecondCallWhileOneRunsIsRefused) {
     EXPECT_TRUE(f.Run("", f.home.home() + "a.qxm", [&nested, &f](LayoutEditorWindow& window) {
         nested = OpenLayoutEditor("", f.home.home() + "b.qxm", "", "", "", nullptr, nullptr);
         EXPECT_TRUE(UnitValues().EmbeddedMode);
+        fixtures::SaveArtifact(window.grab().toImage(), "LayoutEditor-new-template.png");
         window.done(1);
     }));
     EXPECT_FALSE(nested);

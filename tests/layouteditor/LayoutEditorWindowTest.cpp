@@ -188,6 +188,40 @@ TEST(DesignSurface, PanelShowsObjectsAtTheirBoxesAtEachZoom) {
     }
 }
 
+TEST(DesignSurface, FixtureCardMatchesItsGoldenPictureAt100And200) {
+    EditorWindowFixture f;
+    f.doc().PanelHint = "wid85,60\thei54,00\t";
+    f.Add(EditorShapeLine("5", "5", "30", "15") + "psz0,5\t");
+    f.Add("typshp\tlft40\ttop5\twid20\thei20\tbcl255\tpcl0\tknd4\t");
+    f.Add("typshp\tlft5\ttop30\twid70\thei1\tbcl0\tpcl0\tknd1\t");
+    f.Add(EditorTextLine("8", "8", "25", "6"));
+    f.Add(EditorTextLine("65", "30", "6", "20", "ang90\t"));
+    LayoutObject* selected = f.Add(EditorTextLine("8", "40", "40", "6", "opa50\t"));
+    f.doc().Selection().SelectObject(selected);
+    f.window.ShowPosition(selected);
+    fixtures::SaveArtifact(f.window.grab().toImage(), "LayoutEditor-selection.png");
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        f.window.SetZoomPercent(zoom);
+        const QImage image = f.panel().Compose();
+        const std::string name = "design-surface-" + std::to_string(zoom);
+        fixtures::SaveArtifact(image, name + ".png");
+        const QImage golden(QString::fromStdString(std::string(ORVANTA_TEST_SOURCE_DIR) + "/golden/" + name + ".png"));
+        ASSERT_FALSE(golden.isNull()) << name;
+        ASSERT_EQ(image.size(), golden.size());
+        // Text edges may differ by a few pixels between font renderers.
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 8)
+                    ++differing;
+            }
+        EXPECT_LE(differing, 40 * zoom / 100);
+    }
+}
+
 TEST(DesignSurface, CommandStatesFollowTheSelection) {
     EditorWindowFixture f;
     LayoutObject* t1 = f.Add(EditorTextLine("5", "5"));
