@@ -91,7 +91,7 @@ std::optional<int> AskColour(ColorCombo& combo, int defaultColor, const ColorCom
     const int hint = combo.hintHex().empty() ? -1 : core::HexToColor(combo.hintHex());
     request.start = QColor(ColorToRgb(hint >= 0 && ask.startOnHint ? hint : defaultColor));
     if (hint >= 0 && ask.customFromHint) request.custom = QColor(ColorToRgb(hint));
-    const std::optional<QColor> chosen = Provider() ? Provider()(request) : ShowColorDialog(request);
+    const std::optional<QColor> chosen = AskColorDialog(request);
     if (!chosen || !chosen->isValid()) return std::nullopt;
     const int color = RgbToColor(chosen->rgb());
     combo.setHintHex(core::ColorToHex(color));
@@ -237,6 +237,10 @@ void DrawColorItem(QPainter& painter, ColorCombo& combo, int index, const QStyle
     const QRect textArea(rect.left() + kTextLeft, rect.top() + 1, rect.width() - kTextLeft, rect.height() - 1);
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter.restore();
+}
+
+std::optional<QColor> AskColorDialog(const ColorDialogRequest& request) {
+    return Provider() ? Provider()(request) : ShowColorDialog(request);
 }
 
 ColorDialogProvider SetColorDialogProvider(ColorDialogProvider provider) {

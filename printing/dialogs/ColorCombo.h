@@ -97,5 +97,7 @@ using ColorDialogProvider = std::function<std::optional<QColor>(const ColorDialo
 /// Replaces the colour dialog (tests answer it without a window); an empty function brings back
 /// QColorDialog. Returns the previous provider.
 ColorDialogProvider SetColorDialogProvider(ColorDialogProvider provider);
+/// Asks the colour dialog (or the provider in its place); the chosen colour, none when cancelled.
+std::optional<QColor> AskColorDialog(const ColorDialogRequest& request);
 
 }  // namespace printing

@@ -91,14 +91,14 @@ const QString kPictureFilter = QStringLiteral(
     "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
     "Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)");
 
+}  // namespace
+
 std::optional<QString> ChoosePictureFile(QWidget* parent, const QString& fileName) {
     if (Chooser()) return Chooser()(parent, fileName, kPictureFilter);
     const QString chosen = QFileDialog::getOpenFileName(parent, QString(), fileName, kPictureFilter);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
-
-}  // namespace
 
 QSize FitIntoPreview(QSize picture, QSize box) {
     if (picture.width() <= 0 || picture.height() <= 0) return box;

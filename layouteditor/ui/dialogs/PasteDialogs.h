@@ -29,6 +29,9 @@ using PictureFileChooser =
 /// Replaces the open dialog (tests answer it); an empty function brings back QFileDialog.
 /// Returns the previous chooser.
 PictureFileChooser SetPictureFileChooser(PictureFileChooser chooser);
+/// The picture open dialog (or the chooser in its place) started on FileName, a file or a folder;
+/// the chosen name, none when cancelled.
+std::optional<QString> ChoosePictureFile(QWidget* parent, const QString& fileName);
 
 /// Asks for another file for the picture Path names: a chosen file that exists, or empty after
 /// "Avbryt". A chosen name that does not exist keeps the question open.
