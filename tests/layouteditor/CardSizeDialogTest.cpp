@@ -26,13 +26,13 @@ namespace {
 
 // A card layout with one shape: its preview has ink (the card's outline at least).
 std::string SampleLayout() {
-    return fixtures::ContainerBytes(
-        fixtures::JoinLines({fixtures::CardLine(), fixtures::TestBoxObject("shp")}), {});
+    return fixtures::ContainerBytes(fixtures::JoinLines({fixtures::CardLine(), fixtures::TestBoxObject("shp")}), {});
 }
 
 int InkOf(const QLabel& preview, const QColor& background) {
     const QImage image = preview.pixmap().toImage();
-    return fixtures::CountInk(image, [background](QRgb pixel) { return (pixel & 0xFFFFFF) != (background.rgb() & 0xFFFFFF); });
+    return fixtures::CountInk(image,
+                              [background](QRgb pixel) { return (pixel & 0xFFFFFF) != (background.rgb() & 0xFFFFFF); });
 }
 
 struct PresetRow {
@@ -119,7 +119,8 @@ TEST(CardSizeDialog, PickerChoiceBecomesTheTemplateName) {
         [&thumb](printing::LayoutPicker& picker) {
             thumb = picker.list()->iconSize();
             for (int i = 0; i < picker.list()->count(); ++i)
-                if (picker.list()->item(i)->text().startsWith(QStringLiteral("mould.v2"))) picker.list()->setCurrentRow(i);
+                if (picker.list()->item(i)->text().startsWith(QStringLiteral("mould.v2")))
+                    picker.list()->setCurrentRow(i);
             picker.okButton()->click();
         });
     Child<QToolButton>(dialog, u"btMould")->click();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,7 +106,8 @@ CardSizeDialog::CardSizeDialog(printing::PrintEngine* engine, QWidget* parent)
     auto* sizeGrid = new QGridLayout(sizeGroup);
     m_size = new QComboBox(sizeGroup);
     m_size->setObjectName(QStringLiteral("cbSize"));
-    m_size->addItems({QStringLiteral("A4"), QStringLiteral("Kortinlaga"), QStringLiteral("CR80"), QStringLiteral("Egen")});
+    m_size->addItems(
+        {QStringLiteral("A4"), QStringLiteral("Kortinlaga"), QStringLiteral("CR80"), QStringLiteral("Egen")});
     sizeGrid->addWidget(m_size, 0, 0, 1, 3);
     m_port = new QRadioButton(QStringLiteral("Stående"), sizeGroup);
     m_port->setObjectName(QStringLiteral("rbPort"));
@@ -149,10 +151,11 @@ CardSizeDialog::CardSizeDialog(printing::PrintEngine* engine, QWidget* parent)
     bgLeft->addWidget(m_bgInLayout);
     bgLeft->addStretch(1);
     bgRow->addLayout(bgLeft);
-    auto* bgPanel = new QWidget(bgGroup);
+    auto* bgPanel = new QFrame(bgGroup);
     bgPanel->setObjectName(QStringLiteral("paBG"));
+    bgPanel->setFrameShape(QFrame::StyledPanel);
     auto* bgPanelLayout = new QHBoxLayout(bgPanel);
-    bgPanelLayout->setContentsMargins(0, 0, 0, 0);
+    bgPanelLayout->setContentsMargins(1, 1, 1, 1);
     m_bgPreview = PreviewLabel(bgPanel, "ImBG", kBackgroundPreview);
     bgPanelLayout->addWidget(m_bgPreview);
     bgRow->addWidget(bgPanel);
@@ -186,8 +189,8 @@ CardSizeDialog::CardSizeDialog(printing::PrintEngine* engine, QWidget* parent)
         column->addWidget(image, 0, Qt::AlignHCenter);
         return std::pair{box, browse};
     };
-    const auto [mouldGroup, mouldBrowse] = sideGroup(QStringLiteral("Utskriftsmall"), "gbMould", "cbMould", "btMould",
-                                                     "imMall", m_mould, m_mouldPreview);
+    const auto [mouldGroup, mouldBrowse] =
+        sideGroup(QStringLiteral("Utskriftsmall"), "gbMould", "cbMould", "btMould", "imMall", m_mould, m_mouldPreview);
     const auto [backGroup, backBrowse] =
         sideGroup(QStringLiteral("Baksida"), "gbBack", "cbBack", "btBack", "imBak", m_back, m_backPreview);
     m_mouldGroup = mouldGroup;
@@ -336,7 +339,8 @@ bool ShowCardProperties(CardPageValues& values, const CardPageSetting& setting, 
     dialog.SetLayoutFolder(setting.layoutFolder);
     if (setting.hideSideGroups) dialog.HideSideGroups();
 
-    const auto fill = [](QComboBox& list, const std::vector<std::string>& first, const std::vector<std::string>& names) {
+    const auto fill = [](QComboBox& list, const std::vector<std::string>& first,
+                         const std::vector<std::string>& names) {
         const QSignalBlocker block(&list);
         list.clear();
         for (const std::string& name : first) list.addItem(core::CpToQString(name));

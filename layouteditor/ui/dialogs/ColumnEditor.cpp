@@ -42,7 +42,8 @@ QPixmap MarkerPicture() {
     painter.setPen(Qt::black);
     painter.setBrush(QColor(0, 0, 128));
     const QPointF tip(kMarkerOffset + 0.5, 0.5);
-    painter.drawPolygon(QPolygonF({tip, QPointF(0.5, kMarkerWidth - 0.5), QPointF(kMarkerWidth - 0.5, kMarkerWidth - 0.5)}));
+    painter.drawPolygon(
+        QPolygonF({tip, QPointF(0.5, kMarkerWidth - 0.5), QPointF(kMarkerWidth - 0.5, kMarkerWidth - 0.5)}));
     return picture;
 }
 
@@ -87,9 +88,9 @@ ColumnEditor::ColumnEditor(const std::vector<std::string>& fields, QWidget* pare
     m_marker->setCursor(Qt::SizeHorCursor);
     m_marker->installEventFilter(this);
     m_scroll->setWidget(content);
-    m_scroll->setFixedSize(kViewWidth + 2 * m_scroll->frameWidth(),
-                           content->height() + m_scroll->horizontalScrollBar()->sizeHint().height() +
-                               2 * m_scroll->frameWidth());
+    m_scroll->setFixedSize(
+        kViewWidth + 2 * m_scroll->frameWidth(),
+        content->height() + m_scroll->horizontalScrollBar()->sizeHint().height() + 2 * m_scroll->frameWidth());
     layout->addWidget(m_scroll);
 
     const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
@@ -144,8 +145,8 @@ void ColumnEditor::ShowWidthOfMarker() {
 void ColumnEditor::TimerTick() {
     const int left = MarkerLeft();
     const int step = left >= m_scroll->viewport()->width() - kMarkerWidth ? kTimerStep
-                     : left <= kMarkerMinLeft                           ? -kTimerStep
-                                                                        : 0;
+                     : left <= kMarkerMinLeft                             ? -kTimerStep
+                                                                          : 0;
     if (step == 0) return;
     QScrollBar* bar = m_scroll->horizontalScrollBar();
     const int before = bar->value();
@@ -157,24 +158,24 @@ void ColumnEditor::TimerTick() {
 bool ColumnEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_marker) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) break;
-        m_dragging = true;
-        m_grabX = static_cast<int>(mouse->position().x());
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (!m_dragging) break;
-        MoveMarkerTo(MarkerLeft() + static_cast<int>(static_cast<QMouseEvent*>(event)->position().x()) - m_grabX);
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (!m_dragging) break;
-        m_dragging = false;
-        m_scroll->horizontalScrollBar()->setValue(MarkerPosition() - m_scroll->viewport()->width() / 2);
-        return true;
-    default:
-        break;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) break;
+            m_dragging = true;
+            m_grabX = static_cast<int>(mouse->position().x());
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (!m_dragging) break;
+            MoveMarkerTo(MarkerLeft() + static_cast<int>(static_cast<QMouseEvent*>(event)->position().x()) - m_grabX);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_dragging) break;
+            m_dragging = false;
+            m_scroll->horizontalScrollBar()->setValue(MarkerPosition() - m_scroll->viewport()->width() / 2);
+            return true;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -197,9 +198,7 @@ std::string ColumnEditor::Result() const {
 
 namespace {
 
-std::string RunColumnEditor(ColumnEditor& editor) {
-    return editor.exec() == 1 ? editor.Result() : std::string();
-}
+std::string RunColumnEditor(ColumnEditor& editor) { return editor.exec() == 1 ? editor.Result() : std::string(); }
 
 }  // namespace
 

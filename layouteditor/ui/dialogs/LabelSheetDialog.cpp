@@ -57,35 +57,8 @@ public:
             return line;
         };
 
-        auto* sheet = new QGroupBox(QStringLiteral("Arkstorlek"), this);
-        sheet->setObjectName(QStringLiteral("gbSheet"));
-        auto* sheetGrid = new QGridLayout(sheet);
-        m_a4Port = new QRadioButton(QStringLiteral("A4 stående (210 x 297)"), sheet);
-        m_a4Port->setObjectName(QStringLiteral("rbA4Port"));
-        m_a4Port->setChecked(true);
-        m_a4Land = new QRadioButton(QStringLiteral("A4 liggande (297 x 210)"), sheet);
-        m_a4Land->setObjectName(QStringLiteral("rbA4Land"));
-        m_other = new QRadioButton(QStringLiteral("Annan"), sheet);
-        m_other->setObjectName(QStringLiteral("rbOther"));
-        sheetGrid->addWidget(m_a4Port, 0, 0, 1, 2);
-        sheetGrid->addWidget(m_a4Land, 1, 0, 1, 2);
-        sheetGrid->addWidget(m_other, 2, 0, 1, 2);
-        m_sizeLabels = {new QLabel(QStringLiteral("Bredd"), sheet), new QLabel(QStringLiteral("Höjd"), sheet),
-                        new QLabel(QStringLiteral("Värden i milimeter"), sheet),
-                        new QLabel(QStringLiteral("Orientering"), sheet)};
-        m_width = edit(sheet, "eWidth");
-        m_height = edit(sheet, "eHeight");
-        sheetGrid->addWidget(m_sizeLabels[0], 3, 0);
-        sheetGrid->addWidget(m_width, 3, 1);
-        sheetGrid->addWidget(m_sizeLabels[1], 4, 0);
-        sheetGrid->addWidget(m_height, 4, 1);
-        sheetGrid->addWidget(m_sizeLabels[2], 5, 0, 1, 2);
-        m_orient = new QComboBox(sheet);
-        m_orient->setObjectName(QStringLiteral("cbOrient"));
-        m_orient->addItems({QStringLiteral("Skrivare"), QStringLiteral("Stående"), QStringLiteral("Liggande")});
-        sheetGrid->addWidget(m_sizeLabels[3], 6, 0);
-        sheetGrid->addWidget(m_orient, 6, 1);
-        grid->addWidget(sheet, 0, 0, 2, 1);
+        m_sheet.Build(this, false);
+        grid->addWidget(m_sheet.group, 0, 0, 2, 1);
 
         auto* counts = new QGroupBox(QStringLiteral("Kolumner && rader"), this);
         counts->setObjectName(QStringLiteral("gbCounts"));
@@ -122,16 +95,14 @@ public:
 
         const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
         connect(buttons.ok, &QPushButton::clicked, this, [this] { Accept(); });
-        for (QRadioButton* radio : {m_a4Port, m_a4Land, m_other})
-            connect(radio, &QRadioButton::clicked, this, [this] { SheetChosen(); });
-        for (QLineEdit* size : {m_width, m_height})
+        for (QLineEdit* size : {m_sheet.width, m_sheet.height})
             connect(size, &QLineEdit::textChanged, this, [this] { SizeTyped(); });
         core::TranslateForm(this, "", false);
     }
 
     void Load(const EditorUnitValues& values) {
-        m_width->setText(core::CpToQString(values.LabelSheetWidth));
-        m_height->setText(core::CpToQString(values.LabelSheetHeight));
+        m_sheet.width->setText(core::CpToQString(values.LabelSheetWidth));
+        m_sheet.height->setText(core::CpToQString(values.LabelSheetHeight));
         SizeTyped();
         m_columns->setText(QString::number(values.LabelColumns));
         m_rows->setText(QString::number(values.LabelRows));
@@ -145,8 +116,8 @@ public:
     }
 
     void Store(EditorUnitValues& values) const {
-        values.LabelSheetWidth = Typed(m_width);
-        values.LabelSheetHeight = Typed(m_height);
+        values.LabelSheetWidth = Typed(m_sheet.width);
+        values.LabelSheetHeight = Typed(m_sheet.height);
         ReadCount(m_columns, &values.LabelColumns);
         ReadCount(m_rows, &values.LabelRows);
         const std::array<std::string*, 4> margins{&values.LabelMarginTop, &values.LabelMarginBottom,
@@ -162,28 +133,14 @@ public:
 private:
     // The two A4 sizes typed exactly check their choice; anything else is "Annan".
     void SizeTyped() {
-        const QString w = m_width->text();
-        const QString h = m_height->text();
-        QRadioButton* choice = w == QStringLiteral("210") && h == QStringLiteral("297")   ? m_a4Port
-                               : w == QStringLiteral("297") && h == QStringLiteral("210") ? m_a4Land
-                                                                                          : m_other;
+        const QString w = m_sheet.width->text();
+        const QString h = m_sheet.height->text();
+        QRadioButton* choice = w == QStringLiteral("210") && h == QStringLiteral("297")   ? m_sheet.a4Portrait
+                               : w == QStringLiteral("297") && h == QStringLiteral("210") ? m_sheet.a4Landscape
+                                                                                          : m_sheet.other;
         if (choice->isChecked()) return;
         choice->setChecked(true);
-        SheetChosen();
-    }
-
-    // The A4 choices write their size; the size controls take input only for "Annan".
-    void SheetChosen() {
-        if (!m_other->isChecked()) {
-            const bool portrait = m_a4Port->isChecked();
-            m_width->setText(portrait ? QStringLiteral("210") : QStringLiteral("297"));
-            m_height->setText(portrait ? QStringLiteral("297") : QStringLiteral("210"));
-        }
-        const bool own = m_other->isChecked();
-        for (QLabel* label : m_sizeLabels) label->setEnabled(own);
-        core::EnableEdit(m_width, own);
-        core::EnableEdit(m_height, own);
-        core::EnableComboBox(m_orient, own);
+        m_sheet.Chosen();
     }
 
     // Every value is checked before anything is stored; a wrong one is shown and the dialog stays.
@@ -195,8 +152,8 @@ private:
             return;
         }
         const std::array<std::pair<const QLineEdit*, bool>, 6> numbers{// edit, may be empty
-                                                                       {{m_width, false},
-                                                                        {m_height, false},
+                                                                       {{m_sheet.width, false},
+                                                                        {m_sheet.height, false},
                                                                         {m_margins[0], true},
                                                                         {m_margins[1], true},
                                                                         {m_margins[2], true},
@@ -210,13 +167,7 @@ private:
         done(1);
     }
 
-    QRadioButton* m_a4Port = nullptr;
-    QRadioButton* m_a4Land = nullptr;
-    QRadioButton* m_other = nullptr;
-    std::array<QLabel*, 4> m_sizeLabels{};
-    QLineEdit* m_width = nullptr;
-    QLineEdit* m_height = nullptr;
-    QComboBox* m_orient = nullptr;
+    SheetSizeGroup m_sheet;
     QLineEdit* m_columns = nullptr;
     QLineEdit* m_rows = nullptr;
     std::array<QLineEdit*, 4> m_margins{};  // top, bottom, left, right

@@ -43,9 +43,8 @@ namespace layouteditor {
 namespace {
 
 // The sixteen colours as 0xRRGGBB, in the order of the list's items.
-constexpr std::array<QRgb, 16> kColours{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                        0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr std::array<QRgb, 16> kColours{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
+                                        0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 constexpr int kOtherColour = 16;
 
 std::string Trimmed(std::string_view text) { return std::string(core::TrimControls(text)); }
@@ -65,7 +64,7 @@ public:
         setMinimumWidth(60);
     }
 
-    QColor Tag;  // the free colour of item 16 (black until one is chosen)
+    QColor Tag = QColor(Qt::black);  // the free colour of item 16, black until one is chosen
 
     QColor ItemColour(int index) const { return index == kOtherColour ? Tag : ColorOfIndex(index); }
     QColor Colour() const { return ItemColour(currentIndex()); }
@@ -98,12 +97,11 @@ private:
     public:
         explicit Delegate(ColourList* list) : QStyledItemDelegate(list), m_list(list) {}
         void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-            painter->fillRect(option.rect, option.state & QStyle::State_Selected
-                                               ? option.palette.highlight()
-                                               : option.palette.base());
+            painter->fillRect(option.rect, option.state & QStyle::State_Selected ? option.palette.highlight()
+                                                                                 : option.palette.base());
             if (index.row() == kOtherColour) {
-                painter->setPen(option.palette.color(
-                    option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+                painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                           : QPalette::Text));
                 painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignVCenter, index.data().toString());
                 return;
             }
@@ -148,7 +146,7 @@ struct FontControls {
         size->setInsertPolicy(QComboBox::NoInsert);
         for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
             size->addItem(QString::number(points));
-        size->setMaximumWidth(60);
+        size->setMaximumWidth(72);
         colour = Named(new ColourList(parent), ("cb" + p + "Color").c_str());
         bold = Named(new QToolButton(parent), ("bt" + p + "Bold").c_str());
         bold->setText(QStringLiteral("Fet"));
@@ -254,30 +252,8 @@ public:
         columns->addLayout(left);
         columns->addLayout(right, 1);
 
-        auto* sheet = Named(new QGroupBox(QStringLiteral("Arkstorlek"), this), "gbSheet");
-        auto* sheetGrid = new QGridLayout(sheet);
-        m_a4Port = Named(new QRadioButton(QStringLiteral("A4 stående (210 x 297)"), sheet), "rbA4Port");
-        m_a4Land = Named(new QRadioButton(QStringLiteral("A4 liggande (297 x 210)"), sheet), "rbA4Land");
-        m_other = Named(new QRadioButton(QStringLiteral("Annan"), sheet), "rbOther");
-        m_a4Port->setChecked(true);
-        sheetGrid->addWidget(m_a4Port, 0, 0, 1, 2);
-        sheetGrid->addWidget(m_a4Land, 1, 0, 1, 2);
-        sheetGrid->addWidget(m_other, 2, 0, 1, 2);
-        m_sizeLabels = {new QLabel(QStringLiteral("Bredd"), sheet), new QLabel(QStringLiteral("Höjd"), sheet),
-                        new QLabel(QStringLiteral("Värden i milimeter"), sheet),
-                        new QLabel(QStringLiteral("Orientering"), sheet)};
-        m_width = Edit(sheet, "eWidth");
-        m_height = Edit(sheet, "eHeight");
-        sheetGrid->addWidget(m_sizeLabels[0], 3, 0);
-        sheetGrid->addWidget(m_width, 3, 1);
-        sheetGrid->addWidget(m_sizeLabels[1], 4, 0);
-        sheetGrid->addWidget(m_height, 4, 1);
-        sheetGrid->addWidget(m_sizeLabels[2], 5, 0, 1, 2);
-        m_orient = Named(new QComboBox(sheet), "cbOrient");
-        m_orient->addItems({QStringLiteral("Skrivare"), QStringLiteral("Stående"), QStringLiteral("Liggande")});
-        sheetGrid->addWidget(m_sizeLabels[3], 6, 0);
-        sheetGrid->addWidget(m_orient, 6, 1);
-        left->addWidget(sheet);
+        m_sheet.Build(this, true);
+        left->addWidget(m_sheet.group);
 
         auto* margins = Named(new QGroupBox(QStringLiteral("Marginaler"), this), "gbMargins");
         auto* marginGrid = new QGridLayout(margins);
@@ -368,8 +344,6 @@ public:
 
         const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
         connect(buttons.ok, &QPushButton::clicked, this, [this] { Accept(); });
-        for (QRadioButton* radio : {m_a4Port, m_a4Land, m_other})
-            connect(radio, &QRadioButton::clicked, this, [this] { SheetChosen(); });
         for (QRadioButton* radio : {m_variable, m_fixed})
             connect(radio, &QRadioButton::toggled, this, [this] { ColumnKindChanged(); });
         connect(m_table, &QComboBox::currentTextChanged, this, [this] { TableChanged(); });
@@ -394,7 +368,7 @@ public:
         m_bottom->setText(core::CpToQString(values.ListMarginBottom));
         m_left->setText(core::CpToQString(values.ListMarginLeft));
         m_right->setText(core::CpToQString(values.ListMarginRight));
-        m_orient->setCurrentIndex(values.ListOrientation);
+        m_sheet.orientation->setCurrentIndex(values.ListOrientation);
         SetSheetSize(values.ListSheetWidth, values.ListSheetHeight);
 
         std::vector<std::string> tables = ListLayoutNames(core::ProgramFolder(), "*.tab");
@@ -431,13 +405,13 @@ public:
             const std::string typed = text(edit);
             return typed.empty() ? std::string("0") : typed;
         };
-        values.ListSheetWidth = text(m_width);
-        values.ListSheetHeight = text(m_height);
+        values.ListSheetWidth = text(m_sheet.width);
+        values.ListSheetHeight = text(m_sheet.height);
         values.ListMarginTop = margin(m_top);
         values.ListMarginBottom = margin(m_bottom);
         values.ListMarginLeft = margin(m_left);
         values.ListMarginRight = margin(m_right);
-        values.ListOrientation = m_orient->currentIndex();
+        values.ListOrientation = m_sheet.orientation->currentIndex();
         values.ListTable = core::QStringToCp(m_table->currentText());
         m_colFont.Store(values.ListColumnFont, values.ListColumnFontColour, values.ListColumnFontSize);
         m_rowFont.Store(values.ListRowFont, values.ListRowFontColour, values.ListRowFontSize);
@@ -464,7 +438,6 @@ public:
     }
 
 private:
-
     void SetSheetSize(const std::string& width, const std::string& height) {
         const auto twoDecimals = [](const std::string& text) {
             const std::optional<double> value = ReadNumber(text);
@@ -472,31 +445,15 @@ private:
         };
         const std::string w = twoDecimals(width);
         const std::string h = twoDecimals(height);
-        m_width->setText(core::CpToQString(w));
-        m_height->setText(core::CpToQString(h));
+        m_sheet.width->setText(core::CpToQString(w));
+        m_sheet.height->setText(core::CpToQString(h));
         if (w == "210,00" && h == "297,00")
-            m_a4Port->setChecked(true);
+            m_sheet.a4Portrait->setChecked(true);
         else if (w == "297,00" && h == "210,00")
-            m_a4Land->setChecked(true);
+            m_sheet.a4Landscape->setChecked(true);
         else
-            m_other->setChecked(true);
-        SheetChosen();
-    }
-
-    // The A4 choices write their size and orientation; the size and orientation controls take
-    // input only for "Annan".
-    void SheetChosen() {
-        if (m_a4Port->isChecked() || m_a4Land->isChecked()) {
-            const bool portrait = m_a4Port->isChecked();
-            m_width->setText(portrait ? QStringLiteral("210") : QStringLiteral("297"));
-            m_height->setText(portrait ? QStringLiteral("297") : QStringLiteral("210"));
-            m_orient->setCurrentIndex(portrait ? 1 : 2);
-        }
-        const bool own = m_other->isChecked();
-        for (QLabel* label : m_sizeLabels) label->setEnabled(own);
-        core::EnableEdit(m_width, own);
-        core::EnableEdit(m_height, own);
-        core::EnableComboBox(m_orient, own);
+            m_sheet.other->setChecked(true);
+        m_sheet.Chosen();
     }
 
     void TableChanged() {
@@ -559,12 +516,16 @@ private:
     // stays open.
     void Accept() {
         const auto typed = [](const QString& text) { return Trimmed(core::QStringToCp(text)); };
-        std::vector<std::pair<std::string, bool>> numbers{  // text, may be empty
-            {typed(m_width->text()), false},         {typed(m_height->text()), false},
-            {typed(m_top->text()), true},            {typed(m_bottom->text()), true},
-            {typed(m_left->text()), true},           {typed(m_right->text()), true},
-            {typed(m_lineSize->currentText()), true}, {typed(m_colFont.size->currentText()), true},
-            {typed(m_rowFont.size->currentText()), true}};
+        std::vector<std::pair<std::string, bool>> numbers{// text, may be empty
+                                                          {typed(m_sheet.width->text()), false},
+                                                          {typed(m_sheet.height->text()), false},
+                                                          {typed(m_top->text()), true},
+                                                          {typed(m_bottom->text()), true},
+                                                          {typed(m_left->text()), true},
+                                                          {typed(m_right->text()), true},
+                                                          {typed(m_lineSize->currentText()), true},
+                                                          {typed(m_colFont.size->currentText()), true},
+                                                          {typed(m_rowFont.size->currentText()), true}};
         for (const auto& [text, mayBeEmpty] : numbers) {
             if ((mayBeEmpty && text.empty()) || ReadNumber(text)) continue;
             core::ShowAppMessageBox(NotANumberMessage(text), "", core::MB_ICONERROR);
@@ -574,13 +535,7 @@ private:
     }
 
     std::vector<std::string> m_fields;
-    QRadioButton* m_a4Port = nullptr;
-    QRadioButton* m_a4Land = nullptr;
-    QRadioButton* m_other = nullptr;
-    std::array<QLabel*, 4> m_sizeLabels{};
-    QLineEdit* m_width = nullptr;
-    QLineEdit* m_height = nullptr;
-    QComboBox* m_orient = nullptr;
+    SheetSizeGroup m_sheet;
     QLineEdit* m_top = nullptr;
     QLineEdit* m_bottom = nullptr;
     QLineEdit* m_left = nullptr;

@@ -1,0 +1,178 @@
+// The layout properties command of card layouts: the lists it fills the dialog with (tables,
+// templates, back sides, chip layouts), what it shows first, and what comes back on OK.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+
+#include "core/qt/QtText.h"
+#include "layouteditor/ui/dialogs/CardSizeDialog.h"
+#include "tests/layouteditor/EditorDialogFixtures.h"
+#include "tests/printing/DrawingFixtures.h"
+#include "tests/printing/LayoutFixtures.h"
+
+using namespace layouteditor;
+using editortest::Child;
+using editortest::ClickOk;
+using editortest::WhenDialog;
+
+namespace {
+
+const char* kNone = "[Ingen]";
+const char* kBothSides = "[Plastkort fram och baksida]";
+
+CardPageSetting SettingIn(const fixtures::ProgramHomeScope& home) {
+    CardPageSetting setting;
+    setting.layoutFolder = home.home() + "layout/";
+    setting.chipFolder = home.home() + "layout/";
+    setting.noneItem = kNone;
+    setting.bothSidesItem = kBothSides;
+    return setting;
+}
+
+CardPageValues CardValues() {
+    CardPageValues values;
+    values.width = "85,60";
+    values.height = "54,00";
+    values.orientation = 2;
+    return values;
+}
+
+// Runs the dialog, lets Act look at it and change it, then presses OK.
+bool RunAndOk(CardPageValues& values, const CardPageSetting& setting, const std::function<void(QDialog&)>& act) {
+    WhenDialog(u"CardSizeDialog", [&act](QDialog& d) {
+        act(d);
+        ClickOk(d);
+    });
+    return ShowCardProperties(values, setting);
+}
+
+TEST(LayoutProperties, FirstTableFileShownAndTakenOnOk) {
+    fixtures::ProgramHomeScope home;
+    home.Write("Besok.tab", "Namn\r\n");
+    home.Write("Anst.tab", "Nr\r\n");
+    home.Write("Sys/Annan.tab", "X\r\n");  // only when the home has none
+    CardPageValues values = CardValues();
+    QStringList tables;
+    ASSERT_TRUE(RunAndOk(values, SettingIn(home), [&tables](QDialog& d) {
+        auto* list = Child<QComboBox>(d, u"cbTable");
+        for (int i = 0; i < list->count(); ++i) tables << list->itemText(i);
+        EXPECT_EQ(list->currentText(), QStringLiteral("Anst"));
+        EXPECT_TRUE(Child<QGroupBox>(d, u"gbTable")->isHidden());
+    }));
+    EXPECT_EQ(tables, QStringList({QStringLiteral("[Ingen]"), QStringLiteral("Anst"), QStringLiteral("Besok")}));
+    EXPECT_EQ(values.tableName, "Anst");
+    EXPECT_EQ(values.width, "85,60");
+    EXPECT_EQ(values.orientation, 2);
+
+    // Without tables in the home those of "Sys/" are offered; "[Ingen]" clears the table.
+    fixtures::ProgramHomeScope sysOnly;
+    sysOnly.Write("sys/Annan.tab", "X\r\n");
+    ASSERT_TRUE(RunAndOk(values, SettingIn(sysOnly), [](QDialog& d) {
+        auto* list = Child<QComboBox>(d, u"cbTable");
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentText(), QStringLiteral("Anst"));  // the layout's own, though missing here
+        list->setCurrentIndex(0);
+    }));
+    EXPECT_EQ(values.tableName, "");
+}
+
+TEST(LayoutProperties, NewLayoutProposesItsTable) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> files;
+        const char* requested;
+        const char* proposed;
+    };
+    const Row rows[] = {
+        {"the program's own table", {"quorvex.exe", "Quorvex.tab", "Sys/QuorvexN.tab"}, "Besok", "Quorvex"},
+        {"the requested table of Sys", {"quorvex.tab", "Sys/Besok.tab", "Sys/QuorvexN.tab"}, "Besok", "Besok"},
+        {"the generic table", {"Sys/quorvexn.tab"}, "Besok", "QuorvexN"},
+        {"nothing to propose", {}, "../Besok", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fixtures::ProgramHomeScope home;
+        for (const char* file : row.files) home.Write(file, "F\r\n");
+        CardPageSetting setting = SettingIn(home);
+        setting.newLayout = true;
+        setting.requestedTable = row.requested;
+        CardPageValues values = CardValues();
+        WhenDialog(u"CardSizeDialog", [](QDialog& d) { d.reject(); });
+        EXPECT_FALSE(ShowCardProperties(values, setting));
+        EXPECT_EQ(values.tableName, row.proposed);
+    }
+}
+
+TEST(LayoutProperties, TemplateAndBackSideNamesComeBack) {
+    fixtures::ProgramHomeScope home;
+    for (const char* name : {"layout/Mall.qxm", "layout/Bak.qxc", "layout/Andra.qxc"})
+        home.Write(name, fixtures::ContainerBytes(fixtures::CardLine(), {}));
+    CardPageValues values = CardValues();
+    values.mouldName = "BacksideNewPage";
+    values.backName = "Bak";
+    QStringList moulds;
+    ASSERT_TRUE(RunAndOk(values, SettingIn(home), [&moulds](QDialog& d) {
+        auto* mould = Child<QComboBox>(d, u"cbMould");
+        for (int i = 0; i < mould->count(); ++i) moulds << mould->itemText(i);
+        EXPECT_EQ(mould->currentText(), QString::fromLatin1(kBothSides));
+        EXPECT_EQ(Child<QComboBox>(d, u"cbBack")->currentText(), QStringLiteral("Bak"));
+        Child<QComboBox>(d, u"cbBack")->setCurrentIndex(0);
+    }));
+    EXPECT_EQ(moulds,
+              QStringList({QString::fromLatin1(kNone), QString::fromLatin1(kBothSides), QStringLiteral("Mall")}));
+    EXPECT_EQ(values.mouldName, "BacksideNewPage");
+    EXPECT_EQ(values.backName, "");
+
+    ASSERT_TRUE(RunAndOk(values, SettingIn(home), [](QDialog& d) {
+        Child<QComboBox>(d, u"cbMould")->setCurrentIndex(2);
+        Child<QComboBox>(d, u"cbBack")->setEditText(QStringLiteral("Typed"));
+    }));
+    EXPECT_EQ(values.mouldName, "Mall");
+    EXPECT_EQ(values.backName, "Typed");
+}
+
+TEST(LayoutProperties, ChipLayoutFoundWithItsExtension) {
+    fixtures::ProgramHomeScope home;
+    home.Write("layout/chip1.qxx", "x");
+    home.Write("layout/chip2.xml", "x");
+    CardPageSetting setting = SettingIn(home);
+    CardPageValues values = CardValues();
+    values.chipLayoutName = "chip1";
+    QStringList chips;
+    ASSERT_TRUE(RunAndOk(values, setting, [&chips](QDialog& d) {
+        auto* list = Child<QComboBox>(d, u"cbChipLayout");
+        for (int i = 0; i < list->count(); ++i) chips << list->itemText(i);
+        EXPECT_EQ(list->currentText(), QStringLiteral("chip1.qxx"));
+    }));
+    EXPECT_EQ(chips, QStringList({QStringLiteral("(Använs ej)"), QStringLiteral("chip1.qxx")}));
+    EXPECT_EQ(values.chipLayoutName, "chip1.qxx");
+
+    setting.xmlChipLayouts = true;
+    values.chipLayoutName = "CHIP2";
+    ASSERT_TRUE(RunAndOk(values, setting, [](QDialog& d) {
+        EXPECT_EQ(Child<QComboBox>(d, u"cbChipLayout")->currentText(), QStringLiteral("chip2.xml"));
+        Child<QComboBox>(d, u"cbChipLayout")->setCurrentIndex(0);
+    }));
+    EXPECT_EQ(values.chipLayoutName, "");
+}
+
+TEST(LayoutProperties, TemplatesAndBackSidesHaveNoSideGroups) {
+    fixtures::ProgramHomeScope home;
+    CardPageSetting setting = SettingIn(home);
+    setting.hideSideGroups = true;
+    CardPageValues values = CardValues();
+    int height = 0;
+    bool mouldShown = true, backShown = true;
+    ASSERT_TRUE(RunAndOk(values, setting, [&](QDialog& d) {
+        height = d.height();
+        mouldShown = Child<QGroupBox>(d, u"gbMould")->isVisible();
+        backShown = Child<QGroupBox>(d, u"gbBack")->isVisible();
+        fixtures::SaveArtifact(d.grab().toImage(), "layout-properties-template.png");
+    }));
+    EXPECT_EQ(height, 207);
+    EXPECT_FALSE(mouldShown);
+    EXPECT_FALSE(backShown);
+}
+
+}  // namespace
