@@ -17,6 +17,7 @@
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
+#include "layouteditor/ui/LayoutProperties.h"
 
 namespace layouteditor {
 namespace {
@@ -66,6 +67,8 @@ bool RunEditor(const std::string& fileName, const std::string& saveName, const s
                const std::string& dataFields, const std::string& tableName, const QImage* image1,
                const QImage* image2) {
     EditorUnitValues& unit = UnitValues();
+    // The library's own properties command, unless one is set already.
+    if (!EditorCommands().layoutProperties) InstallLayoutPropertiesCommand();
     auto window = std::make_unique<LayoutEditorWindow>();
     LayoutDocument& doc = window->Document();
     const std::string home = core::ProgramFolder();

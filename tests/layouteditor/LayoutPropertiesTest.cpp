@@ -4,8 +4,14 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QRadioButton>
+#include <filesystem>
 
 #include "core/qt/QtText.h"
+#include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/ui/LayoutEditor.h"
+#include "layouteditor/ui/LayoutEditorWindow.h"
+#include "layouteditor/ui/LayoutProperties.h"
 #include "layouteditor/ui/dialogs/CardSizeDialog.h"
 #include "tests/layouteditor/EditorDialogFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
@@ -173,6 +179,108 @@ TEST(LayoutProperties, TemplatesAndBackSidesHaveNoSideGroups) {
     EXPECT_EQ(height, 207);
     EXPECT_FALSE(mouldShown);
     EXPECT_FALSE(backShown);
+}
+
+// The command installed in the window, fresh editor values, and boxes answered.
+struct CommandScope {
+    CommandScope() {
+        UnitValues() = EditorUnitValues();
+        EditorCommands() = LayoutEditorCommands();
+        InstallLayoutPropertiesCommand();
+    }
+    ~CommandScope() {
+        EditorCommands() = LayoutEditorCommands();
+        UnitValues() = EditorUnitValues();
+    }
+    fixtures::BoxRecorder boxes;
+};
+
+TEST(LayoutProperties, NewCardLayoutStartsThroughItsDialog) {
+    fixtures::ProgramHomeScope home;
+    home.Write("Sys/QuorvexN.tab", "Nr\r\n");
+    home.Write("Besok.tab", "Namn\r\nF\xF6retag\r\n");
+    CommandScope scope;
+    const std::string save = home.home() + "kort.qxb";
+    QString table;
+    WhenDialog(u"CardSizeDialog", [&table](QDialog& d) {
+        table = Child<QComboBox>(d, u"cbTable")->currentText();
+        Child<QComboBox>(d, u"cbTable")->setCurrentIndex(1);             // another table: its fields come
+        static_cast<CardSizeDialog&>(d).SizeList()->setCurrentIndex(2);  // CR80
+        Child<QRadioButton>(d, u"rbLand")->click();
+        ClickOk(d);
+    });
+    bool surface = false, saveAs = false;
+    QSize panel;
+    std::size_t objects = 99;
+    std::vector<std::string> fields;
+    fixtures::WhenModal<QDialog>([](QDialog& w) { return w.objectName() == QStringLiteral("LayoutEditorWindow"); },
+                                 [&](QDialog& w) {
+                                     auto& window = static_cast<LayoutEditorWindow&>(w);
+                                     surface = window.DesignSurfaceVisible();
+                                     panel = window.Document().PanelSize;
+                                     objects = window.Document().Objects().size();
+                                     fields = window.Document().DataFields;
+                                     saveAs = window.SaveAsPending;
+                                     ClickOk(w);
+                                 });
+    EXPECT_TRUE(OpenLayoutEditor("", save, "", "", "", nullptr, nullptr));
+    EXPECT_EQ(table, QStringLiteral("QuorvexN"));
+    EXPECT_TRUE(surface);
+    EXPECT_EQ(panel, QSize(342, 216));
+    EXPECT_EQ(objects, 0u);
+    EXPECT_TRUE(saveAs);
+    EXPECT_EQ(fields, (std::vector<std::string>{"Namn", "F\xF6retag"}));
+    EXPECT_TRUE(std::filesystem::exists(save));
+}
+
+TEST(LayoutProperties, CancelledNewListLayoutWritesNothing) {
+    fixtures::ProgramHomeScope home;
+    CommandScope scope;
+    const std::string save = home.home() + "lista.qxl";
+    bool otherHidden = false;
+    WhenDialog(u"ListPropsDialog", [&otherHidden](QDialog& d) {
+        otherHidden = Child<QGroupBox>(d, u"gbOther")->isHidden();  // the editor's dialog mode
+        d.reject();
+    });
+    EXPECT_FALSE(OpenLayoutEditor("", save, "", "", "", nullptr, nullptr));
+    EXPECT_TRUE(otherHidden);
+    EXPECT_FALSE(std::filesystem::exists(save));
+}
+
+TEST(LayoutProperties, NewLabelSheetAndListTakeTheirPage) {
+    struct Row {
+        const char* save;
+        const char16_t* dialog;
+        QSize panel;
+        bool label;
+    };
+    const Row rows[] = {{"etiketter.qxe", u"LabelSheetDialog", QSize(840, 1188), true},
+                        {"lista.qxl", u"ListPropsDialog", QSize(1188, 840), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.save);
+        fixtures::ProgramHomeScope home;
+        CommandScope scope;
+        WhenDialog(row.dialog, [](QDialog& d) {
+            if (auto* landscape = d.findChild<QRadioButton*>(QStringLiteral("rbA4Land"));
+                landscape && d.objectName() == QStringLiteral("ListPropsDialog"))
+                landscape->click();
+            ClickOk(d);
+        });
+        QSize panel;
+        bool background = false;
+        fixtures::WhenModal<QDialog>([](QDialog& w) { return w.objectName() == QStringLiteral("LayoutEditorWindow"); },
+                                     [&](QDialog& w) {
+                                         auto& window = static_cast<LayoutEditorWindow&>(w);
+                                         panel = window.Document().PanelSize;
+                                         background = !window.Document().imBG.picture.isNull();
+                                         ClickOk(w);
+                                     });
+        EXPECT_TRUE(OpenLayoutEditor("", home.home() + row.save, "", "", "", nullptr, nullptr));
+        EXPECT_EQ(panel, row.panel);
+        EXPECT_TRUE(background);  // the page drawn behind the objects
+        EXPECT_EQ(UnitValues().LabelFlag, row.label);
+        EXPECT_EQ(UnitValues().ListFlag, !row.label);
+    }
 }
 
 }  // namespace
