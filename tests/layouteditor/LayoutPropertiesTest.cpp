@@ -13,7 +13,9 @@
 #include "layouteditor/ui/LayoutEditorWindow.h"
 #include "layouteditor/ui/LayoutProperties.h"
 #include "layouteditor/ui/dialogs/CardSizeDialog.h"
+#include "padplugin/controls/RotateLabel.h"
 #include "tests/layouteditor/EditorDialogFixtures.h"
+#include "tests/layouteditor/FactoryFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 
@@ -281,6 +283,31 @@ TEST(LayoutProperties, NewLabelSheetAndListTakeTheirPage) {
         EXPECT_EQ(UnitValues().LabelFlag, row.label);
         EXPECT_EQ(UnitValues().ListFlag, !row.label);
     }
+}
+
+TEST(LayoutProperties, TableChangeKeepsTheObjectsUnderTheNewDisplayNames) {
+    fixtures::ProgramHomeScope home;
+    home.Write("Ny.tab", "Namn=FNAMN\r\n");
+    const std::string file = home.Write("kort.qxb", "x");
+    CommandScope scope;
+    LayoutEditorWindow window;
+    LayoutDocument& doc = window.Document();
+    doc.FileName = file;
+    doc.DataFields = {"F\xF6rnamn=FNAMN"};
+    LayoutObject* text = fixtures::Made(doc, "typdtx\tlft1\ttop1\twid10\thei5\tfnmArial\tfsp8\tfst0\tdatFNAMN[DB]\t");
+    fixtures::Made(doc, "typshp\tlft1\ttop1\twid10\thei5\tbcl-1\tpcl0\tknd1\t");
+    ASSERT_EQ(text->Label()->caption, "{F\xF6rnamn[DB]}");
+
+    ChangeTable(window, "Ny");
+    EXPECT_EQ(doc.DataFields, std::vector<std::string>{"Namn=FNAMN"});
+    ASSERT_EQ(doc.Objects().size(), 2u);
+    EXPECT_EQ(doc.Objects()[0].get(), text);
+    EXPECT_EQ(text->Label()->caption, "{Namn[DB]}");
+
+    ChangeTable(window, "Saknas");  // no field-list file: the list stays
+    EXPECT_EQ(doc.DataFields, std::vector<std::string>{"Namn=FNAMN"});
+    ChangeTable(window, "");
+    EXPECT_TRUE(doc.DataFields.empty());
 }
 
 }  // namespace
