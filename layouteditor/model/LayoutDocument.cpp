@@ -1,6 +1,9 @@
 #include "layouteditor/model/LayoutDocument.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "core/TextCompare.h"
 #include "layouteditor/model/EditorUnitValues.h"
@@ -27,6 +30,15 @@ int LayoutKindFromExtension(std::string_view name, int previous) {
     return previous;
 }
 
+namespace {
+
+long long NextWindowNumber() {
+    static std::atomic<long long> serial{0};
+    return static_cast<long long>(::getpid()) * 65536 + ++serial;
+}
+
+}  // namespace
+
 LayoutKindFlags KindFlagsOf(std::string_view name) {
     const std::string_view ext = ExtensionOf(name);
     LayoutKindFlags flags;
@@ -37,7 +49,8 @@ LayoutKindFlags KindFlagsOf(std::string_view name) {
     return flags;
 }
 
-LayoutDocument::LayoutDocument() : DefaultFont(QStringLiteral("Arial"), 11), m_selection(*this) {}
+LayoutDocument::LayoutDocument()
+    : DefaultFont(QStringLiteral("Arial"), 11), WindowNumber(NextWindowNumber()), m_selection(*this) {}
 
 LayoutDocument::~LayoutDocument() = default;
 
@@ -76,6 +89,35 @@ void LayoutDocument::RemoveObject(LayoutObject* object) {
 
 void LayoutDocument::ClearObjects() {
     while (!m_objects.empty()) RemoveObject(m_objects.back().get());
+}
+
+void LayoutDocument::ContinueIdentitiesFrom(const LayoutDocument& other) {
+    m_nextIdentity = std::max(m_nextIdentity, other.m_nextIdentity);
+}
+
+void LayoutDocument::TakeLayoutFrom(LayoutDocument& built) {
+    m_selection.ClearSelection();
+    ClearObjects();
+    m_objects = std::move(built.m_objects);
+    built.m_objects.clear();
+    m_nextIdentity = std::max(m_nextIdentity, built.m_nextIdentity);
+    CurrentObject = nullptr;
+    ReuseObject = nullptr;
+    built.CurrentObject = nullptr;
+    built.ReuseObject = nullptr;
+    TableName = std::move(built.TableName);
+    MouldName = std::move(built.MouldName);
+    BackName = std::move(built.BackName);
+    Orientation = built.Orientation;
+    BackgroundName = std::move(built.BackgroundName);
+    BackgroundAsObject = built.BackgroundAsObject;
+    imBG = std::move(built.imBG);
+    PanelSize = built.PanelSize;
+    PanelHint = std::move(built.PanelHint);
+    DataFields = std::move(built.DataFields);
+    PictureFolder = std::move(built.PictureFolder);
+    built.PictureFolder.clear();
+    PictureStream = {};
 }
 
 void LayoutDocument::BringToFront(LayoutObject* object) {

@@ -82,6 +82,18 @@ public:
 
     std::string FileName;    // the open layout's file, as the open and save dialogs hold it
     std::string OpenFolder;  // the open dialog's initial folder
+    std::string Caption;     // the window's caption for the open layout
+    /// One of the View menu's side entries (front side, back side, print template): the file
+    /// it opens is in its Hint.
+    struct SideEntry {
+        bool Checked = false;
+        bool Enabled = false;
+        std::string Hint;
+    };
+    SideEntry FrontEntry, BackEntry, MouldEntry;
+    /// The number that names the window showing this document in copied text: the process id x
+    /// 65536 + a serial of this process's documents, so no two windows share one.
+    const long long WindowNumber;
 
     QSize PanelSize;        // the card in pixels at the current zoom
     std::string PanelHint;  // the first line ("csz") as last read
@@ -126,6 +138,14 @@ public:
     /// The kind flags from a save name: the mould flag here, the list, label and interface flags
     /// in the unit values.
     void RecomputeKindFlags(std::string_view saveName);
+
+    /// Objects made from now on get identities after Other's, so a document built beside this one
+    /// can take its place without reusing an identity the window still remembers.
+    void ContinueIdentitiesFrom(const LayoutDocument& other);
+    /// The layout read into Built replaces this one: its objects (this document's are freed), the
+    /// first line's values, background, picture folder and data-field list. The selection is
+    /// cleared; Built is left without objects.
+    void TakeLayoutFrom(LayoutDocument& built);
 
     SelectionManager& Selection() { return m_selection; }
     const SelectionManager& Selection() const { return m_selection; }

@@ -117,12 +117,14 @@ std::string TextObjectLine(const FormObject& object, int kind) {
     return line;
 }
 
-std::string ConvertObject(std::string_view text) {
+std::string ConvertObject(std::string_view text, const FormConversion* conversion) {
     const FormObject object(text);
     const int kind = FormObjectKind(text);
     switch (kind) {
         case kFormCard:
             return Item(layoutkey::kKind, layoutkind::kCardSize) +
+                   (conversion && !conversion->version.empty() ? Item(layoutkey::kEditorVersion, conversion->version)
+                                                               : std::string()) +
                    Item(layoutkey::kWidth, object.Millimetres("Width")) +
                    Item(layoutkey::kHeight, object.Millimetres("Height")) + Item(layoutkey::kDataTable, "Quorvex");
         case kFormText:
@@ -131,11 +133,17 @@ std::string ConvertObject(std::string_view text) {
         case kFormPicture: {
             if (object.Property("Tag") == "7") return Item(layoutkey::kKind, layoutkind::kPhoto) + object.Box();
             const std::string hint = object.Property("Hint");
-            std::string found = hint;
             const std::string box = object.Box();
-            if (!FindLayoutPicture(found)) throw ObjectError{};
+            std::string dat = hint;
+            if (conversion && conversion->findPicture) {
+                const auto found = conversion->findPicture(hint);
+                if (!found) return {};
+                dat = *found;
+            } else if (std::string found = hint; !FindLayoutPicture(found)) {
+                throw ObjectError{};
+            }
             return Item(layoutkey::kKind, layoutkind::kFixedPicture) + box + Item(layoutkey::kTransparent, "0") +
-                   Item(layoutkey::kKeepRatio, "1") + Item(layoutkey::kData, hint);
+                   Item(layoutkey::kKeepRatio, "1") + Item(layoutkey::kData, dat);
         }
         case kFormShape: {
             const bool frame = object.Property("Tag") == "5";
@@ -249,9 +257,9 @@ std::vector<std::string> SplitFormStream(std::string_view stream) {
     return objects;
 }
 
-bool ConvertFormObject(std::string_view objectText, std::string* line) {
+bool ConvertFormObject(std::string_view objectText, std::string* line, const FormConversion* conversion) {
     try {
-        *line = ConvertObject(objectText);
+        *line = ConvertObject(objectText, conversion);
         return true;
     } catch (const ObjectError&) {
         return false;

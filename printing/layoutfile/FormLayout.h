@@ -4,6 +4,7 @@
 // dropped alone. Texts are Windows-1252; positions in the stream are pixels at 4 per mm.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +40,20 @@ std::optional<std::string> ReadFormProperty(std::string_view name, std::string_v
 /// read and ends the scan; a name cut off by the end ends the scan like the end itself.
 std::vector<std::string> SplitFormStream(std::string_view stream);
 
+/// How a caller other than the engine converts: the layout editor writes its version into the
+/// card line and finds fixed pictures its own way.
+struct FormConversion {
+    /// The card line's "ver" value, written after "typcsz"; none when empty.
+    std::string version;
+    /// Given a fixed picture's Hint: the "dat" to write, or none to leave the picture out.
+    std::function<std::optional<std::string>(const std::string& hint)> findPicture;
+};
+
 /// One object text as a layout object line (every item followed by TAB). False for an unknown
-/// kind, a conversion error (a missing or non-numeric position, a damaged value) and a picture
-/// whose Hint file does not exist.
-bool ConvertFormObject(std::string_view objectText, std::string* line);
+/// kind, a conversion error (a missing or non-numeric position, a damaged value) and, without
+/// Conversion, a picture whose Hint file does not exist. With Conversion, a picture its finder
+/// leaves out gives true and an empty line.
+bool ConvertFormObject(std::string_view objectText, std::string* line, const FormConversion* conversion = nullptr);
 
 /// A colour identifier ("clRed") as a decimal colour number ("255"); any other "cl" name "0";
 /// a text not starting with "cl" unchanged. Names compare exactly.

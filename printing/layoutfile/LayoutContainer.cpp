@@ -27,6 +27,35 @@ bool ReadSize(std::string_view item, std::uint64_t* value) {
 
 }  // namespace
 
+bool ParseContainerSizes(std::string_view header, std::uint64_t available, std::vector<std::uint64_t>* sizes,
+                         std::string* reason) {
+    sizes->clear();
+    if (!header.empty() && header.back() == '\t') header.remove_suffix(1);
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = header.find('\t', start);
+        const std::string_view item =
+            header.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        std::uint64_t size = 0;
+        if (!ReadSize(item, &size)) {
+            *reason = "size item " + std::to_string(sizes->size()) + " is not a number";
+            return false;
+        }
+        sizes->push_back(size);
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    std::uint64_t left = available;
+    for (std::size_t i = 0; i < sizes->size(); ++i) {
+        if ((*sizes)[i] > left) {
+            *reason = i == 0 ? std::string("the layout text runs past the end")
+                             : "embedded file " + std::to_string(i) + " runs past the end";
+            return false;
+        }
+        left -= (*sizes)[i];
+    }
+    return true;
+}
+
 bool ParseLayoutContainer(std::string_view bytes, LayoutContainer* out, std::string* reason) {
     *out = LayoutContainer{};
     const std::size_t marker = bytes.find(kMarker);
@@ -34,31 +63,8 @@ bool ParseLayoutContainer(std::string_view bytes, LayoutContainer* out, std::str
         out->text = bytes;
         return true;
     }
-    std::string_view header = bytes.substr(0, marker);
-    if (!header.empty() && header.back() == '\t') header.remove_suffix(1);
     std::vector<std::uint64_t> sizes;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = header.find('\t', start);
-        const std::string_view item =
-            header.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-        std::uint64_t size = 0;
-        if (!ReadSize(item, &size)) {
-            *reason = "size item " + std::to_string(sizes.size()) + " is not a number";
-            return false;
-        }
-        sizes.push_back(size);
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
-    }
-    std::uint64_t left = bytes.size() - marker - 1;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (sizes[i] > left) {
-            *reason = i == 0 ? std::string("the layout text runs past the end")
-                             : "embedded file " + std::to_string(i) + " runs past the end";
-            return false;
-        }
-        left -= sizes[i];
-    }
+    if (!ParseContainerSizes(bytes.substr(0, marker), bytes.size() - marker - 1, &sizes, reason)) return false;
     std::size_t pos = marker + 1;
     out->hasMarker = true;
     out->text = bytes.substr(pos, sizes[0]);

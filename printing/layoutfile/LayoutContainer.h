@@ -10,6 +10,7 @@
 // find, so the pictures after it keep their pairing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,12 @@ struct LayoutContainer {
 /// marker. False with *reason (for instance "size item 3 is not a number", "embedded file 2 runs
 /// past the end") when the container is damaged. Bytes without 0xFE parse as plain text.
 bool ParseLayoutContainer(std::string_view bytes, LayoutContainer* out, std::string* reason);
+
+/// The size items of a header (the bytes before the marker; the final TAB may be missing), checked
+/// as ParseLayoutContainer checks them against Available bytes after the marker. False with
+/// *reason in the same words when an item is not a number or the sizes run past the end.
+bool ParseContainerSizes(std::string_view header, std::uint64_t available, std::vector<std::uint64_t>* sizes,
+                         std::string* reason);
 
 /// The names the embedded files are stored under: entry 0 empty, then the "dat" of every line
 /// from line 1 on whose kind is exactly "fim", in line order.
