@@ -9,8 +9,11 @@
 
 #include "core/MessageSink.h"
 #include "core/NumberFormat.h"
+#include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "core/qt/QtText.h"
+#include "layouteditor/model/LayoutSave.h"
+#include "layouteditor/model/LayoutWriter.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "printing/layoutfile/LayoutContainer.h"
@@ -32,6 +35,11 @@ std::optional<long long> ReadWindowNumber(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+bool IsPictureLine(const std::string& line) {
+    return core::IsSameText(printing::GetLayoutValue(printing::layoutkey::kKind, line),
+                            printing::layoutkind::kFixedPicture);
 }
 
 // The text before the first TAB of Text, and Text after it (empty when there is none).
@@ -92,6 +100,34 @@ std::string WrappedBase64(const QByteArray& bytes) {
     return text;
 }
 
+std::string AttachClipboardPictures(LayoutDocument& doc, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::string sizes = std::to_string(text.size()) + '\t';
+    QByteArray pictures;
+    for (const std::string& line : lines) {
+        if (!IsPictureLine(line)) continue;
+        const std::optional<QByteArray> bytes =
+            LayoutPictureBytes(doc, printing::GetLayoutValue(printing::layoutkey::kData, line));
+        sizes += std::to_string(bytes ? bytes->size() : 0) + '\t';
+        if (bytes) pictures += *bytes;
+    }
+    return sizes + kMarker + text + (pictures.isEmpty() ? std::string() : WrappedBase64(pictures));
+}
+
+std::string CopyLayoutObjects(LayoutDocument& doc, const std::string& handleText) {
+    std::vector<std::string> lines{handleText};
+    doc.Selection().RememberSelection();
+    for (const LayoutObject* object : doc.Selection().CopyList()) {
+        std::string line = WriteObjectLine(doc, *object);
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    const std::string text = std::string(kCopyHeader) + '\t' + handleText + '\t' + AttachClipboardPictures(doc, lines);
+    doc.PasteCount = 0;
+    SetClipboardLayoutText(text);
+    return text;
+}
+
 std::string ShiftLinePosition(const LayoutDocument& doc, std::string_view line) {
     const double offset = 2.0 * doc.PasteCount;
     return ShiftKey(ShiftKey(std::string(line), printing::layoutkey::kLeft, offset), printing::layoutkey::kTop, offset);
@@ -145,8 +181,7 @@ bool PasteLayoutObjects(LayoutDocument& doc) {
     if (sizes.size() > 1) {
         std::vector<std::string> names;
         for (const std::string& line : lines)
-            if (printing::GetLayoutValue(printing::layoutkey::kKind, line) == printing::layoutkind::kFixedPicture)
-                names.push_back(printing::GetLayoutValue(printing::layoutkey::kData, line));
+            if (IsPictureLine(line)) names.push_back(printing::GetLayoutValue(printing::layoutkey::kData, line));
         qsizetype pos = 0;
         for (std::size_t n = 1; n < sizes.size(); ++n) {
             const auto size = static_cast<qsizetype>(sizes[n]);

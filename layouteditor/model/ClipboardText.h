@@ -29,6 +29,16 @@ std::string ClipboardLayoutText();
 /// Base64 in lines of 76 characters, each ended by CR LF.
 std::string WrappedBase64(const QByteArray& bytes);
 
+/// The selected objects copied: the clipboard gets kCopyHeader, HandleText (the window's number
+/// as decimal text) and AttachClipboardPictures of HandleText followed by each selected object's
+/// line, and PasteCount restarts. Returns the text put on the clipboard.
+std::string CopyLayoutObjects(LayoutDocument& doc, const std::string& handleText);
+
+/// Lines (each to end with CR LF) with the pictures of their fixed picture lines: the size list
+/// (the text's size, then one entry per picture line, "0" for a picture found nowhere), byte 0xFE,
+/// the text, and the pictures' bytes in Base64 when there are any.
+std::string AttachClipboardPictures(LayoutDocument& doc, const std::vector<std::string>& lines);
+
 /// Pastes the copied objects on the clipboard into Doc and selects them; true when objects were
 /// pasted. Anything else on the clipboard, and a damaged copy (no 0xFE, sizes that are not numbers
 /// or run past the end, broken Base64, a text above 64 MiB), pastes nothing and says nothing. A

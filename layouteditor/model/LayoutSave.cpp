@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
+#include "layouteditor/model/ClipboardText.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutWriter.h"
 #include "layouteditor/model/ObjectFactory.h"
@@ -139,6 +140,10 @@ bool SaveLayoutFile(LayoutDocument& doc, const std::string& target, std::string*
         return true;
     }
     if (target == "tEmpmOdE") return KeepObjects(doc);
+    if (target == std::to_string(doc.WindowNumber)) {
+        CopyLayoutObjects(doc, target);
+        return true;
+    }
     const std::string text = Joined(LayoutLines(doc, target));
     const QByteArray bytes = IsContainerName(target) ? BuildLayoutContainer(doc, text)
                                                      : QByteArray(text.data(), static_cast<qsizetype>(text.size()));

@@ -14,7 +14,8 @@
 
 namespace layouteditor {
 
-/// "Undo" takes the undo snapshot, "tEmpmOdE" keeps every object's line; any other target is a
+/// "Undo" takes the undo snapshot, "tEmpmOdE" keeps every object's line, the window's number (as
+/// decimal text) copies the selected objects to the clipboard; any other target is a
 /// layout file, written as a container for ".qxb", ".qxc", ".qxm", ".qxl", ".qxe" and ".qxi" and
 /// as plain text otherwise. False with *error (Windows-1252) when the file could not be written;
 /// the old file is then as it was.

@@ -10,6 +10,7 @@
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
 #include "layouteditor/model/ClipboardText.h"
+#include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "padplugin/pictures/PictureControl.h"
 #include "tests/core/ui/UiTestSupport.h"
@@ -155,4 +156,55 @@ TEST(ClipboardText, DamagedOrForeignTextsPasteNothing) {
     EXPECT_EQ(boxes.requests[0].text,
               "'' is not a valid floating point value\r\ntypftx\ttop7,00\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej");
     EXPECT_EQ(doc.PasteCount, 0);
+}
+
+TEST(ClipboardText, CopiedObjectsAsOneTextAndBack) {
+    fixtures::ProgramHomeScope home;
+    Responder boxes(1);
+    Documents docs;
+    LayoutDocument& doc = docs.first;
+    doc.LayoutKind = kReaderContainer;
+    const std::string logo = fixtures::PngBytes(30, 20, Qt::red);
+    ASSERT_TRUE(EnsurePictureFolder(doc, true));
+    ASSERT_TRUE(SavePictureToFolder(doc, "Logo\\a.png", QByteArray(logo.data(), static_cast<qsizetype>(logo.size()))));
+    std::vector<LayoutObject*> objects;
+    for (const std::string& line :
+         {TextLine("10"), PictureLine("Logo\\a.png"), PictureLine("gone.png"), PictureLine("Logo\\a.png")}) {
+        doc.PendingLine = line;
+        const FactoryResult made = CreateLayoutObjects(doc, kFromPendingLine);
+        ASSERT_TRUE(made.ok()) << made.error;
+        objects.push_back(made.object);
+    }
+    for (int i : {0, 1}) doc.Selection().SelectObject(objects[static_cast<std::size_t>(i)]);
+    doc.PasteCount = 5;
+    const std::string window = std::to_string(doc.WindowNumber);
+    const std::string copied = CopyLayoutObjects(doc, window);
+    const std::string text =
+        window + "\r\n" +
+        "typftx\tlft10,00\ttop5,00\twid20,00\thei8,00\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\t"
+        "fxs0\tdatHej\r\n" +
+        "typfim\tlft1,00\ttop1,00\twid10,00\thei10,00\trat0\tang0\tdatLogo\\a.png\r\n";
+    std::string base64;
+    const QByteArray encoded = QByteArray(logo.data(), static_cast<qsizetype>(logo.size())).toBase64();
+    for (qsizetype at = 0; at < encoded.size(); at += 76) base64 += encoded.mid(at, 76).toStdString() + "\r\n";
+    EXPECT_EQ(copied, "LayoutEdit CopyObject\t" + window + "\t" + std::to_string(text.size()) + "\t" +
+                          std::to_string(logo.size()) + "\t\xFE" + text + base64);
+    EXPECT_EQ(doc.PasteCount, 0);
+    EXPECT_EQ(ClipboardLayoutText(), copied);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), core::CpToQString(copied));
+
+    // All four: the missing picture is copied as a 0 entry, so the last one keeps its picture in a
+    // window whose picture folder was empty.
+    doc.Selection().ClearSelection();
+    for (LayoutObject* object : objects) doc.Selection().SelectObject(object);
+    const std::string all = CopyLayoutObjects(doc, window);
+    EXPECT_NE(all.find("\t" + std::to_string(logo.size()) + "\t0\t" + std::to_string(logo.size()) + "\t\xFE"),
+              std::string::npos);
+    LayoutDocument& other = docs.second;
+    other.LayoutKind = kReaderContainer;
+    ASSERT_TRUE(PasteLayoutObjects(other));
+    ASSERT_EQ(other.Objects().size(), 4u);
+    EXPECT_EQ(ColourOf(*other.Objects()[1]), QColor(Qt::red));
+    EXPECT_EQ(ColourOf(*other.Objects()[3]), QColor(Qt::red));
+    EXPECT_EQ(core::GetKeyValue("lft", other.Objects()[0]->Hint), "10,00");
 }
