@@ -184,6 +184,9 @@ bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWi
     built.ClientFields = doc.ClientFields;
     built.FieldsGiven = doc.FieldsGiven;
     built.PanelSize = doc.PanelSize;
+    built.PanelColour = doc.PanelColour;
+    built.PhotoPlaceholder = doc.PhotoPlaceholder;
+    built.SignaturePlaceholder = doc.SignaturePlaceholder;
     built.PictureFolder = built.LayoutKind == kReaderContainer ? std::string() : doc.PictureFolder;
     // Built's picture folder is removed again unless the open succeeds.
     auto discard = [&built, &doc] {
@@ -239,6 +242,8 @@ bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWi
 
     if (built.PictureFolder != doc.PictureFolder) DeletePictureFolder(doc);
     doc.TakeLayoutFrom(built);
+    for (const auto& object : doc.Objects())
+        if (object->DataField()) PaintThroughDisplay(doc, *object);
     doc.LayoutKind = built.LayoutKind;
     doc.LayoutFolder = folder;
     doc.OpenFolder = folder;

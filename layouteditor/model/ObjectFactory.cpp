@@ -148,16 +148,6 @@ LayoutObject* Commit(LayoutDocument& doc, int kind, std::unique_ptr<DesignContro
     return object;
 }
 
-// The data field paints itself through the display routine. It finds its object by identity, so a
-// copy of the control that outlives the object paints nothing.
-void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object) {
-    LayoutDocument* owner = &doc;
-    const int identity = object.Identity();
-    object.DataField()->onPaint = [owner, identity](QPainter& painter) {
-        if (LayoutObject* self = owner->FindObject(identity)) PaintDataField(painter, *self, owner->PanelColour);
-    };
-}
-
 // The text's font: the engine's font of the face and style, at whole points times the zoom when
 // the line gives "fsp", else at the character height in pixels.
 void ApplyTextFont(Builder& b, padplugin::RotateLabel& label) {
@@ -619,6 +609,14 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
 }
 
 }  // namespace
+
+void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object) {
+    LayoutDocument* owner = &doc;
+    const int identity = object.Identity();
+    object.DataField()->onPaint = [owner, identity](QPainter& painter) {
+        if (LayoutObject* self = owner->FindObject(identity)) PaintDataField(painter, *self, owner->PanelColour);
+    };
+}
 
 FactoryHooks& Hooks() {
     static FactoryHooks hooks;

@@ -39,6 +39,11 @@ FactoryHooks& Hooks();
 /// as any other.
 FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind);
 
+/// Object's data-field control paints through the display routine with Doc's panel colour. It
+/// finds its object in Doc by identity, so a copy of the control that outlives the object paints
+/// nothing; an object that moves into another document is attached to that one again.
+void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object);
+
 /// The kind a "typ" value names (case ignored); 0 for none.
 int KindOfLineType(std::string_view typ);
 
