@@ -1,8 +1,9 @@
-// Speed of the capture window's frame handler on a 1280 x 720 camera: BM_FrameHandler converts a
-// YUYV frame with libv4lconvert and draws the live picture (scaled to the 704 x 396 paint box, the
-// surround of the crop frame darkened, the count-down digit blended in); BM_FrameScaleOnly only
-// scales the same frame, already RGB32, to 704 x 396 with the same transformation mode, the least
-// any live picture costs. A 30 fps camera leaves 33 ms a frame.
+// Speed of the capture window's frame handler on a 1280 x 720 camera: BM_FrameHandler draws the
+// live picture of a YUYV frame as the grabber hands it out (still in its buffer, converted by
+// libv4lconvert only when taken): scaled to the 704 x 396 paint box, the surround of the crop frame
+// darkened, the count-down digit blended in. BM_FrameScaleOnly only scales the same frame, already
+// RGB32, to 704 x 396 with the same transformation mode, the least any live picture costs. A
+// 30 fps camera leaves 33 ms a frame.
 #include <benchmark/benchmark.h>
 #include <linux/videodev2.h>
 
@@ -22,13 +23,17 @@ constexpr int kWidth = 1280, kHeight = 720;
 const QSize kTarget(704, 396);
 constexpr int kCropWidth = 360, kCropHeight = 480;
 
-// The device libv4lconvert is made over: a capture device that answers only what it is asked when
-// the converter starts; frames come from the benchmark.
+// The device libv4lconvert is made over: a YUYV capture device that answers only what it is asked
+// when the converter starts; frames come from the benchmark.
 class BenchDevice : public capture::V4l2DeviceIF {
 public:
     bool Open(const std::string&) override { return false; }
     void Close() override {}
     int Ioctl(unsigned long request, void* arg) override {
+        if (request == VIDIOC_ENUM_FMT && static_cast<v4l2_fmtdesc*>(arg)->index == 0) {
+            static_cast<v4l2_fmtdesc*>(arg)->pixelformat = V4L2_PIX_FMT_YUYV;
+            return 0;
+        }
         if (request == VIDIOC_QUERYCAP) {
             auto* cap = static_cast<v4l2_capability*>(arg);
             *cap = {};
@@ -79,15 +84,16 @@ void BM_FrameHandler(benchmark::State& state) {
     capture::V4l2FrameConverter converter(device);
     const v4l2_format format = YuyvFormat();
     const std::vector<unsigned char> frame = YuyvFrame();
+    if (!converter.PlainYuyv(format) || converter.Convert(format, frame.data(), frame.size()).isNull()) {
+        state.SkipWithError("libv4lconvert does more than convert this frame");
+        return;
+    }
     capture::VideoFrameRenderer renderer;
     for (auto _ : state) {
-        const QImage rgb = converter.Convert(format, frame.data(), frame.size());
-        if (rgb.isNull()) {
-            state.SkipWithError(converter.ErrorText().c_str());
-            break;
-        }
+        const capture::VideoFrame live(capture::YuyvBytes{frame.data(), kWidth, kHeight, kWidth * 2},
+                                       [&] { return converter.Convert(format, frame.data(), frame.size()); });
         int top = 0;
-        benchmark::DoNotOptimize(renderer.Render(rgb, kTarget, kCropWidth, kCropHeight, 3, &top));
+        benchmark::DoNotOptimize(renderer.Render(live, kTarget, kCropWidth, kCropHeight, 3, &top));
     }
 }
 

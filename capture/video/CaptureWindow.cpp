@@ -122,7 +122,7 @@ void CaptureWindow::Tick() {
 
 void CaptureWindow::Take() {
     m_countdown.stop();
-    const QImage frame = m_module.DsExLastFrame;
+    const QImage frame = m_module.DsExLastFrame();
     const QSize display = m_paintBox->size();
     m_livePanel->hide();
     m_result = CropTakenFrame(frame, display);

@@ -59,7 +59,7 @@ bool DsExModule::DsExInit() {
     if (m_initialised) return true;
     bool result = false;
     try {
-        DsExLastFrame = QImage();
+        m_lastFrame = {};
         m_grabber = m_factory ? m_factory() : nullptr;
         if (!m_grabber) throw std::runtime_error("no frame grabber");
         QObject::connect(m_grabber.get(), &FrameGrabberIF::NewFrame, [this](int w, int h) { OnFrame(w, h); });
@@ -78,12 +78,13 @@ bool DsExModule::DsExInit() {
 
 void DsExModule::DsExFree() {
     core::LogMessage("DsExFree");
+    // The last frame goes first, so that stopping the device need not convert it.
+    m_lastFrame = {};
     if (m_grabber) {
         DsExStop();
         m_grabber->disconnect();
         m_grabber.reset();
     }
-    DsExLastFrame = QImage();
     m_target = nullptr;
     DsExCurrentFormat.clear();
     m_initialised = false;
@@ -205,10 +206,10 @@ void DsExModule::TakeFrameSize() {
 void DsExModule::OnFrame(int, int) {
     if (!m_target || !m_grabber || !m_running || m_stoppedOnError || m_busy) return;
     core::ScopedFlag busy(m_busy);
-    DsExLastFrame = m_grabber->CurrentFrame();
+    m_lastFrame = m_grabber->LiveFrame();
     int top = 0;
     QImage display =
-        m_renderer.Render(DsExLastFrame, m_target->size(), DsExFrameWidth, DsExFrameHeight, DsExCountdown, &top);
+        m_renderer.Render(m_lastFrame, m_target->size(), DsExFrameWidth, DsExFrameHeight, DsExCountdown, &top);
     if (display.isNull()) {
         m_stoppedOnError = true;
         DsExStop();

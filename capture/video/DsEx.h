@@ -47,7 +47,10 @@ public:
     /// Stops the device; always false.
     bool DsExStop();
 
-    QImage DsExLastFrame;
+    /// The last frame drawn, at the device's size (RGB32): converted in full only here, when a
+    /// picture is taken from it.
+    QImage DsExLastFrame() const { return m_lastFrame.Image(); }
+
     std::string DsExSourceList;
     std::string DsExFormatList;
     std::string DsExCompressionList;
@@ -72,6 +75,7 @@ private:
     FrameGrabberFactory m_factory;
     std::unique_ptr<FrameGrabberIF> m_grabber;
     QPointer<VideoPaintBox> m_target;
+    VideoFrame m_lastFrame;
     VideoFrameRenderer m_renderer;
     bool m_initialised = false;
     bool m_running = false;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/video/VideoFrame.h"
+
 class QWidget;
 
 namespace capture {
@@ -41,15 +43,18 @@ public:
     virtual QSize FrameSize() const = 0;
     /// The device's controls as a modal dialog over Parent.
     virtual void ShowSettings(QWidget* parent) = 0;
-    /// The last converted frame (RGB32); null before the first.
-    virtual QImage CurrentFrame() const = 0;
+    /// The last frame as it came: its bytes where the live picture can be drawn from them,
+    /// converted in full only when asked for as an image. Null before the first.
+    virtual VideoFrame LiveFrame() const = 0;
+    /// The last frame as an RGB32 image; null before the first.
+    QImage CurrentFrame() const { return LiveFrame().Image(); }
     /// Whether frames are converted to images; unconverted frames are handed back to the device.
     virtual void SetConvertFrames(bool convert) = 0;
     /// The errno of the call that failed last; 0 when none.
     virtual int LastError() const = 0;
 
 signals:
-    /// A new frame is in CurrentFrame().
+    /// A new frame is in LiveFrame().
     void NewFrame(int width, int height);
     /// The running device failed (it vanished, a dequeue failed); it has been stopped.
     void Failed();

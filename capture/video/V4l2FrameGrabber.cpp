@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "capture/video/CameraControlsDialog.h"
 #include "core/Cp1252.h"
@@ -73,7 +74,7 @@ QImage V4l2FrameConverter::Convert(const v4l2_format& format, const unsigned cha
     const int got = v4lconvert_convert(m_data, &src, &dst, const_cast<unsigned char*>(data), static_cast<int>(size),
                                        m_rgb.data(), static_cast<int>(m_rgb.size()));
     if (got < static_cast<int>(m_rgb.size())) return {};
-    QImage& image = FreeImage(static_cast<int>(w), static_cast<int>(h));
+    QImage& image = m_images.Free(QSize(static_cast<int>(w), static_cast<int>(h)));
     for (std::uint32_t y = 0; y < h; ++y) {
         const unsigned char* s = m_rgb.data() + static_cast<std::size_t>(y) * w * 3;
         QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
@@ -82,17 +83,18 @@ QImage V4l2FrameConverter::Convert(const v4l2_format& format, const unsigned cha
     return image;
 }
 
-QImage& V4l2FrameConverter::FreeImage(int w, int h) {
-    const QSize size(w, h);
-    for (QImage& image : m_images)
-        if (image.size() == size && image.isDetached()) return image;
-    // None free: a new image replaces one that is held elsewhere or of another size (its holder
-    // keeps its own reference).
-    QImage* slot = &m_images[0];
-    for (QImage& image : m_images)
-        if (image.isNull() || image.size() != size) slot = &image;
-    *slot = QImage(size, QImage::Format_RGB32);
-    return *slot;
+bool V4l2FrameConverter::PlainYuyv(const v4l2_format& format) {
+    const auto& pix = format.fmt.pix;
+    if (!m_data || pix.pixelformat != V4L2_PIX_FMT_YUYV || pix.width == 0 || pix.width % 2 != 0 || pix.height == 0 ||
+        pix.bytesperline < pix.width * 2)
+        return false;
+    for (std::uint32_t i = 0;; ++i) {
+        v4l2_fmtdesc desc{};
+        desc.index = i;
+        desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        if (v4lconvert_enum_fmt(m_data, &desc) != 0) return false;
+        if (desc.pixelformat == V4L2_PIX_FMT_YUYV) return !(desc.flags & V4L2_FMT_FLAG_EMULATED);
+    }
 }
 
 std::string V4l2FrameConverter::ErrorText() const {
@@ -206,6 +208,7 @@ bool V4l2FrameGrabber::StartStreaming() {
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (m_device->Ioctl(VIDIOC_STREAMON, &type) != 0) return Fail();
     m_converter = std::make_unique<V4l2FrameConverter>(*m_device);
+    m_plainYuyv = m_converter->PlainYuyv(m_format);
     m_notifier = std::make_unique<QSocketNotifier>(m_device->Descriptor(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
     m_streaming = true;
@@ -215,6 +218,12 @@ bool V4l2FrameGrabber::StartStreaming() {
 
 void V4l2FrameGrabber::StopStreaming() {
     m_notifier.reset();
+    // Frames still in the buffers become images of their own before the buffers go: the latest
+    // always (it stays the current frame), the one before only when someone still holds it.
+    m_live.Detach();
+    m_previous.Release();
+    m_previous = {};
+    m_liveBuffer = m_previousBuffer = -1;
     m_converter.reset();
     if (!m_device) return;
     if (m_streaming) {
@@ -317,6 +326,14 @@ void V4l2FrameGrabber::ShowSettings(QWidget* parent) {
 
 void V4l2FrameGrabber::Requeue(v4l2_buffer& buffer) { m_device->Ioctl(VIDIOC_QBUF, &buffer); }
 
+void V4l2FrameGrabber::Requeue(std::uint32_t index) {
+    v4l2_buffer buf{};
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    buf.index = index;
+    Requeue(buf);
+}
+
 void V4l2FrameGrabber::OnReadable() {
     if (!m_streaming) return;
     v4l2_buffer buf{};
@@ -337,21 +354,43 @@ void V4l2FrameGrabber::OnReadable() {
         return;
     }
     const Buffer& mapped = m_buffers[buf.index];
+    const auto& pix = m_format.fmt.pix;
     const bool oversized = buf.bytesused > mapped.length;
-    const bool shortFrame = !IsCompressed(m_format.fmt.pix.pixelformat) && buf.bytesused < m_format.fmt.pix.sizeimage;
-    QImage image;
-    if (!oversized && !shortFrame)
-        image = m_converter->Convert(m_format, static_cast<const unsigned char*>(mapped.start), buf.bytesused);
-    Requeue(buf);
-    if (image.isNull()) {
-        if (!m_droppedLogged)
-            core::LogMessage("V4l2FrameGrabber: frame dropped (" + std::to_string(buf.bytesused) + " bytes" +
-                             (oversized || shortFrame ? ")" : ", " + m_converter->ErrorText() + ")"));
-        m_droppedLogged = true;
-        return;
+    const bool shortFrame =
+        !IsCompressed(pix.pixelformat) &&
+        (buf.bytesused < pix.sizeimage ||
+         (m_plainYuyv && buf.bytesused < std::size_t(pix.bytesperline) * (pix.height - 1) + pix.width * 2));
+    const auto* bytes = static_cast<const unsigned char*>(mapped.start);
+    VideoFrame frame;
+    if (m_plainYuyv && !oversized && !shortFrame) {
+        const int w = static_cast<int>(pix.width), h = static_cast<int>(pix.height);
+        frame = VideoFrame(YuyvBytes{bytes, w, h, static_cast<int>(pix.bytesperline)},
+                           [converter = m_converter.get(), format = m_format, bytes, size = buf.bytesused] {
+                               return converter->Convert(format, bytes, size);
+                           });
+    } else {
+        QImage image;
+        if (!oversized && !shortFrame) image = m_converter->Convert(m_format, bytes, buf.bytesused);
+        Requeue(buf);
+        if (image.isNull()) {
+            if (!m_droppedLogged)
+                core::LogMessage("V4l2FrameGrabber: frame dropped (" + std::to_string(buf.bytesused) + " bytes" +
+                                 (oversized || shortFrame ? ")" : ", " + m_converter->ErrorText() + ")"));
+            m_droppedLogged = true;
+            return;
+        }
+        frame = VideoFrame(std::move(image));
     }
-    m_frame = std::move(image);
-    emit NewFrame(m_frame.width(), m_frame.height());
+    // The frame before stays in its buffer while the new one is handed out: whoever reads the new
+    // one lets go of the old one meanwhile, which then goes back to the device unconverted.
+    m_previous = std::exchange(m_live, std::move(frame));
+    m_previousBuffer = std::exchange(m_liveBuffer, m_live.Yuyv() ? static_cast<int>(buf.index) : -1);
+    const QSize size = m_live.Size();
+    emit NewFrame(size.width(), size.height());
+    // A reader may have stopped the device meanwhile; that has dealt with both frames.
+    m_previous.Release();
+    m_previous = {};
+    if (m_previousBuffer >= 0) Requeue(static_cast<std::uint32_t>(std::exchange(m_previousBuffer, -1)));
 }
 
 }  // namespace capture

@@ -1,14 +1,16 @@
 // FrameGrabberIF on V4L2: the capture nodes video0-video63 of a device folder, streamed through
 // four mapped buffers; frames are dequeued on the UI thread when the device's descriptor becomes
-// readable and converted to RGB32 images by libv4lconvert. Frames are outside input: a buffer
-// that claims more bytes than it maps, or an uncompressed frame shorter than the negotiated size,
-// is dropped and handed back (logged once per run).
+// readable and converted to RGB32 images by libv4lconvert. A YUYV frame that libv4lconvert would
+// only convert is kept in its buffer instead (the live picture is drawn from its bytes) and
+// converted only when asked for as an image; the buffer goes back to the device when the next
+// frame has arrived. Frames are outside input: a buffer that claims more bytes than it maps, or
+// an uncompressed frame shorter than the negotiated size, is dropped and handed back (logged once
+// per run).
 #pragma once
 
 #include <linux/videodev2.h>
 
 #include <QSocketNotifier>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,19 +38,20 @@ public:
 
     /// The frame Data (Size bytes) in Format as an RGB32 image; null when it does not convert.
     QImage Convert(const v4l2_format& format, const unsigned char* data, std::size_t size);
+    /// True when Format's frames are YUYV that libv4lconvert converts and does nothing else to, so
+    /// that they can be read straight from their bytes. For some cameras (by its device list or
+    /// its software controls) it also flips, rotates or corrects the colours; it then lists only
+    /// its own output formats, not the device's.
+    bool PlainYuyv(const v4l2_format& format);
     /// libv4lconvert's text for the last failure.
     std::string ErrorText() const;
 
 private:
-    /// An RGB32 image of W x H no one else holds, from m_images when one is free.
-    QImage& FreeImage(int w, int h);
-
     v4lconvert_data* m_data = nullptr;
     std::vector<unsigned char> m_rgb;
-    /// Images handed out by Convert: one the caller still holds is not written into again, so a
-    /// new frame goes into another (the grabber and the window keep the latest frame while the next
-    /// is converted).
-    std::array<QImage, 3> m_images;
+    /// Images handed out by Convert: the grabber and the window keep the latest frame while the
+    /// next is converted.
+    ReusedImages m_images;
 };
 
 class V4l2FrameGrabber : public FrameGrabberIF {
@@ -67,7 +70,7 @@ public:
     bool SelectFormat(int index) override;
     QSize FrameSize() const override;
     void ShowSettings(QWidget* parent) override;
-    QImage CurrentFrame() const override { return m_frame; }
+    VideoFrame LiveFrame() const override { return m_live; }
     void SetConvertFrames(bool convert) override { m_convert = convert; }
     int LastError() const override { return m_lastError; }
 
@@ -99,6 +102,7 @@ private:
     void StopStreaming();
     void OnReadable();
     void Requeue(v4l2_buffer& buffer);
+    void Requeue(std::uint32_t index);
 
     V4l2DeviceFactory m_factory;
     std::string m_folder;
@@ -108,7 +112,11 @@ private:
     std::vector<Buffer> m_buffers;
     v4l2_format m_format{};
     std::string m_openName;
-    QImage m_frame;
+    /// The latest frame, and the one before it while the latest is handed out; each with the
+    /// buffer its bytes are in (-1: none, the frame is an image of its own).
+    VideoFrame m_live, m_previous;
+    int m_liveBuffer = -1, m_previousBuffer = -1;
+    bool m_plainYuyv = false;
     bool m_streaming = false;
     bool m_convert = true;
     bool m_droppedLogged = false;

@@ -45,8 +45,8 @@ void WhileOpen(std::function<bool(CaptureWindow&)> step) {
 /// Waits for a live frame, notes it in *Frame and presses Return.
 std::function<bool(CaptureWindow&)> TakeOnFirstFrame(DsExModule& module, QImage* frame) {
     return [&module, frame](CaptureWindow& window) {
-        if (module.DsExLastFrame.isNull()) return false;
-        *frame = module.DsExLastFrame;
+        if (module.DsExLastFrame().isNull()) return false;
+        *frame = module.DsExLastFrame();
         QTest::keyClick(&window, Qt::Key_Return);
         return true;
     };
@@ -72,12 +72,12 @@ TEST(CaptureWindow, A640x480DeviceCropsTheFrameUnderTheCropFrame) {
     QImage frame, result;
     bool checked = false;
     WhileOpen([&](CaptureWindow& w) {
-        if (module.DsExLastFrame.isNull() || w.PaintBox()->Picture().isNull()) return false;
+        if (module.DsExLastFrame().isNull() || w.PaintBox()->Picture().isNull()) return false;
         EXPECT_EQ(w.size(), QSize(800, 600));
         EXPECT_EQ(w.PaintBox()->size(), QSize(704, 528));
         EXPECT_EQ(w.LivePanel()->geometry(), QRect(47, 35, 706, 530));
         // The crop frame's left edge at x 172 and its top at y 24: darker outside than inside.
-        const QImage plain = capture::RenderVideoFrame(module.DsExLastFrame, {704, 528}, 0, 0, -1, nullptr);
+        const QImage plain = capture::RenderVideoFrame(module.DsExLastFrame(), {704, 528}, 0, 0, -1, nullptr);
         const QImage& shown = w.PaintBox()->Picture();
         EXPECT_EQ(shown.pixel(172, 300), plain.pixel(172, 300));
         EXPECT_LT(qGreen(shown.pixel(171, 300)), qGreen(plain.pixel(171, 300)));

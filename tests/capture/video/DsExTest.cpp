@@ -2,6 +2,8 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "capture/video/DsEx.h"
 #include "capture/video/VideoFrame.h"
 #include "tests/capture/video/VideoTestSupport.h"
@@ -175,6 +177,46 @@ TEST(DsEx, FrameRendererKeptAcrossFramesDrawsAsAFreshOne) {
     }
 }
 
+TEST(DsEx, FramePictureFromYuyvBytesEqualsThePictureOfTheConvertedFrame) {
+    // The live picture of a YUYV frame is sampled from its bytes; it must be what libv4lconvert's
+    // conversion of the whole frame gives, pixel for pixel. Random bytes reach every clamp.
+    videotest::Cameras cameras;
+    auto device = cameras.folder.Factory()();
+    ASSERT_TRUE(device->Open(cameras.folder.Path() + "/video0"));
+    capture::V4l2FrameConverter converter(*device);
+    std::mt19937 random(32);
+    struct Case {
+        int w, h, bytesPerLine;
+        QSize target;
+        int frameWidth, frameHeight, countdown;
+    };
+    for (const Case& c :
+         {Case{1280, 720, 2560, {704, 396}, 360, 480, 3}, Case{640, 480, 1344, {704, 528}, 360, 480, -1},
+          Case{640, 480, 1280, {300, 300}, 0, 0, 5}, Case{1280, 720, 2560, {333, 251}, 100, 50, 7},
+          Case{640, 480, 1280, {640, 480}, 360, 480, 1}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " to " + std::to_string(c.target.width()));
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(c.bytesPerLine) * c.h);
+        for (auto& b : bytes) b = static_cast<unsigned char>(random());
+        v4l2_format format{};
+        format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        format.fmt.pix = {static_cast<std::uint32_t>(c.w), static_cast<std::uint32_t>(c.h), V4L2_PIX_FMT_YUYV};
+        format.fmt.pix.bytesperline = static_cast<std::uint32_t>(c.bytesPerLine);
+        format.fmt.pix.sizeimage = static_cast<std::uint32_t>(bytes.size());
+        ASSERT_TRUE(converter.PlainYuyv(format));
+        const capture::VideoFrame frame(capture::YuyvBytes{bytes.data(), c.w, c.h, c.bytesPerLine},
+                                        [&] { return converter.Convert(format, bytes.data(), bytes.size()); });
+        capture::VideoFrameRenderer renderer;
+        int topSampled = -1, topConverted = -2;
+        const QImage sampled = renderer.Render(frame, c.target, c.frameWidth, c.frameHeight, c.countdown, &topSampled);
+        ASSERT_NE(frame.Yuyv(), nullptr);
+        const QImage converted =
+            capture::RenderVideoFrame(frame.Image(), c.target, c.frameWidth, c.frameHeight, c.countdown, &topConverted);
+        ASSERT_FALSE(converted.isNull());
+        EXPECT_EQ(topSampled, topConverted);
+        EXPECT_TRUE(sampled == converted);
+    }
+}
+
 TEST(DsEx, FrameHandlerDrawsLiveFramesAndStopsWhenTheDeviceVanishes) {
     videotest::LoggingHome home;
     videotest::FakeDeviceFolder folder;
@@ -190,11 +232,11 @@ TEST(DsEx, FrameHandlerDrawsLiveFramesAndStopsWhenTheDeviceVanishes) {
     ASSERT_TRUE(videotest::RunUntil([&] { return !box.Picture().isNull(); }));
     EXPECT_EQ(box.Picture().size(), QSize(300, 225));
     EXPECT_EQ(box.PictureTop(), 37);
-    EXPECT_EQ(module.DsExLastFrame.size(), QSize(640, 480));
+    EXPECT_EQ(module.DsExLastFrame().size(), QSize(640, 480));
 
     EXPECT_TRUE(videotest::RunUntil([&] { return module.StoppedOnError(); }));
     EXPECT_FALSE(module.Running());
-    EXPECT_FALSE(module.DsExLastFrame.isNull()) << "a take still has the last frame";
+    EXPECT_FALSE(module.DsExLastFrame().isNull()) << "a take still has the last frame";
     const auto log = home.TakeLog();
     EXPECT_EQ(log[log.size() - 2], "DsExStop");
     EXPECT_EQ(log.back(), "DsExStop Done");

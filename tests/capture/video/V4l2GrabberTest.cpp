@@ -1,6 +1,9 @@
 // The V4L2 frame grabber on the fake camera in a temporary device folder, and the real device
 // interface on what a machine without a camera has.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <filesystem>
@@ -128,17 +131,60 @@ TEST(V4l2Grabber, YuyvAndMjpgFramesArriveWithTheirCornerMarks) {
     }
 }
 
-TEST(V4l2Grabber, AFrameKeptByItsReaderIsNotOverwrittenByLaterFrames) {
-    // The converter reuses its images: one still held must not be written into again.
+TEST(V4l2Grabber, FramesKeptByTheirReadersAreNotOverwrittenByLaterFrames) {
+    // The converter reuses its images, and a YUYV frame is handed out in its buffer, which goes
+    // back to the device when the next frame has come: a frame still held keeps its picture.
     videotest::Cameras cameras;
     V4l2FrameGrabber grabber(cameras.folder.Factory(), cameras.folder.Path());
     const QImage kept = FirstFrame(grabber);
     ASSERT_FALSE(kept.isNull());
     const QImage snapshot = kept.copy();
     QSignalSpy frames(&grabber, &capture::FrameGrabberIF::NewFrame);
-    ASSERT_TRUE(videotest::RunUntil([&] { return frames.count() >= 5; }));
+    ASSERT_TRUE(videotest::RunUntil([&] { return frames.count() >= 1; }));
+    const capture::VideoFrame live = grabber.LiveFrame();
+    ASSERT_NE(live.Yuyv(), nullptr) << "not converted while no one asks for the image";
+    const capture::YuyvBytes was = *live.Yuyv();
+    const std::vector<unsigned char> bytes(was.bits, was.bits + std::size_t(was.bytesPerLine) * was.height);
+
+    ASSERT_TRUE(videotest::RunUntil([&] { return frames.count() >= 6; })) << "the buffers go back to the device";
     EXPECT_EQ(kept, snapshot);
     EXPECT_NE(grabber.CurrentFrame(), kept) << "the pattern moves from frame to frame";
+    EXPECT_EQ(live.Yuyv(), nullptr) << "its buffer has gone back";
+    // Converted before that: still the picture of the bytes it had.
+    const capture::VideoFrame copy(capture::YuyvBytes{bytes.data(), was.width, was.height, was.bytesPerLine},
+                                   [] { return QImage(); });
+    const QImage picture = capture::RenderVideoFrame(live.Image(), live.Size(), 0, 0, -1, nullptr);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture == capture::VideoFrameRenderer().Render(copy, live.Size(), 0, 0, -1, nullptr));
+}
+
+TEST(V4l2Grabber, ACameraLibv4lconvertTurnsIsConvertedWhole) {
+    // libv4lconvert flips the pictures of some cameras (by its device list; here by its override):
+    // their frames are not read straight from the bytes, so the live picture is turned too.
+    FakeDeviceFolder folder;
+    FakeCamera camera;
+    camera.card = "Upp och ner";
+    folder.Add("video0", camera);
+    struct Flipped {
+        Flipped() { qputenv("LIBV4LCONTROL_FLAGS", "3"); }
+        ~Flipped() {
+            qunsetenv("LIBV4LCONTROL_FLAGS");
+            // Its software controls live in a shared memory segment named after user, bus and card.
+            if (const passwd* user = getpwuid(geteuid()))
+                shm_unlink(("/libv4l-" + std::string(user->pw_name) + ":usb-0000:00:14.0-1:Upp och ner").c_str());
+        }
+    } flipped;
+    V4l2FrameGrabber grabber(folder.Factory(), folder.Path());
+    ASSERT_TRUE(grabber.Start("Upp och ner"));
+    QSignalSpy frames(&grabber, &capture::FrameGrabberIF::NewFrame);
+    ASSERT_TRUE(videotest::RunUntil([&] { return frames.count() > 0; }));
+    const capture::VideoFrame live = grabber.LiveFrame();
+    EXPECT_EQ(live.Yuyv(), nullptr);
+    const QImage frame = live.Image();
+    ASSERT_EQ(frame.size(), QSize(640, 480));
+    const int m = videotest::kMarkSize / 2;
+    EXPECT_TRUE(videotest::Near(frame.pixel(639 - m, 479 - m), Qt::red)) << std::hex << frame.pixel(639 - m, 479 - m);
+    EXPECT_TRUE(videotest::Near(frame.pixel(m, m), Qt::white)) << std::hex << frame.pixel(m, m);
 }
 
 TEST(V4l2Grabber, ShortAndOversizedFramesAreDropped) {
