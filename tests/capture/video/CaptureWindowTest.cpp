@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -20,19 +21,31 @@ using capture::DsExModule;
 
 namespace {
 
-/// Calls Step with the open capture window every 5 ms until it answers true or the window has
-/// closed; a window still open after 5 s is closed, so that a failing case cannot hang.
+/// Calls Step with the next capture window that opens every 5 ms until it answers true or that
+/// window has closed; a window still open after 5 s is closed, so that a failing case cannot hang.
+/// Step is never called with another window: the next case's window may open before this timer
+/// sees its own one closed, and Step refers to the case that made it.
 void WhileOpen(std::function<bool(CaptureWindow&)> step) {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
+    auto window = std::make_shared<QPointer<CaptureWindow>>();
     auto seen = std::make_shared<bool>(false);
     clock->start();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, seen] {
-        auto* window = qobject_cast<CaptureWindow*>(QApplication::activeModalWidget());
-        const bool open = window && window->isVisible();
-        if (open) *seen = true;
-        const bool done = !open ? *seen : clock->elapsed() > 5000 ? (window->reject(), true) : step(*window);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, window, seen] {
+        if (!*seen) {
+            auto* opened = qobject_cast<CaptureWindow*>(QApplication::activeModalWidget());
+            *seen = opened && opened->isVisible();
+            *window = *seen ? opened : nullptr;
+        }
+        const bool expired = clock->elapsed() > 5000;
+        bool done = false;
+        if (!*seen)
+            done = expired;
+        else if (!*window || !(*window)->isVisible())
+            done = true;
+        else
+            done = expired ? ((*window)->reject(), true) : step(**window);
         if (done) {
             timer->stop();
             timer->deleteLater();
