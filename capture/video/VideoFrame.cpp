@@ -4,7 +4,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace capture {
 
@@ -60,46 +66,77 @@ QRgb AddDigit(QRgb pixel, QRgb digit) {
     return qRgb(add(qRed(pixel), qRed(digit)), add(qGreen(pixel), qGreen(digit)), add(qBlue(pixel), qBlue(digit)));
 }
 
-/// YUYV to RGB as libv4lconvert computes it, so that a picture sampled from the bytes equals one
-/// sampled from the converted frame. With U' = U - 128 and V' = V - 128:
+static_assert(std::endian::native == std::endian::little, "a YUYV pair is read as one little-endian word");
+
+/// One picture pixel from its YUYV pair (Y0 U Y1 V read as a little-endian word), its luma Y0,
+/// or Y1 where Second is all ones, converted as libv4lconvert converts YUYV, so that a picture
+/// sampled from the bytes equals one sampled from the converted frame. With U' = U - 128 and
+/// V' = V - 128:
 ///   R = Y + 3V'/2,  G = Y - (3U' + 6V')/8,  B = Y + 129U'/64,
-/// each division rounding down and each channel clamped to 0-255. The clamp tables are indexed
-/// from kClampBase below zero, with one table that also darkens as the shading does.
-class YuyvTables {
-public:
-    static constexpr int kClampBase = 384;
+/// each division rounding down and each channel clamped to 0-255; Shaded darkens the channels
+/// as the shading does.
+QRgb YuyvPixel(std::uint32_t pair, std::uint32_t second, bool shaded) {
+    const int luma = static_cast<int>(((pair & ~second) | ((pair >> 16) & second)) & 0xff);
+    const int du = static_cast<int>((pair >> 8) & 0xff) - 128, dv = static_cast<int>(pair >> 24) - 128;
+    const int r = std::clamp(luma + ((3 * dv) >> 1), 0, 255);
+    const int g = std::clamp(luma - ((3 * du + 6 * dv) >> 3), 0, 255);
+    const int b = std::clamp(luma + ((129 * du) >> 6), 0, 255);
+    if (!shaded) return qRgb(r, g, b);
+    const ChannelTable& shade = ShadeTable();
+    return qRgb(shade[r], shade[g], shade[b]);
+}
 
-    YuyvTables() {
-        for (int c = 0; c < 256; ++c) {
-            const int d = c - 128;
-            red[c] = (3 * d) >> 1;
-            greenU[c] = 3 * d;
-            greenV[c] = 6 * d;
-            blue[c] = (129 * d) >> 6;
-        }
-        const ChannelTable& shade = ShadeTable();
-        for (int i = 0; i < static_cast<int>(clamp.size()); ++i) {
-            clamp[i] = static_cast<std::uint8_t>(std::clamp(i - kClampBase, 0, 255));
-            shaded[i] = shade[clamp[i]];
-        }
+#if defined(__SSE2__)
+/// ShadeTable's channel darkening for 16-bit lanes of 0-255: (c x 192 + 127) / 255, the division
+/// as (n x 0x8081) >> 23 (exact for every n below 2^16).
+__m128i ShadeLanes(__m128i c) {
+    static_assert(255 - kShadeAlpha == 192);
+    const __m128i n = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(192)), _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+/// YuyvPixel for eight pixels at once, in 16-bit lanes: every value stays within -16512 and
+/// 16383, and packing to bytes clamps to 0-255.
+void YuyvPixels8(QRgb* out, const std::uint32_t* pairs, const std::uint32_t* seconds, bool shaded) {
+    const __m128i low8 = _mm_set1_epi32(0xff), half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4));
+    const auto luma = [low8](__m128i pair, const std::uint32_t* second) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second));
+        return _mm_and_si128(_mm_or_si128(_mm_andnot_si128(s, pair), _mm_and_si128(s, _mm_srli_epi32(pair, 16))), low8);
+    };
+    const __m128i y = _mm_packs_epi32(luma(p0, seconds), luma(p1, seconds + 4));
+    const __m128i u =
+        _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 8), low8), _mm_and_si128(_mm_srli_epi32(p1, 8), low8));
+    const __m128i v = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+    const __m128i du = _mm_sub_epi16(u, half), dv = _mm_sub_epi16(v, half);
+    const __m128i du3 = _mm_add_epi16(_mm_add_epi16(du, du), du), dv3 = _mm_add_epi16(_mm_add_epi16(dv, dv), dv);
+    __m128i r = _mm_add_epi16(y, _mm_srai_epi16(dv3, 1));
+    __m128i g = _mm_sub_epi16(y, _mm_srai_epi16(_mm_add_epi16(du3, _mm_add_epi16(dv3, dv3)), 3));
+    __m128i b = _mm_add_epi16(y, _mm_srai_epi16(_mm_add_epi16(_mm_slli_epi16(du, 7), du), 6));
+    if (shaded) {
+        const __m128i max = _mm_set1_epi16(255);
+        r = ShadeLanes(_mm_min_epi16(_mm_max_epi16(r, zero), max));
+        g = ShadeLanes(_mm_min_epi16(_mm_max_epi16(g, zero), max));
+        b = ShadeLanes(_mm_min_epi16(_mm_max_epi16(b, zero), max));
     }
+    // Bytes r0-r7 g0-g7 and b0-b7 with 255s, interleaved into B G R A pixels.
+    const __m128i rg = _mm_packus_epi16(r, g), ba = _mm_packus_epi16(b, _mm_set1_epi16(255));
+    const __m128i bg = _mm_unpacklo_epi8(ba, _mm_srli_si128(rg, 8));
+    const __m128i ra = _mm_unpacklo_epi8(rg, _mm_set1_epi8(static_cast<char>(0xff)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, ra));
+}
+#endif
 
-    /// The pixel with luma Y and the chroma of its pair, its channels through Clamp (clamp or
-    /// shaded, at kClampBase).
-    QRgb Pixel(int y, int u, int v, const std::uint8_t* clampAt) const {
-        const int r = clampAt[y + red[v]];
-        const int g = clampAt[y - ((greenU[u] + greenV[v]) >> 3)];
-        const int b = clampAt[y + blue[u]];
-        return 0xff000000u | (static_cast<QRgb>(r) << 16) | (static_cast<QRgb>(g) << 8) | static_cast<QRgb>(b);
-    }
-
-    std::array<int, 256> red{}, greenU{}, greenV{}, blue{};
-    std::array<std::uint8_t, 1024> clamp{}, shaded{};
-};
-
-const YuyvTables& Yuyv() {
-    static const YuyvTables tables;
-    return tables;
+/// Pixels From to To (exclusive) of a picture line from its gathered pairs and the columns'
+/// luma choices.
+void YuyvSpan(QRgb* line, const std::uint32_t* pairs, const std::uint32_t* seconds, int from, int to, bool shaded) {
+    int x = from;
+#if defined(__SSE2__)
+    for (; x + 8 <= to; x += 8) YuyvPixels8(line + x, pairs + x, seconds + x, shaded);
+#endif
+    for (; x < to; ++x) line[x] = YuyvPixel(pairs[x], seconds[x], shaded);
 }
 
 }  // namespace
@@ -230,10 +267,12 @@ void VideoFrameRenderer::PrepareDigits(QSize crop, int countdown, int pixelHeigh
 }
 
 void VideoFrameRenderer::AddDigits(QImage& display, const QRect& crop, const QRect& inside) const {
+    QRgb* bits = reinterpret_cast<QRgb*>(display.bits());
+    const qsizetype stride = display.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (const DigitPixel& d : m_digits) {
         const int x = crop.left() + d.x, y = crop.top() + d.y;
-        if (!inside.contains(x, y)) continue;
-        QRgb& pixel = reinterpret_cast<QRgb*>(display.scanLine(y))[x];
+        if (x < inside.left() || x > inside.right() || y < inside.top() || y > inside.bottom()) continue;
+        QRgb& pixel = bits[y * stride + x];
         pixel = AddDigit(pixel, d.colour);
     }
 }
@@ -251,13 +290,19 @@ const VideoFrameRenderer::SampleMap* VideoFrameRenderer::Samples(QSize frame, QS
     const QImage scaled =
         places.scaled(picture, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
     if (scaled.size() != picture) return nullptr;
-    SampleMap map{frame, picture, std::vector<int>(picture.width()), std::vector<int>(picture.height())};
-    for (int x = 0; x < picture.width(); ++x) map.columns[x] = static_cast<int>(scaled.pixel(x, 0) & 0xfff);
-    for (int y = 0; y < picture.height(); ++y) map.rows[y] = static_cast<int>((scaled.pixel(0, y) >> 12) & 0xfff);
-    const auto outside = [](const std::vector<int>& v, int n) {
-        return std::any_of(v.begin(), v.end(), [n](int i) { return i >= n; });
-    };
-    if (outside(map.columns, frame.width()) || outside(map.rows, frame.height())) return nullptr;
+    // The eight-pixel conversion may read up to seven entries past a line's end.
+    SampleMap map{frame, picture, std::vector<std::uint32_t>(picture.width()),
+                  std::vector<std::uint32_t>(picture.width() + 8), std::vector<int>(picture.height())};
+    for (int x = 0; x < picture.width(); ++x) {
+        const auto column = scaled.pixel(x, 0) & 0xfff;
+        if (column >= static_cast<QRgb>(frame.width())) return nullptr;
+        map.pairs[x] = column / 2 * 4;
+        map.seconds[x] = column % 2 ? 0xffffffffu : 0;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        map.rows[y] = static_cast<int>((scaled.pixel(0, y) >> 12) & 0xfff);
+        if (map.rows[y] >= frame.height()) return nullptr;
+    }
     m_samples = std::move(map);
     return &m_samples;
 }
@@ -270,26 +315,22 @@ QImage VideoFrameRenderer::RenderYuyv(const YuyvBytes& frame, QSize picture, int
     QImage& display = m_pictures.Free(picture);
     const QRect crop = CropFrameRect(w, h, frameWidth, frameHeight);
     const QRect inside = frameWidth > 0 ? crop.intersected(display.rect()) : display.rect();
-    const YuyvTables& tables = Yuyv();
-    const std::uint8_t* plain = tables.clamp.data() + YuyvTables::kClampBase;
-    const std::uint8_t* shaded = tables.shaded.data() + YuyvTables::kClampBase;
-    const auto convert = [&](QRgb* line, const unsigned char* row, int from, int to, const std::uint8_t* clampAt) {
-        for (int x = from; x < to; ++x) {
-            const int column = map->columns[x];
-            const unsigned char* pair = row + (column & ~1) * 2;
-            line[x] = tables.Pixel(pair[(column & 1) * 2], pair[1], pair[3], clampAt);
-        }
-    };
+    // Each line's pairs are gathered first, then converted span by span.
+    m_pairs.resize(w + 8);
+    std::uint32_t* pairs = m_pairs.data();
+    const std::uint32_t* offsets = map->pairs.data();
+    const std::uint32_t* seconds = map->seconds.data();
     for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(display.scanLine(y));
         const unsigned char* row = frame.bits + static_cast<std::ptrdiff_t>(map->rows[y]) * frame.bytesPerLine;
+        for (int x = 0; x < w; ++x) std::memcpy(pairs + x, row + offsets[x], sizeof(std::uint32_t));
+        QRgb* line = reinterpret_cast<QRgb*>(display.scanLine(y));
         if (y < inside.top() || y > inside.bottom()) {
-            convert(line, row, 0, w, shaded);
+            YuyvSpan(line, pairs, seconds, 0, w, true);
             continue;
         }
-        convert(line, row, 0, inside.left(), shaded);
-        convert(line, row, inside.left(), inside.right() + 1, plain);
-        convert(line, row, inside.right() + 1, w, shaded);
+        YuyvSpan(line, pairs, seconds, 0, inside.left(), true);
+        YuyvSpan(line, pairs, seconds, inside.left(), inside.right() + 1, false);
+        YuyvSpan(line, pairs, seconds, inside.right() + 1, w, true);
     }
     if (frameWidth > 0 && countdown >= 0 && !inside.isEmpty()) {
         PrepareDigits(crop.size(), countdown, h / 2);

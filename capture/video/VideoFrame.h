@@ -92,10 +92,13 @@ private:
         int x, y;
         QRgb colour;
     };
-    /// Which frame column and row each picture pixel shows, as the image scaling picks them.
+    /// Which frame column and row each picture pixel shows, as the image scaling picks them. A
+    /// column is given as the byte offset of its YUYV pair in a row and whether it is the pair's
+    /// second pixel (all ones) or its first (0).
     struct SampleMap {
         QSize frame, picture;
-        std::vector<int> columns, rows;
+        std::vector<std::uint32_t> pairs, seconds;
+        std::vector<int> rows;
     };
 
     /// The picture's height for Frame at width W (0 when it has none); *Top as RenderVideoFrame.
@@ -111,6 +114,8 @@ private:
     int m_digitsHeight = 0;
     SampleMap m_samples;
     ReusedImages m_pictures;
+    /// One picture line's YUYV pairs, gathered before they are converted.
+    std::vector<std::uint32_t> m_pairs;
 };
 
 }  // namespace capture

@@ -199,7 +199,9 @@ TEST(DsEx, FramePictureFromYuyvBytesEqualsThePictureOfTheConvertedFrame) {
         for (auto& b : bytes) b = static_cast<unsigned char>(random());
         v4l2_format format{};
         format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        format.fmt.pix = {static_cast<std::uint32_t>(c.w), static_cast<std::uint32_t>(c.h), V4L2_PIX_FMT_YUYV};
+        format.fmt.pix.width = static_cast<std::uint32_t>(c.w);
+        format.fmt.pix.height = static_cast<std::uint32_t>(c.h);
+        format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
         format.fmt.pix.bytesperline = static_cast<std::uint32_t>(c.bytesPerLine);
         format.fmt.pix.sizeimage = static_cast<std::uint32_t>(bytes.size());
         ASSERT_TRUE(converter.PlainYuyv(format));
