@@ -245,11 +245,13 @@ QImage VideoFrameRenderer::Render(const QImage& frame, QSize target, int frameWi
 
 QImage VideoFrameRenderer::Render(const VideoFrame& frame, QSize target, int frameWidth, int frameHeight, int countdown,
                                   int* top) {
-    const YuyvBytes* yuyv = frame.Yuyv();
-    if (!yuyv) return Render(frame.Image(), target, frameWidth, frameHeight, countdown, top);
     const int h = PictureHeight(frame.Size(), target, top);
     if (h < 1) return {};
-    return RenderYuyv(*yuyv, QSize(target.width(), h), frameWidth, frameHeight, countdown);
+    // A frame the sampling cannot be worked out for (more than 4096 pixels a side) is converted.
+    const YuyvBytes* yuyv = frame.Yuyv();
+    const QSize picture(target.width(), h);
+    if (yuyv && Samples(frame.Size(), picture)) return RenderYuyv(*yuyv, picture, frameWidth, frameHeight, countdown);
+    return Render(frame.Image(), target, frameWidth, frameHeight, countdown, top);
 }
 
 void VideoFrameRenderer::PrepareDigits(QSize crop, int countdown, int pixelHeight) {
@@ -310,7 +312,6 @@ const VideoFrameRenderer::SampleMap* VideoFrameRenderer::Samples(QSize frame, QS
 QImage VideoFrameRenderer::RenderYuyv(const YuyvBytes& frame, QSize picture, int frameWidth, int frameHeight,
                                       int countdown) {
     const SampleMap* map = Samples(QSize(frame.width, frame.height), picture);
-    if (!map) return {};
     const int w = picture.width(), h = picture.height();
     QImage& display = m_pictures.Free(picture);
     const QRect crop = CropFrameRect(w, h, frameWidth, frameHeight);

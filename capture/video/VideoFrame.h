@@ -106,6 +106,7 @@ private:
     void PrepareDigits(QSize crop, int countdown, int pixelHeight);
     void AddDigits(QImage& display, const QRect& crop, const QRect& inside) const;
     const SampleMap* Samples(QSize frame, QSize picture);
+    /// Frame sampled into a picture of Picture's size, for which Samples() has answered.
     QImage RenderYuyv(const YuyvBytes& frame, QSize picture, int frameWidth, int frameHeight, int countdown);
 
     std::vector<DigitPixel> m_digits;

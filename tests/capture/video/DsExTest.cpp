@@ -179,7 +179,8 @@ TEST(DsEx, FrameRendererKeptAcrossFramesDrawsAsAFreshOne) {
 
 TEST(DsEx, FramePictureFromYuyvBytesEqualsThePictureOfTheConvertedFrame) {
     // The live picture of a YUYV frame is sampled from its bytes; it must be what libv4lconvert's
-    // conversion of the whole frame gives, pixel for pixel. Random bytes reach every clamp.
+    // conversion of the whole frame gives, pixel for pixel. Random bytes reach every clamp; a
+    // frame too wide to be sampled is converted.
     videotest::Cameras cameras;
     auto device = cameras.folder.Factory()();
     ASSERT_TRUE(device->Open(cameras.folder.Path() + "/video0"));
@@ -193,7 +194,7 @@ TEST(DsEx, FramePictureFromYuyvBytesEqualsThePictureOfTheConvertedFrame) {
     for (const Case& c :
          {Case{1280, 720, 2560, {704, 396}, 360, 480, 3}, Case{640, 480, 1344, {704, 528}, 360, 480, -1},
           Case{640, 480, 1280, {300, 300}, 0, 0, 5}, Case{1280, 720, 2560, {333, 251}, 100, 50, 7},
-          Case{640, 480, 1280, {640, 480}, 360, 480, 1}}) {
+          Case{640, 480, 1280, {640, 480}, 360, 480, 1}, Case{4100, 400, 8200, {410, 300}, 100, 30, 2}}) {
         SCOPED_TRACE(std::to_string(c.w) + " to " + std::to_string(c.target.width()));
         std::vector<unsigned char> bytes(static_cast<std::size_t>(c.bytesPerLine) * c.h);
         for (auto& b : bytes) b = static_cast<unsigned char>(random());
