@@ -36,6 +36,7 @@
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/LayoutOpen.h"
 #include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
@@ -568,14 +569,27 @@ bool LayoutEditorWindow::OpenLayoutFile(const std::string& fileName) {
                                   16);
         return true;
     }
-    if (!EditorCommands().openLayoutFile) {
-        core::ShowMessageBoxFlags(core::TranslateText("Could not open", "Kunde inte \xF6ppna") + " " + fileName, 16);
-        return false;
-    }
-    if (!EditorCommands().openLayoutFile(*this, fileName)) return false;
-    ShowDesignSurface();
-    SetLayoutChanged(false);
-    return true;
+    OpenWindowSteps steps;
+    steps.hasChanges = [this] { return LayoutChanged; };
+    steps.save = [this] {
+        // Saves the open layout under its own name; a failure is shown and ends the open.
+        std::string error;
+        if (m_doc.FileName.empty() || !SaveLayoutFile(m_doc.FileName, &error)) {
+            core::ShowMessageBoxFlags(
+                core::TranslateText("Could not save", "Kunde inte spara") + " " + m_doc.FileName + "\n" + error, 16);
+            return false;
+        }
+        SetLayoutChanged(false);
+        return true;
+    };
+    steps.opened = [this] {
+        UpdateKindTools();
+        ShowDesignSurface();
+        SetLayoutChanged(false);
+        RefreshEncodingButton();
+        if (isVisible()) StartTimerFired();
+    };
+    return layouteditor::OpenLayoutFile(m_doc, fileName, steps);
 }
 
 bool LayoutEditorWindow::SaveLayoutFile(const std::string& fileName, std::string* error) {

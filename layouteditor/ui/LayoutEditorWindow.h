@@ -48,10 +48,6 @@ struct LayoutEditorCommands {
     /// The commands of the main tool bar whose work lies elsewhere (align, stacking, rotate, the
     /// object list, "Skriv inte ut"), by the control's object name. Empty: nothing.
     std::function<void(LayoutEditorWindow&, const std::string& control)> toolCommand;
-    /// Loads a layout file into the window's document; false (after its own box) when the file
-    /// could not be converted. Empty: the file cannot be opened ("Filen %s finns inte." for a
-    /// missing file).
-    std::function<bool(LayoutEditorWindow&, const std::string& fileName)> openLayoutFile;
 };
 /// The library's one set; set once before an editor opens.
 LayoutEditorCommands& EditorCommands();

@@ -1,6 +1,7 @@
 // The editor's entry: the caption, new layouts by the save name's extension, OK writing the layout
 // and Cancel or the close box writing nothing, a refused properties step, a save that cannot be
-// written, a missing file, a second call while one runs, and the grid every run starts with.
+// written, a missing file, an existing file opened and saved again, a file with a line that does not
+// convert, a second call while one runs, and the grid every run starts with.
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
@@ -9,6 +10,9 @@
 
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/LayoutOpen.h"
+#include "layouteditor/model/LayoutSave.h"
+#include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/ui/LayoutEditor.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
 #include "tests/printing/DrawingFixtures.h"
@@ -21,6 +25,31 @@ using namespace layouteditor;
 namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string Text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::vector<std::string> kLayoutLines = {
+    "typcsz\tver4.11\twid50\thei30\ttblGaster\t",
+    "typftx\tlft5\ttop5\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej",
+    "typfim\tlft30\ttop2\twid10\thei10\trat0\tdatlogo.png",
+    "typftx\tlft5\ttop15\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatD\xE5",
+};
+
+/// A container layout as the editor writes it: opened once and saved under Name.
+void WriteSavedLayout(const std::string& name, const std::string& home) {
+    LayoutDocument doc;
+    const std::string source = home + "source.qxb";
+    testsupport::WriteFileBytes(source,
+                                fixtures::ContainerBytes(Text(kLayoutLines), {fixtures::PngBytes(3, 3, Qt::red)}));
+    ASSERT_TRUE(OpenLayoutFile(doc, source));
+    std::string error;
+    ASSERT_TRUE(SaveLayoutFile(doc, name, &error)) << error;
+    DeletePictureFolder(doc);
+}
 
 struct EntryFixture {
     EntryFixture() {
@@ -136,4 +165,58 @@ TEST(EditorEntry, AMissingFileShowsTheEditorWithoutASurfaceAndOkWritesAnEmptyLay
     EXPECT_EQ(f.boxes[0], "Filen " + name + " finns inte.");
     ASSERT_TRUE(Exists(name));
     EXPECT_NE(testsupport::ReadFileBytes(name).find("wid100,00"), std::string::npos);
+}
+
+TEST(EditorEntry, AnExistingLayoutOpensOnItsSurfaceAndOkWritesItAgainUnchanged) {
+    EntryFixture f;
+    const std::string back = f.home.home() + "back.qxb";
+    WriteSavedLayout(back, f.home.home());
+    const std::string saved = testsupport::ReadFileBytes(back);
+    ASSERT_FALSE(saved.empty());
+
+    EXPECT_TRUE(f.Run(back, back, [](LayoutEditorWindow& window) {
+        EXPECT_EQ(window.windowTitle(), "\u00C4ndra Layout - back.qxb");
+        EXPECT_TRUE(window.DesignSurfaceVisible());
+        EXPECT_FALSE(window.LayoutChanged);
+        EXPECT_EQ(window.Document().Objects().size(), 3u);
+        EXPECT_EQ(window.Document().TableName, "Gaster");
+        window.done(1);
+    }));
+    EXPECT_TRUE(f.boxes.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(back), saved);
+
+    // Opened under another save name: a new layout of that name, the source left alone.
+    const std::string copy = f.home.home() + "b.qxb";
+    EXPECT_TRUE(f.Run(back, copy, [](LayoutEditorWindow& window) {
+        EXPECT_EQ(window.windowTitle(), "Ny Layout - b.qxb");
+        EXPECT_EQ(window.Document().Objects().size(), 3u);
+        window.done(1);
+    }));
+    EXPECT_EQ(testsupport::ReadFileBytes(copy), saved);
+    EXPECT_EQ(testsupport::ReadFileBytes(back), saved);
+    EXPECT_FALSE(UnitValues().EmbeddedMode);
+}
+
+TEST(EditorEntry, ALineThatDoesNotConvertShowsOneBoxAndTheEditorDoesNotOpen) {
+    EntryFixture f;
+    // The last of three lines has a position that is not a number (no pictures to look for).
+    const std::vector<std::string> lines = {kLayoutLines[0], kLayoutLines[1],
+                                            "typftx\tlftx\ttop15\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatD"};
+    for (const char* name : {"bad.qxb", "bad.qxa"}) {
+        SCOPED_TRACE(name);
+        f.boxes.clear();
+        const std::string path = f.home.Write(name, Text(lines));
+        const std::string save = f.home.home() + "out.qxb";
+        bool shown = false;
+        EXPECT_FALSE(f.Run(path, save, [&shown](LayoutEditorWindow& window) {
+            shown = true;
+            window.done(1);
+        }));
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(f.boxes.size(), 1u);
+        EXPECT_NE(f.boxes[0].find("\r\n" + lines[2]), std::string::npos) << f.boxes[0];
+        EXPECT_FALSE(Exists(save));
+        EXPECT_EQ(testsupport::ReadFileBytes(path), Text(lines));
+        EXPECT_FALSE(UnitValues().EmbeddedMode);
+    }
 }
