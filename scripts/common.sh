@@ -10,6 +10,9 @@ if [ "${ORVANTA_DEBUG_INFO:-1}" = 0 ]; then
 else
     BUILD_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG")
 fi
+# ORVANTA_UNITY=1 compiles each target in batches of sources (CI sets it: a clean build is far
+# cheaper; an incremental build recompiles a whole batch, so day-to-day builds keep it off).
+BUILD_FLAGS+=(-DORVANTA_UNITY="$([ "${ORVANTA_UNITY:-0}" = 1 ] && echo ON || echo OFF)")
 
 orvanta_build() {
     bash "$ROOT/scripts/install-deps"

@@ -102,8 +102,6 @@ QIcon SourceIcon(std::string_view entry, int index) {
     return CaptureDialogIcon("file");
 }
 
-std::string Text(const QComboBox* combo) { return core::QStringToCp(combo->currentText()); }
-
 QWidget* Named(QWidget* widget, const char* name) {
     widget->setObjectName(QString::fromUtf8(name));
     return widget;
@@ -334,12 +332,13 @@ void ImportImageDialog::buildSide(Side& side, QWidget* page, bool signature) {
     // The format chosen is kept, so that a change of the other list, which rebuilds this one,
     // does not lose it.
     connect(side.dsFormat_, &QComboBox::currentIndexChanged, this, [this, &side](int index) {
-        if (!m_fillingFormats) side.dsFormat = index > 0 ? Text(side.dsFormat_) : std::string();
+        if (!m_fillingFormats) side.dsFormat = index > 0 ? core::ComboTextCp(side.dsFormat_) : std::string();
     });
     if (!signature) {
         auto* ds = SettingsButton("btDsSettingsPhoto", page);
-        connect(ds, &QPushButton::clicked, this,
-                [this] { m_sources.ShowDirectShowSourceSettings(SourceEntryName(Text(m_photo->method))); });
+        connect(ds, &QPushButton::clicked, this, [this] {
+            m_sources.ShowDirectShowSourceSettings(SourceEntryName(core::ComboTextCp(m_photo->method)));
+        });
         dsRow->addWidget(ds);
     }
     dsRow->addStretch(1);
@@ -497,7 +496,7 @@ void ImportImageDialog::sourceChanged() {
 }
 
 void ImportImageDialog::followSide(Side& side) {
-    const std::string entry = Text(side.method);
+    const std::string entry = core::ComboTextCp(side.method);
     const int method = AnyEntryMethod(entry, side.method->currentIndex());
     const int page = OptionsPageOf(method);
     side.options->setCurrentIndex(page == kPagePad && !side.signature ? kPageNone : page);
@@ -536,9 +535,9 @@ void ImportImageDialog::updateSplitPage() {
             m_pages->removeTab(at);
         }
     };
-    const std::string photo = Text(m_photo->method);
-    const bool shown =
-        m_options.splitAllowed && StartsText(photo, "Twain") && core::IsSameText(photo, Text(m_signature->method));
+    const std::string photo = core::ComboTextCp(m_photo->method);
+    const bool shown = m_options.splitAllowed && StartsText(photo, "Twain") &&
+                       core::IsSameText(photo, core::ComboTextCp(m_signature->method));
     showPage(shown);
     if (!shown) {
         splitButton(kSplitNone);
@@ -581,12 +580,12 @@ void ImportImageDialog::editSize(Side& side) {
 }
 
 void ImportImageDialog::readSide(const Side& side, CaptureSideSettings& values) const {
-    const std::string entry = Text(side.method);
+    const std::string entry = core::ComboTextCp(side.method);
     const int method = SourceEntryMethod(entry, side.method->currentIndex(), side.signature);
     values.method = method;
     if (method == 61) {
         values.dsSource = SourceEntryName(entry);
-        values.dsFormat = side.dsFormat_->currentIndex() > 0 ? Text(side.dsFormat_) : std::string();
+        values.dsFormat = side.dsFormat_->currentIndex() > 0 ? core::ComboTextCp(side.dsFormat_) : std::string();
     } else if (method == 1 || method == 2) {
         std::string name = SourceEntryName(entry);
         if (core::IsSameText(name, "Standard")) name.clear();
@@ -603,7 +602,7 @@ void ImportImageDialog::ReadBack(CaptureSettings& settings) const {
     settings.splitVertical = m_vert->isChecked();
     settings.splitPos = settings.splitVertical ? m_vertPicture->Line() : m_horzPicture->Line();
     settings.split = !m_noSplit->isChecked();
-    if (m_options.delayRow) settings.delay = DelayOfEntry(Text(m_delay));
+    if (m_options.delayRow) settings.delay = DelayOfEntry(core::ComboTextCp(m_delay));
     if (m_options.imageFolderPage)
         settings.imageDir = core::AddTrailingBackslash(core::QStringToCp(m_imageDir->text()));
 }

@@ -35,8 +35,6 @@ const QColor kUsedPortColour(192, 192, 192);  // silver
 std::string NotUsed() { return core::Utf8ToCp("(Används ej)"); }
 std::string AddReaderTab() { return core::Utf8ToCp("Lägg till"); }
 
-std::string Text(const QComboBox* combo) { return core::QStringToCp(combo->currentText()); }
-
 std::string DefaultDevice(int port) { return "/dev/ttyS" + std::to_string(port - 1); }
 
 QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
@@ -242,9 +240,9 @@ void ReaderSettingsDialog::showCurrentReader() {
 void ReaderSettingsDialog::storeCurrentReader() {
     if (m_shown < 0 || m_shown >= static_cast<int>(m_readers.size())) return;
     std::string settings = "Comport=" + std::to_string(m_port->currentIndex() + 1) + "\t";
-    if (m_type->currentIndex() > 0) settings += "Interface=" + Text(m_type) + "\t";
+    if (m_type->currentIndex() > 0) settings += "Interface=" + core::ComboTextCp(m_type) + "\t";
     if (m_fields->currentIndex() > 0) {
-        const std::string display = Text(m_fields);
+        const std::string display = core::ComboTextCp(m_fields);
         std::string field = core::FindTabbedNameByValue(display, m_searchFields);
         if (field.empty()) field = display;
         settings += "SearchField=" + field + "\t";
@@ -260,7 +258,7 @@ void ReaderSettingsDialog::storeCurrentReader() {
 
 void ReaderSettingsDialog::typeChosen() {
     m_changed = true;
-    if (!core::IsSameText(Text(m_type), "Heron")) return;
+    if (!core::IsSameText(core::ComboTextCp(m_type), "Heron")) return;
     int port = 0;
     if (FindUsbSerialEmulationPort(&port, m_setup.sysfsRoot) && port >= kFirstComport && port <= kLastComport) {
         m_port->setCurrentIndex(port - 1);

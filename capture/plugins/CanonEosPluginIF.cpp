@@ -12,7 +12,7 @@ namespace capture {
 
 namespace {
 
-constexpr std::string_view kLibrary = "qxPlugin_CanonEOS.so";
+constexpr std::string_view kCanonEosLibrary = "qxPlugin_CanonEOS.so";
 
 void LogStep(int step) { core::LogMessage("FreeCanonEosPluginDll " + std::to_string(step)); }
 
@@ -23,8 +23,8 @@ CanonEosPluginIF::~CanonEosPluginIF() {
 }
 
 bool CanonEosPluginIF::InitCanonEosPlugin(std::string_view folder) {
-    auto library = FindPluginFile(folder, kLibrary);
-    if (!library) library = FindPluginFile(core::ProgramFolder(), kLibrary);
+    auto library = FindPluginFile(folder, kCanonEosLibrary);
+    if (!library) library = FindPluginFile(core::ProgramFolder(), kCanonEosLibrary);
     m_path = library.value_or(std::string());
     return library.has_value();
 }

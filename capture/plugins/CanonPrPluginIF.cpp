@@ -14,7 +14,7 @@ namespace capture {
 
 namespace {
 
-constexpr std::string_view kLibrary = "qxPlugin_CanonPR.so";
+constexpr std::string_view kCanonPrLibrary = "qxPlugin_CanonPR.so";
 
 void* OpenLibrary(const std::string& path, int mode) { return ::dlopen(core::CpToUtf8(path).c_str(), mode); }
 
@@ -27,8 +27,8 @@ CanonPrPluginIF::~CanonPrPluginIF() {
 
 void CanonPrPluginIF::InitCanonPrPlugin(std::string_view folder) {
     m_folder = WithFinalSlash(folder);
-    auto library = FindPluginFile(m_folder, kLibrary);
-    if (!library) library = FindPluginFile(core::ProgramFolder(), kLibrary);
+    auto library = FindPluginFile(m_folder, kCanonPrLibrary);
+    if (!library) library = FindPluginFile(core::ProgramFolder(), kCanonPrLibrary);
     m_settingsFile.clear();
     if (library) m_settingsFile = library->substr(0, library->size() - std::string_view(".so").size()) + ".ini";
 }
@@ -70,11 +70,11 @@ int CanonPrPluginIF::LoadCanonPrPluginDll() {
     if (m_handle) return kPluginInstanceExists;
     m_loaded = false;
     try {
-        const auto library = FindPluginFile(m_folder.empty() ? core::ProgramFolder() : m_folder, kLibrary);
+        const auto library = FindPluginFile(m_folder.empty() ? core::ProgramFolder() : m_folder, kCanonPrLibrary);
         void* handle = library ? OpenLibrary(*library, RTLD_NOW | RTLD_LOCAL) : nullptr;
         if (!handle) {
             const char* reason = ::dlerror();
-            core::LogMessage("CanonPR: cannot load " + library.value_or(std::string(kLibrary)) +
+            core::LogMessage("CanonPR: cannot load " + library.value_or(std::string(kCanonPrLibrary)) +
                              (reason ? ": " + core::Utf8ToCp(reason) : std::string()));
             return kPluginNotLoaded;
         }

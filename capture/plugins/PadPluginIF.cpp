@@ -19,7 +19,7 @@ namespace capture {
 
 namespace {
 
-constexpr std::string_view kLibrary = "qxPlugin_ePad.so";
+constexpr std::string_view kPadLibrary = "qxPlugin_ePad.so";
 
 template <typename Function>
 bool Bind(void* handle, const char* name, Function& entry) {
@@ -36,9 +36,9 @@ PadPluginIF::~PadPluginIF() { Release(); }
 void PadPluginIF::InitePadPlugin(std::string_view folder) {
     const std::string home = core::ProgramFolder();
     const std::string given = folder.empty() ? home : WithFinalSlash(folder);
-    if (FindPluginFile(given, kLibrary)) {
+    if (FindPluginFile(given, kPadLibrary)) {
         m_folder = given;
-    } else if (FindPluginFile(home, kLibrary)) {
+    } else if (FindPluginFile(home, kPadLibrary)) {
         m_folder = home;
     } else {
         m_folder = given;
@@ -56,9 +56,9 @@ int PadPluginIF::LoadePadPluginDll(bool registerComponents) {
     }
     m_loaded = false;
     try {
-        const auto path = FindPluginFile(m_folder, kLibrary);
+        const auto path = FindPluginFile(m_folder, kPadLibrary);
         if (!path || !core::GenericDllLoad(*path, m_dll)) {
-            core::LogMessage("ePad: cannot load " + m_folder + std::string(kLibrary));
+            core::LogMessage("ePad: cannot load " + m_folder + std::string(kPadLibrary));
             return kPluginNotLoaded;
         }
         void* handle = m_dll->Handle;

@@ -13,8 +13,6 @@ namespace capture {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-
 bool UsableSide(double pixels) { return std::isfinite(pixels) && pixels >= 1 && pixels <= kMaxCutSide; }
 
 ParsedSizeSpec Unusable() { return {ParsedSizeSpec::Form::Unusable}; }

@@ -15,6 +15,9 @@
 
 namespace capture {
 
+/// Millimetres in an inch.
+inline constexpr double kMmPerInch = 25.4;
+
 /// What a capture is for, as the dispatcher counts: 0 or less no cut, 1 photo, 2 signature.
 enum class CaptureKind : int { NoCut = 0, Photo = 1, Signature = 2 };
 

@@ -20,7 +20,6 @@ namespace capture {
 
 namespace {
 
-constexpr int kPreviewPanel = 109;
 constexpr int kPreviewInset = 4;  // the panel's border on each side
 constexpr int kMaxDpi = 9999;
 

@@ -11,8 +11,6 @@ namespace capture {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr int kPreviewPanel = 109;
 constexpr int kPreviewLong = 101;
 constexpr int kPreviewBorder = 8;
 // Whole numbers written from a conversion stay well inside 64 bits.

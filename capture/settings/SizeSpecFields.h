@@ -19,6 +19,9 @@ enum class SizeUnit : int { Proportion = 0, Millimetre = 1, Pixel = 2 };
 /// The resolution the dialog starts with, in dots per inch.
 inline constexpr int kDefaultSizeSpecDpi = 300;
 
+/// The side of the square preview panel, in pixels.
+inline constexpr int kPreviewPanel = 109;
+
 struct SizeSpecFields {
     SizeUnit unit = SizeUnit::Proportion;
     std::string width;  // as typed

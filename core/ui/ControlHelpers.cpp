@@ -65,6 +65,8 @@ bool SelectListItem(QListWidget* list, std::string_view text, int defaultIndex) 
         });
 }
 
+std::string ComboTextCp(const QComboBox* combo) { return QStringToCp(combo->currentText()); }
+
 void EnableComboBox(QComboBox* combo, bool enabled) {
     if (combo) SetBaseColour(combo, enabled);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <string>
 #include <string_view>
 
 class QComboBox;
@@ -17,6 +18,8 @@ namespace core {
 bool SelectComboItem(QComboBox* combo, std::string_view text, int defaultIndex);
 /// The same for a list box, without the edit field.
 bool SelectListItem(QListWidget* list, std::string_view text, int defaultIndex);
+/// The combo box's current text in Windows-1252.
+std::string ComboTextCp(const QComboBox* combo);
 /// Sets Enabled and the base colour: the window colour when enabled, the button face when not.
 void EnableComboBox(QComboBox* combo, bool enabled);
 void EnableEdit(QWidget* edit, bool enabled);

@@ -29,10 +29,10 @@ namespace layouteditor {
 
 namespace {
 
-constexpr int kStopIcon = 16;
+constexpr int kFolderStopIcon = 16;
 
 void CannotOpen(std::string_view name) {
-    core::ShowMessageBoxFlags("Kunde inte \xF6ppna " + std::string(name), kStopIcon);
+    core::ShowMessageBoxFlags("Kunde inte \xF6ppna " + std::string(name), kFolderStopIcon);
 }
 
 bool FolderExists(const std::string& folder) {
@@ -190,7 +190,7 @@ bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName) {
     const std::string path = core::ExpandRelativePath(fileName);
     const auto found = printing::FindExistingFile(path);
     if (!found) {
-        core::ShowMessageBoxFlags("Kunde inte hitta " + path, kStopIcon);
+        core::ShowMessageBoxFlags("Kunde inte hitta " + path, kFolderStopIcon);
         return false;
     }
     const std::string ext = printing::LowerFileExt(*found);

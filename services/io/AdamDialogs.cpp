@@ -50,8 +50,6 @@ QIcon Icon(const char* name) {
 
 QIcon LampIcon(int value) { return Icon(value ? "lamp_on" : "lamp_off"); }
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
 std::string ValueText(const std::string& value) {
     if (value == "0") return "Av";
     if (value == "1") return std::string("På"_cp);
@@ -68,13 +66,13 @@ bool AddressComplete(const QString& address) { return address.split(QLatin1Char(
 
 TdlgAdamManager::TdlgAdamManager(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgAdamManager"));
-    setWindowTitle(Q("I/O-inställningar"_cp));
+    setWindowTitle(core::CpToQString("I/O-inställningar"_cp));
     auto* layout = new QVBoxLayout(this);
 
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actNew = toolbar->addAction(QStringLiteral("Ny"));
-    actEdit = toolbar->addAction(Q("Ändra"_cp));
+    actEdit = toolbar->addAction(core::CpToQString("Ändra"_cp));
     actCopy = toolbar->addAction(QStringLiteral("Kopiera"));
     actDelete = toolbar->addAction(QStringLiteral("Ta bort"));
     layout->addWidget(toolbar);
@@ -86,12 +84,12 @@ TdlgAdamManager::TdlgAdamManager(QWidget* parent) : QDialog(parent) {
     lvAdam->setSelectionMode(QAbstractItemView::SingleSelection);
     lvAdam->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvAdam->setHeaderLabels({QStringLiteral("Funktion"), QStringLiteral("Adress"), QStringLiteral("I/O-port"),
-                             Q("Värde"_cp), Q("Återställning"_cp)});
+                             core::CpToQString("Värde"_cp), core::CpToQString("Återställning"_cp)});
     layout->addWidget(lvAdam);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnClose = new QPushButton(Q("Stäng"_cp), this);
+    btnClose = new QPushButton(core::CpToQString("Stäng"_cp), this);
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
     resize(460, 300);
@@ -128,9 +126,10 @@ void TdlgAdamManager::FillUnitList() {
         if (caption.empty()) caption = event;
         const std::string reset = core::GetTabbedParam("Reset", unit);
         auto* row = new QTreeWidgetItem(
-            lvAdam,
-            {Q(caption), Q(core::GetTabbedParam("IP", unit)), Q(core::GetTabbedParam("I/O-Port", unit)),
-             Q(ValueText(core::GetTabbedParam("Value", unit))), reset.empty() ? QString() : Q(reset + " sekunder")});
+            lvAdam, {core::CpToQString(caption), core::CpToQString(core::GetTabbedParam("IP", unit)),
+                     core::CpToQString(core::GetTabbedParam("I/O-Port", unit)),
+                     core::CpToQString(ValueText(core::GetTabbedParam("Value", unit))),
+                     reset.empty() ? QString() : core::CpToQString(reset + " sekunder")});
         const bool active = core::GetTabbedParam("Active", unit) == "1";
         const bool input = IsAdamInputEvent(event);
         row->setIcon(0, Icon(input ? (active ? "input" : "input_inactive") : (active ? "output" : "output_inactive")));
@@ -207,33 +206,33 @@ TdlgAdamSettings::TdlgAdamSettings(QWidget* parent) : QDialog(parent) {
     pages = new QStackedWidget(this);
     auto* outputPage = new QWidget(pages);
     auto* outputForm = new QFormLayout(outputPage);
-    lblDO = new QLabel(Q("Utgång"_cp), outputPage);
+    lblDO = new QLabel(core::CpToQString("Utgång"_cp), outputPage);
     cbDO = new QComboBox(outputPage);
-    lblSetDO = new QLabel(Q("Ändra till"_cp), outputPage);
+    lblSetDO = new QLabel(core::CpToQString("Ändra till"_cp), outputPage);
     cbSetDO = new QComboBox(outputPage);
     cbResetDO = new QComboBox(outputPage);
     for (int port = 0; port < 6; ++port) cbDO->addItem(QStringLiteral("DO-%1").arg(port));
     cbSetDO->addItem(Icon("lamp_off"), QStringLiteral("Av"));
-    cbSetDO->addItem(Icon("lamp_on"), Q("På"_cp));
-    cbSetDO->addItem(Icon("lamp_toggle"), Q("Byt värde"_cp));
-    cbResetDO->addItem(Q("(Används ej)"_cp));
+    cbSetDO->addItem(Icon("lamp_on"), core::CpToQString("På"_cp));
+    cbSetDO->addItem(Icon("lamp_toggle"), core::CpToQString("Byt värde"_cp));
+    cbResetDO->addItem(core::CpToQString("(Används ej)"_cp));
     cbResetDO->addItem(QStringLiteral("1 sekund"));
     for (int seconds = 2; seconds <= 10; ++seconds) cbResetDO->addItem(QStringLiteral("%1 sekunder").arg(seconds));
     outputForm->addRow(lblDO, cbDO);
     outputForm->addRow(lblSetDO, cbSetDO);
-    outputForm->addRow(Q("Återställ efter"_cp), cbResetDO);
+    outputForm->addRow(core::CpToQString("Återställ efter"_cp), cbResetDO);
     pages->addWidget(outputPage);
 
     auto* inputPage = new QWidget(pages);
     auto* inputLayout = new QVBoxLayout(inputPage);
     auto* inputForm = new QFormLayout;
-    lblDI = new QLabel(Q("Ingång"_cp), inputPage);
+    lblDI = new QLabel(core::CpToQString("Ingång"_cp), inputPage);
     cbDI = new QComboBox(inputPage);
     lblSetDI = new QLabel(QStringLiteral("Aktiv"), inputPage);
     cbSetDI = new QComboBox(inputPage);
     for (int port = 0; port < 6; ++port) cbDI->addItem(QStringLiteral("DI-%1").arg(port));
     cbSetDI->addItem(Icon("lamp_off"), QStringLiteral("Av"));
-    cbSetDI->addItem(Icon("lamp_on"), Q("På"_cp));
+    cbSetDI->addItem(Icon("lamp_on"), core::CpToQString("På"_cp));
     inputForm->addRow(lblDI, cbDI);
     inputForm->addRow(lblSetDI, cbSetDI);
     inputLayout->addLayout(inputForm);
@@ -281,7 +280,8 @@ void TdlgAdamSettings::SetRecord(const std::string& record) {
     lbEvent->clear();
     m_eventNames.clear();
     auto add = [this](const std::string& name, const std::string& caption, bool input) {
-        new QListWidgetItem(Icon(input ? "input" : "output"), Q(caption.empty() ? name : caption), lbEvent);
+        new QListWidgetItem(Icon(input ? "input" : "output"), core::CpToQString(caption.empty() ? name : caption),
+                            lbEvent);
         m_eventNames = core::AppendListItem(name, m_eventNames, "\t");
     };
     auto hidden = [](const std::string& name) {
@@ -307,18 +307,18 @@ void TdlgAdamSettings::SetRecord(const std::string& record) {
     lbEvent->setCurrentRow(row < 0 ? 0 : row);
     ChooseEvent(lbEvent->currentRow());
 
-    edIP->setText(Q(core::GetTabbedParam("IP", record)));
+    edIP->setText(core::CpToQString(core::GetTabbedParam("IP", record)));
     edIPChange();
     const std::string port = core::GetTabbedParam("I/O-Port", record);
     const std::string value = core::GetTabbedParam("Value", record);
     if (OutputPageShown()) {
-        cbDO->setCurrentIndex(cbDO->findText(Q(port)));
+        cbDO->setCurrentIndex(cbDO->findText(core::CpToQString(port)));
         cbSetDO->setCurrentIndex(value == "-1" ? 2 : value == "0" ? 0 : value == "1" ? 1 : -1);
     } else {
-        cbDI->setCurrentIndex(cbDI->findText(Q(port)));
+        cbDI->setCurrentIndex(cbDI->findText(core::CpToQString(port)));
         cbSetDI->setCurrentIndex(value == "0" ? 0 : value == "1" ? 1 : -1);
     }
-    if (!valuePanel->isHidden()) edValue->setText(Q(core::GetTabbedParam("Data", record)));
+    if (!valuePanel->isHidden()) edValue->setText(core::CpToQString(core::GetTabbedParam("Data", record)));
     const std::int64_t reset = core::GetTabbedParamInt("Reset", record, 0);
     cbResetDO->setCurrentIndex(reset >= 1 && reset <= 10 ? static_cast<int>(reset) : 0);
     ckActive->setChecked(core::GetTabbedParam("Active", record) == "1");
@@ -386,9 +386,9 @@ void TdlgAdamSettings::RefreshStatus() {
             while (lvDI->count() <= n) new QListWidgetItem(lvDI);
             while (lvDO->count() <= n) new QListWidgetItem(lvDO);
             const std::string number = std::to_string(n);
-            lvDI->item(n)->setText(Q("DI" + number));
+            lvDI->item(n)->setText(core::CpToQString("DI" + number));
             lvDI->item(n)->setIcon(LampIcon(static_cast<int>(core::GetTabbedParamInt(number, inputs, 0))));
-            lvDO->item(n)->setText(Q("DO" + number));
+            lvDO->item(n)->setText(core::CpToQString("DO" + number));
             lvDO->item(n)->setIcon(LampIcon(static_cast<int>(core::GetTabbedParamInt(number, outputs, 0))));
         }
     }

@@ -25,10 +25,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Module state, touched only under the account lock.
-std::vector<std::string> g_secrets;
-std::string g_lastError;
+std::vector<std::string> g_arubaSecrets;
+std::string g_arubaLastError;
 
-void SshLog(const std::string& line) { WifiLog(line, g_secrets); }
+void SshLog(const std::string& line) { WifiLog(line, g_arubaSecrets); }
 
 struct Connection {
     Connection() : ssh(SshLog) {}
@@ -72,18 +72,12 @@ bool Exchange(Connection& c, Clock::time_point deadline) {
     for (const std::string& line : reaction.traces) SshLog(line);
     c.pendingText = reaction.keepText;
     c.pendingError = reaction.keepErrorText;
-    if (!reaction.box.empty()) core::ShowDebugBox(MaskSecrets(reaction.box, g_secrets));
+    if (!reaction.box.empty()) core::ShowDebugBox(MaskSecrets(reaction.box, g_arubaSecrets));
     for (std::size_t i = 0; i < reaction.send.size(); ++i) {
         SShSend(c, reaction.send[i]);
         if (static_cast<int>(i) == reaction.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return true;
-}
-
-std::chrono::milliseconds WaitLimit(const std::string& settings) {
-    const std::string params = core::PipesToTabs(core::GetTabbedParam("Params", settings));
-    const std::int64_t seconds = core::GetTabbedParamInt("SshTimeout", params, 30);
-    return std::chrono::seconds(seconds > 0 ? seconds : 30);
 }
 
 bool SShOpen(Connection& c, const std::string& settings, std::chrono::milliseconds limit) {
@@ -136,16 +130,16 @@ bool SshDelUser(Connection& c, const std::string& userName, const std::string& s
 }  // namespace
 
 bool ArubaController::SetUser(std::string& request, bool, const std::string& settings) {
-    g_lastError.clear();
-    g_secrets = WifiExchangeSecrets(settings, request);
+    g_arubaLastError.clear();
+    g_arubaSecrets = WifiExchangeSecrets(settings, request);
     SshLog("SshSetUser - params - " + request);
     if (!g_connection) g_connection = std::make_unique<Connection>();
     Connection& c = *g_connection;
-    const std::chrono::milliseconds limit = WaitLimit(settings);
+    const std::chrono::milliseconds limit = WifiSshWaitLimit(settings);
     if (!SShOpen(c, settings, limit)) {
         c.ssh.Close();
-        g_lastError = "Open failed";
-        SshLog("SshSetUser - LastError: " + g_lastError);
+        g_arubaLastError = "Open failed";
+        SshLog("SshSetUser - LastError: " + g_arubaLastError);
         core::ShowInfoBox("Misslyckades att öppna anslutning till host."_cp);
         return false;
     }
@@ -161,8 +155,8 @@ bool ArubaController::SetUser(std::string& request, bool, const std::string& set
         RunCommand(c, command, ArubaDialogue::kAdding, limit);
     const bool added = c.dialogue.workState == ArubaDialogue::kIdle;
     if (!added) {
-        g_lastError = "add account failed";
-        SshLog("SshSetUser - LastError: " + g_lastError);
+        g_arubaLastError = "add account failed";
+        SshLog("SshSetUser - LastError: " + g_arubaLastError);
         core::ShowInfoBox("Misslyckades att skapa konto.");
     }
     c.dialogue.workState = ArubaDialogue::kIdle;

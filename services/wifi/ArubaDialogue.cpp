@@ -9,8 +9,6 @@ namespace services {
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 std::string TwoDigits(int value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d", value);
@@ -70,10 +68,10 @@ ArubaDialogue::Reaction ArubaDialogue::AfterRecive(std::string text, const std::
         }
         if (workState == kDeleting)
             workState = kIdle;
-        else if (Contains(text, "Username already exists") ||
-                 Contains(text, "User with same User name or Remote IP already present"))
+        else if (ReplyContains(text, "Username already exists") ||
+                 ReplyContains(text, "User with same User name or Remote IP already present"))
             workState = kUserExists;
-        else if (Contains(text, "Special keys:") || Contains(text, "Unable to set entry"))
+        else if (ReplyContains(text, "Special keys:") || ReplyContains(text, "Unable to set entry"))
             workState = kEntryRefused;
         else
             workState = kIdle;
@@ -84,7 +82,7 @@ ArubaDialogue::Reaction ArubaDialogue::AfterRecive(std::string text, const std::
             enableSent = true;
             reaction.send.push_back("enable");
         }
-        if (Contains(text, "Password:")) {
+        if (ReplyContains(text, "Password:")) {
             trace("HandleAfterReciveTimer - Aruba password");
             reaction.send.push_back(enablePassword);
             reaction.pauseAfter = static_cast<int>(reaction.send.size()) - 1;

@@ -41,8 +41,8 @@ struct Holder {
 
 // Module state: touched only under the account lock.
 std::unique_ptr<Holder> g_holder;
-std::vector<std::string> g_secrets;
-std::string g_lastError;
+std::vector<std::string> g_ciscoSecrets;
+std::string g_ciscoLastError;
 std::mutex g_clockMutex;
 std::function<Clock::time_point()> g_clock;
 
@@ -81,12 +81,6 @@ bool Exchange(Holder& holder, Clock::time_point deadline) {
         holder.ssh.Send(line);
     }
     return true;
-}
-
-std::chrono::milliseconds WaitLimit(const std::string& settings) {
-    const std::string params = core::PipesToTabs(core::GetTabbedParam("Params", settings));
-    const std::int64_t seconds = core::GetTabbedParamInt("SshTimeout", params, 30);
-    return std::chrono::seconds(seconds > 0 ? seconds : 30);
 }
 
 // Sends Command and waits while the work state stays Pending; a silent or lost controller ends
@@ -214,22 +208,22 @@ void ArmIdleTimer(std::chrono::milliseconds interval) {
 
 }  // namespace
 
-std::string CiscoLastError() { return g_lastError; }
+std::string CiscoLastError() { return g_ciscoLastError; }
 
-void SetCiscoLastError(std::string text) { g_lastError = std::move(text); }
+void SetCiscoLastError(std::string text) { g_ciscoLastError = std::move(text); }
 
-void CiscoLog(const std::string& line) { WifiLog(line, g_secrets); }
+void CiscoLog(const std::string& line) { WifiLog(line, g_ciscoSecrets); }
 
 void AddCiscoSecret(std::string secret) {
-    if (!secret.empty()) g_secrets.push_back(std::move(secret));
+    if (!secret.empty()) g_ciscoSecrets.push_back(std::move(secret));
 }
 
 bool CiscoDeleteVersion2() { return WifiDeleteUserVersion2(); }
 
 bool CiscoController::SetUser(std::string& request, bool silent, const std::string& settings) {
     SetCiscoSettings(settings);
-    g_lastError.clear();
-    g_secrets = WifiExchangeSecrets(settings, request);
+    g_ciscoLastError.clear();
+    g_ciscoSecrets = WifiExchangeSecrets(settings, request);
     CiscoLog("CiscoSetUser - Params: " + request);
     if (core::IsSameText(core::GetTabbedParam("Protocol", settings), "https")) {
         const bool created = CiscoSetUserISE(request, silent);
@@ -254,7 +248,7 @@ bool CiscoController::SetUser(std::string& request, bool silent, const std::stri
     CiscoLog("SshConInit");
     CiscoLog("SshConInit done");
     CiscoLog("CiscoSetUser - After Init");
-    const std::chrono::milliseconds limit = WaitLimit(settings);
+    const std::chrono::milliseconds limit = WifiSshWaitLimit(settings);
     bool created = false;
     if (SshConOpen(holder, settings, limit)) {
         CiscoLog("CiscoSetUser - After Open");

@@ -15,8 +15,6 @@ constexpr std::string_view kIncorrectInput = "Incorrect input!";
 constexpr std::string_view kOldSyntaxRefused = "Incorrect input! Use 'config netuser delete <username/wlan-id>";
 constexpr std::string_view kDeleteUsage = "config netuser delete <username/wlan-id>";
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 // Blanks, tabs and line breaks at both ends off.
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -36,9 +34,9 @@ int GetShhConMode(std::string_view received) {
     const std::string_view text = Trimmed(received);
     if (EndsWithNoCase(text, "User:")) return 1;
     if (EndsWithNoCase(text, "Password:")) return 2;
-    if (Contains(text, kNewDeleteUsage)) return 21;
+    if (ReplyContains(text, kNewDeleteUsage)) return 21;
     if (EndsWithNoCase(text, "--More-- or (q)uit")) return 4;
-    if (Contains(text, "Would you like to display the next 15 entries? (y/n)") || EndsWithNoCase(text, "(y/n)"))
+    if (ReplyContains(text, "Would you like to display the next 15 entries? (y/n)") || EndsWithNoCase(text, "(y/n)"))
         return 41;
     if (EndsWithNoCase(text, ">")) return 3;
     return -1;
@@ -110,9 +108,9 @@ CiscoDialogue::Reaction CiscoDialogue::AfterRecive(const std::string& text, cons
 
     if (workState == kAdding) {
         if (replyMode == 3) {
-            if (Contains(text, "Username already exists"))
+            if (ReplyContains(text, "Username already exists"))
                 workState = kUserExists;
-            else if (Contains(text, "Special keys:") || Contains(text, "Unable to set entry"))
+            else if (ReplyContains(text, "Special keys:") || ReplyContains(text, "Unable to set entry"))
                 workState = kEntryRefused;
             else
                 workState = kIdle;
@@ -127,8 +125,8 @@ CiscoDialogue::Reaction CiscoDialogue::AfterRecive(const std::string& text, cons
         }
         if (replyMode == 3) {
             workState = kIdle;
-        } else if (!deleteVersion2 && (Contains(text, kOldSyntaxRefused) ||
-                                       (Contains(text, kIncorrectInput) && Contains(text, kDeleteUsage)))) {
+        } else if (!deleteVersion2 && (ReplyContains(text, kOldSyntaxRefused) ||
+                                       (ReplyContains(text, kIncorrectInput) && ReplyContains(text, kDeleteUsage)))) {
             workState = kOldDeleteRefused;
             trace("Delete user failed v1");
         } else {

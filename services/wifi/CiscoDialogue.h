@@ -11,6 +11,10 @@
 
 namespace services {
 
+/// True when Part occurs in Text (case kept).
+inline bool ReplyContains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 /// Text without blanks, tabs and line breaks at both ends.
 std::string_view TrimmedReply(std::string_view text);
 /// True when Text's last characters equal End ignoring case.

@@ -15,7 +15,7 @@ namespace services {
 namespace {
 
 std::mutex g_mutex;
-std::string g_settings;
+std::string g_ciscoFileSettings;
 std::atomic<bool> g_loaded{false};
 
 bool IsFile(const std::string& path) {
@@ -50,12 +50,12 @@ bool CiscoSettingsLoaded() { return g_loaded.load(); }
 
 std::string CiscoSettings() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_settings;
+    return g_ciscoFileSettings;
 }
 
 void SetCiscoSettings(std::string settings) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_settings = std::move(settings);
+    g_ciscoFileSettings = std::move(settings);
 }
 
 }  // namespace services

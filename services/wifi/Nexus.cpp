@@ -97,10 +97,10 @@ constexpr std::string_view kUserAccountPath = "/ws/services/v1/UserAccount";
 constexpr std::string_view kOptions = "CheckIsReadableNoRaise=1\tUtf8Encode=1\t";
 
 // Module state: touched only under the account lock.
-std::string g_settings;
+std::string g_nexusSettings;
 std::string g_lastRequest;
-std::string g_lastReply;
-std::vector<std::string> g_secrets;
+std::string g_nexusLastReply;
+std::vector<std::string> g_nexusSecrets;
 
 // The envelope of one user-account operation (getAccount, remove, add) around Inner.
 std::string UserOperation(std::string_view operation, std::string_view inner) {
@@ -111,15 +111,15 @@ std::string UserOperation(std::string_view operation, std::string_view inner) {
 
 // Posts Envelope to the service at Path and gives the reply.
 std::string SendHttp(std::string_view path, const std::string& envelope) {
-    const std::string url = core::GetTabbedParam("Host", g_settings) + std::string(path);
+    const std::string url = core::GetTabbedParam("Host", g_nexusSettings) + std::string(path);
     g_lastRequest = envelope;
     // The format's slip ("&s") is kept: the envelope, with the administrator's password, is not
     // traced.
     NexusLog("NexusSetUser - SendHttp - Url: " + url + ", Data: &s");
-    WifiLogPlainHttp("Nexus", url, g_secrets);
-    g_lastReply = XmlReplyText(core::HttpPost(url, "", "", envelope, "text/xml; charset=utf-8", kOptions));
-    NexusLog("NexusSetUser - SendHttp - Result: " + g_lastReply);
-    return g_lastReply;
+    WifiLogPlainHttp("Nexus", url, g_nexusSecrets);
+    g_nexusLastReply = XmlReplyText(core::HttpPost(url, "", "", envelope, "text/xml; charset=utf-8", kOptions));
+    NexusLog("NexusSetUser - SendHttp - Result: " + g_nexusLastReply);
+    return g_nexusLastReply;
 }
 
 // The unescaped value that follows "<key>Key</key>" in Reply.
@@ -136,11 +136,11 @@ core::TDateTime DateOf(std::string_view text, core::TDateTime today) {
 
 }  // namespace
 
-std::string NexusSettings() { return g_settings; }
+std::string NexusSettings() { return g_nexusSettings; }
 std::string NexusLastRequest() { return g_lastRequest; }
-std::string NexusLastReply() { return g_lastReply; }
+std::string NexusLastReply() { return g_nexusLastReply; }
 
-void NexusLog(const std::string& line) { WifiLog(line, g_secrets); }
+void NexusLog(const std::string& line) { WifiLog(line, g_nexusSecrets); }
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -159,8 +159,8 @@ std::string NexusDateValue(double dateTime) {
 
 bool NexusSetUser(const std::string& request) {
     g_lastRequest.clear();
-    g_lastReply.clear();
-    const std::string& settings = g_settings;
+    g_nexusLastReply.clear();
+    const std::string& settings = g_nexusSettings;
     const std::string params = core::PipesToTabs(core::GetTabbedParam("Params", settings));
     const std::string authNamespace = core::GetTabbedParam("NexusAuthNamespace", params);
     const std::string userNamespace = core::GetTabbedParam("NexusUserNamespace", params);
@@ -184,9 +184,9 @@ bool NexusSetUser(const std::string& request) {
         Base64Encode(core::DecryptSettingValue(core::GetTabbedParam("Password", settings)));
     const std::string guest = core::GetTabbedParam("username", request);
     const std::string guestPassword = core::GetTabbedParam("password", request);
-    g_secrets = WifiExchangeSecrets(settings, request);
-    g_secrets.push_back(adminPassword);
-    g_secrets.push_back(XmlEscape(guestPassword));
+    g_nexusSecrets = WifiExchangeSecrets(settings, request);
+    g_nexusSecrets.push_back(adminPassword);
+    g_nexusSecrets.push_back(XmlEscape(guestPassword));
     NexusLog("NexusSetUser - Params: " + request);
 
     const std::string authentication =
@@ -224,7 +224,7 @@ bool NexusSetUser(const std::string& request) {
 }
 
 bool NexusController::SetUser(std::string& request, bool /*silent*/, const std::string& settings) {
-    g_settings = settings;
+    g_nexusSettings = settings;
     return NexusSetUser(request);
 }
 

@@ -34,8 +34,8 @@ constexpr std::string_view kUserAddTemplate =
     "</USG>";
 
 // Module state: touched only under the account lock.
-std::string g_settings;
-std::string g_lastReply;
+std::string g_nomadixSettings;
+std::string g_nomadixLastReply;
 
 void WriteDiagnosticFile(const char* name, const std::string& bytes) {
     std::string error;
@@ -45,13 +45,13 @@ void WriteDiagnosticFile(const char* name, const std::string& bytes) {
 
 }  // namespace
 
-std::string NomadixSettings() { return g_settings; }
-std::string NomadixLastReply() { return g_lastReply; }
+std::string NomadixSettings() { return g_nomadixSettings; }
+std::string NomadixLastReply() { return g_nomadixLastReply; }
 
 bool NomadixSetUser(std::string& request) {
-    g_lastReply.clear();
+    g_nomadixLastReply.clear();
     if (core::IsUiThread()) core::SetStatusCaption("Nomadix");
-    const std::string& settings = g_settings;
+    const std::string& settings = g_nomadixSettings;
     const std::string guestPassword = core::GetTabbedParam("password", request);
     std::vector<std::string> secrets = WifiExchangeSecrets(settings, request);
     secrets.push_back(XmlEscape(guestPassword));
@@ -75,13 +75,13 @@ bool NomadixSetUser(std::string& request) {
                                                    MaskSecrets(document, secrets) + "\r\n");
     WifiLogPlainHttp("Nomadix", host, secrets);
     const std::string password = core::DecryptSettingValue(core::GetTabbedParam("Password", settings));
-    g_lastReply = XmlReplyText(core::HttpPost(host, user, password, document, "text/xml", "Utf8Encode=1\t"));
-    WriteDiagnosticFile("recived_from_nomadix.txt", MaskSecrets(g_lastReply, secrets));
-    return core::ContainsText("RESULT=\"OK\"", g_lastReply);
+    g_nomadixLastReply = XmlReplyText(core::HttpPost(host, user, password, document, "text/xml", "Utf8Encode=1\t"));
+    WriteDiagnosticFile("recived_from_nomadix.txt", MaskSecrets(g_nomadixLastReply, secrets));
+    return core::ContainsText("RESULT=\"OK\"", g_nomadixLastReply);
 }
 
 bool NomadixController::SetUser(std::string& request, bool /*silent*/, const std::string& settings) {
-    g_settings = settings;
+    g_nomadixSettings = settings;
     return NomadixSetUser(request);
 }
 

@@ -56,12 +56,8 @@ WifiDialogEditors& Editors() {
     return editors;
 }
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
-std::string Cp(const QString& text) { return core::QStringToCp(text); }
-
 // A TAB would part an item of the settings string; it stands as a blank.
-std::string ItemText(const QLineEdit* edit) { return core::ReplaceAll("\t", " ", Cp(edit->text())); }
+std::string ItemText(const QLineEdit* edit) { return core::ReplaceAll("\t", " ", core::QStringToCp(edit->text())); }
 
 // The named items of From copied into an empty tabbed string.
 template <std::size_t N>
@@ -72,25 +68,25 @@ std::string CopyItems(const char* const (&names)[N], const std::string& from) {
 }
 
 QLabel* FormLabel(std::string_view text) {
-    auto* label = new QLabel(Q(text));
+    auto* label = new QLabel(core::CpToQString(text));
     label->setFixedWidth(kLabelWidth);
     return label;
 }
 
 QLineEdit* WideEdit(const std::string& text) {
-    auto* edit = new QLineEdit(Q(text));
+    auto* edit = new QLineEdit(core::CpToQString(text));
     edit->setFixedWidth(kWideBoxWidth);
     return edit;
 }
 
 QComboBox* Combo(std::initializer_list<std::string_view> items) {
     auto* combo = new QComboBox;
-    for (std::string_view item : items) combo->addItem(Q(item));
+    for (std::string_view item : items) combo->addItem(core::CpToQString(item));
     return combo;
 }
 
 QGroupBox* Panel(std::string_view title, QLayout* layout) {
-    auto* panel = new QGroupBox(Q(title));
+    auto* panel = new QGroupBox(core::CpToQString(title));
     panel->setLayout(layout);
     return panel;
 }
@@ -132,15 +128,17 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     const WifiDialogLists& lists = WifiSmsDialogLists();
 
     setObjectName(QStringLiteral("dlgWifi"));
-    setWindowTitle(Q("Gästaccessinställningar"_cp));
+    setWindowTitle(core::CpToQString("Gästaccessinställningar"_cp));
 
     // "System". The stored kind Nexus is listed so that it is kept; any other unknown kind is Cisco.
     m_system = new QComboBox;
-    for (int kind : {kWifiCisco, kWifiNomadix, kWifiAruba}) m_system->addItem(Q(WifiSystemName(kind)), kind);
+    for (int kind : {kWifiCisco, kWifiNomadix, kWifiAruba})
+        m_system->addItem(core::CpToQString(WifiSystemName(kind)), kind);
     const std::string system = item("System");
-    if (WifiSystemIndex(settings) == kWifiNexus) m_system->addItem(Q(WifiSystemName(kWifiNexus)), kWifiNexus);
+    if (WifiSystemIndex(settings) == kWifiNexus)
+        m_system->addItem(core::CpToQString(WifiSystemName(kWifiNexus)), kWifiNexus);
     core::SelectComboItem(m_system, system, 0);
-    m_buttonText = new QLineEdit(Q(core::GetTabbedParamDef("ButtonText", settings, "WiFi")));
+    m_buttonText = new QLineEdit(core::CpToQString(core::GetTabbedParamDef("ButtonText", settings, "WiFi")));
     auto* systemRow = new QHBoxLayout;
     systemRow->setSpacing(kRowSpacing);
     systemRow->addWidget(m_system, 1);
@@ -149,10 +147,10 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     systemRow->addWidget(m_buttonText, 1);
 
     // "Anslutning".
-    m_host = new QLineEdit(Q(item("Host")));
+    m_host = new QLineEdit(core::CpToQString(item("Host")));
     m_portLabel = new QLabel(QStringLiteral("Port"));
     m_portLabel->setFixedWidth(kPortLabelWidth);
-    m_port = new QLineEdit(Q(item("Port")));
+    m_port = new QLineEdit(core::CpToQString(item("Port")));
     m_port->setFixedWidth(kPortWidth);
     auto* hostRow = new QHBoxLayout;
     hostRow->setSpacing(kRowSpacing);
@@ -198,7 +196,7 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     // "Avisering".
     m_alertMethod = Combo({"Skriv ut", "SMS"});
     m_alertMethod->setCurrentIndex(core::IsSameText(item("AlertMethod"), "SMS") ? kSendSms : kPrintTicket);
-    m_alertSettings = new QPushButton(Q("Inställningar..."_cp));
+    m_alertSettings = new QPushButton(core::CpToQString("Inställningar..."_cp));
     auto* alertRow = new QHBoxLayout;
     alertRow->setSpacing(kRowSpacing);
     alertRow->addWidget(m_alertMethod, 1);
@@ -238,10 +236,10 @@ int TdlgWifi::Kind() const { return m_system->currentData().toInt(); }
 
 void TdlgWifi::LayoutForKind() {
     const int kind = Kind();
-    std::string host = Cp(m_host->text());
+    std::string host = core::QStringToCp(m_host->text());
     if (core::IsSameText(host, WifiDefaultHost(kWifiCisco)) || core::IsSameText(host, WifiDefaultHost(kWifiNomadix)))
         host.clear();
-    if (host.empty()) m_host->setText(Q(WifiDefaultHost(kind)));
+    if (host.empty()) m_host->setText(core::CpToQString(WifiDefaultHost(kind)));
 
     const bool cisco = kind == kWifiCisco;
     m_portLabel->setVisible(cisco);
@@ -253,7 +251,7 @@ void TdlgWifi::LayoutForKind() {
 }
 
 void TdlgWifi::ProtocolChanged() {
-    const std::string port = Cp(m_port->text());
+    const std::string port = core::QStringToCp(m_port->text());
     const bool ise = m_protocol->currentIndex() == kProtocolIse;
     if (ise && (port.empty() || port == "22"))
         m_port->setText(QStringLiteral("9060"));
@@ -363,7 +361,7 @@ bool TdlgWifi::TryAccept() {
     // A stored password that does not decipher is kept as it is unless a new one is typed.
     if (!m_storedPasswordUnreadable || m_password->isModified()) {
         const std::optional<std::string> password =
-            core::EncryptSettingValue(Cp(m_password->text()), "[Settings] WiFi Password");
+            core::EncryptSettingValue(core::QStringToCp(m_password->text()), "[Settings] WiFi Password");
         if (!password) {
             core::ShowInfoBox("Lösenordet innehåller tecken som inte kan sparas."_cp);
             return false;
@@ -371,7 +369,7 @@ bool TdlgWifi::TryAccept() {
         set("Password", *password);
     }
 
-    set("System", Cp(m_system->currentText()));
+    set("System", core::QStringToCp(m_system->currentText()));
     set("ButtonText", buttonText);
     if (core::IsSameText(host, WifiDefaultHost(kind))) host.clear();
     set("Host", host);

@@ -73,4 +73,10 @@ WifiLifetime WifiAccountLifetime(std::string_view giltTom, std::string_view life
     return result;
 }
 
+std::chrono::milliseconds WifiSshWaitLimit(const std::string& settings) {
+    const std::string params = core::PipesToTabs(core::GetTabbedParam("Params", settings));
+    const std::int64_t seconds = core::GetTabbedParamInt("SshTimeout", params, 30);
+    return std::chrono::seconds(seconds > 0 ? seconds : 30);
+}
+
 }  // namespace services

@@ -8,6 +8,7 @@
 // any thread; the last error is kept per thread. Texts are Windows-1252.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ WifiDialogLists& WifiSmsDialogLists();
 /// The controller kind of Settings' "System": "Cisco" 0, "Nomadix" 1, "Aruba" 2, "Nexus" 3,
 /// compared ignoring case; anything else, or none, is Cisco.
 int WifiSystemIndex(std::string_view settings);
+/// How long an SSH controller's command may take: "SshTimeout" of the settings' "Params" (a
+/// "|"-separated list) in seconds, 30 when missing or not above 0.
+std::chrono::milliseconds WifiSshWaitLimit(const std::string& settings);
 /// The kind of WifiSettings(). UI thread only.
 int WifiSystemIndex();
 /// The name of a kind ("Cisco" for an index outside 0 to 3).

@@ -32,10 +32,6 @@ FieldTokenEditing& TokenEditing() {
     return editing;
 }
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
-std::string Cp(const QString& text) { return core::QStringToCp(text); }
-
 // The items of a TAB list, empty ones left out.
 std::vector<std::string> Items(const std::string& list) {
     std::vector<std::string> items;
@@ -53,16 +49,16 @@ std::string ItemCaption(const std::string& item) {
 // A caption picked from the list, put in braces at the caret (the selection replaced).
 void PickFieldToken(const std::string& fieldList, QTextEdit* edit) {
     QStringList captions;
-    for (const std::string& item : Items(fieldList)) captions << Q(ItemCaption(item));
+    for (const std::string& item : Items(fieldList)) captions << core::CpToQString(ItemCaption(item));
     if (captions.isEmpty()) return;
     bool ok = false;
-    const QString caption =
-        QInputDialog::getItem(edit->window(), Q("Infoga datafält"_cp), Q("Datafält"_cp), captions, 0, false, &ok);
+    const QString caption = QInputDialog::getItem(edit->window(), core::CpToQString("Infoga datafält"_cp),
+                                                  core::CpToQString("Datafält"_cp), captions, 0, false, &ok);
     if (ok) edit->textCursor().insertText(QLatin1Char('{') + caption + QLatin1Char('}'));
 }
 
 QLineEdit* LineEdit(const std::string& text) {
-    auto* edit = new QLineEdit(Q(text));
+    auto* edit = new QLineEdit(core::CpToQString(text));
     edit->setMinimumWidth(260);
     return edit;
 }
@@ -71,14 +67,14 @@ QTextEdit* TokenBox(const std::string& text, int lines) {
     auto* edit = new QTextEdit;
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
-    edit->setPlainText(Q(text));
+    edit->setPlainText(core::CpToQString(text));
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 12);
     return edit;
 }
 
 // Line breaks of a box as byte 255, the stored form.
 std::string StoredLines(const QString& text) {
-    return core::ReplaceAll("\n", "\xFF", core::ReplaceAll("\r", "", Cp(text)));
+    return core::ReplaceAll("\n", "\xFF", core::ReplaceAll("\r", "", core::QStringToCp(text)));
 }
 
 }  // namespace
@@ -92,7 +88,7 @@ TdlgWifiSmsSettings::TdlgWifiSmsSettings(const std::string& settings, const std:
                                          const std::string& tokenMap, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_tokenMap(tokenMap), m_editing(TokenEditing()) {
     const auto item = [&settings](const char* name) { return core::GetTabbedParam(name, settings); };
-    setWindowTitle(Q("SMS-inställningar"_cp));
+    setWindowTitle(core::CpToQString("SMS-inställningar"_cp));
 
     m_server = LineEdit(item("sms.smtp.server"));
     m_port = new QSpinBox;
@@ -104,7 +100,7 @@ TdlgWifiSmsSettings::TdlgWifiSmsSettings(const std::string& settings, const std:
     m_provider = LineEdit(item("sms.smtp.provider"));
     m_sender = LineEdit(item("sms.smtp.sender"));
     m_method = new QComboBox;
-    m_method->addItem(Q("E-post till SMS"));
+    m_method->addItem(core::CpToQString("E-post till SMS"));
     m_method->setCurrentIndex(0);
 
     m_numberField = new QComboBox;
@@ -112,14 +108,14 @@ TdlgWifiSmsSettings::TdlgWifiSmsSettings(const std::string& settings, const std:
     int selected = -1;
     for (const std::string& field : Items(numberFields)) {
         const std::string name = core::ItemName(field);
-        m_numberField->addItem(Q(ItemCaption(field)), Q(name));
+        m_numberField->addItem(core::CpToQString(ItemCaption(field)), core::CpToQString(name));
         if (core::IsSameText(name, chosen)) selected = m_numberField->count() - 1;
     }
     m_numberField->setCurrentIndex(selected);
 
     m_subject = TokenBox(MapFieldTokens(item("sms.subject"), tokenMap, true), 1);
     m_body = TokenBox(MapFieldTokens(core::ReplaceAll("\xFF", "\r\n", item("sms.body")), tokenMap, true), 6);
-    m_insertField = new QPushButton(Q("Infoga datafält"_cp));
+    m_insertField = new QPushButton(core::CpToQString("Infoga datafält"_cp));
     m_insertField->setEnabled(false);
     // The button leaves the focus in the box it works on.
     m_insertField->setFocusPolicy(Qt::NoFocus);
@@ -139,16 +135,16 @@ TdlgWifiSmsSettings::TdlgWifiSmsSettings(const std::string& settings, const std:
     });
 
     auto* form = new QFormLayout;
-    form->addRow(Q("Metod"), m_method);
-    form->addRow(Q("Server för utgående e-post"_cp), m_server);
-    form->addRow(Q("Port"), m_port);
-    form->addRow(Q("Användarnamn"_cp), m_userId);
-    form->addRow(Q("Lösenord"_cp), m_password);
-    form->addRow(Q("Domännamn"_cp), m_provider);
-    form->addRow(Q("Skicka med denna e-postadress"), m_sender);
-    form->addRow(Q("Mobilnummerfält"_cp), m_numberField);
-    form->addRow(Q("Avsändare"_cp), m_subject);
-    form->addRow(Q("Text"), m_body);
+    form->addRow(core::CpToQString("Metod"), m_method);
+    form->addRow(core::CpToQString("Server för utgående e-post"_cp), m_server);
+    form->addRow(core::CpToQString("Port"), m_port);
+    form->addRow(core::CpToQString("Användarnamn"_cp), m_userId);
+    form->addRow(core::CpToQString("Lösenord"_cp), m_password);
+    form->addRow(core::CpToQString("Domännamn"_cp), m_provider);
+    form->addRow(core::CpToQString("Skicka med denna e-postadress"), m_sender);
+    form->addRow(core::CpToQString("Mobilnummerfält"_cp), m_numberField);
+    form->addRow(core::CpToQString("Avsändare"_cp), m_subject);
+    form->addRow(core::CpToQString("Text"), m_body);
     form->addRow(QString(), m_insertField);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -173,10 +169,10 @@ bool TdlgWifiSmsSettings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TdlgWifiSmsSettings::TryAccept() {
-    const std::string server = Cp(m_server->text());
-    const std::string userId = Cp(m_userId->text());
-    const std::string provider = Cp(m_provider->text());
-    const std::string sender = Cp(m_sender->text());
+    const std::string server = core::QStringToCp(m_server->text());
+    const std::string userId = core::QStringToCp(m_userId->text());
+    const std::string provider = core::QStringToCp(m_provider->text());
+    const std::string sender = core::QStringToCp(m_sender->text());
     const std::string subject = MapFieldTokens(StoredLines(m_subject->toPlainText()), m_tokenMap, false);
     const std::string body = MapFieldTokens(StoredLines(m_body->toPlainText()), m_tokenMap, false);
     const std::pair<bool, std::string_view> checks[] = {
@@ -201,7 +197,7 @@ bool TdlgWifiSmsSettings::TryAccept() {
             core::ShowInfoBox("Tecknet ; kan inte sparas i " + std::string(label) + ".");
             return false;
         }
-    std::string password = Cp(m_password->text());
+    std::string password = core::QStringToCp(m_password->text());
     if (!password.empty()) {
         const std::optional<std::string> encrypted = core::EncryptSettingValue(password, "sms.smtp.password");
         if (!encrypted) {
@@ -220,7 +216,8 @@ bool TdlgWifiSmsSettings::TryAccept() {
     settings = core::SetTabbedParam("sms.smtp.password", password, settings);
     settings = core::SetTabbedParam("sms.smtp.provider", text(provider), settings);
     settings = core::SetTabbedParam("sms.smtp.sender", text(sender), settings);
-    settings = core::SetTabbedParam("sms.numberfield", Cp(m_numberField->currentData().toString()), settings);
+    settings =
+        core::SetTabbedParam("sms.numberfield", core::QStringToCp(m_numberField->currentData().toString()), settings);
     settings = core::SetTabbedParam("sms.subject", text(subject), settings);
     settings = core::SetTabbedParam("sms.body", text(body), settings);
     m_settings = settings;

@@ -17,7 +17,7 @@ using namespace layouteditor;
 
 namespace {
 
-LayoutObject* Made(LayoutDocument& doc, const std::string& line) {
+LayoutObject* MadeForDisplay(LayoutDocument& doc, const std::string& line) {
     doc.PendingLine = line;
     const FactoryResult result = CreateLayoutObjects(doc, kFromPendingLine);
     EXPECT_TRUE(result.ok()) << result.error;
@@ -40,7 +40,7 @@ int BarsAlongMiddle(const QImage& image) {
 
 TEST(ObjectDisplay, BarcodePreview) {
     LayoutDocument doc;
-    LayoutObject* code = Made(doc, "typbam\tlft0\ttop0\twid100\thei10\ttdt123\tchk1\tdatFNAMN[DB]8\t");
+    LayoutObject* code = MadeForDisplay(doc, "typbam\tlft0\ttop0\twid100\thei10\ttdt123\tchk1\tdatFNAMN[DB]8\t");
     EXPECT_EQ(BarcodePreviewText(code->Hint), "00001230");
     const QImage& preview = code->Picture()->image.picture.image;
     ASSERT_EQ(preview.size(), QSize(400, 40));
@@ -61,8 +61,8 @@ TEST(ObjectDisplay, ZoomRestoresSizesFromTheLines) {
     LayoutDocument doc;
     doc.ZoomPercent = 100;
     doc.PanelHint = "typcsz\twid85,5\thei54\t";
-    LayoutObject* text = Made(doc, "typftx\tlft10,25\ttop5\twid20\thei7,75\tfsp10\tfst0\tdatA\t");
-    LayoutObject* shape = Made(doc, "typshp\tlft1\ttop1\twid30\thei2\tbcl-1\tpcl0\tpsz0,5\t");
+    LayoutObject* text = MadeForDisplay(doc, "typftx\tlft10,25\ttop5\twid20\thei7,75\tfsp10\tfst0\tdatA\t");
+    LayoutObject* shape = MadeForDisplay(doc, "typshp\tlft1\ttop1\twid30\thei2\tbcl-1\tpcl0\tpsz0,5\t");
     const QRect textBox = text->Bounds();
     std::vector<double> factors;
     SetZoom(doc, 200, [&](double factor) { factors.push_back(factor); });
@@ -80,7 +80,7 @@ TEST(ObjectDisplay, ZoomRestoresSizesFromTheLines) {
 
 TEST(ObjectDisplay, QuarterTurns) {
     LayoutDocument doc;
-    LayoutObject* text = Made(doc, "typftx\tlft25\ttop25\twid10\thei2,5\tfsp10\tfst0\tdatA\t");
+    LayoutObject* text = MadeForDisplay(doc, "typftx\tlft25\ttop25\twid10\thei2,5\tfsp10\tfst0\tdatA\t");
     RotateObject(doc, *text, 90);
     EXPECT_EQ(text->Bounds(), QRect(115, 85, 10, 40));
     EXPECT_EQ(text->Label()->Angle(), padplugin::WyAngle::Ang90);
@@ -88,22 +88,22 @@ TEST(ObjectDisplay, QuarterTurns) {
     RotateObject(doc, *text, -90);
     EXPECT_EQ(text->Label()->Angle(), padplugin::WyAngle::Ang270);
 
-    LayoutObject* photo = Made(doc, "typpho\tlft0\ttop0\twid10\thei20\tknd41\t");
+    LayoutObject* photo = MadeForDisplay(doc, "typpho\tlft0\ttop0\twid10\thei20\tknd41\t");
     const QSize sample = photo->Picture()->image.picture.image.size();
     RotateObject(doc, *photo, 90);
     EXPECT_NE(photo->Hint.find("\tang270\t"), std::string::npos);
     EXPECT_EQ(photo->Picture()->image.picture.image.size(), sample.transposed());
     EXPECT_EQ(photo->Bounds(), QRect(-20, 20, 80, 40));
 
-    LayoutObject* line = Made(doc, "typshp\tlft0\ttop0\twid20\thei2\tbcl-1\tpcl0\tknd2\t");
+    LayoutObject* line = MadeForDisplay(doc, "typshp\tlft0\ttop0\twid20\thei2\tbcl-1\tpcl0\tknd2\t");
     RotateObject(doc, *line, 90);
     EXPECT_EQ(line->Shape()->shape, padplugin::ShapeKind::Circle);
-    LayoutObject* diagonal = Made(doc, "typshp\tlft0\ttop0\twid20\thei2\tbcl-1\tpcl0\tknd4\t");
+    LayoutObject* diagonal = MadeForDisplay(doc, "typshp\tlft0\ttop0\twid20\thei2\tbcl-1\tpcl0\tknd4\t");
     RotateObject(doc, *diagonal, -90);
     EXPECT_EQ(diagonal->Shape()->shape, padplugin::ShapeKind::RoundRect);
 
-    LayoutObject* barcode = Made(doc, "typbar\tlft0\ttop0\twid20\thei5\tdig8\ttic1,5\ttin0,5\t");
-    LayoutObject* field = Made(doc, "typdfl\tlft0\ttop0\twid20\thei5\tmul1\tdatA\t");
+    LayoutObject* barcode = MadeForDisplay(doc, "typbar\tlft0\ttop0\twid20\thei5\tdig8\ttic1,5\ttin0,5\t");
+    LayoutObject* field = MadeForDisplay(doc, "typdfl\tlft0\ttop0\twid20\thei5\tmul1\tdatA\t");
     for (LayoutObject* still : {barcode, field}) {
         const QRect before = still->Bounds();
         RotateObject(doc, *still, 90);
@@ -126,10 +126,10 @@ TEST(ObjectDisplay, DescriptionsAndTexts) {
         {"typcrd\tlft0\ttop0\twid10\thei5\t", "[ Kortobjekt ] "},
         {"typdfl\tlft0\ttop0\twid10\thei5\tfnmArial\tfsz3\tdatA[DB]\t", "[ Data f\xE4lt ] (A[DB])Arial 9"},
     };
-    for (const auto& row : rows) EXPECT_EQ(ObjectDescription(doc, *Made(doc, row.line)), row.description);
+    for (const auto& row : rows) EXPECT_EQ(ObjectDescription(doc, *MadeForDisplay(doc, row.line)), row.description);
 
     const auto previous = core::SetMessageBoxResponder([](const core::MessageBoxRequest&) { return 1; });
-    LayoutObject* picture = Made(doc, "typfim\tlft0\ttop0\twid50\thei5\trat1\tdatnone.png\t");
+    LayoutObject* picture = MadeForDisplay(doc, "typfim\tlft0\ttop0\twid50\thei5\trat1\tdatnone.png\t");
     core::SetMessageBoxResponder(previous);
     picture->Picture()->image.picture.image = QImage(200, 50, QImage::Format_RGB32);
     picture->Picture()->image.transparent = true;
@@ -141,8 +141,8 @@ TEST(ObjectDisplay, PaintDataField) {
     LayoutDocument doc;
     for (const bool label : {false, true}) {
         SCOPED_TRACE(label);
-        LayoutObject* field =
-            Made(doc, std::string("typdfl\tlft0\ttop0\twid30\thei20\tbcl255\tdatNAMN[DB]\t") + (label ? "lon1\t" : ""));
+        LayoutObject* field = MadeForDisplay(
+            doc, std::string("typdfl\tlft0\ttop0\twid30\thei20\tbcl255\tdatNAMN[DB]\t") + (label ? "lon1\t" : ""));
         QImage canvas(200, 100, QImage::Format_RGB32);
         canvas.fill(Qt::white);
         QPainter painter(&canvas);
@@ -163,7 +163,7 @@ TEST(ObjectDisplay, PaintDataField) {
 TEST(ObjectDisplay, DataFieldPaintsThroughItsControl) {
     LayoutDocument doc;
     doc.PanelColour = QColor(0, 255, 0);
-    LayoutObject* fromLine = Made(doc, "typdfl\tlft0\ttop0\twid30\thei20\tlon1\tdatNAMN[DB]\t");
+    LayoutObject* fromLine = MadeForDisplay(doc, "typdfl\tlft0\ttop0\twid30\thei20\tlon1\tdatNAMN[DB]\t");
     LayoutObject* fresh = CreateLayoutObjects(doc, kDataFieldObject).object;
     ASSERT_NE(fresh, nullptr);
     const QColor window = *printing::LayoutColour(DataFieldBox::kWindowColourValue);

@@ -22,7 +22,7 @@ namespace {
 using namespace core::literals;
 using uitest::Child;
 
-const std::string kFields(std::string_view("fnamn=Förnamn\tenamn=Efternamn\tFöretag\t"_cp));
+const std::string kEditorFields(std::string_view("fnamn=Förnamn\tenamn=Efternamn\tFöretag\t"_cp));
 
 QAction* FieldItem(QMenu* menu, const QString& text) {
     for (QMenu* sub : menu->findChildren<QMenu*>())
@@ -44,7 +44,7 @@ TEST(AlertMessageEditor, OkGivesTheEditsAndCancelKeepsThePassedValues) {
         uitest::SaveGrab(dialog, "AlertMessageEditor");
         QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     });
-    ASSERT_TRUE(services::EditAlertMessage("Incheckning", "sms", &subject, &body, &disabled, kFields));
+    ASSERT_TRUE(services::EditAlertMessage("Incheckning", "sms", &subject, &body, &disabled, kEditorFields));
     EXPECT_EQ(subject, "Hej {fnamn}");
     EXPECT_EQ(body, "Ett\r\nTv\xE5\r\n");
     EXPECT_TRUE(disabled);  // unchanged "Aktivt" comes back as it went in
@@ -57,14 +57,14 @@ TEST(AlertMessageEditor, OkGivesTheEditsAndCancelKeepsThePassedValues) {
         Child<QCheckBox>(dialog, "cbActive")->setChecked(true);
         QTest::mouseClick(Child<QPushButton>(dialog, "btCancel"), Qt::LeftButton);
     });
-    EXPECT_FALSE(services::EditAlertMessage("Incheckning", "Email", &subject, &body, &disabled, kFields));
+    EXPECT_FALSE(services::EditAlertMessage("Incheckning", "Email", &subject, &body, &disabled, kEditorFields));
     EXPECT_EQ(subject, "Hej {fnamn}");
     EXPECT_EQ(body, "Ett\r\nTv\xE5\r\n");
     EXPECT_TRUE(disabled);
 }
 
 TEST(AlertMessageEditor, FieldSubmenuAndOneLineSubject) {
-    services::AlertMessageEditor editor("Larm", "Email", "", "Hej {fnamn} du", false, kFields);
+    services::AlertMessageEditor editor("Larm", "Email", "", "Hej {fnamn} du", false, kEditorFields);
     auto* insert = Child<QToolButton>(&editor, "btInsertToken");
     QMenu* menu = editor.Templates()->Menu();
     EXPECT_FALSE(insert->isEnabled());  // no box has the focus yet

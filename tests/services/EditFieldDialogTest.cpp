@@ -21,9 +21,9 @@ namespace {
 using namespace core::literals;
 using uitest::Child;
 
-const std::string kFields(std::string_view("fnamn=Förnamn\tForetag=Företag\tD=Datum\t"_cp));
+const std::string kFieldDialogFields(std::string_view("fnamn=Förnamn\tForetag=Företag\tD=Datum\t"_cp));
 
-core::TDateTime FixedNow() { return core::EncodeDateTime(2026, 3, 7, 9, 5, 0); }
+core::TDateTime FieldDialogNow() { return core::EncodeDateTime(2026, 3, 7, 9, 5, 0); }
 
 void Click(QWidget* dialog, const char* button) {
     QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
@@ -57,7 +57,7 @@ TEST(EditFieldDialog, EditsTheTokenAtTheCaret) {
         uitest::SaveGrab(dialog, "EditFieldDialog");
         Click(dialog, "btOK");
     });
-    services::EditFieldTokenAtCaret(kFields, &edit);
+    services::EditFieldTokenAtCaret(kFieldDialogFields, &edit);
     ASSERT_TRUE(opened);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("Hej {Företag[DB]-4}!"));
     EXPECT_EQ(edit.textCursor().position(), 19);
@@ -71,7 +71,7 @@ TEST(EditFieldDialog, EditsTheTokenAtTheCaret) {
         EXPECT_EQ(Child<QComboBox>(dialog, "cbField")->currentIndex(), 0);
         Click(dialog, "btCancel");
     });
-    services::EditFieldTokenAtCaret(kFields, &edit);
+    services::EditFieldTokenAtCaret(kFieldDialogFields, &edit);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("Hej {Företag[DB]-4}!"));
 }
 
@@ -104,7 +104,7 @@ TEST(EditFieldDialog, TypedFieldAndDateCodes) {
     EXPECT_EQ(list, "Avdelning");
 
     // "Långt datum" and "Standard"; "Avbryt" gives "" and false.
-    std::string fields = kFields;
+    std::string fields = kFieldDialogFields;
     uitest::WhenModal([&](QWidget* dialog) {
         EXPECT_EQ(Child<QComboBox>(dialog, "cbField")->currentText(), QStringLiteral("Datum"));
         EXPECT_TRUE(Child<QRadioButton>(dialog, "rbDate")->isChecked());
@@ -113,7 +113,7 @@ TEST(EditFieldDialog, TypedFieldAndDateCodes) {
     });
     EXPECT_TRUE(services::ShowEditFieldDialog("", "datum[DB]", "date|LONG", &result, &fields));
     EXPECT_EQ(result, "Datum[DB]\tdate|long");
-    EXPECT_EQ(fields, kFields);
+    EXPECT_EQ(fields, kFieldDialogFields);
     uitest::WhenModal([&](QWidget* dialog) { Click(dialog, "btCancel"); });
     EXPECT_FALSE(services::ShowEditFieldDialog("", "fnamn", "3", &result, &fields));
     EXPECT_EQ(result, "");

@@ -28,7 +28,7 @@ namespace {
 using namespace core::literals;
 using uitest::Child;
 
-const std::string kFields(std::string_view("fnamn=Förnamn\tenamn=Efternamn\t"_cp));
+const std::string kMailFields(std::string_view("fnamn=Förnamn\tenamn=Efternamn\t"_cp));
 
 std::string FilePath() { return testsupport::TestProgramHome() + "MailSettings.cfg"; }
 
@@ -108,7 +108,7 @@ TEST_F(MailSettingsDialog, LoadsConvertsAndSavesTheFile) {
         uitest::SaveGrab(dialog, "MailSettingsDialog");
         QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     });
-    ASSERT_TRUE(services::ShowMailSettings(1, kFields, false));
+    ASSERT_TRUE(services::ShowMailSettings(1, kMailFields, false));
 
     const std::string file = testsupport::ReadFileBytes(FilePath());
     const std::size_t at = file.find("SmtpPassword=") + 13;
@@ -158,7 +158,7 @@ TEST_F(MailSettingsDialog, MethodPortAndTokenCommands) {
         EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("miInsertToken"))->isEnabled());
         QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     });
-    ASSERT_TRUE(services::ShowMailSettings(1, kFields, false));
+    ASSERT_TRUE(services::ShowMailSettings(1, kMailFields, false));
     EXPECT_EQ(testsupport::ReadFileBytes(FilePath()),
               "StandardUI=0\r\nCheckedInSubject=Hej  {enamn}\r\nCheckedInUI=0\r\nSmtpPort=2525\r\n");
 
@@ -168,7 +168,7 @@ TEST_F(MailSettingsDialog, MethodPortAndTokenCommands) {
         Child<QTextEdit>(dialog, "edAreaResponseBody")->setPlainText(QStringLiteral("Svar"));
         QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton);
     });
-    ASSERT_TRUE(services::ShowMailSettings(1, kFields, true));
+    ASSERT_TRUE(services::ShowMailSettings(1, kMailFields, true));
     EXPECT_NE(testsupport::ReadFileBytes(FilePath()).find("\r\nAreaResponseBody=Svar\r\n"), std::string::npos);
 }
 
@@ -176,7 +176,7 @@ TEST_F(MailSettingsDialog, AFailedWriteSaysWhyAndGivesFalse) {
     std::filesystem::create_directories(FilePath() + "/inner");
     uitest::Responder boxes(1);
     uitest::WhenModal([](QWidget* dialog) { QTest::mouseClick(Child<QPushButton>(dialog, "btOK"), Qt::LeftButton); });
-    EXPECT_FALSE(services::ShowMailSettings(1, kFields, false));
+    EXPECT_FALSE(services::ShowMailSettings(1, kMailFields, false));
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].text.rfind("Kan inte spara MailSettings.cfg: ", 0), 0u) << boxes.requests[0].text;
     EXPECT_TRUE(std::filesystem::is_directory(FilePath() + "/inner"));
@@ -185,7 +185,7 @@ TEST_F(MailSettingsDialog, AFailedWriteSaysWhyAndGivesFalse) {
     std::filesystem::remove_all(FilePath());
     uitest::WhenModal(
         [](QWidget* dialog) { QTest::mouseClick(Child<QPushButton>(dialog, "btCancel"), Qt::LeftButton); });
-    EXPECT_FALSE(services::ShowMailSettings(1, kFields, false));
+    EXPECT_FALSE(services::ShowMailSettings(1, kMailFields, false));
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
 

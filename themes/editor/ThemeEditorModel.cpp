@@ -5,23 +5,6 @@
 
 namespace themes {
 
-namespace {
-
-std::vector<std::string> TabItems(std::string_view list) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t tab = list.find('\t', start);
-        const std::size_t end = tab == std::string_view::npos ? list.size() : tab;
-        if (end > start) items.emplace_back(list.substr(start, end - start));
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
-    }
-    return items;
-}
-
-}  // namespace
-
 std::string ProposeCopyName(std::string_view name, const std::function<bool(const std::string&)>& exists) {
     const std::string base = std::string(name) + " - Kopia";
     std::string proposal = base;
@@ -32,7 +15,7 @@ std::string ProposeCopyName(std::string_view name, const std::function<bool(cons
 std::vector<CheckedItem> BuildActiveThemeItems(std::string_view activeList, const std::vector<std::string>& themes) {
     std::vector<CheckedItem> items;
     std::vector<bool> taken(themes.size(), false);
-    for (const std::string& entry : TabItems(activeList)) {
+    for (const std::string& entry : core::NonEmptyTabbedItems(activeList)) {
         for (std::size_t i = 0; i < themes.size(); ++i) {
             if (taken[i] || !core::IsSameText(themes[i], entry)) continue;
             taken[i] = true;
@@ -62,7 +45,7 @@ std::string HandBackActiveThemes(const std::vector<CheckedItem>& activeThemes) {
 }
 
 bool ListHoldsName(std::string_view list, std::string_view name) {
-    for (const std::string& item : TabItems(list)) {
+    for (const std::string& item : core::NonEmptyTabbedItems(list)) {
         if (core::IsSameText(item, name)) return true;
     }
     return false;

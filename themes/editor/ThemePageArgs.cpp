@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ItemLists.h"
 #include "core/ParamStrings.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -29,19 +30,6 @@ int PixelNumber(std::string_view args, std::string_view key, int defaultValue) {
 
 int IntParam(std::string_view args, std::string_view key) {
     return static_cast<int>(core::GetTabbedParamInt(key, args, 0));
-}
-
-std::vector<std::string> TabItems(std::string_view text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t tab = text.find('\t', start);
-        const std::size_t end = tab == std::string_view::npos ? text.size() : tab;
-        if (end > start) items.emplace_back(text.substr(start, end - start));
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
-    }
-    return items;
 }
 
 std::string ValueOfItem(const std::string& item) {
@@ -196,7 +184,7 @@ KeyboardValues ReadKeyboardArgs(std::string_view args) {
 std::string FixedValuesDialogList(std::string_view fixedValues, std::string_view fieldOrder,
                                   const std::function<std::string(std::string_view)>& displayName) {
     std::string list = "\xC4rende=" + core::GetTabbedParam("Arende", fixedValues) + "\t";
-    const std::vector<std::string> fields = TabItems(fieldOrder);
+    const std::vector<std::string> fields = core::NonEmptyTabbedItems(fieldOrder);
     for (std::size_t i = 0; i < fields.size() && i < 8; ++i) {
         list += displayName(fields[i]) + "=" + core::GetTabbedParam(fields[i], fixedValues) + "\t";
     }
@@ -205,8 +193,8 @@ std::string FixedValuesDialogList(std::string_view fixedValues, std::string_view
 
 std::string FixedValuesFromDialogList(std::string_view fixedValues, std::string_view list,
                                       std::string_view fieldOrder) {
-    const std::vector<std::string> items = TabItems(list);
-    const std::vector<std::string> fields = TabItems(fieldOrder);
+    const std::vector<std::string> items = core::NonEmptyTabbedItems(list);
+    const std::vector<std::string> fields = core::NonEmptyTabbedItems(fieldOrder);
     std::string result(fixedValues);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i == 0) {

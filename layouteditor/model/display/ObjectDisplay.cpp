@@ -26,7 +26,7 @@ namespace {
 
 std::string Key(const std::string& hint, std::string_view key) { return core::GetKeyValue(key, hint); }
 
-int IntOr(std::string_view text, int fallback) {
+int IntOrFallback(std::string_view text, int fallback) {
     std::int32_t value = 0;
     return core::IsInteger(text) && core::TryStrToInt32(text, &value) ? value : fallback;
 }
@@ -80,7 +80,7 @@ void DrawBarcodePreview(LayoutObject& object) {
                      : btp == "interleaved2of5" ? 1
                      : btp == "barcodefile"     ? 9
                                                 : 0;
-    const int angle = IntOr(Key(object.Hint, "ang"), 0);
+    const int angle = IntOrFallback(Key(object.Hint, "ang"), 0);
     QImage bitmap(object.Bounds().size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     padplugin::DrawClassicBarcodeOnBitmap(BarcodePreviewText(object.Hint), type, angle, bitmap);
@@ -260,7 +260,7 @@ void RotateObject(LayoutDocument& doc, LayoutObject& object, int step) {
     }
     if (padplugin::PictureControl* picture = object.Picture()) {
         if (padplugin::NeedsImageEffects(*picture)) padplugin::DropImageCache(*picture, true);
-        const int angle = Normalised(IntOr(Key(object.Hint, "ang"), 0) - step);
+        const int angle = Normalised(IntOrFallback(Key(object.Hint, "ang"), 0) - step);
         object.Hint = core::PutSepParam("ang", std::to_string(angle), object.Hint, "\t");
         padplugin::RotateImage(Normalised(-step), picture->image);
         object.SetBounds(TurnedAroundCentre(object.Bounds()));

@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kCaseRole = Qt::UserRole;  // the case mode of a row ("AA", "aa", "Aa" or "")
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
 QString CaseHint() { return QStringLiteral("AA = Versaler, aa = Gemener, Aa = Auto, (Ingenting) = Normal"); }
 
 // A list whose rows are moved by dropping a row on another: the drop is handed to OnMove (from,
@@ -82,7 +80,7 @@ public:
         painter->setFont(font);
         painter->setPen(option.palette.color(QPalette::WindowText));
         const std::string mode = core::QStringToCp(index.data(kCaseRole).toString());
-        painter->drawText(option.rect, Qt::AlignCenter, Q(CaseModeText(mode)));
+        painter->drawText(option.rect, Qt::AlignCenter, core::CpToQString(CaseModeText(mode)));
         painter->restore();
     }
 };
@@ -155,7 +153,7 @@ QGroupBox* SettingsDialog::BuildDataGroup() {
     errands_ = errandList;
     errands_->setObjectName(QStringLiteral("clbArende"));
     for (const SettingsErrandRow& row : state_.errands) {
-        auto* item = new QListWidgetItem(Q(row.errand), errands_);
+        auto* item = new QListWidgetItem(core::CpToQString(row.errand), errands_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
         item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -263,7 +261,7 @@ QGroupBox* SettingsDialog::BuildNewVisitGroup() {
     visitLayout->addWidget(formatLabel);
     visitLayout->addLayout(formatRow);
     visitLayout->addStretch(1);
-    hostFormat_->setText(Q(FieldNamesToDisplayNames(state_.hostFormat, HostDisplayNames())));
+    hostFormat_->setText(core::CpToQString(FieldNamesToDisplayNames(state_.hostFormat, HostDisplayNames())));
     connect(formatButton, &QToolButton::clicked, this, &SettingsDialog::EditHostFormat);
     return visit;
 }
@@ -295,13 +293,13 @@ void SettingsDialog::FillFieldGrid() {
     for (int i = 0; i < fields_->rowCount(); ++i) {
         const SettingsFieldRow& row = state_.fields[static_cast<std::size_t>(i)];
         const bool isName = row.name == kNameField;
-        QTableWidgetItem* name = CheckItem(row.shown, !isName, Q(row.displayName));
-        name->setData(Qt::UserRole, Q(row.name));
+        QTableWidgetItem* name = CheckItem(row.shown, !isName, core::CpToQString(row.displayName));
+        name->setData(Qt::UserRole, core::CpToQString(row.name));
         fields_->setItem(i, FieldColumn, name);
         fields_->setItem(i, MustColumn, CheckItem(row.must, !isName));
         auto* caseItem = new QTableWidgetItem;
         caseItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-        caseItem->setData(kCaseRole, Q(row.caseMode));
+        caseItem->setData(kCaseRole, core::CpToQString(row.caseMode));
         caseItem->setToolTip(CaseHint());
         fields_->setItem(i, CaseColumn, caseItem);
         fields_->setItem(i, AutoColumn, CheckItem(row.autoComplete, true));
@@ -324,7 +322,7 @@ void SettingsDialog::FieldCellClicked(int row, int column) {
     if (column == CaseColumn) {
         SettingsFieldRow& field = state_.fields[static_cast<std::size_t>(row)];
         field.caseMode = NextCaseMode(field.caseMode);
-        fields_->item(row, CaseColumn)->setData(kCaseRole, Q(field.caseMode));
+        fields_->item(row, CaseColumn)->setData(kCaseRole, core::CpToQString(field.caseMode));
     }
     if (column == MustColumn || column == AutoColumn) UpdateHostCheck();
 }
@@ -370,7 +368,7 @@ void SettingsDialog::EditHostFormat() {
     if (!EditDisplayFormat(&format, HostDisplayNames(), {}, this)) return;
     if (format.empty()) format = kDefaultHostFormat;
     state_.hostFormat = format;
-    hostFormat_->setText(Q(FieldNamesToDisplayNames(state_.hostFormat, HostDisplayNames())));
+    hostFormat_->setText(core::CpToQString(FieldNamesToDisplayNames(state_.hostFormat, HostDisplayNames())));
 }
 
 SettingsExState SettingsDialog::State() const {

@@ -48,17 +48,17 @@ struct InterfaceFolder {
     testsupport::TempDir dir;
 };
 
-Texts Entries(QComboBox* combo) {
+Texts ReaderEntries(QComboBox* combo) {
     Texts entries;
     for (int i = 0; i < combo->count(); ++i) entries.push_back(core::QStringToCp(combo->itemText(i)));
     return entries;
 }
 
-QComboBox* Combo(QWidget* dialog, const char* name) { return uitest::Child<QComboBox>(dialog, name); }
+QComboBox* ReaderCombo(QWidget* dialog, const char* name) { return uitest::Child<QComboBox>(dialog, name); }
 QTabBar* Tabs(QWidget* dialog) { return uitest::Child<QTabBar>(dialog, "tcComs"); }
 
 /// Chooses the entry Text of a list as the user would (the choice handlers run).
-void Choose(QComboBox* combo, const std::string& text) {
+void ChooseReaderEntry(QComboBox* combo, const std::string& text) {
     const int index = combo->findText(core::CpToQString(text));
     ASSERT_GE(index, 0) << text;
     combo->setCurrentIndex(index);
@@ -138,27 +138,29 @@ TEST(ReaderSettingsDialog, Rules) {
 TEST(ReaderSettingsDialog, ListsAndActionsPerSwitch) {
     InterfaceFolder folder;
     ReaderSettingsDialog dialog(kFields, "A=Comport=1;", MainWindowSetup(folder.dir.path()));
-    EXPECT_EQ(Entries(Combo(&dialog, "cbReader")), (Texts{Cp("(Används ej)"), "Abc", "EM", "Heron", "Streckkod CR"}));
-    EXPECT_EQ(Entries(Combo(&dialog, "cbFields")),
+    EXPECT_EQ(ReaderEntries(ReaderCombo(&dialog, "cbReader")),
+              (Texts{Cp("(Används ej)"), "Abc", "EM", "Heron", "Streckkod CR"}));
+    EXPECT_EQ(ReaderEntries(ReaderCombo(&dialog, "cbFields")),
               (Texts{Cp("(Används ej)"), Cp("Besöks-id"), "Efternamn", Cp("Företag"), Cp("Förnamn"), "ID"}));
-    EXPECT_EQ(Entries(Combo(&dialog, "cbResultIfFound")), (Texts{"Checka ut", "Checka in", "Checka ut/in", "URL"}));
+    EXPECT_EQ(ReaderEntries(ReaderCombo(&dialog, "cbResultIfFound")),
+              (Texts{"Checka ut", "Checka in", "Checka ut/in", "URL"}));
 
     ReaderDialogSetup all;
     all.offerAdam = true;
     all.offers.OfferUrlAction = true;
     ReaderSettingsDialog every("", "A", all);
-    EXPECT_EQ(Entries(Combo(&every, "cbResultIfFound")),
+    EXPECT_EQ(ReaderEntries(ReaderCombo(&every, "cbResultIfFound")),
               (Texts{Cp("Sök upp besök"), "Checka ut", "Checka in", "Checka ut/in", Cp("Fråga"), "I/O-enhet", "URL"}));
-    EXPECT_EQ(Entries(Combo(&every, "cbReader")), Texts{Cp("(Används ej)")}) << "no interface folder";
-    EXPECT_EQ(Combo(&every, "cbResultIfFound")->currentIndex(), 4) << "no action stored shows Fråga";
+    EXPECT_EQ(ReaderEntries(ReaderCombo(&every, "cbReader")), Texts{Cp("(Används ej)")}) << "no interface folder";
+    EXPECT_EQ(ReaderCombo(&every, "cbResultIfFound")->currentIndex(), 4) << "no action stored shows Fråga";
 
     // Stored actions the list does not offer show no choice and are stored as Select.
     ReaderSettingsDialog prompt(kFields, "A=Comport=1;SearchFound=Prompt;\tB=Comport=2;SearchFound=Adam;",
                                 MainWindowSetup());
-    EXPECT_EQ(Combo(&prompt, "cbResultIfFound")->currentIndex(), -1);
+    EXPECT_EQ(ReaderCombo(&prompt, "cbResultIfFound")->currentIndex(), -1);
     Tabs(&prompt)->setCurrentIndex(1);
-    EXPECT_EQ(Combo(&prompt, "cbResultIfFound")->currentIndex(), -1);
-    Choose(Combo(&prompt, "cbFields"), "ID");
+    EXPECT_EQ(ReaderCombo(&prompt, "cbResultIfFound")->currentIndex(), -1);
+    ChooseReaderEntry(ReaderCombo(&prompt, "cbFields"), "ID");
     Tabs(&prompt)->setCurrentIndex(0);
     EXPECT_EQ(prompt.ReaderList(), "A=Comport=1;SearchFound=Prompt;\tB=Comport=2;SearchField=ID;SearchFound=Select;");
 }
@@ -169,26 +171,26 @@ TEST(ReaderSettingsDialog, AddStoreAndPortChoice) {
                                 MainWindowSetup(folder.dir.path()));
     QTabBar* tabs = Tabs(&dialog);
     EXPECT_EQ(tabs->count(), 4);
-    EXPECT_EQ(core::QStringToCp(Combo(&dialog, "cbReader")->currentText()), "EM") << "type found ignoring case";
+    EXPECT_EQ(core::QStringToCp(ReaderCombo(&dialog, "cbReader")->currentText()), "EM") << "type found ignoring case";
 
     tabs->setCurrentIndex(3);  // "Lägg till"
     EXPECT_EQ(core::QStringToCp(tabs->tabText(3)), Cp("Läsare 8"));
     EXPECT_EQ(core::QStringToCp(tabs->tabText(4)), Cp("Lägg till"));
-    EXPECT_EQ(Combo(&dialog, "cbComport")->currentIndex(), 7);
+    EXPECT_EQ(ReaderCombo(&dialog, "cbComport")->currentIndex(), 7);
     EXPECT_EQ(dialog.ReaderList(), Cp("Läsare 1=Comport=1;Interface=em;\tLäsare 7=Comport=7;\tjunk\t"
                                       "Läsare 8=Comport=8;SearchFound=Select;"));
 
     // A port another reader uses goes back to the last valid choice.
-    QComboBox* port = Combo(&dialog, "cbComport");
-    Choose(port, "Com3");
-    Choose(port, "Com7");
+    QComboBox* port = ReaderCombo(&dialog, "cbComport");
+    ChooseReaderEntry(port, "Com3");
+    ChooseReaderEntry(port, "Com7");
     EXPECT_EQ(port->currentIndex(), 2);
     EXPECT_TRUE(port->itemData(6, Qt::ForegroundRole).isValid()) << "Com7 is drawn silver";
     EXPECT_FALSE(port->itemData(2, Qt::ForegroundRole).isValid());
 
     // The stored key order, the URL prompt and a refused address.
-    Choose(Combo(&dialog, "cbReader"), "Streckkod CR");
-    Choose(Combo(&dialog, "cbFields"), "Efternamn");
+    ChooseReaderEntry(ReaderCombo(&dialog, "cbReader"), "Streckkod CR");
+    ChooseReaderEntry(ReaderCombo(&dialog, "cbFields"), "Efternamn");
     uitest::Responder boxes(core::IDOK);
     std::string second;
     uitest::WhenModal([&](QWidget* prompt) {
@@ -197,7 +199,7 @@ TEST(ReaderSettingsDialog, AddStoreAndPortChoice) {
         AnswerPrompt("http://x/kassa.htm?id={ID}", &second);
         static_cast<QDialog*>(prompt)->accept();
     });
-    Choose(Combo(&dialog, "cbResultIfFound"), "URL");
+    ChooseReaderEntry(ReaderCombo(&dialog, "cbResultIfFound"), "URL");
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].text, Cp("Adressen får inte innehålla \";\", tabb eller radbrytning."));
     EXPECT_EQ(second, "http://x/a;b") << "the prompt opens again with the refused text";
@@ -205,7 +207,7 @@ TEST(ReaderSettingsDialog, AddStoreAndPortChoice) {
     EXPECT_EQ(capture::ParseReaderList(dialog.ReaderList())[3].settings,
               "Comport=3\tInterface=Streckkod CR\tSearchField=enamn\tURL=http://x/kassa.htm?id={ID}\t"
               "SearchFound=URL\t");
-    EXPECT_EQ(core::QStringToCp(Combo(&dialog, "cbReader")->currentText()), "EM");
+    EXPECT_EQ(core::QStringToCp(ReaderCombo(&dialog, "cbReader")->currentText()), "EM");
 }
 
 TEST(ReaderSettingsDialog, RenameAndDelete) {
@@ -288,7 +290,7 @@ TEST(ReaderSettingsDialog, DeviceRowWritesThePortMap) {
 
     device->setText(QString::fromUtf8(name));
     emit device->textEdited(device->text());
-    EXPECT_EQ(Combo(&dialog, "cbComport")->itemData(1, Qt::ToolTipRole).toString(), QString::fromUtf8(name));
+    EXPECT_EQ(ReaderCombo(&dialog, "cbComport")->itemData(1, Qt::ToolTipRole).toString(), QString::fromUtf8(name));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the pseudo-terminal opens: no question";
     EXPECT_EQ(boxes.requests.size(), 1u);
@@ -315,8 +317,8 @@ TEST(ReaderSettingsDialog, HeronSelectsTheScannersPort) {
     ReaderDialogSetup setup = MainWindowSetup(folder.dir.path());
     setup.sysfsRoot = sysfs.path();
     ReaderSettingsDialog dialog(kFields, "A=Comport=1;", setup);
-    Choose(Combo(&dialog, "cbReader"), "Heron");
-    EXPECT_EQ(Combo(&dialog, "cbComport")->currentIndex(), 5);
+    ChooseReaderEntry(ReaderCombo(&dialog, "cbReader"), "Heron");
+    EXPECT_EQ(ReaderCombo(&dialog, "cbComport")->currentIndex(), 5);
     EXPECT_EQ(uitest::Child<QLineEdit>(&dialog, "edComDevice")->text(), QStringLiteral("/dev/ttyACM7"));
     EXPECT_EQ(dialog.ReaderList(), "A=Comport=1;") << "stored once the reader is left or OK";
 }
@@ -337,7 +339,7 @@ TEST(ReaderSettingsDialog, CancelAndOkThroughTheService) {
     uitest::Responder boxes(core::IDYES);  // "Ja" to ports that do not open
     uitest::WhenModal([](QWidget* dialog) {
         uitest::SaveGrab(dialog, "reader_settings");
-        Choose(Combo(dialog, "cbReader"), "Heron");
+        ChooseReaderEntry(ReaderCombo(dialog, "cbReader"), "Heron");
         Tabs(dialog)->setCurrentIndex(2);
         auto* device = uitest::Child<QLineEdit>(dialog, "edComDevice");
         device->setText(QStringLiteral("/dev/ttyUSB9"));
@@ -350,7 +352,7 @@ TEST(ReaderSettingsDialog, CancelAndOkThroughTheService) {
     EXPECT_EQ(core::ReadSettingString("Comports", capture::ComportKey(1), "none"), "none") << "Avbryt writes nothing";
 
     uitest::WhenModal([](QWidget* dialog) {
-        Choose(Combo(dialog, "cbResultIfFound"), "Checka in");
+        ChooseReaderEntry(ReaderCombo(dialog, "cbResultIfFound"), "Checka in");
         uitest::Child<QPushButton>(dialog, "btOK")->click();
     });
     ASSERT_TRUE(service.ShowReaderSettings(kFields, list));

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string Text(const QVariant& value) { return core::FieldValueText(value); }
-
 // The store over ODBC (psqlODBC) on the PostgreSQL test server, in a schema of this process
 // that holds the shipped table and a trigger that counts its UPDATEs.
 class DbIniPostgres : public ::testing::Test {
@@ -64,16 +62,17 @@ TEST_F(DbIniPostgres, StoreBehaviours) {
         << core::LastQueryErrorText();
     for (const char* name : {"Missing", "Null", "Empty", "A_B"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Text(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
+        EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
     }
 
     EXPECT_TRUE(core::DbIniWriteSystem("A_B", QStringLiteral("mine")));
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("A_B")), "mine");
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("AxB")), "other");
-    EXPECT_EQ(Text(core::DbIniReadSystem("a_b", QStringLiteral("def"))), "def");  // PostgreSQL's LIKE counts case
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("A_B")), "mine");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("AxB")), "other");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem("a_b", QStringLiteral("def"))),
+              "def");  // PostgreSQL's LIKE counts case
 
     EXPECT_TRUE(core::DbIniWriteSystem("O'Hara", QStringLiteral("\xC5sa \\ 100%")));
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("O'Hara")), "\xC5sa \\ 100%");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("O'Hara")), "\xC5sa \\ 100%");
     EXPECT_TRUE(core::DbIniWriteSystem("O'Hara", QStringLiteral("\xC5sa \\ 100%")));
     EXPECT_EQ(Updates(), 0);
     EXPECT_TRUE(core::DbIniWriteSystem("O'Hara", QStringLiteral("\xC5SA \\ 100%")));
@@ -93,7 +92,7 @@ TEST_F(DbIniPostgres, StoreBehaviours) {
     EXPECT_TRUE(boxes.boxes().empty());
 
     ASSERT_TRUE(core::ExecStatement(core::SqlText("drop table [Settings]"), db, true));
-    EXPECT_EQ(Text(core::DbIniReadSystem("A_B", QStringLiteral("def"))), "def");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem("A_B", QStringLiteral("def"))), "def");
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_FALSE(core::DbIniWriteSystem("A_B", QStringLiteral("x")));
     ASSERT_EQ(boxes.boxes().size(), 1u);

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string Text(const QVariant& value) { return core::FieldValueText(value); }
-
 // The store on the shipped schema, with a trigger that counts the UPDATEs of [Settings].
 class DbIni : public dbtest::SqliteTest {
 protected:
@@ -40,15 +38,16 @@ TEST_F(DbIni, MissingNullAndEmptyValuesGiveTheDefault) {
                                     db, true));
     for (const char* name : {"Missing", "Null", "Empty"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Text(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
-        EXPECT_EQ(Text(core::DbIniReadSystemStr(name)), "");
+        EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
+        EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr(name)), "");
     }
 }
 
 TEST_F(DbIni, WritesOnlyWhatDiffers) {
     dbtest::RecordedBoxes boxes;
     EXPECT_TRUE(core::DbIniWriteSystem("AlarmMail.Layout", QStringLiteral("Lista.qxb")));
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("alarmmail.layout")), "Lista.qxb");  // SQLite's LIKE ignores case
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("alarmmail.layout")),
+              "Lista.qxb");  // SQLite's LIKE ignores case
     core::Query row;
     ASSERT_TRUE(core::OpenQuery(core::SqlText("select * from [Settings]"), row, db, true));
     EXPECT_EQ(core::RecordToNameValues(row, true), "Workstation=\tSection=\tName=AlarmMail.Layout\tValue=Lista.qxb\t");
@@ -57,12 +56,12 @@ TEST_F(DbIni, WritesOnlyWhatDiffers) {
     EXPECT_EQ(Updates(), 0);
     EXPECT_TRUE(core::DbIniWriteSystem("AlarmMail.Layout", QStringLiteral("LISTA.qxb")));
     EXPECT_EQ(Updates(), 1);
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("AlarmMail.Layout")), "LISTA.qxb");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("AlarmMail.Layout")), "LISTA.qxb");
 
     // Workstation and section rows are kept apart from the system values.
     EXPECT_TRUE(core::DbIniWrite("KIOSK1", "Alert", "AlarmMail.Layout", QVariant(7)));
-    EXPECT_EQ(Text(core::DbIniRead("KIOSK1", "Alert", "AlarmMail.Layout", QVariant())), "7");
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("AlarmMail.Layout")), "LISTA.qxb");
+    EXPECT_EQ(core::FieldValueText(core::DbIniRead("KIOSK1", "Alert", "AlarmMail.Layout", QVariant())), "7");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("AlarmMail.Layout")), "LISTA.qxb");
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -71,12 +70,12 @@ TEST_F(DbIni, NamesAreNotPatterns) {
                                                   "('O''HaraXx', 'other'), ('Dup', 'a'), ('Dup', 'b')"),
                                     db, true));
     const std::string name = "O'Hara_x";
-    EXPECT_EQ(Text(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem(name, QStringLiteral("def"))), "def");
     EXPECT_TRUE(core::DbIniWriteSystem(name, QStringLiteral("mine")));
-    EXPECT_EQ(Text(core::DbIniReadSystemStr(name)), "mine");
-    EXPECT_EQ(Text(core::DbIniReadSystemStr("O'HaraXx")), "other");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr(name)), "mine");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystemStr("O'HaraXx")), "other");
     EXPECT_EQ(Updates(), 0);
-    EXPECT_EQ(Text(core::DbIniReadSystem("%", QStringLiteral("def"))), "def");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem("%", QStringLiteral("def"))), "def");
 
     // Every duplicate row gets the value.
     EXPECT_TRUE(core::DbIniWriteSystem("Dup", QStringLiteral("c")));
@@ -89,7 +88,7 @@ TEST_F(DbIni, NamesAreNotPatterns) {
 TEST_F(DbIni, FailedWriteShowsTheErrorAndReadsStaySilent) {
     ASSERT_TRUE(core::ExecStatement(core::SqlText("drop table [Settings]"), db, true));
     dbtest::RecordedBoxes boxes;
-    EXPECT_EQ(Text(core::DbIniReadSystem("Alert.Settings", QStringLiteral("def"))), "def");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem("Alert.Settings", QStringLiteral("def"))), "def");
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_FALSE(core::DbIniWriteSystem("Alert.Settings", QStringLiteral("x")));
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -98,7 +97,7 @@ TEST_F(DbIni, FailedWriteShowsTheErrorAndReadsStaySilent) {
 
     // A closed connection: the default, false, and no box.
     db.close();
-    EXPECT_EQ(Text(core::DbIniReadSystem("Alert.Settings", QStringLiteral("def"))), "def");
+    EXPECT_EQ(core::FieldValueText(core::DbIniReadSystem("Alert.Settings", QStringLiteral("def"))), "def");
     EXPECT_FALSE(core::DbIniWriteSystem("Alert.Settings", QStringLiteral("x")));
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }

@@ -16,7 +16,7 @@ using printing::PrintEngine;
 namespace {
 
 // A shape at left 10, top 10, 20 x 10 mm: pixels (100, 100) to (299, 199).
-const QRect& kBox = fixtures::kTestBox;
+const QRect& kShapesBox = fixtures::kTestBox;
 
 QImage Shape(const std::vector<std::string>& keys) {
     PrintEngine engine;
@@ -31,13 +31,13 @@ TEST(DrawShapes, EachKindCoversItsPixels) {
         QRect ink;
     };
     const Row rows[] = {
-        {"knd0", kBox},
-        {"knd", kBox},
-        {"knd9", kBox},
-        {"knd1", kBox},                       // ellipse
+        {"knd0", kShapesBox},
+        {"knd", kShapesBox},
+        {"knd9", kShapesBox},
+        {"knd1", kShapesBox},                 // ellipse
         {"knd2", QRect(100, 150, 200, 1)},    // across the middle, end point left out
         {"knd3", QRect(200, 100, 1, 100)},    // down the middle
-        {"knd4", kBox},                       // top left to bottom right
+        {"knd4", kShapesBox},                 // top left to bottom right
         {"knd5", QRect(100, 101, 200, 100)},  // from (x, y + h) to top right, end point left out
     };
     for (const Row& row : rows) {
@@ -57,20 +57,20 @@ TEST(DrawShapes, EachKindCoversItsPixels) {
 
 TEST(DrawShapes, RectangleCoverageMatchesTheBox) {
     const QImage image = Shape({"bcl16711680", "pcl0", "psz0,1"});  // blue fill, black 1-pixel outline
-    EXPECT_EQ(InkBox(image, NotWhite), kBox);
-    EXPECT_EQ(InkBox(image, Near(Qt::black)), kBox);
-    EXPECT_EQ(InkBox(image, Near(Qt::blue)), kBox.adjusted(1, 1, -1, -1));
+    EXPECT_EQ(InkBox(image, NotWhite), kShapesBox);
+    EXPECT_EQ(InkBox(image, Near(Qt::black)), kShapesBox);
+    EXPECT_EQ(InkBox(image, Near(Qt::blue)), kShapesBox.adjusted(1, 1, -1, -1));
     EXPECT_EQ(CountInk(image, Near(Qt::black)), 2 * 200 + 2 * 98);
 
     // A wider pen is centred on the outermost pixels: 3 pixels from one outside to one inside.
     const QImage wide = Shape({"bcl-1", "pcl0", "psz0,3"});
-    EXPECT_EQ(InkBox(wide, NotWhite), kBox.adjusted(-1, -1, 1, 1));
-    EXPECT_EQ(InkBox(wide, NotWhite, kBox.adjusted(3, 3, -3, -3)), QRect());
+    EXPECT_EQ(InkBox(wide, NotWhite), kShapesBox.adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(InkBox(wide, NotWhite, kShapesBox.adjusted(3, 3, -3, -3)), QRect());
 }
 
 TEST(DrawShapes, PenSizeZeroTakesTheFillColour) {
     const QImage image = Shape({"bcl255", "pcl0", "psz0"});
-    EXPECT_EQ(InkBox(image, NotWhite), kBox);
+    EXPECT_EQ(InkBox(image, NotWhite), kShapesBox);
     EXPECT_EQ(CountInk(image, Near(Qt::red, 0)), 200 * 100);  // red, no border of another colour
 }
 
@@ -79,11 +79,11 @@ TEST(DrawShapes, NoFillNoPenAndSystemColours) {
     EXPECT_TRUE(InkBox(Shape({"bcl536870911", "pcl536870911"}), NotWhite).isEmpty());  // clNone
 
     const QImage frame = Shape({"bcl-1", "pcl255", "psz0,1"});
-    EXPECT_EQ(InkBox(frame, Near(Qt::red)), kBox);
-    EXPECT_TRUE(InkBox(frame, NotWhite, kBox.adjusted(1, 1, -1, -1)).isEmpty());
+    EXPECT_EQ(InkBox(frame, Near(Qt::red)), kShapesBox);
+    EXPECT_TRUE(InkBox(frame, NotWhite, kShapesBox.adjusted(1, 1, -1, -1)).isEmpty());
 
     // clWindowText, the layout editor's "Automatic", is black.
-    EXPECT_EQ(InkBox(Shape({"bcl-2147483640", "pcl-1"}), Near(Qt::black, 0)), kBox);
+    EXPECT_EQ(InkBox(Shape({"bcl-2147483640", "pcl-1"}), Near(Qt::black, 0)), kShapesBox);
     // Lines never fill.
     EXPECT_EQ(InkBox(Shape({"knd2", "bcl255", "pcl0", "psz0,1"}), Near(Qt::red)), QRect());
 }

@@ -34,8 +34,6 @@ using namespace core::literals;
 
 constexpr const char* kNomadixHost = "http://0.0.0.0:1111/usg/command.xml";
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
 std::string Item(const char* name) { return core::GetTabbedParam(name, services::WifiSettings()); }
 
 // Runs Answer on the modal dialog called Name as soon as it shows.

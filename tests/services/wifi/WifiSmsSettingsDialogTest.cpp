@@ -25,8 +25,6 @@ using namespace core::literals;
 const std::string kNumberFields = "Mobil=Mobilnummer\tTelefon=Telefon\tmobil=Mobil (igen)\tExtra\t";
 const std::string kTokenMap = "FNamn=F\xF6rnamn\tWlanSSID=Wlan SSID\tWlanPassword=Wlan L\xF6senord\t";
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-
 void Type(QLineEdit* edit, const char* text) { edit->setText(QString::fromUtf8(text)); }
 
 TEST(WifiSmsDialog, CaptionsShownNamesStored) {
@@ -36,8 +34,8 @@ TEST(WifiSmsDialog, CaptionsShownNamesStored) {
         "sms.body=Kod {WlanPassword}\xFFN\xE4t {wlanssid}\t";
     settings = core::SetTabbedParam("sms.smtp.password", *core::EncryptSettingValue("Gammalt9"), settings);
     services::TdlgWifiSmsSettings dialog(settings, kNumberFields, kTokenMap);
-    EXPECT_EQ(dialog.reSubject()->toPlainText(), Q("Till {Förnamn}"_cp));
-    EXPECT_EQ(dialog.reBody()->toPlainText(), Q("Kod {Wlan Lösenord}\nNät {Wlan SSID}"_cp));
+    EXPECT_EQ(dialog.reSubject()->toPlainText(), core::CpToQString("Till {Förnamn}"_cp));
+    EXPECT_EQ(dialog.reBody()->toPlainText(), core::CpToQString("Kod {Wlan Lösenord}\nNät {Wlan SSID}"_cp));
     EXPECT_EQ(dialog.edPort()->value(), 25);
     EXPECT_EQ(dialog.edPassword()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.edPassword()->text(), QStringLiteral("Gammalt9"));
@@ -45,7 +43,7 @@ TEST(WifiSmsDialog, CaptionsShownNamesStored) {
     EXPECT_EQ(dialog.cbNumberField()->currentText(), QStringLiteral("Mobil (igen)"));  // the last match
     EXPECT_EQ(dialog.cbNumberField()->itemText(3), QStringLiteral("Extra"));
 
-    dialog.reBody()->setPlainText(Q("Ditt lösenord: {Wlan Lösenord}\nVälkommen {förnamn}!"_cp));
+    dialog.reBody()->setPlainText(core::CpToQString("Ditt lösenord: {Wlan Lösenord}\nVälkommen {förnamn}!"_cp));
     Type(dialog.edPassword(), "Nytt-pw5");
     dialog.edPort()->setValue(587);
     dialog.cbNumberField()->setCurrentIndex(1);
@@ -132,7 +130,7 @@ TEST(WifiSmsDialog, InsertFieldFollowsTheTemplateBoxes) {
     Type(withHook.edSender(), "reception@example.se");
     withHook.cbNumberField()->setCurrentIndex(0);
     withHook.reSubject()->setPlainText(QStringLiteral("Wi-Fi"));
-    withHook.reBody()->setPlainText(Q("Nätverk: {Wlan SSID}\nLösenord: {Wlan Lösenord}"_cp));
+    withHook.reBody()->setPlainText(core::CpToQString("Nätverk: {Wlan SSID}\nLösenord: {Wlan Lösenord}"_cp));
     QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
     EXPECT_TRUE(withHook.grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/wifi-sms-settings.png")));
 }

@@ -40,9 +40,9 @@ using editortest::Page;
 
 // One page object of a tab that records the hooks the window calls; its save writes the call
 // named after it with a counter, so a test sees where and in which order the saves went.
-class RecordingPage : public ThemeEditorPage {
+class RecordingEditorPage : public ThemeEditorPage {
 public:
-    RecordingPage(TdlgSettings& window, std::string call, std::vector<std::string>& log)
+    RecordingEditorPage(TdlgSettings& window, std::string call, std::vector<std::string>& log)
         : m_window(window), m_call(std::move(call)), m_log(log) {}
     void fill(const EditorPageContext& context) override { m_log.push_back("fill " + context.indexPath); }
     bool save(bool) override {
@@ -169,7 +169,7 @@ TEST_F(ThemeEditorWindow, RenameRefusesAnExistingNameAndTheShownThemeFollowsIt) 
     TdlgSettings& window = OpenWindow();
     ASSERT_TRUE(WaitLoaded());
     std::vector<std::string> log;
-    window.SetPage(EditorTab::Form, std::make_unique<RecordingPage>(window, "Wizard", log));
+    window.SetPage(EditorTab::Form, std::make_unique<RecordingEditorPage>(window, "Wizard", log));
     Choose(1);
     ASSERT_TRUE(QDir().mkdir(core::CpToQString(m_root + "Tom")));  // an empty folder
     for (const char* taken : {"B", "b", "Tom"}) {
@@ -242,7 +242,7 @@ TEST_F(ThemeEditorWindow, APageSwitchSavesTheShownPageInOrderBeforeTheNextLoads)
                                                        {EditorTab::Languages, "Languages"},
                                                        {EditorTab::Navigation, "NavigationButtons"},
                                                        {EditorTab::Keyboard, "Keyboard"}};
-    for (const auto& [tab, call] : pages) window.SetPage(tab, std::make_unique<RecordingPage>(window, call, log));
+    for (const auto& [tab, call] : pages) window.SetPage(tab, std::make_unique<RecordingEditorPage>(window, call, log));
     Choose(1);
     log.clear();
     Choose(2);
@@ -290,7 +290,7 @@ TEST_F(ThemeEditorWindow, OkWithAFailedSaveStaysOpen) {
     TdlgSettings& window = OpenWindow();
     ASSERT_TRUE(WaitLoaded());
     std::vector<std::string> log;
-    window.SetPage(EditorTab::FrontPage, std::make_unique<RecordingPage>(window, "Themes", log));
+    window.SetPage(EditorTab::FrontPage, std::make_unique<RecordingEditorPage>(window, "Themes", log));
     ASSERT_TRUE(WriteFileBytes(m_root + "index.htm", "<html><body>no closing tag"));
     m_host.fieldOrder = "changed meanwhile";
     window.OkClicked();
