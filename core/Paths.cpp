@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
@@ -46,6 +47,11 @@ std::string BaseOrProgramFolder(std::string_view base) { return base.empty() ? P
 }  // namespace
 
 std::string DiskPath(std::string_view path) { return CpToUtf8(path); }
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(DiskPath(path), error);
+}
 
 std::optional<std::string> NameFromDisk(std::string_view utf8) {
     std::string cp = Utf8ToCp(utf8);

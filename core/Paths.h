@@ -20,6 +20,8 @@ std::string DiskPath(std::string_view path);
 /// A name read from the file system (UTF-8) as Windows-1252, or no value when it has no
 /// Windows-1252 form (it could not be opened again by the converted name).
 std::optional<std::string> NameFromDisk(std::string_view utf8);
+/// True when Path (Windows-1252) names a regular file; false for "" and on any error.
+bool IsRegularFile(const std::string& path);
 
 /// Path ending in a separator; an empty Path stays empty.
 std::string AddTrailingBackslash(std::string_view path, PathStyle style = PathStyle::Slash);

@@ -23,14 +23,9 @@ using namespace core::literals;
 
 namespace {
 
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(core::DiskPath(path), ec);
-}
-
 // The whole file as bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    if (!IsFile(path)) return false;
+    if (!core::IsRegularFile(path)) return false;
     std::ifstream in(core::DiskPath(path), std::ios::binary);
     if (!in) return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -152,7 +147,7 @@ bool ApplyLanguage(std::string_view language) {
     LoadLanguage();
     const bool themePage = host && host->ThemePageShowing();
     const std::string classicPage = LanguageFilePath(language, ".htm");
-    if (!themePage && IsFile(classicPage) && host) host->ShowClassicPage(classicPage);
+    if (!themePage && core::IsRegularFile(classicPage) && host) host->ShowClassicPage(classicPage);
     return true;
 }
 

@@ -33,18 +33,15 @@ constexpr std::string_view kStandardLayout = "Standard.qxb";
 constexpr std::string_view kVisitorLayout = "Besökare.qxb"_cp;
 constexpr std::string_view kCannotSelectPrinter = "Det gick inte att välja skrivaren "_cp;
 
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(core::DiskPath(path), error);
-}
-
 // Folder + Layout as it is on disk (letter case of each part found ignoring case); "" for an
 // empty Layout.
 std::string LayoutPath(const std::string& folder, const std::string& layout) {
     return layout.empty() ? std::string() : core::ResolveNoCase(folder, layout);
 }
 
-bool LayoutExists(const std::string& folder, const std::string& layout) { return IsFile(LayoutPath(folder, layout)); }
+bool LayoutExists(const std::string& folder, const std::string& layout) {
+    return core::IsRegularFile(LayoutPath(folder, layout));
+}
 
 // An empty layout becomes the first default layout found in Folder; a layout that is not there
 // too when AlsoMissing.
@@ -131,7 +128,7 @@ bool PrintExtraBadge(BadgePrintEngine& print, bool asked) {
     const std::string layout = core::GetTabbedParam("FixedLayout", button);
     core::LogMessage("Layout optional: " + layout);
     const std::string path = core::ExpandRelativePath(layout);
-    if (!IsFile(path)) {
+    if (!core::IsRegularFile(path)) {
         core::ShowDebugBox("Extra utskrift - Kan inte hitta layouten " + layout + ".");
         return false;
     }
@@ -189,7 +186,7 @@ void RegisterClassic(BadgePrintEngine& print, PageHost& host, const std::string&
     const std::string folder = core::AddTrailingBackslash(htmlFolder);
     const std::string name = language.currentLanguage + "_result.htm";
     if (core::PathInside(folder, name)) page = core::ResolveNoCase(folder, name);
-    if (IsFile(page)) {
+    if (core::IsRegularFile(page)) {
         if (host.Navigate(page)) {
             host.StartResultTimer();
         } else {

@@ -42,8 +42,6 @@ void RenamePicture(const fs::path& from, const fs::path& to, std::error_code& er
         fs::rename(from, to, error);
 }
 
-std::string Item(const std::string& record, std::string_view name) { return core::GetTabbedParam(name, record); }
-
 fs::path OnDisk(const std::string& path) { return fs::path(core::DiskPath(path)); }
 
 bool IsSixDigits(const std::string& text) {
@@ -118,16 +116,16 @@ void StorePictures(VisitFlowServices& flow, const std::string& idPerson) {
 
 // Step 8: the host's items in the visit record, the log lines and the alerts.
 void AlertHost(VisitFlowServices& flow, std::string& visit, const std::string& host) {
-    visit = core::SetTabbedParam("Mottagare Efternamn", Item(host, "enamn"), visit);
-    visit = core::SetTabbedParam("Mottagare Förnamn"_cp, Item(host, "fnamn"), visit);
-    visit = core::SetTabbedParam("Mottagare Företag"_cp, Item(host, "ComDep"), visit);
-    visit = core::SetTabbedParam("Mottagare Telefon", Item(host, "telefon"), visit);
-    visit = core::SetTabbedParam("Mottagare Extra", Item(host, "extra"), visit);
-    visit = core::SetTabbedParam("Mottagare Extra2", Item(host, "extra2"), visit);
+    visit = core::SetTabbedParam("Mottagare Efternamn", core::GetTabbedParam("enamn", host), visit);
+    visit = core::SetTabbedParam("Mottagare Förnamn"_cp, core::GetTabbedParam("fnamn", host), visit);
+    visit = core::SetTabbedParam("Mottagare Företag"_cp, core::GetTabbedParam("ComDep", host), visit);
+    visit = core::SetTabbedParam("Mottagare Telefon", core::GetTabbedParam("telefon", host), visit);
+    visit = core::SetTabbedParam("Mottagare Extra", core::GetTabbedParam("extra", host), visit);
+    visit = core::SetTabbedParam("Mottagare Extra2", core::GetTabbedParam("extra2", host), visit);
 
     const MainSettings& settings = State().app;
     const bool regCheckin = State().reg.regCheckin;
-    const bool wantsEmail = Item(host, "WantsEmail") == "1";
+    const bool wantsEmail = core::GetTabbedParam("WantsEmail", host) == "1";
     core::LogMessage(std::string("Save post: FRegCheckin ") + (regCheckin ? "1" : "0"));
     core::LogMessage(std::string("Save post: FAlertOnPrint ") + (settings.alertOnPrint ? "1" : "0"));
     core::LogMessage(std::string("Save post: WantsEmail ") + (wantsEmail ? "1" : "0"));
@@ -177,7 +175,7 @@ SaveOutcome SavePost(VisitFlowServices& flow, const std::string& input, std::str
 
     flow.print.PrintPhotoFile().clear();
     flow.print.PrintSignatureFile().clear();
-    const std::string idPerson = Item(visit, "id_person");
+    const std::string idPerson = core::GetTabbedParam("id_person", visit);
     if (!idPerson.empty()) StorePictures(flow, idPerson);
 
     const std::string host = LoadVisitHost(visit);

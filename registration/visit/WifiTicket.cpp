@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(core::DiskPath(path), error);
-}
-
 bool HasExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     return dot != std::string::npos && name.find_first_of("/\\", dot) == std::string::npos;
@@ -44,12 +39,12 @@ std::string WifiTicketLayout(const std::string& settings, const std::string& lay
     if (layout.empty()) return layout;
     if (!HasExtension(layout)) layout += ".qxb";
     // A name that is a file by itself is one with its folder.
-    if (fs::path(core::DiskPath(layout)).is_absolute() && IsFile(layout)) return layout;
+    if (fs::path(core::DiskPath(layout)).is_absolute() && core::IsRegularFile(layout)) return layout;
     if (!core::HasTabbedParam("LayoutDir", settings)) return InFolder(layoutFolder, layout);
     const std::string inLayoutDir = InFolder(core::GetTabbedParam("LayoutDir", settings), layout);
-    if (IsFile(inLayoutDir)) return inLayoutDir;
+    if (core::IsRegularFile(inLayoutDir)) return inLayoutDir;
     const std::string inLayoutFolder = InFolder(layoutFolder, layout);
-    return IsFile(inLayoutFolder) ? inLayoutFolder : inLayoutDir;
+    return core::IsRegularFile(inLayoutFolder) ? inLayoutFolder : inLayoutDir;
 }
 
 WifiTicketResult PrintWifiTicket(BadgePrintEngine& print, const std::string& settings, const std::string& credentials,
@@ -64,7 +59,7 @@ WifiTicketResult PrintWifiTicket(BadgePrintEngine& print, const std::string& set
 
     const std::string& folder = State().app.layoutFolder;
     const std::string layout = WifiTicketLayout(settings, folder.empty() ? core::ProgramFolder() : folder);
-    if (!IsFile(layout)) {
+    if (!core::IsRegularFile(layout)) {
         result.message = "Internetaccess - Kan inte hitta layouten " + layout + ".";
         return result;
     }

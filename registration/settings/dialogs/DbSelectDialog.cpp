@@ -26,8 +26,11 @@ namespace registration {
 
 namespace {
 
+QString Q(std::string_view text) { return core::CpToQString(text); }
 // The dialog's own texts: UTF-8 literals of this source.
-QString core::CpToQString(const char* literal) { return QString::fromUtf8(literal); }
+QString Q(const char* literal) { return QString::fromUtf8(literal); }
+std::string Cp(const QString& text) { return core::QStringToCp(text); }
+
 // The file dialog's filter: the program's filter text in Qt's form, SQLite first.
 QString BrowseFilter() {
     return QStringLiteral(
@@ -53,7 +56,7 @@ int PageIndex(DbOptionPage page) {
 
 DbSelectDialog::DbSelectDialog(const std::vector<std::string>& odbcNames, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSelectDatabase"));
-    setWindowTitle(core::CpToQString("Databasanslutning"));
+    setWindowTitle(Q("Databasanslutning"));
     BuildMethodList();
     BuildMethodPages(odbcNames);
     BuildOptionPages();
@@ -98,7 +101,7 @@ void DbSelectDialog::BuildMethodList() {
                                             QStyle::SP_DirHomeIcon,  QStyle::SP_DriveHDIcon};
     const char* names[] = {"Fil", "DSN (ODBC)", "MS SQL-Server", "Egen", "Active Directory", "Plugin"};
     for (int i = 0; i < 6; ++i) {
-        auto* item = new QListWidgetItem(style()->standardIcon(icons[i]), core::CpToQString(names[i]), methods_);
+        auto* item = new QListWidgetItem(style()->standardIcon(icons[i]), Q(names[i]), methods_);
         item->setData(Qt::UserRole, i);
     }
     delete methods_->takeItem(5);
@@ -112,22 +115,22 @@ void DbSelectDialog::BuildMethodPages(const std::vector<std::string>& odbcNames)
     filePage->setObjectName(QStringLiteral("File"));
     path_ = new QLineEdit;
     path_->setObjectName(QStringLiteral("edPath"));
-    auto* browse = new QPushButton(core::CpToQString("Bläddra..."));
+    auto* browse = new QPushButton(Q("Bläddra..."));
     browse->setObjectName(QStringLiteral("btnBrowse"));
     auto* fileLayout = new QFormLayout(filePage);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(path_);
     fileRow->addWidget(browse);
-    fileLayout->addRow(core::CpToQString("Sökväg"), fileRow);
+    fileLayout->addRow(Q("Sökväg"), fileRow);
 
     auto* dsnPage = new QWidget;
     dsnPage->setObjectName(QStringLiteral("DSN"));
     dataSource_ = new QComboBox;
     dataSource_->setObjectName(QStringLiteral("cbDataSource"));
     dataSource_->setMaxVisibleItems(24);
-    for (const std::string& name : odbcNames) dataSource_->addItem(core::CpToQString(name));
+    for (const std::string& name : odbcNames) dataSource_->addItem(Q(name));
     dataSource_->setCurrentIndex(-1);
-    (new QFormLayout(dsnPage))->addRow(core::CpToQString("Datakälla"), dataSource_);
+    (new QFormLayout(dsnPage))->addRow(Q("Datakälla"), dataSource_);
 
     auto* sqlPage = new QWidget;
     sqlPage->setObjectName(QStringLiteral("MsSQL"));
@@ -136,19 +139,19 @@ void DbSelectDialog::BuildMethodPages(const std::vector<std::string>& odbcNames)
     database_ = new QLineEdit;
     database_->setObjectName(QStringLiteral("edDatabase"));
     auto* sqlLayout = new QFormLayout(sqlPage);
-    sqlLayout->addRow(core::CpToQString("Server"), server_);
-    sqlLayout->addRow(core::CpToQString("Databas"), database_);
+    sqlLayout->addRow(Q("Server"), server_);
+    sqlLayout->addRow(Q("Databas"), database_);
 
     auto* ownPage = new QWidget;
     ownPage->setObjectName(QStringLiteral("ConnectionString"));
     connectionString_ = new QLineEdit;
     connectionString_->setObjectName(QStringLiteral("edConnectionString"));
-    auto* change = new QPushButton(core::CpToQString("Ändra..."));
+    auto* change = new QPushButton(Q("Ändra..."));
     change->setObjectName(QStringLiteral("btnChange"));
     auto* ownRow = new QHBoxLayout;
     ownRow->addWidget(connectionString_);
     ownRow->addWidget(change);
-    (new QFormLayout(ownPage))->addRow(core::CpToQString("Anslutningssträng"), ownRow);
+    (new QFormLayout(ownPage))->addRow(Q("Anslutningssträng"), ownRow);
     for (QWidget* page : {filePage, dsnPage, sqlPage, ownPage}) methodPages_->addWidget(page);
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(change, &QPushButton::clicked, this, [this] { EditConnectionString(); });
@@ -166,12 +169,12 @@ void DbSelectDialog::BuildOptionPages() {
     password_->setObjectName(QStringLiteral("edPassword"));
     password_->setEchoMode(QLineEdit::Password);
     auto* dbLayout = new QFormLayout(dbPage);
-    dbLayout->addRow(core::CpToQString("AnvändarID"), userId_);
-    dbLayout->addRow(core::CpToQString("Lösenord"), password_);
+    dbLayout->addRow(Q("AnvändarID"), userId_);
+    dbLayout->addRow(Q("Lösenord"), password_);
 
     auto* textPage = new QWidget;
     textPage->setObjectName(QStringLiteral("Text"));
-    textFieldNames_ = new QCheckBox(core::CpToQString("Fältnamn är inkluderade"));
+    textFieldNames_ = new QCheckBox(Q("Fältnamn är inkluderade"));
     textFieldNames_->setObjectName(QStringLiteral("chkTextFieldNames"));
     delimiter_ = new QComboBox;
     delimiter_->setObjectName(QStringLiteral("cbDelimiter"));
@@ -180,16 +183,16 @@ void DbSelectDialog::BuildOptionPages() {
     textDelimiter_ = new QComboBox;
     textDelimiter_->setObjectName(QStringLiteral("cbTextDelimiter"));
     textDelimiter_->setEditable(true);
-    for (const std::string& choice : TextDelimiterChoices()) textDelimiter_->addItem(core::CpToQString(choice));
+    for (const std::string& choice : TextDelimiterChoices()) textDelimiter_->addItem(Q(choice));
     textDelimiter_->setVisible(false);
     auto* textLayout = new QFormLayout(textPage);
     textLayout->addRow(textFieldNames_);
-    textLayout->addRow(core::CpToQString("Avgränsare"), delimiter_);
+    textLayout->addRow(Q("Avgränsare"), delimiter_);
     textLayout->addRow(textDelimiter_);
 
     auto* excelPage = new QWidget;
     excelPage->setObjectName(QStringLiteral("Excell"));
-    excelFieldNames_ = new QCheckBox(core::CpToQString("Fältnamn är inkluderade"));
+    excelFieldNames_ = new QCheckBox(Q("Fältnamn är inkluderade"));
     excelFieldNames_->setObjectName(QStringLiteral("chkExcelFieldNames"));
     (new QFormLayout(excelPage))->addRow(excelFieldNames_);
     for (QWidget* page : {nilPage, dbPage, textPage, excelPage}) optionPages_->addWidget(page);
@@ -197,21 +200,20 @@ void DbSelectDialog::BuildOptionPages() {
 }
 
 void DbSelectDialog::Load(const DbSelectState& state) {
-    userId_->setText(core::CpToQString(state.userId));
-    password_->setText(core::CpToQString(state.password));
+    userId_->setText(Q(state.userId));
+    password_->setText(Q(state.password));
     textFieldNames_->setChecked(state.textFieldNames);
-    delimiter_->setCurrentText(core::CpToQString(state.delimiter));
-    textDelimiter_->setCurrentText(core::CpToQString(state.textDelimiter));
+    delimiter_->setCurrentText(Q(state.delimiter));
+    textDelimiter_->setCurrentText(Q(state.textDelimiter));
     excelFieldNames_->setChecked(state.excelFieldNames);
     for (int row = 0; row < methods_->count(); ++row)
         if (methods_->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(state.method))
             methods_->setCurrentRow(row);
-    path_->setText(core::CpToQString(state.path));
-    dataSource_->setCurrentIndex(state.dataSource.empty() ? -1
-                                                          : dataSource_->findText(core::CpToQString(state.dataSource)));
-    server_->setText(core::CpToQString(state.server));
-    database_->setText(core::CpToQString(state.database));
-    connectionString_->setText(core::CpToQString(state.connectionString));
+    path_->setText(Q(state.path));
+    dataSource_->setCurrentIndex(state.dataSource.empty() ? -1 : dataSource_->findText(Q(state.dataSource)));
+    server_->setText(Q(state.server));
+    database_->setText(Q(state.database));
+    connectionString_->setText(Q(state.connectionString));
     UpdatePages();
 }
 
@@ -219,16 +221,16 @@ DbSelectState DbSelectDialog::State() const {
     DbSelectState state;
     const QListWidgetItem* item = methods_->currentItem();
     state.method = static_cast<DbMethod>(item ? item->data(Qt::UserRole).toInt() : 0);
-    state.path = core::QStringToCp(path_->text());
-    state.dataSource = dataSource_->currentIndex() >= 0 ? core::QStringToCp(dataSource_->currentText()) : std::string();
-    state.server = core::QStringToCp(server_->text());
-    state.database = core::QStringToCp(database_->text());
-    state.connectionString = core::QStringToCp(connectionString_->text());
-    state.userId = core::QStringToCp(userId_->text());
-    state.password = core::QStringToCp(password_->text());
+    state.path = Cp(path_->text());
+    state.dataSource = dataSource_->currentIndex() >= 0 ? Cp(dataSource_->currentText()) : std::string();
+    state.server = Cp(server_->text());
+    state.database = Cp(database_->text());
+    state.connectionString = Cp(connectionString_->text());
+    state.userId = Cp(userId_->text());
+    state.password = Cp(password_->text());
     state.textFieldNames = textFieldNames_->isChecked();
-    state.delimiter = core::QStringToCp(delimiter_->currentText());
-    state.textDelimiter = core::QStringToCp(textDelimiter_->currentText());
+    state.delimiter = Cp(delimiter_->currentText());
+    state.textDelimiter = Cp(textDelimiter_->currentText());
     state.excelFieldNames = excelFieldNames_->isChecked();
     return state;
 }
@@ -247,16 +249,15 @@ void DbSelectDialog::Browse() {
 
 void DbSelectDialog::EditConnectionString() {
     std::string text =
-        PutCredentialsIntoConnectionString(core::QStringToCp(connectionString_->text()),
-                                           core::QStringToCp(userId_->text()), core::QStringToCp(password_->text()));
+        PutCredentialsIntoConnectionString(Cp(connectionString_->text()), Cp(userId_->text()), Cp(password_->text()));
     ConnectionPropertiesDialog properties(text, this);
     if (properties.exec() == QDialog::Accepted) text = properties.ConnectionString();
-    std::string userId = core::QStringToCp(userId_->text());
-    std::string password = core::QStringToCp(password_->text());
+    std::string userId = Cp(userId_->text());
+    std::string password = Cp(password_->text());
     TakeCredentialsFromConnectionString(&text, &userId, &password);
-    userId_->setText(core::CpToQString(userId));
-    password_->setText(core::CpToQString(password));
-    connectionString_->setText(core::CpToQString(text));
+    userId_->setText(Q(userId));
+    password_->setText(Q(password));
+    connectionString_->setText(Q(text));
 }
 
 bool EditDataSource(std::string* source, std::string* options) {
@@ -291,7 +292,7 @@ std::vector<std::string> ListOdbcDataSources() {
         while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, description,
                                             sizeof description, &descriptionLength))) {
             // unixODBC hands the names over as the ini file holds them (UTF-8 here).
-            names.push_back(core::QStringToCp(QString::fromUtf8(reinterpret_cast<const char*>(name))));
+            names.push_back(Cp(QString::fromUtf8(reinterpret_cast<const char*>(name))));
             direction = SQL_FETCH_NEXT;
         }
     }

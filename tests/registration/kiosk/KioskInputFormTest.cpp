@@ -32,7 +32,7 @@ using registration::TdlgInput;
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return core::Utf8ToCp(utf8); }
+using regtest::Cp;
 QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 QWidget* Focus() { return QApplication::focusWidget(); }

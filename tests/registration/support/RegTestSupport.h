@@ -7,13 +7,18 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Cp1252.h"
 #include "core/db/Query.h"
 #include "core/db/SqlText.h"
 #include "tests/support/TestSupport.h"
 
 namespace regtest {
+
+/// A UTF-8 literal of a test as the program's Windows-1252 text.
+inline std::string Cp(std::string_view utf8) { return core::Utf8ToCp(utf8); }
 
 enum class Backend { Sqlite, Postgres };
 inline void PrintTo(Backend backend, std::ostream* out) {

@@ -23,7 +23,7 @@ using regtest::Backend;
 namespace {
 
 // A Windows-1252 text from UTF-8 source text.
-std::string Cp(std::string_view utf8) { return core::Utf8ToCp(utf8); }
+using regtest::Cp;
 
 class BadgePrint : public regtest::VisitorDbTest {
 protected:

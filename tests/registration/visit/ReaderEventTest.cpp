@@ -22,7 +22,7 @@ using regtest::Backend;
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return core::Utf8ToCp(utf8); }
+using regtest::Cp;
 
 class ReaderEvent : public regtest::VisitorDbTest {
 protected:

@@ -30,7 +30,7 @@ using regtest::Backend;
 namespace {
 
 // A Windows-1252 text from UTF-8 source text.
-std::string Cp(std::string_view utf8) { return core::Utf8ToCp(utf8); }
+using regtest::Cp;
 
 // Enough of a registration for a visit with a host.
 const std::string kFields =

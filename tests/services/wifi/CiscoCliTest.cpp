@@ -18,7 +18,7 @@ using testpeers::FakeSshController;
 
 core::TDateTime FixedNow() { return core::EncodeDateTime(2026, 3, 10, 8, 0, 0); }
 
-const std::string kAdd =
+const std::string kCiscoAdd =
     "config netuser add guest000123 Qwer1234 wlan 0 userType guest lifetime 57599 description Eva_Ek_-_Acme";
 
 class CiscoCli : public clitest::ControllerHome {
@@ -50,7 +50,7 @@ TEST_F(CiscoCli, ANewGuestAndAWifiLogWithoutPasswords) {
     ASSERT_TRUE(fake.running());
     std::string request = Request();
     ASSERT_TRUE(services::WifiCreateAccount(request, true, Settings("Cisco", fake)));
-    EXPECT_EQ(fake.Lines(), (std::vector<std::string>{"admin", "Admin-pw9", kAdd}));
+    EXPECT_EQ(fake.Lines(), (std::vector<std::string>{"admin", "Admin-pw9", kCiscoAdd}));
     EXPECT_EQ(core::GetTabbedParam("ValidTo", request), "2026-03-10 23:59");
     EXPECT_EQ(fake.LogIns(), 1);
     const std::string log = WifiLog();
@@ -62,7 +62,7 @@ TEST_F(CiscoCli, ANewGuestAndAWifiLogWithoutPasswords) {
 
 TEST_F(CiscoCli, Dialogues) {
     const std::string prompt = "\r\n(Cisco Controller) >";
-    const std::string qxAdd = kAdd.substr(0, kAdd.find("description ")) + "description qxVisitor";
+    const std::string qxAdd = kCiscoAdd.substr(0, kCiscoAdd.find("description ")) + "description qxVisitor";
     const struct Row {
         const char* name;
         bool deleteVersion2;
@@ -72,36 +72,40 @@ TEST_F(CiscoCli, Dialogues) {
     } rows[] = {
         {"the user exists: deleted, added again",
          false,
-         {{kAdd, {"Username already exists" + prompt, prompt}}},
+         {{kCiscoAdd, {"Username already exists" + prompt, prompt}}},
          true,
-         {kAdd, "config netuser delete guest000123", kAdd}},
+         {kCiscoAdd, "config netuser delete guest000123", kCiscoAdd}},
         {"the newer delete syntax from the start",
          true,
-         {{kAdd, {"Username already exists" + prompt, prompt}}},
+         {{kCiscoAdd, {"Username already exists" + prompt, prompt}}},
          true,
-         {kAdd, "config netuser delete username guest000123", kAdd}},
+         {kCiscoAdd, "config netuser delete username guest000123", kCiscoAdd}},
         {"the newer syntax's usage: sent with it at once",
          false,
-         {{kAdd, {"Username already exists" + prompt, prompt}},
+         {{kCiscoAdd, {"Username already exists" + prompt, prompt}},
           {"config netuser delete guest000123",
            {"Incorrect usage: config netuser delete <username/wlan-id> <username>/<WLAN ID>" + prompt}}},
          true,
-         {kAdd, "config netuser delete guest000123", "config netuser delete username guest000123", kAdd}},
+         {kCiscoAdd, "config netuser delete guest000123", "config netuser delete username guest000123", kCiscoAdd}},
         {"the old syntax refused: repeated with the newer",
          false,
-         {{kAdd, {"Username already exists" + prompt, prompt}},
+         {{kCiscoAdd, {"Username already exists" + prompt, prompt}},
           {"config netuser delete guest000123", {"Incorrect input! Use 'config netuser delete <username/wlan-id>'"}}},
          true,
-         {kAdd, "config netuser delete guest000123", "config netuser delete username guest000123", kAdd}},
+         {kCiscoAdd, "config netuser delete guest000123", "config netuser delete username guest000123", kCiscoAdd}},
         {"a refused description: resent with qxVisitor",
          false,
-         {{kAdd, {"Special keys: invalid" + prompt}}},
+         {{kCiscoAdd, {"Special keys: invalid" + prompt}}},
          true,
-         {kAdd, qxAdd}},
-        {"a question is no prompt", false, {{kAdd, {"Overwrite? (y/n)"}}}, false, {kAdd}},
-        {"a silent controller", false, {{kAdd, {FakeSshController::kSilence}}}, false, {kAdd}},
-        {"a controller that closes mid-command", false, {{kAdd, {FakeSshController::kClose}}}, false, {kAdd}},
-        {"a 64 kB reply before the prompt", false, {{kAdd, {std::string(65536, 'x') + prompt}}}, true, {kAdd}},
+         {kCiscoAdd, qxAdd}},
+        {"a question is no prompt", false, {{kCiscoAdd, {"Overwrite? (y/n)"}}}, false, {kCiscoAdd}},
+        {"a silent controller", false, {{kCiscoAdd, {FakeSshController::kSilence}}}, false, {kCiscoAdd}},
+        {"a controller that closes mid-command", false, {{kCiscoAdd, {FakeSshController::kClose}}}, false, {kCiscoAdd}},
+        {"a 64 kB reply before the prompt",
+         false,
+         {{kCiscoAdd, {std::string(65536, 'x') + prompt}}},
+         true,
+         {kCiscoAdd}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
