@@ -22,7 +22,7 @@ using editortest::WhenDialog;
 
 namespace {
 
-const std::vector<std::string> kFields{"F\xF6rnamn", "Namn", "F\xF6retag"};
+const std::vector<std::string> kColumnFields{"F\xF6rnamn", "Namn", "F\xF6retag"};
 
 TEST(ColumnEditor, NewColumnProposesTheNextField) {
     struct Row {
@@ -39,7 +39,7 @@ TEST(ColumnEditor, NewColumnProposesTheNextField) {
             title = d.windowTitle();
             ClickOk(d);
         });
-        const std::string result = NewColumn(kFields, row.previous, "35,00");
+        const std::string result = NewColumn(kColumnFields, row.previous, "35,00");
         EXPECT_EQ(proposed, QString::fromUtf16(row.proposed));
         EXPECT_EQ(title, QStringLiteral("Ny kollumn"));
         EXPECT_EQ(result, core::QStringToCp(proposed) + "\t35,00");
@@ -56,15 +56,15 @@ TEST(ColumnEditor, DisplayTextAndWidthMakeTheResult) {
         editor.DisplayEdit()->setText(QStringLiteral("Släktnamn"));
         ClickOk(d);
     });
-    EXPECT_EQ(EditColumn(kFields, "Namn=Efternamn", ""), "Namn=Sl\xE4ktnamn\t40,00");
+    EXPECT_EQ(EditColumn(kColumnFields, "Namn=Efternamn", ""), "Namn=Sl\xE4ktnamn\t40,00");
 
     WhenDialog(u"ColumnEditor", [](QDialog& d) {
         static_cast<ColumnEditor&>(d).DisplayEdit()->clear();
         ClickOk(d);
     });
-    EXPECT_EQ(EditColumn(kFields, "Namn=Efternamn", "12,5"), "Namn\t12,5");
+    EXPECT_EQ(EditColumn(kColumnFields, "Namn=Efternamn", "12,5"), "Namn\t12,5");
     WhenDialog(u"ColumnEditor", [](QDialog& d) { d.reject(); });
-    EXPECT_EQ(EditColumn(kFields, "Namn", "12,5"), "");
+    EXPECT_EQ(EditColumn(kColumnFields, "Namn", "12,5"), "");
 }
 
 TEST(ColumnEditor, TypedWidthPlacesTheMarker) {
@@ -80,7 +80,7 @@ TEST(ColumnEditor, TypedWidthPlacesTheMarker) {
         }
         fixtures::SaveArtifact(d.grab().toImage(), "column-editor.png");
     });
-    NewFirstColumn(kFields);
+    NewFirstColumn(kColumnFields);
 }
 
 TEST(ColumnEditor, DraggingTheMarkerWritesTheWidth) {
@@ -95,7 +95,7 @@ TEST(ColumnEditor, DraggingTheMarkerWritesTheWidth) {
         EXPECT_EQ(editor.MarkerLeft(), 3);
         EXPECT_EQ(editor.WidthEdit()->text(), QStringLiteral("2,00"));
     });
-    NewFirstColumn(kFields);
+    NewFirstColumn(kColumnFields);
 }
 
 TEST(ColumnEditor, TimerScrollsWhileTheMarkerRestsAtAnEnd) {
@@ -129,7 +129,7 @@ TEST(ColumnEditor, TimerScrollsWhileTheMarkerRestsAtAnEnd) {
         EXPECT_EQ(editor.WidthEdit()->text(), QStringLiteral("2,00"));
         SendMouse(marker, QEvent::MouseButtonRelease, QPoint(5, 5));
     });
-    NewFirstColumn(kFields);
+    NewFirstColumn(kColumnFields);
 }
 
 TEST(ColumnEditor, WidthThatDoesNotReadIsShownAndKeepsTheDialog) {
@@ -145,7 +145,7 @@ TEST(ColumnEditor, WidthThatDoesNotReadIsShownAndKeepsTheDialog) {
         editor.WidthEdit()->setText(QStringLiteral("30"));
         ClickOk(d);
     });
-    EXPECT_EQ(NewFirstColumn(kFields), "F\xF6rnamn\t30");
+    EXPECT_EQ(NewFirstColumn(kColumnFields), "F\xF6rnamn\t30");
     EXPECT_EQ(positionAfter, 160);  // where "40,00" put it
     EXPECT_TRUE(openAfterOk);
     ASSERT_EQ(boxes.texts().size(), 2u);

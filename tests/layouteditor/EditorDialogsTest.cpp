@@ -28,6 +28,7 @@
 #include "layouteditor/ui/dialogs/LineRasterDialog.h"
 #include "layouteditor/ui/dialogs/PasteDialogs.h"
 #include "printing/dialogs/ColorCombo.h"
+#include "tests/layouteditor/EditorDialogFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
@@ -41,7 +42,7 @@ void WhenDialog(const char16_t* name, const std::function<void(QDialog&)>& act) 
     fixtures::WhenModal<QDialog>([wanted](QDialog& d) { return d.objectName() == wanted && d.isVisible(); }, act);
 }
 
-void ClickOk(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("btOK"))->click(); }
+using editortest::ClickOk;
 
 template <class W>
 W* Child(QWidget& parent, const QString& name) {

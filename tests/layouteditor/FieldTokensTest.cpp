@@ -125,7 +125,7 @@ std::string RunEditField(const std::string& field, const std::string& format, co
     return result;
 }
 
-const std::string kFields = "F\xF6rnamn[DB]\tEfternamn[DB]\tKod=Nr\tNamn";
+const std::string kTokenFields = "F\xF6rnamn[DB]\tEfternamn[DB]\tKod=Nr\tNamn";
 
 void SetCut(QDialog& dialog, int start, int count) {
     dialog.findChild<QSpinBox*>(QStringLiteral("edStart"))->setValue(start);
@@ -148,7 +148,7 @@ TEST(EditFieldDialog, CutFormatsWritten) {
         {"Saknas[DB]", 0, 0, "F\xF6rnamn[DB]"},  // unknown: item 0
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RunEditField(c.field, "", kFields, [&c](QDialog& d) { SetCut(d, c.start, c.count); }), c.result)
+        EXPECT_EQ(RunEditField(c.field, "", kTokenFields, [&c](QDialog& d) { SetCut(d, c.start, c.count); }), c.result)
             << c.field;
 }
 
@@ -173,7 +173,7 @@ TEST(EditFieldDialog, FormatsRead) {
         int start = -1, count = -1;
         bool date = false;
         QString dateText;
-        const std::string result = RunEditField("Efternamn[DB]", c.format, kFields, [&](QDialog& d) {
+        const std::string result = RunEditField("Efternamn[DB]", c.format, kTokenFields, [&](QDialog& d) {
             start = d.findChild<QSpinBox*>(QStringLiteral("edStart"))->value();
             count = d.findChild<QSpinBox*>(QStringLiteral("edCount"))->value();
             date = d.findChild<QRadioButton*>(QStringLiteral("rbDate"))->isChecked();
@@ -187,14 +187,14 @@ TEST(EditFieldDialog, FormatsRead) {
         }
     }
     // The replacement part is dropped on the way back; date formats are written back as shown.
-    EXPECT_EQ(RunEditField("Efternamn[DB]", "2,5&a,b", kFields, [](QDialog&) {}), "Efternamn[DB]\t2,5");
-    EXPECT_EQ(RunEditField("Efternamn[DB]", "date|long", kFields, [](QDialog&) {}), "Efternamn[DB]\tdate|long");
-    EXPECT_EQ(RunEditField("Namn", "date|dd/mm", kFields, [](QDialog&) {}), "Namn[DB]\tdate|dd/mm");
-    EXPECT_EQ(RunEditField("Efternamn[DB]", "date|", kFields, [](QDialog&) {}), "Efternamn[DB]");
+    EXPECT_EQ(RunEditField("Efternamn[DB]", "2,5&a,b", kTokenFields, [](QDialog&) {}), "Efternamn[DB]\t2,5");
+    EXPECT_EQ(RunEditField("Efternamn[DB]", "date|long", kTokenFields, [](QDialog&) {}), "Efternamn[DB]\tdate|long");
+    EXPECT_EQ(RunEditField("Namn", "date|dd/mm", kTokenFields, [](QDialog&) {}), "Namn[DB]\tdate|dd/mm");
+    EXPECT_EQ(RunEditField("Efternamn[DB]", "date|", kTokenFields, [](QDialog&) {}), "Efternamn[DB]");
 }
 
 TEST(EditFieldDialog, CancelAndEmptyList) {
-    EXPECT_EQ(RunEditField("Efternamn[DB]", "4", kFields, [](QDialog& d) { d.reject(); }), "");
+    EXPECT_EQ(RunEditField("Efternamn[DB]", "4", kTokenFields, [](QDialog& d) { d.reject(); }), "");
     EXPECT_EQ(RunEditField("Efternamn[DB]", "", "", [](QDialog&) {}), "");
 }
 
@@ -204,7 +204,7 @@ TEST(EditFieldDialog, DateSamplesOnTheFixedClock) {
     core::SetNowSource(&FixedNow);
     std::map<QString, QString> captions;
     QString inserted;
-    RunEditField("Efternamn[DB]", "date|", kFields, [&](QDialog& d) {
+    RunEditField("Efternamn[DB]", "date|", kTokenFields, [&](QDialog& d) {
         d.findChild<QRadioButton*>(QStringLiteral("rbDate"))->setChecked(true);
         auto* menu = d.findChild<QMenu*>(QStringLiteral("pmDateFormat"));
         emit menu->aboutToShow();
@@ -237,7 +237,7 @@ TEST(FieldTokens, EditAtCaretChangesTheToken) {
                                      d.findChild<QSpinBox*>(QStringLiteral("edCount"))->setValue(8);
                                      d.findChild<QPushButton*>(QStringLiteral("btOK"))->click();
                                  });
-    EditFieldTokenAtCaret(kFields, *form);
+    EditFieldTokenAtCaret(kTokenFields, *form);
     EXPECT_EQ(core::QStringToCp(line.text()), "Namn: {F\xF6rnamn[DB]8}");
 
     line.setCursorPosition(2);  // no token: a new one goes in at the caret
@@ -246,7 +246,7 @@ TEST(FieldTokens, EditAtCaretChangesTheToken) {
                                      EXPECT_EQ(d.windowTitle(), QStringLiteral("Infoga datafält"));
                                      d.findChild<QPushButton*>(QStringLiteral("btOK"))->click();
                                  });
-    EditFieldTokenAtCaret(kFields, *form);
+    EditFieldTokenAtCaret(kTokenFields, *form);
     EXPECT_EQ(core::QStringToCp(line.text()), "Na{F\xF6rnamn[DB]}mn: {F\xF6rnamn[DB]8}");
 }
 

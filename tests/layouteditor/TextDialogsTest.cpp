@@ -18,6 +18,7 @@
 #include "layouteditor/ui/dialogs/MoveDialog.h"
 #include "layouteditor/ui/dialogs/TextDialogs.h"
 #include "padplugin/controls/RotateLabel.h"
+#include "tests/layouteditor/EditorDialogFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
 
@@ -26,14 +27,14 @@ using VAlign = padplugin::RotateLabel::VAlign;
 
 namespace {
 
-const std::string kFields = "F\xF6rnamn[DB]\tEfternamn[DB]";
+const std::string kTextFields = "F\xF6rnamn[DB]\tEfternamn[DB]";
 
 void WhenDialog(const char16_t* name, const std::function<void(QDialog&)>& act) {
     const QString wanted = QString::fromUtf16(name);
     fixtures::WhenModal<QDialog>([wanted](QDialog& d) { return d.objectName() == wanted && d.isVisible(); }, act);
 }
 
-void ClickOk(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("btOK"))->click(); }
+using editortest::ClickOk;
 
 template <class W>
 W* Child(QDialog& dialog, const char16_t* name) {
@@ -62,7 +63,7 @@ TEST(EditTextDialog, LineModesAndAlignment) {
         fixtures::SaveArtifact(d.grab().toImage(), "EditTextDialog-one-line.png");
         d.reject();
     });
-    EXPECT_FALSE(EditTextObject(label, kFields, false));
+    EXPECT_FALSE(EditTextObject(label, kTextFields, false));
     EXPECT_TRUE(multi);
     EXPECT_TRUE(bottom);
     EXPECT_EQ(heightMulti, 360);
@@ -79,7 +80,7 @@ TEST(EditTextDialog, LineModesAndAlignment) {
         Child<QToolButton>(d, u"btSingle")->click();
         ClickOk(d);
     });
-    EXPECT_TRUE(EditTextObject(label, kFields, false));
+    EXPECT_TRUE(EditTextObject(label, kTextFields, false));
     EXPECT_FALSE(label.WordWrap());
     EXPECT_EQ(label.layout, VAlign::Top);
 }
@@ -102,7 +103,7 @@ TEST(EditTextDialog, TextComesBackAsCaption) {
             Child<QTextEdit>(d, u"reText")->setPlainText(c.typed);
             ClickOk(d);
         });
-        ASSERT_TRUE(EditTextObject(label, kFields, false));
+        ASSERT_TRUE(EditTextObject(label, kTextFields, false));
         EXPECT_EQ(label.caption, c.caption) << c.typed.toStdString();
     }
 }
@@ -123,7 +124,7 @@ TEST(EditTextDialog, FieldMenuInsertsAtCaretAndOneLineTakesNoEnter) {
         QApplication::sendEvent(edit, &enter);
         ClickOk(d);
     });
-    ASSERT_TRUE(EditTextObject(label, kFields, false));
+    ASSERT_TRUE(EditTextObject(label, kTextFields, false));
     EXPECT_EQ(label.caption, "Hej {F\xF6rnamn[DB]}!");
     EXPECT_TRUE(tabMovesFocus);
 }
@@ -154,7 +155,7 @@ TEST(LabelTextDialog, Answers) {
             shown = Child<QComboBox>(d, u"ComboBox1")->currentText();
             c.act(d);
         });
-        EXPECT_EQ(ChooseLabelTextField(c.current, kFields), c.answer) << c.current;
+        EXPECT_EQ(ChooseLabelTextField(c.current, kTextFields), c.answer) << c.current;
         EXPECT_EQ(shown, c.shown) << c.current;
     }
 }
