@@ -23,7 +23,7 @@ namespace layouteditor {
 
 namespace {
 
-constexpr char kMarker = '\xFE';
+constexpr char kContainerMarker = '\xFE';
 
 std::string OpenFailedText(std::string_view fileName, std::string_view reason) {
     std::string text = "Failed to open " + std::string(fileName);
@@ -80,7 +80,7 @@ bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::ve
         *reason = {};
         return false;
     }
-    const std::size_t marker = bytes.find(kMarker);
+    const std::size_t marker = bytes.find(kContainerMarker);
     if (marker == std::string::npos) {
         lines = printing::SplitLayoutText(bytes);
         return true;

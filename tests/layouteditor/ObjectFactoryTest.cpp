@@ -27,7 +27,7 @@ FactoryResult Build(LayoutDocument& doc, const std::string& line) {
     return CreateLayoutObjects(doc, kFromPendingLine);
 }
 
-LayoutObject* Made(LayoutDocument& doc, const std::string& line) {
+LayoutObject* MadeByFactory(LayoutDocument& doc, const std::string& line) {
     const FactoryResult result = Build(doc, line);
     EXPECT_TRUE(result.ok()) << result.error;
     return result.object;
@@ -87,9 +87,9 @@ TEST(ObjectFactory, TypeTableAndLinesThatMakeNothing) {
 TEST(ObjectFactory, StackingReuseAndErrorsLeaveNothingHalfBuilt) {
     BoxRecorder boxes;
     LayoutDocument doc;
-    LayoutObject* text = Made(doc, TextLine(""));
-    LayoutObject* shape = Made(doc, std::string("typshp\t") + kBox + "bcl-1\tpcl0\t");
-    LayoutObject* picture = Made(doc, std::string("typpho\t") + kBox);
+    LayoutObject* text = MadeByFactory(doc, TextLine(""));
+    LayoutObject* shape = MadeByFactory(doc, std::string("typshp\t") + kBox + "bcl-1\tpcl0\t");
+    LayoutObject* picture = MadeByFactory(doc, std::string("typpho\t") + kBox);
     ASSERT_EQ(doc.Objects().size(), 3u);
     EXPECT_EQ(doc.IndexOf(text), 0);
     EXPECT_EQ(doc.IndexOf(shape), 1);
@@ -99,7 +99,7 @@ TEST(ObjectFactory, StackingReuseAndErrorsLeaveNothingHalfBuilt) {
     doc.ReuseMode = true;
     doc.ReuseObject = text;
     const int identity = text->Identity();
-    LayoutObject* again = Made(doc, "typftx\tlft40\ttop5\twid20\thei8\tfsp12\tfst1\tdatNytt\t");
+    LayoutObject* again = MadeByFactory(doc, "typftx\tlft40\ttop5\twid20\thei8\tfsp12\tfst1\tdatNytt\t");
     EXPECT_EQ(again, text);
     EXPECT_EQ(doc.Objects().size(), 3u);
     EXPECT_EQ(doc.IndexOf(text), 0);
@@ -130,29 +130,29 @@ TEST(ObjectFactory, StackingReuseAndErrorsLeaveNothingHalfBuilt) {
 TEST(ObjectFactory, UnknownKeysDropAndEngineKeysStayInTheHint) {
     BoxRecorder boxes;
     LayoutDocument doc;
-    LayoutObject* picture = Made(doc, std::string("typfim\t") + kBox + "datnone.jpg\tabc5\tpos2\t");
+    LayoutObject* picture = MadeByFactory(doc, std::string("typfim\t") + kBox + "datnone.jpg\tabc5\tpos2\t");
     EXPECT_EQ(picture->Hint.find("abc"), std::string::npos);
     EXPECT_NE(picture->Hint.find("\tpos2\t"), std::string::npos);
 
-    LayoutObject* text = Made(doc, TextLine("afs1\tlsp2\tvalCenter\tabc5\t"));
+    LayoutObject* text = MadeByFactory(doc, TextLine("afs1\tlsp2\tvalCenter\tabc5\t"));
     EXPECT_EQ(text->Hint, "lft10\ttop5\twid20\thei8\tfsz3,33\tfsp10\tafs1\tlsp2\tvalCenter\t");
-    LayoutObject* wrapped = Made(doc, TextLine("wwp1\tvalBottom\t"));
+    LayoutObject* wrapped = MadeByFactory(doc, TextLine("wwp1\tvalBottom\t"));
     EXPECT_EQ(wrapped->Hint.find("val"), std::string::npos);
     EXPECT_EQ(wrapped->Label()->layout, padplugin::RotateLabel::VAlign::Bottom);
 
-    LayoutObject* code = Made(doc, std::string("typbam\t") + kBox + "btpqr\tlbk1\tdxw16\tabc5\tdat123\t");
+    LayoutObject* code = MadeByFactory(doc, std::string("typbam\t") + kBox + "btpqr\tlbk1\tdxw16\tabc5\tdat123\t");
     EXPECT_EQ(code->Hint, "lft10\ttop5\twid20\thei8\tbtpqr\tlbk1\tdxw16\tdat{123}\t");
-    LayoutObject* plain = Made(doc, std::string("typbam\t") + kBox + "dat!!special:ft\"A\"!\t");
+    LayoutObject* plain = MadeByFactory(doc, std::string("typbam\t") + kBox + "dat!!special:ft\"A\"!\t");
     EXPECT_EQ(plain->Hint.find("btp"), std::string::npos);
 }
 
 TEST(TextObjects, CaptionsSizesAndFallbacks) {
     LayoutDocument doc;
     doc.DataFields = {"F\xF6rnamn=FNAMN"};
-    LayoutObject* data = Made(doc, "typdtx\t" + std::string(kBox) + "fsp10\tfst0\tdatNamn[DB]\t");
+    LayoutObject* data = MadeByFactory(doc, "typdtx\t" + std::string(kBox) + "fsp10\tfst0\tdatNamn[DB]\t");
     EXPECT_EQ(data->Tag(), kCombinedText);
     EXPECT_EQ(data->Label()->caption, "{Namn[DB]}");
-    EXPECT_EQ(Made(doc, "typdtx\t" + std::string(kBox) + "fsp10\tfst0\tdatFNAMN[DB]\t")->Label()->caption,
+    EXPECT_EQ(MadeByFactory(doc, "typdtx\t" + std::string(kBox) + "fsp10\tfst0\tdatFNAMN[DB]\t")->Label()->caption,
               "{F\xF6rnamn[DB]}");
 
     const struct {
@@ -161,22 +161,22 @@ TEST(TextObjects, CaptionsSizesAndFallbacks) {
     } sizes[] = {{"10", 10}, {"10.5", 10}, {"11,5", 12}};
     for (const auto& row : sizes) {
         SCOPED_TRACE(row.fsp);
-        LayoutObject* text = Made(doc, "typftx\t" + std::string(kBox) + "fsp" + row.fsp + "\tfst0\t");
+        LayoutObject* text = MadeByFactory(doc, "typftx\t" + std::string(kBox) + "fsp" + row.fsp + "\tfst0\t");
         EXPECT_EQ(text->Label()->font.pointSizeF(), row.points);
     }
 
-    LayoutObject* byHeight = Made(doc, "typftx\t" + std::string(kBox) + "fsz3\tfst1\t");
+    LayoutObject* byHeight = MadeByFactory(doc, "typftx\t" + std::string(kBox) + "fsz3\tfst1\t");
     EXPECT_EQ(byHeight->Label()->font.pixelSize(), 12);
     EXPECT_TRUE(byHeight->Label()->font.bold());
     EXPECT_EQ(byHeight->Hint, "lft10\ttop5\twid20\thei8\tfsz3\tfsp9\t");
 
     doc.ZoomPercent = 200;
     doc.ZoomFactor = 2.0;
-    EXPECT_EQ(Made(doc, TextLine(""))->Label()->font.pointSizeF(), 20);
-    EXPECT_EQ(Made(doc, "typftx\t" + std::string(kBox) + "fsz3\tfst0\t")->Label()->font.pixelSize(), 24);
+    EXPECT_EQ(MadeByFactory(doc, TextLine(""))->Label()->font.pointSizeF(), 20);
+    EXPECT_EQ(MadeByFactory(doc, "typftx\t" + std::string(kBox) + "fsz3\tfst0\t")->Label()->font.pixelSize(), 24);
     doc.ZoomFactor = 1.0;
 
-    LayoutObject* odd = Made(doc, TextLine("ang45\topa300\tfxsx\tprn0\tena0\tctx1\tgrp3\tcol255\t"));
+    LayoutObject* odd = MadeByFactory(doc, TextLine("ang45\topa300\tfxsx\tprn0\tena0\tctx1\tgrp3\tcol255\t"));
     EXPECT_EQ(odd->Label()->Angle(), padplugin::WyAngle::Ang0);
     EXPECT_EQ(odd->Label()->opacity, 44);
     EXPECT_EQ(odd->Label()->extraSpace, 0);
@@ -188,8 +188,8 @@ TEST(TextObjects, CaptionsSizesAndFallbacks) {
     const std::string twoLines = std::string(kBox) +
                                  "fsp10\tfst0\tdatA\xFF"
                                  "B\t";
-    EXPECT_EQ(Made(doc, "typftx\t" + twoLines + "wwp1\t")->Label()->caption, "A\r\nB");
-    EXPECT_EQ(Made(doc, "typftx\t" + twoLines)->Label()->caption,
+    EXPECT_EQ(MadeByFactory(doc, "typftx\t" + twoLines + "wwp1\t")->Label()->caption, "A\r\nB");
+    EXPECT_EQ(MadeByFactory(doc, "typftx\t" + twoLines)->Label()->caption,
               "A\xFF"
               "B");
 
@@ -212,11 +212,11 @@ TEST(TextObjects, NewTextAndDataFields) {
     EXPECT_EQ(doc.CurrentObject, text);
 
     const std::string field = "typdfl\t" + std::string(kBox) + "datNAMN[DB]\t";
-    LayoutObject* single = Made(doc, field + "mul0\tlfxEtikett\t");
+    LayoutObject* single = MadeByFactory(doc, field + "mul0\tlfxEtikett\t");
     EXPECT_NE(single->Bounds().height(), 32);
     EXPECT_EQ(single->Hint, "lft10\ttop5\twid20\thei8\tdatNAMN[DB]\t");
     EXPECT_EQ(single->DataField()->colourValue, -2147483643);
-    LayoutObject* several = Made(doc, field + "mul1\tlon1\tlfxEtikett\tbcl255\tprn0\t");
+    LayoutObject* several = MadeByFactory(doc, field + "mul1\tlon1\tlfxEtikett\tbcl255\tprn0\t");
     EXPECT_EQ(several->Bounds().height(), 32);
     EXPECT_EQ(several->Hint, "lft10\ttop5\twid20\thei8\tprn0\tlon1\tlfxEtikett\tmul1\tdatNAMN[DB]\t");
     EXPECT_EQ(several->DataField()->colourValue, 255);
@@ -238,14 +238,15 @@ TEST(PictureObjects, FixedPicturesFromLines) {
     EXPECT_TRUE(doc.BackgroundAsObject);
     Hooks().setBackground = nullptr;
 
-    LayoutObject* upper = Made(doc, std::string("typfim\t") + kBox + "datBGB_logo.jpg\tangx\t");
+    LayoutObject* upper = MadeByFactory(doc, std::string("typfim\t") + kBox + "datBGB_logo.jpg\tangx\t");
     ASSERT_NE(upper, nullptr);
     EXPECT_NE(upper->Hint.find("\tang0\t"), std::string::npos);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Kunde inte hitta BGB_logo.jpg");
     EXPECT_EQ(boxes.boxes[0].flags, 16);
 
-    LayoutObject* turned = Made(doc, std::string("typfim\t") + kBox + "dat\\LOGO.JPG\tang90\trat1\tImFx=3\ttrp1\t");
+    LayoutObject* turned =
+        MadeByFactory(doc, std::string("typfim\t") + kBox + "dat\\LOGO.JPG\tang90\trat1\tImFx=3\ttrp1\t");
     EXPECT_EQ(turned->Picture()->image.picture.image.size(), QSize(20, 40));
     EXPECT_EQ(turned->Hint, "lft10\ttop5\twid20\thei8\trat1\tang90\tfln" + home.file("LOGO.JPG") + "\ttrp1\tImFx=3\t");
     EXPECT_TRUE(turned->Picture()->image.transparent);
@@ -253,11 +254,11 @@ TEST(PictureObjects, FixedPicturesFromLines) {
     // Turned pictures lose their alpha, as the engine's library turns them.
     WriteFile(home.file("glass.png"), fixtures::PngBytes(40, 20, QColor(0, 0, 255, 128)));
     const QImage& glass =
-        Made(doc, std::string("typfim\t") + kBox + "datglass.png\tang90\t")->Picture()->image.picture.image;
+        MadeByFactory(doc, std::string("typfim\t") + kBox + "datglass.png\tang90\t")->Picture()->image.picture.image;
     EXPECT_EQ(glass.size(), QSize(20, 40));
     EXPECT_FALSE(glass.hasAlphaChannel());
 
-    LayoutObject* bare = Made(doc, std::string("typfim\t") + kBox + "datlogo.jpg\t");
+    LayoutObject* bare = MadeByFactory(doc, std::string("typfim\t") + kBox + "datlogo.jpg\t");
     EXPECT_NE(bare->Hint.find("\tflnlogo.jpg\t"), std::string::npos);
     EXPECT_EQ(bare->Picture()->image.picture.image.size(), QSize(40, 20));
 
@@ -265,9 +266,9 @@ TEST(PictureObjects, FixedPicturesFromLines) {
     WriteFile(home.file("bad.jpg"), "not a picture");
     WriteFile(home.file("bad.png"), "not a picture");
     boxes.boxes.clear();
-    Made(doc, std::string("typfim\t") + kBox + "datbad.jpg\t");
+    MadeByFactory(doc, std::string("typfim\t") + kBox + "datbad.jpg\t");
     EXPECT_TRUE(boxes.boxes.empty());
-    Made(doc, std::string("typfim\t") + kBox + "datbad.png\t");
+    MadeByFactory(doc, std::string("typfim\t") + kBox + "datbad.png\t");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Kunde inte \xF6ppna bad.png");
     core::SetProgramFolder(previousHome);
@@ -275,9 +276,9 @@ TEST(PictureObjects, FixedPicturesFromLines) {
 
 TEST(PictureObjects, DynamicAndNewPictures) {
     LayoutDocument doc;
-    LayoutObject* photo = Made(doc, std::string("typpho\t") + kBox + "kndDB\tdatFoto[DB]\t");
+    LayoutObject* photo = MadeByFactory(doc, std::string("typpho\t") + kBox + "kndDB\tdatFoto[DB]\t");
     EXPECT_EQ(photo->Hint, "lft10\ttop5\twid20\thei8\tkndDB\tang0\tdat{Foto[DB]}\t");
-    LayoutObject* signature = Made(doc, std::string("typpho\t") + kBox + "knd41\tdatFoto[DB]\t");
+    LayoutObject* signature = MadeByFactory(doc, std::string("typpho\t") + kBox + "knd41\tdatFoto[DB]\t");
     EXPECT_EQ(signature->Hint.find("dat"), std::string::npos);
     EXPECT_GT(signature->Picture()->image.picture.image.width(), signature->Picture()->image.picture.image.height());
     EXPECT_EQ(Build(doc, std::string("typpho\t") + kBox + "angx\t").error, "'x' is not a valid integer value");
@@ -320,9 +321,10 @@ TEST(PictureObjects, PlaceholdersOfTheDocument) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.knd);
-        EXPECT_EQ(Made(doc, std::string("typpho\t") + kBox + row.knd)->Picture()->image.picture.image, row.shown);
+        EXPECT_EQ(MadeByFactory(doc, std::string("typpho\t") + kBox + row.knd)->Picture()->image.picture.image,
+                  row.shown);
     }
-    EXPECT_NE(Made(doc, std::string("typpho\t") + kBox + "kndDB\t")->Picture()->image.picture.image,
+    EXPECT_NE(MadeByFactory(doc, std::string("typpho\t") + kBox + "kndDB\t")->Picture()->image.picture.image,
               doc.PhotoPlaceholder);
     LayoutObject* fresh = CreateLayoutObjects(doc, kDynamicPicture).object;
     EXPECT_EQ(fresh->Picture()->image.picture.image, doc.PhotoPlaceholder);
@@ -332,26 +334,26 @@ TEST(PictureObjects, PlaceholdersOfTheDocument) {
 
 TEST(ShapeObjects, ShapesCardsAndClassicBarcodes) {
     LayoutDocument doc;
-    LayoutObject* line = Made(doc, std::string("typshp\t") + kBox + "bcl-1\tpcl0\tpsz0,5\tknd2\t");
+    LayoutObject* line = MadeByFactory(doc, std::string("typshp\t") + kBox + "bcl-1\tpcl0\tpsz0,5\tknd2\t");
     EXPECT_EQ(line->Shape()->shape, padplugin::ShapeKind::Square);
     EXPECT_EQ(line->Shape()->brush.style, padplugin::ShapeBrushStyle::Clear);
     EXPECT_EQ(line->Shape()->pen.colour, QColor(Qt::black));
     EXPECT_EQ(line->Shape()->pen.width, 2);
     EXPECT_EQ(line->Hint, "lft10\ttop5\twid20\thei8\tpsz0,5\tprn\t");
     EXPECT_EQ(line->Shape()->opacity, 100);
-    EXPECT_EQ(Made(doc, std::string("typshp\t") + kBox + "bcl0\tpcl0\tknd7\topa50\t")->Shape()->shape,
+    EXPECT_EQ(MadeByFactory(doc, std::string("typshp\t") + kBox + "bcl0\tpcl0\tknd7\topa50\t")->Shape()->shape,
               padplugin::ShapeKind::Rectangle);
     for (const char* bad : {"bcl0\tpcl0\tkndx\t", "pcl0\t", "bcl0\tpcl0\tpszq\t"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Build(doc, std::string("typshp\t") + kBox + bad).ok());
     }
 
-    LayoutObject* card = Made(doc, std::string("typcrd\t") + kBox + "tpeb\tprn1\tang90\tabc5\t");
+    LayoutObject* card = MadeByFactory(doc, std::string("typcrd\t") + kBox + "tpeb\tprn1\tang90\tabc5\t");
     EXPECT_EQ(card->Hint, "lft10\ttop5\twid20\thei8\tbak1\tang90\tprn0\t");
     EXPECT_EQ(card->Shape()->brush.style, padplugin::ShapeBrushStyle::BackDiagonal);
     EXPECT_EQ(card->Shape()->brush.colour, QColor(0x80, 0x80, 0x80));
 
-    LayoutObject* barcode = Made(doc, std::string("typbar\t") + kBox + "dig8\ttic1,5\ttin0,5\tdat123\t");
+    LayoutObject* barcode = MadeByFactory(doc, std::string("typbar\t") + kBox + "dig8\ttic1,5\ttin0,5\tdat123\t");
     EXPECT_EQ(barcode->Barcode()->ThickBar(), 6);
     EXPECT_EQ(barcode->Barcode()->ThinBar(), 2);
     EXPECT_EQ(barcode->Barcode()->Orientation(), padplugin::BarCodeOrientation::Vertical);
