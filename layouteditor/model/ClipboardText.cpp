@@ -25,7 +25,7 @@ namespace layouteditor {
 
 namespace {
 
-constexpr char kMarker = '\xFE';
+constexpr char kClipboardMarker = '\xFE';
 constexpr int kBase64LineLength = 76;
 
 std::optional<long long> ReadWindowNumber(std::string_view text) {
@@ -112,7 +112,7 @@ std::string AttachClipboardPictures(LayoutDocument& doc, const std::vector<std::
         sizes += std::to_string(bytes ? bytes->size() : 0) + '\t';
         if (bytes) pictures += *bytes;
     }
-    return sizes + kMarker + text + (pictures.isEmpty() ? std::string() : WrappedBase64(pictures));
+    return sizes + kClipboardMarker + text + (pictures.isEmpty() ? std::string() : WrappedBase64(pictures));
 }
 
 std::string CopyLayoutObjects(LayoutDocument& doc, const std::string& handleText) {
@@ -144,7 +144,7 @@ bool PasteLayoutObjects(LayoutDocument& doc) {
         source = ReadWindowNumber(CutItem(afterHandle));
         if (source) rest = afterHandle;
     }
-    const std::size_t marker = rest.find(kMarker);
+    const std::size_t marker = rest.find(kClipboardMarker);
     if (marker == std::string_view::npos) return false;
     const std::string_view body = rest.substr(marker + 1);
 

@@ -18,7 +18,7 @@ namespace {
 
 QCheckBox* AllBox(QWidget* d) { return uitest::Child<QCheckBox>(d, "ckAll"); }
 QListWidget* Lines(QWidget* d) { return uitest::Child<QListWidget>(d, "lbItems"); }
-void Click(QWidget* dialog, const char* button) { uitest::Child<QPushButton>(dialog, button)->click(); }
+using uitest::Click;
 
 // The lines as "label" with a leading "+" when ticked, then the all-box as "[x]", "[-]" or "[ ]".
 std::string Shown(QWidget* d) {

@@ -23,7 +23,7 @@ QTableWidget* List(QWidget* dialog) {
     return list;
 }
 
-void Click(QWidget* dialog, const char* button) { uitest::Child<QPushButton>(dialog, button)->click(); }
+using uitest::Click;
 
 // The rows as "name|value", with whether a name cell could be edited.
 std::vector<std::string> Rows(QWidget* dialog, bool* namesEditable) {

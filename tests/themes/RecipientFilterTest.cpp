@@ -43,7 +43,7 @@ std::vector<std::string> Rows(QWidget* dialog) {
     return rows;
 }
 
-void Click(QWidget* dialog, const char* button) { Child<QPushButton>(dialog, button)->click(); }
+using uitest::Click;
 void Trigger(QWidget* dialog, const char* action) { Child<QAction>(dialog, action)->trigger(); }
 
 TEST(RecipientFilter, TextForms) {

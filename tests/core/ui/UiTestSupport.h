@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -63,5 +64,8 @@ template <typename T>
 T* Child(QWidget* parent, const char* name) {
     return parent->findChild<T*>(QString::fromUtf8(name));
 }
+
+/// Clicks the button of Dialog with that object name.
+inline void Click(QWidget* dialog, const char* button) { Child<QPushButton>(dialog, button)->click(); }
 
 }  // namespace uitest
