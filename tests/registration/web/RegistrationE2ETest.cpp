@@ -181,6 +181,8 @@ protected:
     std::vector<std::string> m_boxes;
     std::unique_ptr<registration::TForm1> m_window;
     std::string m_jobFile;
+    // The badges go to the shared card queue: other tests that count its jobs wait meanwhile.
+    cupstest::QueueLock m_queueLock;
     bool m_loading = false;
     bool m_ready = false;
 };
