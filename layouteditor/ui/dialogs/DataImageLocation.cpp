@@ -78,16 +78,7 @@ public:
 
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("pmFields"));
-        const int count = core::CountTabbedItems(m_fields);
-        for (int i = 0; i < count; ++i) {
-            const std::string field = core::GetTabbedItem(i, m_fields);
-            QAction* item = m_menu->addAction(core::CpToQString(field));
-            item->setToolTip(core::CpToQString(field));
-            connect(item, &QAction::triggered, this, [this, field] {
-                const auto tokens = MakeTokenEdit(*m_name);
-                ReplaceFieldTokenAtCaret(field, *tokens);
-            });
-        }
+        AddFieldTokenActions(*m_menu, m_fields, *m_name);
         connect(m_name, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint& at) { m_menu->popup(m_name->viewport()->mapToGlobal(at)); });
         connect(m_name, &QTextEdit::textChanged, this, [this] { HighlightFieldTokens(*m_name); });

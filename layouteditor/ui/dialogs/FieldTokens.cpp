@@ -309,6 +309,19 @@ std::optional<TokenSpan> FindFieldTokenAt(const QString& text, int caret) {
     return std::nullopt;
 }
 
+void AddFieldTokenActions(QMenu& menu, std::string_view fieldList, QTextEdit& edit) {
+    const int count = core::CountTabbedItems(fieldList);
+    for (int i = 0; i < count; ++i) {
+        const std::string field = core::GetTabbedItem(i, fieldList);
+        QAction* item = menu.addAction(core::CpToQString(field));
+        item->setToolTip(core::CpToQString(field));
+        QObject::connect(item, &QAction::triggered, &edit, [&edit, field] {
+            const auto tokens = MakeTokenEdit(edit);
+            ReplaceFieldTokenAtCaret(field, *tokens);
+        });
+    }
+}
+
 void HighlightFieldTokens(QTextEdit& edit) {
     const QString text = edit.toPlainText();
     if (text.isEmpty()) return;

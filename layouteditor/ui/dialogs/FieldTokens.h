@@ -11,6 +11,7 @@
 #include <string_view>
 
 class QLineEdit;
+class QMenu;
 class QTextEdit;
 class QWidget;
 
@@ -54,6 +55,9 @@ std::string GetFieldTokenAtCaret(const TokenEdit& edit);
 void ReplaceFieldTokenAtCaret(std::string_view token, TokenEdit& edit);
 /// Changes the token around the caret through the "Datafält" dialog, or inserts a new one there.
 void EditFieldTokenAtCaret(std::string_view fieldList, TokenEdit& edit);
+/// Adds to Menu one entry per field of FieldList (a TAB list of display names), each showing the
+/// field as its tip and putting its token at Edit's caret.
+void AddFieldTokenActions(QMenu& menu, std::string_view fieldList, QTextEdit& edit);
 
 /// The "Datafält" dialog: Result becomes the new reference (name, and format directly after it
 /// behind a TAB) or empty after "Avbryt". FieldList is a TAB list of display names.

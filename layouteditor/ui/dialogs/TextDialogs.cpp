@@ -95,16 +95,7 @@ public:
         dummy->setVisible(false);
         connect(m_edit, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint& at) { m_menu->popup(m_edit->viewport()->mapToGlobal(at)); });
-        const int count = core::CountTabbedItems(m_fields);
-        for (int i = 0; i < count; ++i) {
-            const std::string field = core::GetTabbedItem(i, m_fields);
-            QAction* item = m_menu->addAction(core::CpToQString(field));
-            item->setToolTip(core::CpToQString(field));
-            connect(item, &QAction::triggered, this, [this, field] {
-                const auto tokens = MakeTokenEdit(*m_edit);
-                ReplaceFieldTokenAtCaret(field, *tokens);
-            });
-        }
+        AddFieldTokenActions(*m_menu, m_fields, *m_edit);
         core::TranslateForm(this, "Dummy1", false);
     }
 
