@@ -2,6 +2,8 @@
 // window a call opens once it is on the screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -31,7 +33,16 @@ void WhenModal(const std::function<bool(W&)>& ready, const std::function<void(W&
     auto* clock = new QElapsedTimer;
     clock->start();
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, ready, act, timeoutMs] {
+    // A poll outlives a test that ended before its window came: it must not act (its steps may
+    // hold the ended test's locals) on the next test's window.
+    const ::testing::TestInfo* owner = ::testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, ready, act, timeoutMs, owner] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != owner) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            return;
+        }
         W* window = qobject_cast<W*>(QApplication::activeModalWidget());
         const bool found = window && ready(*window);
         if (!found && clock->elapsed() < timeoutMs) return;
