@@ -18,6 +18,7 @@
 #include "services/alerts/AlertStore.h"
 #include "tests/core/db/DbTestSupport.h"
 #include "tests/printing/PrintJobFixtures.h"
+#include "tests/printing/cups/CupsTestSupport.h"
 
 namespace alarmtest {
 
@@ -110,6 +111,9 @@ protected:
     }
     std::string PdfFolder() const { return tmp.path() + "orvanta-alarm/"; }
 
+    // The list and its cards can reach the shared test queues (the default printer, a queue
+    // that is not there): tests that count those queues' jobs wait while one runs.
+    cupstest::QueueLock queueLock;
     testsupport::TempDir tmp;
     fixtures::PrintJobRun run;
     const fixtures::ProgramHomeScope& layouts = run.home;

@@ -28,7 +28,6 @@ class EvacuationListCups : public alarmtest::AlarmWorld {};
 
 TEST_F(EvacuationListCups, ListOnA4AndACardPerVisitor) {
     CUPS_OR_SKIP();
-    cupstest::QueueLock lock;
     run.Write("Kort.qxb", alarmtest::CardLayout());
     services::AlarmPrinters = "Printer=TestA4;FixedLayout=Lista;\tPrinter=TestCard;FixedLayout=Kort;";
     services::AlarmMailDisabled = true;
