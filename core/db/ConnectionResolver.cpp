@@ -143,6 +143,9 @@ bool ResolveConnection(std::string_view connectionString, std::string_view userI
             result.route = ConnectionRoute::Sqlite;
             result.driver = "QSQLITE";
             result.databaseName = dataSource;
+            // Several programs can share one file: a write waits up to 30 s for another program's
+            // write to end (SQLite's driver gives up after 5 s, which a loaded machine can exceed).
+            result.connectOptions = "QSQLITE_BUSY_TIMEOUT=30000";
         } else {
             result.route = ConnectionRoute::MdbTools;
             result.driver = "QODBC";

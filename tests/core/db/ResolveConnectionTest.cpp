@@ -26,10 +26,10 @@ TEST(ResolveConnection, BuiltStringsToDriversAndOptions) {
     const Row rows[] = {
         {"SQLite by extension, Jet provider",
          "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + sqlite + ";", "", "",
-         ConnectionRoute::Sqlite, "QSQLITE", sqlite, ""},
+         ConnectionRoute::Sqlite, "QSQLITE", sqlite, "QSQLITE_BUSY_TIMEOUT=30000"},
         {"SQLite by header, whatever the properties",
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sqliteDb + ";Extended Properties=Paradox 5.x;", "", "",
-         ConnectionRoute::Sqlite, "QSQLITE", sqliteDb, ""},
+         ConnectionRoute::Sqlite, "QSQLITE", sqliteDb, "QSQLITE_BUSY_TIMEOUT=30000"},
         {"Access file through MDBTools, read-only",
          "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Data Source=" + mdb + ";Jet OLEDB:Database Password=x;",
          "", "", ConnectionRoute::MdbTools, "QODBC", "DRIVER={MDBTools};DBQ=" + mdb + ";",
