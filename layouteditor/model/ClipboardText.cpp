@@ -67,12 +67,16 @@ std::string ShiftKey(std::string line, std::string_view key, double offset) {
 
 }  // namespace
 
-void SetClipboardLayoutText(const std::string& text) {
+QMimeData* LayoutTextMimeData(const std::string& text) {
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kClipboardMimeType),
                   QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     data->setText(core::CpToQString(text));
-    QGuiApplication::clipboard()->setMimeData(data);
+    return data;
+}
+
+void SetClipboardLayoutText(const std::string& text) {
+    QGuiApplication::clipboard()->setMimeData(LayoutTextMimeData(text));
 }
 
 std::string ClipboardLayoutText() {

@@ -12,6 +12,8 @@
 
 #include "layouteditor/model/LayoutDocument.h"
 
+class QMimeData;
+
 namespace layouteditor {
 
 /// The first item of the copied text.
@@ -21,7 +23,9 @@ inline constexpr char kClipboardMimeType[] = "application/x-orvanta-layout-objec
 /// A clipboard text longer than this is not read.
 inline constexpr std::size_t kMaxClipboardText = 64u << 20;
 
-/// Puts Text (Windows-1252) on the clipboard, under our own type and as plain text.
+/// Text (Windows-1252) under our own type and as plain text; the caller owns the data.
+QMimeData* LayoutTextMimeData(const std::string& text);
+/// Puts Text on the clipboard as LayoutTextMimeData.
 void SetClipboardLayoutText(const std::string& text);
 /// The clipboard's text: our own type when it is there, else its plain text as Windows-1252.
 std::string ClipboardLayoutText();

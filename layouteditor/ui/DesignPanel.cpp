@@ -1,5 +1,6 @@
 #include "layouteditor/ui/DesignPanel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -141,6 +142,20 @@ void DesignPanel::mouseReleaseEvent(QMouseEvent* event) {
         m_window.ObjectMouseUp(target.object, event->button(), mods, p.x() - bounds.left(), p.y() - bounds.top());
     } else {
         m_window.PanelMouseUp(event->button(), mods, p.x(), p.y());
+    }
+}
+
+void DesignPanel::keyPressEvent(QKeyEvent* event) {
+    // The arrows move the selection (the window's key preview): the scroll box must not scroll.
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

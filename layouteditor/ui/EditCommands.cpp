@@ -256,20 +256,30 @@ void SetNotPrint(LayoutDocument& doc, bool checked) {
     for (const SelectionMark& mark : doc.Selection().Marks()) PutKey(*mark.object, "prn", checked ? "0" : "1");
 }
 
-bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target) {
+bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target,
+                        std::string* error) {
+    if (error) error->clear();
     const std::string fln = Key(object, "fln");
     if (fln.empty()) return false;
+    const QString destination = QString::fromUtf8(target);
+    auto failed = [&](const QFileDevice& file) {
+        if (error) *error = core::QStringToCp(file.errorString());
+        return false;
+    };
     if (!doc.PictureFolder.empty() && FetchPictureFromFolder(doc, fln)) {
         const QByteArray bytes = doc.PictureStream.bytes;
         if (bytes.isEmpty()) return false;
-        QFile out(QString::fromUtf8(target));
-        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush();
+        QFile out(destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+            return failed(out);
+        return true;
     }
-    const QString source = QString::fromUtf8(core::DiskPath(core::ExpandRelativePath(fln)));
-    if (!QFile::exists(source)) return false;
-    const QString destination = QString::fromUtf8(target);
-    if (QFile::exists(destination) && !QFile::remove(destination)) return false;
-    return QFile::copy(source, destination);
+    QFile source(QString::fromUtf8(core::DiskPath(core::ExpandRelativePath(fln))));
+    if (!source.exists()) return false;
+    QFile old(destination);
+    if (old.exists() && !old.remove()) return failed(old);
+    if (!source.copy(destination)) return failed(source);
+    return true;
 }
 
 bool EditLabelText(LayoutDocument& doc, LayoutObject& object) {

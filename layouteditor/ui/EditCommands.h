@@ -67,8 +67,10 @@ Qt::CheckState NotPrintState(const LayoutDocument& doc);
 void SetNotPrint(LayoutDocument& doc, bool checked);
 
 /// Writes the fixed picture of Object to Target (UTF-8 path): the picture folder's copy of "fln"
-/// when the folder has it, else a copy of the file "fln". False when nothing was written.
-bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target);
+/// when the folder has it, else a copy of the file "fln". False when nothing was written; *Error
+/// then says why when there was a picture and Target could not take it (empty otherwise).
+bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target,
+                        std::string* error = nullptr);
 
 /// Binds a combined text to a data field as its label text ("dbl") through the label-text
 /// dialog; false when cancelled.

@@ -211,13 +211,7 @@ void LayoutEditorWindow::BuildWindow() {
                                                                     {"shToFront", "Flytta fram"},
                                                                     {"btObjectList", "Objektlista"},
                                                                     {"btNotPrint", "Skriv inte ut"}}) {
-        QToolButton* button = AddButton(main, name, hint, nullptr);
-        const std::string control = name;
-        connect(button, &QToolButton::clicked, this, [this, control] {
-            RunGuarded([this, control] {
-                if (EditorCommands().toolCommand) EditorCommands().toolCommand(*this, control);
-            });
-        });
+        AddButton(main, name, hint, nullptr);
     }
     m_ckNotPrint = new QCheckBox(QStringLiteral("Skriv inte ut"), main);
     m_ckNotPrint->setObjectName(QStringLiteral("ckNotPrint"));
@@ -346,22 +340,17 @@ void LayoutEditorWindow::BuildWindow() {
     m_pmObject = new QMenu(this);
     m_pmObject->setObjectName(QStringLiteral("pmObject"));
     m_pmObject->addAction(Tr("Move...", "Flytta..."))->setObjectName(QStringLiteral("miMove"));
+    // Filled with the align pop-up's entries.
     QMenu* align = m_pmObject->addMenu(Tr("Align", "Justera"));
     align->setObjectName(QStringLiteral("miAlign"));
-    for (const char* entry :
-         {"V\xE4nsterjustera", "Justera \xF6verkant", "H\xF6gerjustera", "Justera underkant", "Samma bredd",
-          "Samma h\xF6jd", "Samma storlek", "J\xE4mna avst\xE5nd vertikalt", "J\xE4mna avst\xE5nd horisontellt",
-          "Centrera horisontellt", "Centrera vertikalt", "Justera textbaslinje", "Kant i kant under",
-          "Kant i kant h\xF6ger", "Gruppera", "Ta bort gruppering"})
-        align->addAction(Q(entry));
     m_pmObject->addSeparator();
-    m_pmObject->addAction(Tr("Rotate left", "Rotera v\xE4nster"));
-    m_pmObject->addAction(Tr("Rotate right", "Rotera h\xF6ger"));
+    m_pmObject->addAction(Tr("Rotate left", "Rotera v\xE4nster"))->setObjectName(QStringLiteral("miRotateLeft"));
+    m_pmObject->addAction(Tr("Rotate right", "Rotera h\xF6ger"))->setObjectName(QStringLiteral("miRotateRight"));
     m_pmObject->addSeparator();
-    m_pmObject->addAction(Tr("Bring to front", "L\xE4ngst fram"));
-    m_pmObject->addAction(Tr("Send to back", "L\xE4ngst bak"));
-    m_pmObject->addAction(Tr("Forward one step", "Fram ett steg"));
-    m_pmObject->addAction(Tr("Back one step", "Bak ett steg"));
+    m_pmObject->addAction(Tr("Bring to front", "L\xE4ngst fram"))->setObjectName(QStringLiteral("miToFront"));
+    m_pmObject->addAction(Tr("Send to back", "L\xE4ngst bak"))->setObjectName(QStringLiteral("miToBack"));
+    m_pmObject->addAction(Tr("Forward one step", "Fram ett steg"))->setObjectName(QStringLiteral("miStepForward"));
+    m_pmObject->addAction(Tr("Back one step", "Bak ett steg"))->setObjectName(QStringLiteral("miStepBack"));
     QAction* exportSeparator = m_pmObject->addSeparator();
     exportSeparator->setObjectName(QStringLiteral("N_export"));
     m_pmObject->addAction(Tr("Export fixed picture...", "E&xportera fast bild..."))
@@ -409,6 +398,8 @@ void LayoutEditorWindow::BuildWindow() {
     m_nbObjVal->widget(kPageBarcode)->layout()->setContentsMargins(0, 0, 0, 0);
     m_nbObjVal->widget(kPageBarcode)->layout()->addWidget(barType);
     static_cast<QHBoxLayout*>(m_nbObjVal->widget(kPageBarcode)->layout())->addStretch(1);
+    BuildCommandMenus();
+    ConnectPositionFields();
     resize(900, 640);
 }
 
@@ -425,7 +416,10 @@ void LayoutEditorWindow::RunGuarded(const std::function<void()>& work) {
     } catch (const std::exception& error) {
         core::ShowMessageBoxFlags(error.what(), 16);
     } catch (...) {
-        core::ShowMessageBoxFlags("Ett fel intr\xE4ffade.", 16);
+        core::ShowMessageBoxFlags(
+            "Ett fel intr\xE4"
+            "ffade.",
+            16);
     }
 }
 
@@ -631,9 +625,16 @@ bool LayoutEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
         const bool first = widget && (widget == focus || (!focus && widget == this));
-        if (first && widget->window() == this && EditorCommands().keyPreview) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            RunGuarded([this, key] { EditorCommands().keyPreview(*this, *key); });
+        if (first && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            RunGuarded([this, key] { KeyPreview(*key); });
+            // Enter in a position field hands the focus to the key edit, which ends the field's
+            // editing; the dialog's default button does not see it.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                widget->parentWidget() == m_eTrap->parentWidget() && widget->property("tag").isValid()) {
+                m_eTrap->setFocus();
+                return true;
+            }
         }
         return false;
     }
@@ -682,6 +683,7 @@ void LayoutEditorWindow::ToolButtonClick(int kind) {
                 PressSelectTool();
                 selection.SelectObject(made.object);
                 SetLayoutChanged(true);
+                ShowSelectionProperties();
             }
         } else {
             m_doc.CurrentTool = kSelectTool;
@@ -1074,6 +1076,7 @@ void LayoutEditorWindow::RedrawPictures(LayoutObject* object) {
 void LayoutEditorWindow::ShowSelectionProperties() {
     const int page = PropertyPageFor(m_doc);
     if (m_nbObjVal->currentIndex() != page) m_nbObjVal->setCurrentIndex(page);
+    ShowNotPrintState();
 }
 
 void LayoutEditorWindow::SetZoomPercent(int percent) {

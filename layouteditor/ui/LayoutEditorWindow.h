@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "layouteditor/model/LayoutDocument.h"
@@ -42,12 +43,9 @@ struct LayoutEditorCommands {
     /// the background pop-up, a new layout's properties step): sets PropertiesAccepted and returns
     /// whether the dialog ended with OK. Empty: not accepted, nothing changes.
     std::function<bool(LayoutEditorWindow&)> layoutProperties;
-    /// Sees every key press the window gets before the focused control does; never consumes it.
-    /// Empty: keys go to the focused control only.
-    std::function<void(LayoutEditorWindow&, QKeyEvent&)> keyPreview;
-    /// The commands of the main tool bar whose work lies elsewhere (align, stacking, rotate, the
-    /// object list, "Skriv inte ut"), by the control's object name. Empty: nothing.
-    std::function<void(LayoutEditorWindow&, const std::string& control)> toolCommand;
+    /// The export target of a fixed picture, asked with the suggested file name (a save dialog
+    /// when empty): a UTF-8 path, or none when cancelled. Tests answer it.
+    std::function<std::optional<std::string>(QWidget* parent, const QString& suggested)> exportFileName;
 };
 /// The library's one set; set once before an editor opens.
 LayoutEditorCommands& EditorCommands();
@@ -140,6 +138,32 @@ public:
     void RedoCommand();
     void RefreshUndoCommands();
 
+    // Keys and the commands on the selection.
+    /// Sees each key press of the focused control before it does; consumes none.
+    void KeyPreview(const QKeyEvent& key);
+    /// A position field's editing ended: its text becomes the current object's left, top, width
+    /// or height.
+    void PositionFieldDone(QLineEdit* field);
+    void CopyCommand();
+    void PasteCommand();
+    /// Deletes the selection after asking, or clears the focused text field's selected text;
+    /// true when objects were deleted.
+    bool DeleteCommand();
+    /// toFront: to the front (step: one step forward), else to the back (step: one step back).
+    void StackingCommand(bool toFront, bool step);
+    void AlignCommand(int tag);
+    /// 1 groups the selected texts, 0 ungroups them.
+    void GroupCommand(int mode);
+    /// 90 turns left, -90 right.
+    void RotateCommand(int tag);
+    void MoveCommand();
+    void NotPrintClicked(bool checked);
+    void ExportPictureCommand();
+    void LabelTextCommand();
+    void ObjectListCommand();
+    /// The object of the first selection mark becomes the current object.
+    void SyncCurrentObject();
+
     // Controls, by the object names the editor gives them.
     QScrollArea* ScrollBox() const { return m_scroll; }
     RulerWidget* TopRuler() const { return m_topRuler; }
@@ -165,6 +189,10 @@ private:
     void ApplySelectionBand(bool inside);
     void ShowObjectMenu(const QPoint& panelPoint);
     void RunGuarded(const std::function<void()>& work);
+    void BuildCommandMenus();
+    void ConnectPositionFields();
+    bool CommandEnabled(const char* name) const;
+    void ShowNotPrintState();
 
     LayoutDocument m_doc;
     UndoList m_undo;

@@ -18,6 +18,7 @@
 #include "layouteditor/ui/dialogs/TextDialogs.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/pictures/PictureControl.h"
+#include "tests/layouteditor/CommandsFixture.h"
 #include "tests/layouteditor/FactoryFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
 #include "tests/support/TestSupport.h"
@@ -29,36 +30,9 @@ namespace {
 
 std::string Key(const LayoutObject* object, const char* key) { return core::GetKeyValue(key, object->Hint); }
 
-class CommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        UnitValues() = EditorUnitValues();
-        doc.Selection().InitSelection([] {});
-        doc.PanelSize = QSize(400, 328);
-    }
-    void TearDown() override { DeletePictureFolder(doc); }
-    // A shape of Bounds in pixels at 100 % (millimetres a quarter of them).
-    LayoutObject* Shape(const QRect& box) {
-        const auto mm = [](int pixels) { return core::FloatToStr(pixels / 4.0); };
-        return Made(doc, "typshp\tlft" + mm(box.left()) + "\ttop" + mm(box.top()) + "\twid" + mm(box.width()) +
-                             "\thei" + mm(box.height()) + "\tbcl-1\tpcl0\tknd1\t");
-    }
-    // A fixed picture of a 200 x 100 PNG file, 40 x 20 mm.
-    LayoutObject* Picture(const char* rat) {
-        const std::string file = dir.file("/wide.png");
-        QImage image(200, 100, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        image.save(QString::fromStdString(file));
-        return Made(doc, "typfim\tlft0\ttop0\twid40\thei20\trat" + std::string(rat) + "\tdat" + file + "\t");
-    }
-
-    testsupport::TempDir dir;
-    LayoutDocument doc;
-};
-
-using PositionFields = CommandsTest;
-using EditCommands = CommandsTest;
-using ClipboardCommands = CommandsTest;
+using PositionFields = fixtures::CommandsTest;
+using EditCommands = fixtures::CommandsTest;
+using ClipboardCommands = fixtures::CommandsTest;
 
 }  // namespace
 

@@ -6,12 +6,17 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/undo/UndoList.h"
 #include "layouteditor/ui/dialogs/ObjectListDialog.h"
+#include "tests/layouteditor/EditorWindowFixture.h"
 #include "tests/layouteditor/FactoryFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
+#include "tests/printing/dialogs/DialogDriving.h"
 
 using namespace layouteditor;
 using fixtures::Made;
@@ -154,4 +159,34 @@ TEST_F(ObjectList, DeleteAsksThroughTheEditorAndRemovesRows) {
     EXPECT_TRUE(List()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(Hej)")));
     PressKey(List(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Opened from the editor window: its selection, property bar and delete command.
+TEST_F(ObjectList, FromTheWindowRowsSelectAndDeleteAsksThroughIt) {
+    fixtures::EditorWindowFixture f;
+    LayoutObject* a = f.Add(fixtures::EditorShapeLine("10", "10", "20", "20"));
+    LayoutObject* b = f.Add(fixtures::EditorTextLine("5", "40"));
+    core::SetMessageBoxResponder([&](const core::MessageBoxRequest& box) {
+        f.boxes.push_back(box.text);
+        return 6;  // Yes
+    });
+    fixtures::WhenModal<QDialog>([&](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>(QStringLiteral("lvObjectList"));
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        list->topLevelItem(1)->setSelected(true);
+        EXPECT_TRUE(f.doc().Selection().IsSelected(b));
+        EXPECT_EQ(f.window.PropertyBar()->currentIndex(), kPageText);
+        fixtures::SaveArtifact(d.grab().toImage(), "object-list-from-window.png");
+        list->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        EXPECT_EQ(list->topLevelItemCount(), 1);
+        d.accept();
+    });
+    f.window.findChild<QToolButton*>(QStringLiteral("btObjectList"))->click();
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0], "Vill du ta bort de markerade objekten?");
+    ASSERT_EQ(f.doc().Objects().size(), 1u);
+    EXPECT_EQ(f.doc().Objects()[0].get(), a);
+    EXPECT_EQ(f.window.Undo().Steps().size(), 1u);
 }

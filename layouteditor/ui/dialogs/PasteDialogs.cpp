@@ -23,16 +23,8 @@
 #include "printing/pictures/Picture.h"
 
 namespace layouteditor {
-namespace {
 
-const QSize kPreviewBox(111, 27);
-
-struct ClipboardMetafile {
-    QByteArray bytes;
-    printing::PictureKind kind = printing::PictureKind::None;
-};
-
-ClipboardMetafile FindMetafile(const QMimeData& data) {
+ClipboardMetafile FindClipboardMetafile(const QMimeData& data) {
     struct Format {
         const char* mime;
         printing::PictureKind kind;
@@ -49,6 +41,10 @@ ClipboardMetafile FindMetafile(const QMimeData& data) {
     }
     return {};
 }
+
+namespace {
+
+const QSize kPreviewBox(111, 27);
 
 // A preview label of the box's size showing Picture fitted and centred.
 QLabel* MakePreview(const QString& name, const QImage& picture, QWidget* parent) {
@@ -112,7 +108,7 @@ std::string ChoosePasteFormats() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
     const bool hasText = data->hasText();
-    const ClipboardMetafile metafile = FindMetafile(*data);
+    const ClipboardMetafile metafile = FindClipboardMetafile(*data);
     const bool hasMetafile = !metafile.bytes.isEmpty();
     const bool hasBitmap = data->hasImage();
     const int present = int(hasText) + int(hasMetafile) + int(hasBitmap);

@@ -3,6 +3,7 @@
 // sökväg"). Texts are Windows-1252.
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -10,9 +11,21 @@
 #include <string>
 #include <string_view>
 
+#include "printing/pictures/Picture.h"
+
+class QMimeData;
 class QWidget;
 
 namespace layouteditor {
+
+/// A metafile on the clipboard: its bytes and kind, empty bytes when there is none.
+struct ClipboardMetafile {
+    QByteArray bytes;
+    printing::PictureKind kind = printing::PictureKind::None;
+};
+/// The first non-empty metafile of Data: EMF or WMF bytes under "image/emf", "image/x-emf",
+/// "image/wmf" or "image/x-wmf".
+ClipboardMetafile FindClipboardMetafile(const QMimeData& data);
 
 /// For text, metafile and bitmap in this order "1" or "0", each followed by a TAB; "1" for a
 /// format the clipboard holds and the user left checked. Empty when the clipboard holds none of

@@ -1,0 +1,438 @@
+// The editor window's keys and its commands on the selection: the key preview (arrow moves and
+// resizes, Delete, Ctrl+C, Ctrl+V), the position fields, copy and paste through the clipboard,
+// delete, stacking, align and group, rotate, typed moves, "Skriv inte ut", the export of a fixed
+// picture, the label text and the object list. Each command records its undo step around the
+// change as the editor's undo list expects (snapshot before, record after).
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+#include <filesystem>
+
+#include "core/Cp1252.h"
+#include "core/ItemLists.h"
+#include "core/ParamStrings.h"
+#include "core/Translate.h"
+#include "core/qt/QtText.h"
+#include "core/ui/MessageBoxes.h"
+#include "layouteditor/model/ClipboardText.h"
+#include "layouteditor/model/LayoutSave.h"
+#include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/ui/EditCommands.h"
+#include "layouteditor/ui/LayoutEditorWindow.h"
+#include "layouteditor/ui/dialogs/MoveDialog.h"
+#include "layouteditor/ui/dialogs/ObjectListDialog.h"
+#include "layouteditor/ui/dialogs/PasteDialogs.h"
+#include "padplugin/pictures/PictureControl.h"
+#include "printing/pictures/Metafile.h"
+
+namespace layouteditor {
+
+namespace {
+
+// Message box flags and answers.
+constexpr int kBoxStop = 16;
+constexpr int kBoxYesNoQuestion = 4 | 32;
+constexpr int kAnswerYes = 6;
+
+QString CommandText(const char* key, const char* swedish) {
+    return core::CpToQString(core::TranslateText(key, swedish));
+}
+
+// The align pop-up: tag and caption; tags 1 and 0 group and ungroup.
+struct AlignEntry {
+    int tag;
+    const char* english;
+    const char* swedish;
+};
+constexpr int kGroupTag = 1;
+constexpr int kUngroupTag = 0;
+const AlignEntry kAlignEntries[] = {
+    {kAlignLeft, "Align left", "Justera v\xE4nster"},
+    {kAlignTop, "Align top", "Justera \xF6verkant"},
+    {kAlignRight, "Align right", "Justera h\xF6ger"},
+    {kAlignBottom, "Align bottom", "Justera underkant"},
+    {kSameWidth, "Same width", "Samma bredd"},
+    {kSameHeight, "Same height", "Samma h\xF6jd"},
+    {kSameSize, "Same size", "Samma storlek"},
+    {kEvenTops, "Even tops", "J\xE4mnt avst\xE5nd \xF6verkant"},
+    {kEvenLefts, "Even lefts", "J\xE4mnt avst\xE5nd v\xE4nsterkant"},
+    {kCentreHorizontally, "Centre horizontally", "Centrera horisontellt"},
+    {kCentreVertically, "Centre vertically", "Centera vertikalt"},
+    {kAlignBaselines, "Align text baselines", "Justera textbaslinje"},
+    {kEdgeToEdgeTop, "Edge to edge top", "Kant i kant \xF6verkant"},
+    {kEdgeToEdgeLeft, "Edge to edge left", "Kant i kant v\xE4nsterkant"},
+    {kGroupTag, "Group", "Gruppera"},
+    {kUngroupTag, "Ungroup", "Ta bort gruppering"},
+};
+
+// The picture an object shows, for other programs; null for objects without one.
+QImage ShownPicture(const LayoutObject& object) {
+    const padplugin::PictureControl* picture = object.Picture();
+    return picture ? picture->image.picture.image : QImage();
+}
+
+std::optional<std::string> AskExportFileName(QWidget* parent, const QString& suggested) {
+    if (EditorCommands().exportFileName) return EditorCommands().exportFileName(parent, suggested);
+    const QString chosen = QFileDialog::getSaveFileName(parent, QString(), suggested);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+}  // namespace
+
+void LayoutEditorWindow::BuildCommandMenus() {
+    auto* alignButton = findChild<QToolButton*>(QStringLiteral("btAlign"));
+    auto* pmAlign = new QMenu(this);
+    pmAlign->setObjectName(QStringLiteral("pmAlign"));
+    alignButton->setMenu(pmAlign);
+    alignButton->setPopupMode(QToolButton::MenuButtonPopup);
+    alignButton->setProperty("tag", static_cast<int>(kAlignLeft));
+    connect(alignButton, &QToolButton::clicked, this, [this, alignButton] {
+        RunGuarded([this, alignButton] { AlignCommand(alignButton->property("tag").toInt()); });
+    });
+    // The object pop-up's align entries are the align pop-up's, at the same places.
+    QMenu* miAlign = m_pmObject->findChild<QMenu*>(QStringLiteral("miAlign"));
+    for (const AlignEntry& entry : kAlignEntries) {
+        const int tag = entry.tag;
+        auto run = [this, alignButton, tag] {
+            RunGuarded([this, alignButton, tag] {
+                if (tag == kGroupTag || tag == kUngroupTag) {
+                    GroupCommand(tag);
+                } else {
+                    // The entry gives the button its tag, then the button runs.
+                    alignButton->setProperty("tag", tag);
+                    alignButton->click();
+                }
+            });
+        };
+        for (QMenu* menu : {pmAlign, miAlign}) {
+            if (tag == kGroupTag) menu->addSeparator();
+            QAction* action = menu->addAction(CommandText(entry.english, entry.swedish));
+            action->setData(tag);
+            connect(action, &QAction::triggered, this, run);
+        }
+    }
+    for (QMenu* menu : {pmAlign, miAlign}) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const int tag = action->data().toInt();
+                action->setEnabled(tag == kGroupTag     ? property("groupEnabled").toBool()
+                                   : tag == kUngroupTag ? property("ungroupEnabled").toBool()
+                                                        : m_doc.Selection().SelectionCount() >= 2);
+            }
+        });
+    }
+
+    auto onClick = [this](const char* name, std::function<void()> work) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+        connect(button, &QAbstractButton::clicked, this, [this, work] { RunGuarded(work); });
+    };
+    auto onAction = [this](const char* name, std::function<void()> work) {
+        QAction* action = m_pmObject->findChild<QAction*>(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, work] { RunGuarded(work); });
+    };
+    auto shift = [] { return QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+    onClick("btRotateLeft", [this] { RotateCommand(90); });
+    onClick("btRotateRight", [this] { RotateCommand(-90); });
+    onClick("shToBack", [this, shift] { StackingCommand(false, shift()); });
+    onClick("shToFront", [this, shift] { StackingCommand(true, shift()); });
+    onClick("btObjectList", [this] { ObjectListCommand(); });
+    // The button beside "Skriv inte ut" works as a click on the box.
+    onClick("btNotPrint", [this] { m_ckNotPrint->click(); });
+    connect(m_ckNotPrint, &QCheckBox::clicked, this,
+            [this](bool checked) { RunGuarded([this, checked] { NotPrintClicked(checked); }); });
+    onAction("miMove", [this] { MoveCommand(); });
+    onAction("miRotateLeft", [this] { RotateCommand(90); });
+    onAction("miRotateRight", [this] { RotateCommand(-90); });
+    onAction("miToFront", [this] { StackingCommand(true, false); });
+    onAction("miToBack", [this] { StackingCommand(false, false); });
+    onAction("miStepForward", [this] { StackingCommand(true, true); });
+    onAction("miStepBack", [this] { StackingCommand(false, true); });
+    onAction("miExportImage", [this] { ExportPictureCommand(); });
+    onAction("miLabelText", [this] { LabelTextCommand(); });
+}
+
+void LayoutEditorWindow::ConnectPositionFields() {
+    for (const char* name : {"eLeft", "eTop", "eWidth", "eHeight"}) {
+        // Enter hands the focus to the key edit (the window's key filter), which ends the editing.
+        auto* field = findChild<QLineEdit*>(QString::fromLatin1(name));
+        connect(field, &QLineEdit::editingFinished, this,
+                [this, field] { RunGuarded([this, field] { PositionFieldDone(field); }); });
+    }
+}
+
+bool LayoutEditorWindow::CommandEnabled(const char* name) const { return property(name).toBool(); }
+
+// ---- Keys ----
+
+void LayoutEditorWindow::KeyPreview(const QKeyEvent& key) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QWidget* focus = QApplication::focusWidget();
+    const QString focusName = focus ? focus->objectName() : QString();
+    if (const std::optional<ArrowAction> arrow = ArrowKeyAction(key.key(), key.modifiers())) {
+        if (!m_doc.CurrentObject || TakesArrowKeys(focusName)) return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Key moves do not snap to the grid.
+        const int kind = arrow->resize ? kUndoSize : kUndoMove;
+        TakeUndoSnapshot(kind);
+        if (arrow->resize)
+            m_doc.Selection().ResizeSelection(arrow->dx, arrow->dy);
+        else
+            m_doc.Selection().MoveSelection(arrow->dx, arrow->dy);
+        WriteBoundsToLines();
+        SetLayoutChanged(true);
+        ShowPosition(m_doc.CurrentObject);
+        RecordUndo(kind);
+        RedrawPictures(nullptr);
+        return;
+    }
+    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
+    if (key.key() == Qt::Key_Delete && m_doc.CurrentObject && CommandEnabled("deleteEnabled")) {
+        // A text field's own Delete clears its selected text; the field gets the key after this.
+        if (DeleteFocusRule(focusName) == DeleteFocus::ClearSelectedText)
+            ShowSelectionProperties();
+        else
+            DeleteCommand();
+    } else if (ctrl && key.key() == Qt::Key_C && CommandEnabled("copyEnabled")) {
+        CopyCommand();
+    } else if (ctrl && key.key() == Qt::Key_V && CommandEnabled("pasteEnabled")) {
+        PasteCommand();
+    }
+}
+
+void LayoutEditorWindow::PositionFieldDone(QLineEdit* field) {
+    const std::string text = core::QStringToCp(field->text());
+    if (text.empty() || !m_doc.CurrentObject) return;
+    const int tag = field->property("tag").toInt();
+    const int kind = tag <= kFieldTop ? kUndoMove : kUndoSize;
+    TakeUndoSnapshot(kind);
+    const PositionResult result = ApplyPositionText(m_doc, tag, text);
+    if (!result.ok()) {
+        // Nothing changed: the field shows the object's value again.
+        core::ShowMessageBoxFlags(result.error, kBoxStop);
+        ShowPosition(m_doc.CurrentObject);
+        return;
+    }
+    field->setText(core::CpToQString(result.shown));
+    ShowPosition(m_doc.CurrentObject);
+    RedrawPictures(nullptr);
+    SetLayoutChanged(true);
+    RecordUndo(kind);
+    UpdateCommandStates();
+}
+
+// ---- Clipboard and delete ----
+
+void LayoutEditorWindow::CopyCommand() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window's number as the save target puts the copied objects' text on the clipboard.
+    layouteditor::SaveLayoutFile(m_doc, std::to_string(m_doc.WindowNumber));
+    if (!m_doc.CurrentObject || m_doc.Selection().SelectionCount() == 0) return;
+    // Other programs get the last selected picture as well, with the text in the same data.
+    QImage picture;
+    for (const SelectionMark& mark : m_doc.Selection().Marks())
+        if (QImage shown = ShownPicture(*mark.object); !shown.isNull()) picture = shown;
+    if (picture.isNull()) return;
+    QMimeData* data = LayoutTextMimeData(ClipboardLayoutText());
+    data->setImageData(picture);
+    clipboard->setMimeData(data);
+}
+
+void LayoutEditorWindow::PasteCommand() {
+    const std::string text = ClipboardLayoutText();
+    bool pasted = false;
+    if (text.substr(0, text.find('\t')) == kCopyHeader) {
+        pasted = PasteLayoutObjects(m_doc);
+    } else {
+        const std::string answer = ChoosePasteFormats();
+        if (answer.empty()) return;
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (!data) return;
+        if (core::GetTabbedItem(0, answer) == "1") pasted = PasteTextLines(m_doc, text) || pasted;
+        bool metafile = false;
+        if (core::GetTabbedItem(1, answer) == "1") {
+            const ClipboardMetafile found = FindClipboardMetafile(*data);
+            const char* extension = found.kind == printing::PictureKind::Wmf ? "wmf" : "emf";
+            metafile = PasteMetafile(m_doc, found.bytes, extension, printing::MetafileSize(found.bytes, found.kind), 0);
+            pasted = metafile || pasted;
+        }
+        if (core::GetTabbedItem(2, answer) == "1")
+            pasted = PasteBitmap(m_doc, qvariant_cast<QImage>(data->imageData()), metafile ? 8 : 0) || pasted;
+    }
+    if (!pasted) return;
+    SetLayoutChanged(true);
+    UpdateCommandStates();
+    ShowPosition(m_doc.CurrentObject);
+    ShowSelectionProperties();
+    RedrawPictures(nullptr);
+}
+
+bool LayoutEditorWindow::DeleteCommand() {
+    QWidget* focus = QApplication::focusWidget();
+    bool deleted = false;
+    switch (DeleteFocusRule(focus ? focus->objectName() : QString())) {
+        case DeleteFocus::ClearSelectedText:
+            if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+                if (line->hasSelectedText()) line->del();
+            } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+                rich->textCursor().removeSelectedText();
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+                plain->textCursor().removeSelectedText();
+            }
+            break;
+        case DeleteFocus::Nothing:
+            break;
+        case DeleteFocus::Objects:
+            if (core::ShowMessageBoxFlags(core::TranslateText("Do you want to delete the selected objects?",
+                                                              "Vill du ta bort de markerade objekten?"),
+                                          kBoxYesNoQuestion) == kAnswerYes) {
+                RecordUndo(kUndoDelete);
+                m_doc.Selection().DeleteSelection();
+                m_doc.CurrentObject = nullptr;
+                SetLayoutChanged(true);
+                HideRulerMarkers();
+                UpdateCommandStates();
+                deleted = true;
+            }
+            break;
+    }
+    ShowSelectionProperties();
+    RedrawPanel();
+    return deleted;
+}
+
+// ---- Arrangement ----
+
+void LayoutEditorWindow::StackingCommand(bool toFront, bool step) {
+    if (!m_doc.CurrentObject) return;
+    SetLayoutChanged(true);
+    SelectionManager& selection = m_doc.Selection();
+    if (toFront)
+        step ? selection.SelectionStepForward() : selection.SelectionToFront();
+    else
+        step ? selection.SelectionStepBack() : selection.SelectionToBack();
+    // The background picture is drawn beneath every object by the panel itself.
+    RedrawPanel();
+}
+
+void LayoutEditorWindow::AlignCommand(int tag) {
+    TakeUndoSnapshot(kUndoAlign);
+    if (tag == kAlignBaselines) {
+        m_doc.Selection().AlignTextBaselines();
+        UpdateCommandStates();
+    } else {
+        m_doc.Selection().AlignSelection(tag);
+        SetLayoutChanged(true);
+    }
+    WriteBoundsToLines();
+    RecordUndo(kUndoAlign);
+    ShowPosition(m_doc.CurrentObject);
+    RedrawPictures(nullptr);
+}
+
+void LayoutEditorWindow::GroupCommand(int mode) {
+    SelectionManager& selection = m_doc.Selection();
+    selection.GroupSelection(mode);
+    selection.SelectionToFront();
+    WriteBoundsToLines();
+    SetLayoutChanged(true);
+    UpdateCommandStates();
+    RedrawPanel();
+}
+
+void LayoutEditorWindow::RotateCommand(int tag) {
+    if (!m_doc.CurrentObject) return;
+    RotateSelection(m_doc, tag);
+    WriteBoundsToLines();
+    SetLayoutChanged(true);
+    ShowPosition(m_doc.CurrentObject);
+    ShowSelectionProperties();
+    RedrawPictures(nullptr);
+}
+
+void LayoutEditorWindow::MoveCommand() {
+    if (m_doc.Selection().SelectionCount() == 0) return;
+    const std::string answer = ShowMoveDialog();
+    if (answer.empty()) return;
+    std::string error;
+    if (!MoveSelectionByAnswer(m_doc, answer, error)) {
+        core::ShowMessageBoxFlags(error, kBoxStop);
+        return;
+    }
+    WriteBoundsToLines();
+    SetLayoutChanged(true);
+    ShowPosition(m_doc.CurrentObject);
+    RedrawPanel();
+}
+
+void LayoutEditorWindow::NotPrintClicked(bool checked) {
+    // Only a click reaches here, never the box being loaded for the selection.
+    m_ckNotPrint->setTristate(false);
+    if (m_doc.Selection().SelectionCount() == 0) return;
+    SetNotPrint(m_doc, checked);
+    SetLayoutChanged(true);
+}
+
+void LayoutEditorWindow::ShowNotPrintState() {
+    const Qt::CheckState state = NotPrintState(m_doc);
+    m_ckNotPrint->setTristate(state == Qt::PartiallyChecked);
+    m_ckNotPrint->setCheckState(state);
+}
+
+void LayoutEditorWindow::ExportPictureCommand() {
+    SelectionManager& selection = m_doc.Selection();
+    if (selection.SelectionCount() != 1 || selection.SelectedObject(0)->Tag() != kFixedPicture) return;
+    const LayoutObject& object = *selection.SelectedObject(0);
+    const std::string fln = core::GetKeyValue("fln", object.Hint);
+    const QString suggested = QString::fromStdString(std::filesystem::path(core::CpToUtf8(fln)).filename().string());
+    const std::optional<std::string> target = AskExportFileName(this, suggested);
+    if (!target) return;
+    std::string error;
+    if (!ExportFixedPicture(m_doc, object, *target, &error) && !error.empty())
+        core::ShowMessageBoxFlags(
+            core::TranslateText("Could not save", "Kunde inte spara") + " " + core::Utf8ToCp(*target) + "\n" + error,
+            kBoxStop);
+}
+
+void LayoutEditorWindow::LabelTextCommand() {
+    SelectionManager& selection = m_doc.Selection();
+    if (selection.SelectionCount() != 1 || selection.SelectedObject(0)->Tag() != kCombinedText) return;
+    if (EditLabelText(m_doc, *selection.SelectedObject(0))) SetLayoutChanged(true);
+}
+
+void LayoutEditorWindow::SyncCurrentObject() {
+    SelectionManager& selection = m_doc.Selection();
+    if (selection.SelectionCount() > 0 && selection.SelectedObject(0) != m_doc.CurrentObject)
+        m_doc.CurrentObject = selection.SelectedObject(0);
+}
+
+void LayoutEditorWindow::ObjectListCommand() {
+    m_doc.CurrentObject = nullptr;
+    ObjectListHooks hooks;
+    hooks.ShowObjectState = [this] {
+        ShowSelectionProperties();
+        RedrawPanel();
+    };
+    hooks.DeleteSelection = [this] { return DeleteCommand(); };
+    hooks.SyncCurrentObject = [this] { SyncCurrentObject(); };
+    ShowObjectList(m_doc, std::move(hooks), this);
+    UpdateCommandStates();
+    ShowPosition(m_doc.CurrentObject);
+    ShowSelectionProperties();
+    RedrawPanel();
+}
+
+}  // namespace layouteditor
