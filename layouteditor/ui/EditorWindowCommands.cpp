@@ -4,10 +4,13 @@
 // picture, the label text and the object list. Each command records its undo step around the
 // change as the editor's undo list expects (snapshot before, record after).
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -79,6 +82,19 @@ const AlignEntry kAlignEntries[] = {
 QImage ShownPicture(const LayoutObject& object) {
     const padplugin::PictureControl* picture = object.Picture();
     return picture ? picture->image.picture.image : QImage();
+}
+
+// The property control that has the focus, by its object name: the edit inside a list, a spin
+// field or a text box counts as that control.
+QString FocusedControlName() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return {};
+    QWidget* parent = focus->parentWidget();
+    if (parent && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent) ||
+                   (qobject_cast<QAbstractScrollArea*>(parent) &&
+                    static_cast<QAbstractScrollArea*>(parent)->viewport() == focus)))
+        return parent->objectName();
+    return focus->objectName();
 }
 
 std::optional<std::string> AskExportFileName(QWidget* parent, const QString& suggested) {
@@ -178,8 +194,7 @@ bool LayoutEditorWindow::CommandEnabled(const char* name) const { return propert
 
 void LayoutEditorWindow::KeyPreview(const QKeyEvent& key) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QWidget* focus = QApplication::focusWidget();
-    const QString focusName = focus ? focus->objectName() : QString();
+    const QString focusName = FocusedControlName();
     if (const std::optional<ArrowAction> arrow = ArrowKeyAction(key.key(), key.modifiers())) {
         if (!m_doc.CurrentObject || TakesArrowKeys(focusName)) return;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -283,7 +298,7 @@ void LayoutEditorWindow::PasteCommand() {
 bool LayoutEditorWindow::DeleteCommand() {
     QWidget* focus = QApplication::focusWidget();
     bool deleted = false;
-    switch (DeleteFocusRule(focus ? focus->objectName() : QString())) {
+    switch (DeleteFocusRule(FocusedControlName())) {
         case DeleteFocus::ClearSelectedText:
             if (auto* line = qobject_cast<QLineEdit*>(focus)) {
                 if (line->hasSelectedText()) line->del();
