@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -492,4 +493,18 @@ TEST_F(ClipboardCommands, ForeignTextMetafileAndBitmapPastedAsChosen) {
     EXPECT_EQ(f.doc().Objects().size(), 5u);
     QGuiApplication::clipboard()->clear();
     DeletePictureFolder(f.doc());
+}
+
+TEST_F(EditCommands, ANewFixedPictureShowsThePicturePage) {
+    EditorWindowFixture f;
+    const std::string file = dir.file("/chosen.png");
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    Hooks().openPicture = [&] { return file; };
+    f.window.ToolButtonClick(kFixedPicture);
+    Hooks().openPicture = nullptr;
+    ASSERT_NE(f.doc().CurrentObject, nullptr);
+    EXPECT_TRUE(f.doc().Selection().IsSelected(f.doc().CurrentObject));
+    EXPECT_EQ(f.window.PropertyBar()->currentIndex(), kPagePicture);
 }
