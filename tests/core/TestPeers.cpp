@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,8 +95,13 @@ bool PortTakesConnections(int port) {
 PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs, int readyPort) {
     int fds[2];
     if (::pipe(fds) != 0) return;
+    const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0) {
+        // The peer ends with the test program, also when that crashes or is killed: a peer left
+        // running would hold the test's output open and CTest would wait for it forever.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
@@ -137,7 +143,14 @@ PeerProcess::~PeerProcess() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
     int status = 0;
-    ::waitpid(m_pid, &status, 0);
+    for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 5000) {
+            ::kill(m_pid, SIGKILL);  // a peer stuck in a reply ends all the same
+            ::waitpid(m_pid, &status, 0);
+            break;
+        }
+        ::usleep(10000);
+    }
 }
 
 HttpPeer::HttpPeer() : HttpPeer(std::string()) {}

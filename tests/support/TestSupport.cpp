@@ -1,13 +1,17 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace testsupport {
 
@@ -47,7 +51,31 @@ bool PathExists(const std::string& path) {
 
 namespace {
 TempDir* g_home = nullptr;
+
+// With ORVANTA_TEST_WATCHDOG=N (scripts/test sets it below CTest's own timeout), a test program
+// still running after N seconds prints which test it is in and every thread's stack (through gdb,
+// when installed), then aborts: a hang then fails with the place it hangs at instead of being
+// killed without a word.
+void StartWatchdog() {
+    const char* value = std::getenv("ORVANTA_TEST_WATCHDOG");
+    const int seconds = value ? std::atoi(value) : 0;
+    if (seconds <= 0) return;
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "\n*** test program still running after %d s (in %s.%s); its threads:\n", seconds,
+                     test ? test->test_suite_name() : "-", test ? test->name() : "-");
+        std::fflush(stderr);
+        char command[160];
+        std::snprintf(
+            command, sizeof command,
+            "gdb -q -nx -batch -p %d -ex 'thread apply all bt' 1>&2 2>/dev/null || echo 'gdb not available' 1>&2",
+            static_cast<int>(::getpid()));
+        if (std::system(command) != 0) std::fprintf(stderr, "(the stacks could not be printed)\n");
+        std::abort();
+    }).detach();
 }
+}  // namespace
 
 const std::string& TestProgramHome() { return g_home->path(); }
 
@@ -57,6 +85,7 @@ int RunAllTests(int argc, char** argv) {
     setenv("ORVANTA_HOME", home.path().c_str(), 1);
     setenv("LC_ALL", "C", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    StartWatchdog();
     const int result = RUN_ALL_TESTS();
     g_home = nullptr;
     return result;
