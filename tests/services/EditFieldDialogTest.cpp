@@ -76,7 +76,7 @@ TEST(EditFieldDialog, EditsTheTokenAtTheCaret) {
 }
 
 TEST(EditFieldDialog, TypedFieldAndDateCodes) {
-    core::SetNowSource(&FixedNow);
+    core::SetNowSource(&FieldDialogNow);
     std::string list;
     std::string result = "stale";
     uitest::WhenModal([&](QWidget* dialog) {
