@@ -14,6 +14,7 @@
 #include "core/ui/UiThread.h"
 #include "padplugin/capture/CaptureWindow.h"
 #include "padplugin/capture/JpegData.h"
+#include "padplugin/dialog/PadSettingsDialog.h"
 #include "padplugin/settings/PadSettings.h"
 
 namespace {
@@ -99,7 +100,7 @@ ORVANTA_PLUGIN_EXPORT orv_bool dll_ePad_Settings(int32_t mode, char16_t** settin
     return Guarded("Settings", ORV_FALSE, [&] {
         if (mode == 0) {
             if (!ReadyForWindows("Settings")) return ORV_FALSE;
-            return ORV_FALSE;
+            padplugin::InstallPadSettingsDialog();
         }
         return padplugin::RunPadSettings(mode, settings) ? ORV_TRUE : ORV_FALSE;
     });

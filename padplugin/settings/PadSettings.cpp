@@ -8,7 +8,10 @@
 #include "core/Cp1252.h"
 #include "core/GenericDll.h"
 #include "core/LogFile.h"
+#include "core/MessageSink.h"
 #include "core/qt/QtText.h"
+
+using namespace core::literals;
 
 namespace padplugin {
 
@@ -52,7 +55,29 @@ std::string ReadWideText(const char16_t* text) {
     return core::Utf16ToCp(view);
 }
 
+PadSettingsDialogRunner& DialogRunner() {
+    static PadSettingsDialogRunner runner;
+    return runner;
+}
+
+// Replaces the caller's wide-text variable with Text; false when no copy could be made.
+bool GiveWideText(char16_t** settings, const std::string& text) {
+    char16_t* copy = core::NewWideText(text);
+    if (!copy) return false;
+    std::free(*settings);
+    *settings = copy;
+    return true;
+}
+
+void LoadOnce() {
+    if (PadSettingsLoaded) return;
+    LoadPadSettings();
+    PadSettingsLoaded = true;
+}
+
 }  // namespace
+
+void SetPadSettingsDialogRunner(PadSettingsDialogRunner runner) { DialogRunner() = std::move(runner); }
 
 std::string PadSettingsFile() { return core::QStringToCp(PadStore().fileName()); }
 
@@ -95,18 +120,24 @@ void RefreshPadSettings() {
 
 bool RunPadSettings(int mode, char16_t** settings) {
     switch (mode) {
-        case 1: {
-            if (!PadSettingsLoaded) {
-                LoadPadSettings();
-                PadSettingsLoaded = true;
+        case 0: {
+            LoadOnce();
+            if (!DialogRunner()) {
+                core::LogMessage("ePad: the pad settings dialog is not available");
+                return false;
             }
-            if (!settings) return false;
-            char16_t* text = core::NewWideText(PadSettings);
-            if (!text) return false;
-            std::free(*settings);
-            *settings = text;
-            return false;
+            const std::optional<std::string> chosen = DialogRunner()(PadSettings);
+            if (!chosen) return false;
+            PadSettings = *chosen;
+            if (settings) GiveWideText(settings, PadSettings);
+            // The text goes back all the same: the program may keep the settings itself.
+            if (!PadSettingsFromHost && !SavePadSettings()) core::ShowInfoBox("Inställningarna kunde inte sparas."_cp);
+            return true;
         }
+        case 1:
+            LoadOnce();
+            if (settings) GiveWideText(settings, PadSettings);
+            return false;
         case 2:
             PadSettingsLoaded = true;
             PadSettingsFromHost = true;

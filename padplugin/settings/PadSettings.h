@@ -4,6 +4,8 @@
 // Module state: one per loaded library, UI thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace padplugin {
@@ -26,11 +28,21 @@ bool SavePadSettings();
 /// LoadPadSettings unless the settings were loaded or set by the program; leaves
 /// PadSettingsLoaded as it is, so that each call reads the store again until a settings call.
 void RefreshPadSettings();
-/// Mode 1: Settings receives PadSettings (read from the store the first time). Mode 2: PadSettings
-/// becomes Settings, and the store is cut off for the library's life. Settings is the address of a
-/// malloc'ed NUL-terminated UTF-16 variable (NULL reads as empty); mode 1 frees the old text and
-/// stores a new one. False for every mode here; other modes change nothing.
+/// Mode 0: the settings dialog on PadSettings (read from the store the first time); on OK
+/// PadSettings becomes the dialog's text, Settings receives it, and unless the program set the
+/// settings it is stored (a store that refuses it gets the box "Inställningarna kunde inte
+/// sparas."); true only then. Mode 1: Settings receives PadSettings (read from the store the first
+/// time). Mode 2: PadSettings becomes Settings, and the store is cut off for the library's life.
+/// Settings is the address of a malloc'ed NUL-terminated UTF-16 variable (NULL reads as empty);
+/// modes 0 and 1 free the old text and store a new one. Modes 1 and 2 answer false; other modes
+/// change nothing and answer false.
 bool RunPadSettings(int mode, char16_t** settings);
+
+/// The dialog of mode 0: given the settings text, the new text on OK, none on Cancel.
+using PadSettingsDialogRunner = std::function<std::optional<std::string>(const std::string& settings)>;
+/// Sets the dialog that mode 0 shows (the dialog library installs its own); without one mode 0
+/// answers false with a log line.
+void SetPadSettingsDialogRunner(PadSettingsDialogRunner runner);
 
 /// Back to the state at load: empty settings, both flags clear.
 void ClearPadSettings();
