@@ -1,9 +1,9 @@
 #include "padplugin/dialog/PadSettingsDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -193,7 +193,8 @@ void PadSettingsDialog::EditPadBackground() {
 }
 
 std::optional<std::string> ShowPadSettingsDialog(const std::string& settings) {
-    PadSettingsDialog dialog;
+    // Modal over the program's active window, in the middle of the screen all the same.
+    PadSettingsDialog dialog(QApplication::activeWindow());
     dialog.ShowSettings(settings);
     dialog.ShowBackground();
     if (dialog.exec() != 1) return std::nullopt;

@@ -224,6 +224,10 @@ TEST_F(PadSettingsDialog, CancelChangesNothing) {
     const std::string text = Run(
         "the program's text",
         [](Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Inst\u00E4llningar ePad"));
+            EXPECT_EQ(d.size(), QSize(341, 294));
+            EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(d.font().pointSize(), 8);
             d.SizeList()->setCurrentIndex(2);
             Press(d, "Button2");
         },
