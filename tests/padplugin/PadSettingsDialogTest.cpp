@@ -30,7 +30,9 @@
 
 using namespace core::literals;
 
-namespace {
+// A named namespace of its own: the suites share their names with the dialog class, which other
+// sources of this program bring in with their using-directives.
+namespace padsettingsdialogtest {
 
 namespace fs = std::filesystem;
 using Dialog = padplugin::PadSettingsDialog;
@@ -126,8 +128,6 @@ bool Shows(const QImage& image, QRgb colour) {
 }
 
 bool DarkAt(const QLabel& preview, int x, int y) { return qGray(preview.pixmap().toImage().pixel(x, y)) < 128; }
-
-}  // namespace
 
 TEST_F(PadSettingsDialog, ChoicesMakeTheTextAndTheStoredValue) {
     struct Case {
@@ -404,3 +404,5 @@ TEST_F(PadBackgroundEdit, TheShippedLayoutRendersToTheShippedPictureAndTheEditor
     EXPECT_TRUE(SameFile(Redist() + "back.bmp", kShippedRedist + "back.bmp"));
     EXPECT_TRUE(boxes().empty());
 }
+
+}  // namespace padsettingsdialogtest
