@@ -42,6 +42,7 @@
 #include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/DesignPanel.h"
+#include "layouteditor/ui/EditorIcons.h"
 #include "layouteditor/ui/RulerWidget.h"
 #include "layouteditor/ui/dialogs/EncodingDialog.h"
 #include "layouteditor/ui/dialogs/TextDialogs.h"
@@ -153,12 +154,14 @@ LayoutEditorWindow::~LayoutEditorWindow() { qApp->removeEventFilter(this); }
 
 qint64 LayoutEditorWindow::TickCount() const { return m_clock.elapsed() + 1; }
 
-QToolButton* LayoutEditorWindow::AddButton(QWidget* bar, const char* name, const std::string& hint, const char*) {
+QToolButton* LayoutEditorWindow::AddButton(QWidget* bar, const char* name, const std::string& hint, const char* icon) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(Q(hint));
     button->setText(Q(hint));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The button shows its icon, and its hint only when the icon does not load.
+    button->setIcon(EditorIcon(icon ? icon : ToolIconName(name)));
+    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     // On a tool bar the button shows and hides through its action.
     if (auto* toolBar = qobject_cast<QToolBar*>(bar))
         button->setProperty("action", QVariant::fromValue(static_cast<QObject*>(toolBar->addWidget(button))));
@@ -1110,8 +1113,10 @@ void LayoutEditorWindow::RefreshEncodingButton() {
     const EditorUnitValues& unit = UnitValues();
     const bool any = !unit.Track1Text.empty() || !unit.Track2Text.empty() || !unit.Track3Text.empty() ||
                      !unit.ChipLayoutName.empty();
-    if (auto* button = findChild<QToolButton*>(QStringLiteral("btMag")))
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("btMag"))) {
         button->setProperty("imageIndex", any ? 4 : 24);
+        if (const QIcon icon = EditorIcon(any ? "encoding" : "encoding-none"); !icon.isNull()) button->setIcon(icon);
+    }
 }
 
 void LayoutEditorWindow::EncodingCommand() {

@@ -183,6 +183,8 @@ protected:
 private:
     void BuildWindow();
     static void SetToolVisible(QToolButton* button, bool visible);
+    /// A tool button named Name with Hint as its tip, showing the editor icon Icon (null: the one
+    /// named for the button), or Hint as its text when there is no such icon.
     QToolButton* AddButton(QWidget* bar, const char* name, const std::string& hint, const char* icon);
     void StartTimerFired();
     void CheckPaste();

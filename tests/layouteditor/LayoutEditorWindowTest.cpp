@@ -1,6 +1,6 @@
 // The editor window's design surface driven with the mouse: band selection and its order, panning,
-// the panel's double-click, the ruler markers and the zoom, the command states, placing objects
-// with the tools, and dragging and resizing through the selection marks.
+// the panel's double-click, the ruler markers and the zoom, the command states, the tool buttons'
+// icons, placing objects with the tools, and dragging and resizing through the selection marks.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "core/ParamStrings.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
+#include "layouteditor/ui/EditorIcons.h"
 #include "layouteditor/ui/RulerWidget.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/pictures/PictureControl.h"
@@ -347,6 +349,44 @@ TEST(ObjectTools, RightButtonOnAToolSelectsEveryObjectOfItsKind) {
     emit f.window.ToolButton(kSelectTool)->customContextMenuRequested({2, 2});
     EXPECT_EQ(f.doc().Selection().SelectionCount(), 0);
     EXPECT_EQ(f.window.PropertyBar()->currentIndex(), 0);
+}
+
+TEST(ObjectTools, EveryToolButtonShowsItsOwnIconAndKeepsItsHintAsTip) {
+    UnitValues() = EditorUnitValues();
+    EditorWindowFixture f;
+    std::vector<std::pair<QString, QImage>> seen;
+    for (const char* bar : {"ToolBar1", "ToolBar2"}) {
+        auto* toolBar = f.window.findChild<QToolBar*>(bar);
+        ASSERT_NE(toolBar, nullptr);
+        fixtures::SaveArtifact(toolBar->grab().toImage(), std::string("LayoutEditor-") + bar + ".png");
+        for (QToolButton* button : toolBar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->objectName().startsWith(QStringLiteral("qt_"))) continue;  // the bar's overflow arrow
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QImage picture = button->icon().pixmap(16, 16).toImage();
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_FALSE(button->text().isEmpty());
+            // Undo and redo show their step's caption as the tip, none while there is no step.
+            const bool undoCommand =
+                button->objectName() == QStringLiteral("btUndo") || button->objectName() == QStringLiteral("btRedo");
+            EXPECT_EQ(button->toolTip(), undoCommand ? QString() : button->text());
+            for (const auto& [other, otherPicture] : seen)
+                EXPECT_NE(picture, otherPicture) << "same as " << other.toStdString();
+            seen.emplace_back(button->objectName(), picture);
+        }
+    }
+    EXPECT_TRUE(EditorIcon("no-such-icon").isNull());  // a button without a picture shows its hint
+    EXPECT_EQ(seen.size(), 15u + 11u);                 // the commands (New, Open and Save hidden) and the object tools
+
+    // The encoding button tells whether the layout carries an encoding.
+    auto* encoding = f.window.findChild<QToolButton*>("btMag");
+    const QImage without = encoding->icon().pixmap(16, 16).toImage();
+    UnitValues().Track2Text = "123";
+    f.window.RefreshEncodingButton();
+    EXPECT_NE(encoding->icon().pixmap(16, 16).toImage(), without);
+    UnitValues().Track2Text.clear();
+    f.window.RefreshEncodingButton();
+    EXPECT_EQ(encoding->icon().pixmap(16, 16).toImage(), without);
 }
 
 TEST(MouseEditing, DraggingAMarkMovesTheObjectOnTheGridAndWritesItsLine) {

@@ -2,6 +2,7 @@
 // check boxes that lock them, the stacking buttons, and Delete through the editor's command.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -77,6 +78,32 @@ TEST_F(ObjectList, RowsInStackingOrderThroughTheFilter) {
     EXPECT_EQ(doc.Selection().SelectionCount(), 1);  // refills take no selection
     const QImage shot = dialog->grab().toImage();
     fixtures::SaveArtifact(shot, "object-list.png");
+}
+
+TEST_F(ObjectList, RowsAndFilterItemsShowTheImagesOfTheirKinds) {
+    Open();
+    const auto rowPicture = [this](int row) { return List()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage(); };
+    const auto filterPicture = [this](int item) { return Filter()->itemIcon(item).pixmap(16, 16).toImage(); };
+    ASSERT_EQ(List()->topLevelItemCount(), 4);  // text, shape, shape, barcode
+    for (int row = 0; row < 4; ++row) ASSERT_FALSE(rowPicture(row).isNull()) << row;
+    EXPECT_EQ(rowPicture(1), rowPicture(2));
+    EXPECT_NE(rowPicture(0), rowPicture(1));
+    EXPECT_NE(rowPicture(0), rowPicture(3));
+    EXPECT_NE(rowPicture(1), rowPicture(3));
+    // Each filter item shows the image of the rows it lists; "show all" one of its own.
+    ASSERT_EQ(Filter()->count(), 8);
+    for (int item = 0; item < 8; ++item) {
+        ASSERT_FALSE(filterPicture(item).isNull()) << item;
+        for (int other = 0; other < item; ++other) EXPECT_NE(filterPicture(item), filterPicture(other)) << item;
+    }
+    EXPECT_EQ(filterPicture(1), rowPicture(0));
+    EXPECT_EQ(filterPicture(3), rowPicture(3));
+    EXPECT_EQ(filterPicture(4), rowPicture(1));
+    fixtures::SaveArtifact(dialog->grab().toImage(), "object-list-images.png");
+    Filter()->showPopup();
+    QApplication::processEvents();
+    fixtures::SaveArtifact(Filter()->view()->window()->grab().toImage(), "object-list-filter.png");
+    Filter()->hidePopup();
 }
 
 TEST_F(ObjectList, SelectingRowsSelectsObjectsAndTicksLock) {

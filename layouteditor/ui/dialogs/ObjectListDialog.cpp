@@ -18,6 +18,7 @@
 #include "core/ui/DialogButtons.h"
 #include "layouteditor/model/LayoutDocument.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
+#include "layouteditor/ui/EditorIcons.h"
 
 namespace layouteditor {
 
@@ -25,9 +26,16 @@ namespace {
 
 constexpr int kIdentityRole = Qt::UserRole + 1;
 
-// The filter's items after "show all": the tools' hints.
-constexpr const char* kFilterItems[] = {"Fast text", "Data f\xE4lt",  "Streckkod", "Figur",
-                                        "Fast bild", "Dynamisk bild", "Kortobjekt"};
+// The filter's items after "show all": the tools' hints, each with a kind it shows (for its image).
+struct FilterItem {
+    const char* hint;
+    int kind;
+};
+constexpr FilterItem kFilterItems[] = {
+    {"Fast text", kFixedText},   {"Data f\xE4lt", kDataFieldObject}, {"Streckkod", kBarcodePicture},
+    {"Figur", kShapeObject},     {"Fast bild", kFixedPicture},       {"Dynamisk bild", kDynamicPicture},
+    {"Kortobjekt", kCardObject},
+};
 
 }  // namespace
 
@@ -64,8 +72,9 @@ TdlgObjectList::TdlgObjectList(LayoutDocument& document, ObjectListHooks hooks, 
     auto* filterLayout = new QVBoxLayout(filterGroup);
     m_filter = new QComboBox(filterGroup);
     m_filter->setObjectName(QStringLiteral("cbToolFilter"));
-    m_filter->addItem(core::CpToQString("{" + core::TranslateText("Show all", "Visa allt") + "}"));
-    for (const char* item : kFilterItems) m_filter->addItem(core::CpToQString(item));
+    m_filter->addItem(EditorIcon("all"), core::CpToQString("{" + core::TranslateText("Show all", "Visa allt") + "}"));
+    for (const FilterItem& item : kFilterItems)
+        m_filter->addItem(EditorIcon(KindIconName(item.kind)), core::CpToQString(item.hint));
     m_filter->setMaxVisibleItems(8);
     filterLayout->addWidget(m_filter);
     top->addWidget(filterGroup, 1);
@@ -140,6 +149,7 @@ void TdlgObjectList::FillObjectList() {
         if (!FilterShows(filter, object.Tag())) continue;
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(0, core::CpToQString(RowCaption(object)));
+        item->setIcon(0, EditorIcon(KindIconName(object.Tag())));
         item->setData(0, kIdentityRole, object.Identity());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, object.Enabled() ? Qt::Unchecked : Qt::Checked);
