@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <string>
 
@@ -88,6 +89,10 @@ TEST_F(PadSettingsE2E, AnEditedBackgroundShowsInTheNextSigning) {
     padtest::WhenShown("PadSettingsDialog", [&editorShown](QWidget* dialog) {
         padtest::WhenShown("LayoutEditorWindow", [&editorShown](QWidget* editor) {
             editorShown = true;
+            // The editor's tool icons come along in the module (resources of a static library).
+            auto* textTool = Child<QToolButton>(editor, "tbFixedText");
+            EXPECT_FALSE(textTool->icon().pixmap(16, 16).isNull());
+            EXPECT_EQ(textTool->toolButtonStyle(), Qt::ToolButtonIconOnly);
             Click(editor, "btOK");
         });
         Click(dialog, "btEditBack");
