@@ -43,6 +43,7 @@
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/DesignPanel.h"
 #include "layouteditor/ui/EditorIcons.h"
+#include "layouteditor/ui/PropertyBar.h"
 #include "layouteditor/ui/RulerWidget.h"
 #include "layouteditor/ui/dialogs/EncodingDialog.h"
 #include "layouteditor/ui/dialogs/TextDialogs.h"
@@ -244,15 +245,9 @@ void LayoutEditorWindow::BuildWindow() {
     main->addWidget(posSize);
     root->addWidget(main);
 
-    // The property bar: one page per kind of object; the pages' controls come with their commands.
+    // The property bar: one page per kind of object, built once the window's controls stand.
     m_nbObjVal = new QStackedWidget(this);
     m_nbObjVal->setObjectName(QStringLiteral("nbObjVal"));
-    for (const char* page : {"Nada", "Text", "Logo", "Shape", "Card", "Barcode", "Photo", "IF", "Image"}) {
-        auto* widget = new QWidget(m_nbObjVal);
-        widget->setObjectName(QString::fromLatin1(page));
-        m_nbObjVal->addWidget(widget);
-    }
-    m_nbObjVal->setFixedHeight(28);
     root->addWidget(m_nbObjVal);
 
     // The object tools, the rulers and the design surface.
@@ -382,25 +377,7 @@ void LayoutEditorWindow::BuildWindow() {
     connect(m_pmBg, &QMenu::aboutToShow, this,
             [this, bgExport] { bgExport->setEnabled(!m_doc.BackgroundName.empty()); });
 
-    // Fonts for the text page, sorted.
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    auto* fontName = new QComboBox(m_nbObjVal->widget(kPageText));
-    fontName->setObjectName(QStringLiteral("cbFontName"));
-    fontName->addItems(families);
-    if (!families.isEmpty()) fontName->setCurrentIndex(0);
-    new QHBoxLayout(m_nbObjVal->widget(kPageText));
-    m_nbObjVal->widget(kPageText)->layout()->setContentsMargins(0, 0, 0, 0);
-    m_nbObjVal->widget(kPageText)->layout()->addWidget(fontName);
-    static_cast<QHBoxLayout*>(m_nbObjVal->widget(kPageText)->layout())->addStretch(1);
-    auto* barType = new QComboBox(m_nbObjVal->widget(kPageBarcode));
-    barType->setObjectName(QStringLiteral("cbBarType"));
-    UnitValues().PlesseyPresent = padplugin::IsPlesseyPluginPresent();
-    if (UnitValues().PlesseyPresent) barType->addItem(QStringLiteral("Plessey"));
-    new QHBoxLayout(m_nbObjVal->widget(kPageBarcode));
-    m_nbObjVal->widget(kPageBarcode)->layout()->setContentsMargins(0, 0, 0, 0);
-    m_nbObjVal->widget(kPageBarcode)->layout()->addWidget(barType);
-    static_cast<QHBoxLayout*>(m_nbObjVal->widget(kPageBarcode)->layout())->addStretch(1);
+    m_propertyBar = new layouteditor::PropertyBar(*this, *m_nbObjVal);
     BuildCommandMenus();
     ConnectPositionFields();
     resize(900, 640);
@@ -1064,8 +1041,13 @@ void LayoutEditorWindow::WriteBoundsToLines() {
 
 void LayoutEditorWindow::RedrawPictures(LayoutObject* object) {
     auto redraw = [](LayoutObject& each) {
-        if (padplugin::PictureControl* picture = each.Picture(); picture && IsPicture(&each))
+        if (padplugin::PictureControl* picture = each.Picture(); picture && IsPicture(&each)) {
+            // The effects read the control's copy of the line.
+            picture->image.hint = each.Hint;
+            const std::string trp = core::GetKeyValue("trp", each.Hint);
+            picture->image.transparent = !trp.empty() && trp != "0";
             padplugin::ApplyImageEffects(*picture, {}, true);
+        }
     };
     if (object) {
         if (IsPicture(object)) redraw(*object);
@@ -1077,8 +1059,7 @@ void LayoutEditorWindow::RedrawPictures(LayoutObject* object) {
 }
 
 void LayoutEditorWindow::ShowSelectionProperties() {
-    const int page = PropertyPageFor(m_doc);
-    if (m_nbObjVal->currentIndex() != page) m_nbObjVal->setCurrentIndex(page);
+    m_propertyBar->ShowSelectionProperties();
     ShowNotPrintState();
 }
 

@@ -34,6 +34,7 @@ namespace layouteditor {
 
 class DesignPanel;
 class LayoutEditorWindow;
+class PropertyBar;
 class RulerWidget;
 
 /// The commands the window runs but other parts of the editor build. An empty entry acts as
@@ -173,6 +174,7 @@ public:
     QMenu* BackgroundMenu() const { return m_pmBg; }
     QMenu* ZoomMenu() const { return m_pmZoom; }
     QStackedWidget* PropertyBar() const { return m_nbObjVal; }
+    layouteditor::PropertyBar& Properties() const { return *m_propertyBar; }
     QLineEdit* KeyTrap() const { return m_eTrap; }
 
 protected:
@@ -205,6 +207,7 @@ private:
     RulerWidget* m_topRuler = nullptr;
     RulerWidget* m_leftRuler = nullptr;
     QStackedWidget* m_nbObjVal = nullptr;
+    layouteditor::PropertyBar* m_propertyBar = nullptr;  // owned by m_nbObjVal
     QStatusBar* m_status = nullptr;
     QWidget* m_paDialog = nullptr;
     QLineEdit* m_eTrap = nullptr;

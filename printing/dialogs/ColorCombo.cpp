@@ -57,7 +57,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem item(option);
         item.widget = option.widget ? option.widget : m_combo;
-        DrawColorItem(*painter, *m_combo, index.row(), item);
+        m_combo->PaintItem(*painter, index.row(), item);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -139,7 +139,11 @@ void ColorCombo::paintEvent(QPaintEvent*) {
     item.rect = QRect(field.left(), field.top() + (field.height() - height) / 2, field.width(), height);
     item.font = font();
     item.widget = this;
-    DrawColorItem(painter, *this, currentIndex(), item);
+    PaintItem(painter, currentIndex(), item);
+}
+
+void ColorCombo::PaintItem(QPainter& painter, int index, const QStyleOptionViewItem& option) {
+    DrawColorItem(painter, *this, index, option);
 }
 
 void FillColorCombo(ColorCombo& combo, std::string_view noneText) {

@@ -38,6 +38,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    /// Draws item Index into Option.rect, in the closed box and in the popup alike; DrawColorItem
+    /// unless a combo with items of its own draws them otherwise.
+    virtual void PaintItem(QPainter& painter, int index, const QStyleOptionViewItem& option);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

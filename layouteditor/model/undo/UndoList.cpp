@@ -9,9 +9,11 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutDocument.h"
 #include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
+#include "padplugin/pictures/ControlEffects.h"
 
 namespace layouteditor {
 namespace {
@@ -132,8 +134,10 @@ std::vector<std::string> PropertyRecord(const LayoutObject& object, int page) {
             break;
         case kPageShape:
             if (const padplugin::ExShape* shape = object.Shape())
-                return {ColourValue(shape->pen.colour), std::to_string(shape->pen.width),
-                        ColourValue(shape->brush.colour), std::to_string(static_cast<int>(shape->shape)), object.Hint};
+                return {
+                    shape->pen.clear ? "-1" : ColourValue(shape->pen.colour), std::to_string(shape->pen.width),
+                    shape->brush.style == padplugin::ShapeBrushStyle::Clear ? "-1" : ColourValue(shape->brush.colour),
+                    std::to_string(static_cast<int>(shape->shape)), object.Hint};
             break;
         case kPageCard:
             return {std::to_string(object.Bounds().width()), std::to_string(object.Bounds().height()),
@@ -163,9 +167,16 @@ void ApplyPropertyRecord(LayoutObject& object, const std::vector<std::string>& f
             break;
         case kShapeObject:
             if (padplugin::ExShape* shape = object.Shape(); shape && fields.size() >= 5) {
-                shape->pen.colour = ColourFromValue(fields[0]);
+                // "-1": no pen or no fill; the colour they had stays for a later choice.
+                shape->pen.clear = fields[0] == "-1";
+                if (!shape->pen.clear) shape->pen.colour = ColourFromValue(fields[0]);
                 shape->pen.width = std::atoi(fields[1].c_str());
-                shape->brush.colour = ColourFromValue(fields[2]);
+                if (fields[2] == "-1") {
+                    shape->brush.style = padplugin::ShapeBrushStyle::Clear;
+                } else {
+                    shape->brush.style = padplugin::ShapeBrushStyle::Solid;
+                    shape->brush.colour = ColourFromValue(fields[2]);
+                }
                 shape->shape = static_cast<padplugin::ShapeKind>(std::clamp(std::atoi(fields[3].c_str()), 0, 5));
                 object.Hint = fields[4];
             }
@@ -250,6 +261,31 @@ std::string ChangedPropertyName(int page, const std::vector<std::string>& before
     }
     return name;
 }
+
+namespace {
+
+// A picture's property step can change its file, its type's sample and its box (kept in
+// proportion): the picture follows its restored line and takes the recorded box.
+void RestorePictureSource(LayoutDocument& document, LayoutObject& object, const std::string& previous,
+                          const UndoRecord& record) {
+    padplugin::PictureControl* picture = object.Picture();
+    if (!picture || (object.Tag() != kFixedPicture && object.Tag() != kDynamicPicture)) return;
+    if (record.width > 0 && record.height > 0)
+        object.SetBounds(QRect(record.left, record.top, record.width, record.height));
+    const char* source = object.Tag() == kFixedPicture ? "fln" : "knd";
+    if (Key(previous, source) == Key(object.Hint, source)) return;
+    padplugin::DropImageCache(*picture, false);
+    if (object.Tag() == kFixedPicture) {
+        printing::LayoutImage loaded;
+        if (LoadPictureFile(loaded, Key(object.Hint, "fln"))) picture->image.picture = loaded.picture;
+    } else {
+        picture->image.picture.Clear();
+        picture->image.picture.kind = printing::PictureKind::Bmp;
+        picture->image.picture.image = SamplePicture(document, Key(object.Hint, "knd"));
+    }
+}
+
+}  // namespace
 
 std::vector<UndoRecord> UndoList::StateOf(LayoutDocument& document, int kind, int page) const {
     std::vector<UndoRecord> records;
@@ -407,7 +443,9 @@ bool UndoList::Apply(LayoutDocument& document, int kind, const std::vector<UndoR
             continue;
         }
         if (kind == kUndoProperty) {
+            const std::string previous = object->Hint;
             ApplyPropertyRecord(*object, record.fields);
+            RestorePictureSource(document, *object, previous, record);
         } else {
             QRect bounds = object->Bounds();
             if (kind == kUndoMove || kind == kUndoAlign) bounds.moveTo(record.left, record.top);
