@@ -43,8 +43,8 @@ namespace layouteditor {
 
 namespace {
 
-QString Q(std::string_view text) { return core::CpToQString(text); }
-std::string Cp(const QString& text) { return core::QStringToCp(text); }
+QString BarQ(std::string_view text) { return core::CpToQString(text); }
+std::string BarCp(const QString& text) { return core::QStringToCp(text); }
 
 // The colour pop-up's entries: caption and colour number (red in the low byte); 16 is the
 // window-text system colour, 17 the colour dialog.
@@ -104,10 +104,9 @@ QColor ColourOfNumber(long long number) {
 int NumberOfColour(const QColor& colour) { return printing::RgbToColor(colour.rgb()); }
 
 bool IsTextKind(int kind) { return kind == kFixedText || kind == kDataText || kind == kCombinedText; }
-bool IsPictureKind(int kind) { return kind == kFixedPicture || kind == kDynamicPicture; }
 
-std::string Key(const LayoutObject& object, const char* key) { return core::GetKeyValue(key, object.Hint); }
-void PutKey(LayoutObject& object, const char* key, std::string_view value) {
+std::string LineValue(const LayoutObject& object, const char* key) { return core::GetKeyValue(key, object.Hint); }
+void PutLineValue(LayoutObject& object, const char* key, std::string_view value) {
     object.Hint = core::PutSepParam(key, value, object.Hint, "\t");
 }
 
@@ -153,7 +152,7 @@ QComboBox* MakeFontNameList(QWidget* page, const char* name) {
 }
 
 void SetFieldText(QTextEdit* edit, const std::string& text) {
-    if (Cp(edit->toPlainText()) != text) edit->setPlainText(Q(text));
+    if (BarCp(edit->toPlainText()) != text) edit->setPlainText(BarQ(text));
     HighlightFieldTokens(*edit);
 }
 
@@ -260,7 +259,7 @@ void PropertyBar::BuildInsertFieldMenu() {
     m_pmInsertField = new QMenu(&m_pages);
     m_pmInsertField->setObjectName(QStringLiteral("pmInsertField"));
     auto entry = [this](const char* name, const char* caption, auto&& work) {
-        QAction* action = m_pmInsertField->addAction(Q(caption));
+        QAction* action = m_pmInsertField->addAction(BarQ(caption));
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [this, work] {
             if (m_fieldMenuEdit) work(*m_fieldMenuEdit);
@@ -302,7 +301,7 @@ void PropertyBar::BuildTextPage(QWidget* page) {
     m_cbFontSize = MakeFontSizeList(page, "cbFontSize");
     connect(m_cbFontSize, &QComboBox::currentIndexChanged, this, [this] { TextChanged(m_cbFontSize); });
     connect(m_cbFontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (Cp(m_cbFontSize->currentText()) != m_appliedFontSize) TextChanged(m_cbFontSize);
+        if (BarCp(m_cbFontSize->currentText()) != m_appliedFontSize) TextChanged(m_cbFontSize);
     });
     m_toBold = MakeButton(page, "toBold", QStringLiteral("F"), QStringLiteral("Fet"), true);
     QFont bold = m_toBold->font();
@@ -314,7 +313,7 @@ void PropertyBar::BuildTextPage(QWidget* page) {
     italic.setItalic(true);
     m_toItalic->setFont(italic);
     connect(m_toItalic, &QToolButton::clicked, this, [this] { TextChanged(m_toItalic); });
-    m_btFontColor = MakeButton(page, "btFontColor", Q("F\xE4rg"), Q("F\xE4rg"));
+    m_btFontColor = MakeButton(page, "btFontColor", BarQ("F\xE4rg"), BarQ("F\xE4rg"));
     connect(m_btFontColor, &QToolButton::clicked, this, [this] {
         m_colorOpener = m_btFontColor;
         PopupBelow(m_pmFontColor, m_btFontColor);
@@ -323,7 +322,7 @@ void PropertyBar::BuildTextPage(QWidget* page) {
         {"toJustifyLeft", "V\xE4nsterjustera"}, {"toJustifyCenter", "Centrera"}, {"toJustifyRight", "H\xF6gerjustera"}};
     const char* const glyphs[] = {"\xE2\x87\xA4", "\xE2\x86\x94", "\xE2\x87\xA5"};
     for (int i = 0; i < 3; ++i) {
-        m_justify[i] = MakeButton(page, justify[i].first, QString::fromUtf8(glyphs[i]), Q(justify[i].second), true);
+        m_justify[i] = MakeButton(page, justify[i].first, QString::fromUtf8(glyphs[i]), BarQ(justify[i].second), true);
         m_justify[i]->setProperty("tag", i + 1);
         QToolButton* button = m_justify[i];
         connect(button, &QToolButton::clicked, this, [this, button] { TextChanged(button); });
@@ -348,7 +347,7 @@ void PropertyBar::BuildTextPage(QWidget* page) {
         button->setFixedSize(16, 11);
         column->addWidget(button);
         connect(button, &QToolButton::clicked, this,
-                [this, step] { m_edExtraSpace->setText(Q(StepSpacing(Cp(m_edExtraSpace->text()), step))); });
+                [this, step] { m_edExtraSpace->setText(BarQ(StepSpacing(BarCp(m_edExtraSpace->text()), step))); });
     }
     page->layout()->addWidget(steps);
     // The text field with its data-field button is kept on a panel that never shows; texts are
@@ -365,7 +364,7 @@ void PropertyBar::BuildTextPage(QWidget* page) {
 void PropertyBar::BuildShapePage(QWidget* page) {
     for (int i = 0; i < 6; ++i) {
         const ShapeTypeDef& def = kShapeTypes[i];
-        m_shapeTypes[i] = MakeButton(page, def.name, QString::fromUtf8(def.glyph), Q(def.hint), true);
+        m_shapeTypes[i] = MakeButton(page, def.name, QString::fromUtf8(def.glyph), BarQ(def.hint), true);
         m_shapeTypes[i]->setProperty("tag", def.code);
         QToolButton* button = m_shapeTypes[i];
         connect(button, &QToolButton::clicked, this, [this, button] {
@@ -379,7 +378,7 @@ void PropertyBar::BuildShapePage(QWidget* page) {
     m_seShapeLine->setFixedWidth(44);
     page->layout()->addWidget(m_seShapeLine);
     connect(m_seShapeLine, &QLineEdit::editingFinished, this, [this] {
-        if (Cp(m_seShapeLine->text()) != m_appliedLineWidth) ShapeChanged(m_seShapeLine);
+        if (BarCp(m_seShapeLine->text()) != m_appliedLineWidth) ShapeChanged(m_seShapeLine);
     });
     auto* steps = new QWidget(page);
     steps->setObjectName(QStringLiteral("udShapeLine"));
@@ -394,20 +393,20 @@ void PropertyBar::BuildShapePage(QWidget* page) {
         column->addWidget(button);
         (up ? m_shapeLineUp : m_shapeLineDown) = button;
         connect(button, &QToolButton::clicked, this, [this, up] {
-            const std::string next = StepLineWidth(Cp(m_seShapeLine->text()), up);
-            if (next == Cp(m_seShapeLine->text())) return;
-            m_seShapeLine->setText(Q(next));
+            const std::string next = StepLineWidth(BarCp(m_seShapeLine->text()), up);
+            if (next == BarCp(m_seShapeLine->text())) return;
+            m_seShapeLine->setText(BarQ(next));
             ShapeChanged(m_seShapeLine);
         });
     }
     page->layout()->addWidget(steps);
-    MakeLabel(page, "laShapePenColor", Q("Linjef\xE4rg:"));
+    MakeLabel(page, "laShapePenColor", BarQ("Linjef\xE4rg:"));
     m_cbShapePenColor = new printing::ColorCombo(page);
     m_cbShapePenColor->setObjectName(QStringLiteral("cbShapePenColor"));
     printing::FillColorCombo(*m_cbShapePenColor, "(Ingen)");
     page->layout()->addWidget(m_cbShapePenColor);
     connect(m_cbShapePenColor, &QComboBox::currentIndexChanged, this, [this] { ShapeChanged(m_cbShapePenColor); });
-    MakeLabel(page, "laShapeBrushColor", Q("Fyllnad:"));
+    MakeLabel(page, "laShapeBrushColor", BarQ("Fyllnad:"));
     m_cbShapeBrushColor = new printing::ColorCombo(page);
     m_cbShapeBrushColor->setObjectName(QStringLiteral("cbShapeBrushColor"));
     printing::FillColorCombo(*m_cbShapeBrushColor, "(Ingen)");
@@ -436,11 +435,11 @@ void PropertyBar::BuildCardPage(QWidget* page) {
             CardChanged(button);
         });
     }
-    m_laCardType = MakeLabel(page, "laCardType", Q("Storlek:"));
+    m_laCardType = MakeLabel(page, "laCardType", BarQ("Storlek:"));
     m_cbCardType = new QComboBox(page);
     m_cbCardType->setObjectName(QStringLiteral("cbCardType"));
     for (const char* item : {"100 x 82 mm", "164 x 50 mm", "54 x 85,6 mm", "85,6 x 54 mm", "Annan storlek"})
-        m_cbCardType->addItem(Q(item));
+        m_cbCardType->addItem(BarQ(item));
     page->layout()->addWidget(m_cbCardType);
     connect(m_cbCardType, &QComboBox::currentIndexChanged, this, [this] { CardChanged(m_cbCardType); });
 }
@@ -474,7 +473,7 @@ void PropertyBar::BuildBarcodePage(QWidget* page) {
     connect(m_reBarData, &QTextEdit::customContextMenuRequested, this,
             [this](const QPoint& at) { InsertFieldMenu(m_reBarData)->popup(m_reBarData->mapToGlobal(at)); });
     connect(m_reBarData, &QTextEdit::textChanged, this, [this] { BarcodeChanged(m_reBarData); });
-    m_btBarData = MakeButton(page, "btBarData", QStringLiteral("{ }"), Q("Infoga/\xC4ndra dataf\xE4lt"));
+    m_btBarData = MakeButton(page, "btBarData", QStringLiteral("{ }"), BarQ("Infoga/\xC4ndra dataf\xE4lt"));
     connect(m_btBarData, &QToolButton::clicked, this, [this] {
         const std::unique_ptr<TokenEdit> edit = MakeTokenEdit(*m_reBarData);
         EditFieldTokenAtCaret(FieldListText(m_window.Document()), *edit);
@@ -494,8 +493,8 @@ void PropertyBar::BuildDataFieldPage(QWidget* page) {
     m_toIFItalic = MakeButton(page, "toIFItalic", QStringLiteral("K"), QStringLiteral("Kursiv"), true);
     m_toIFItalic->setFont(m_toItalic->font());
     connect(m_toIFItalic, &QToolButton::clicked, this, [this] { DataFieldChanged(m_toIFItalic); });
-    m_btIFFontColor = MakeButton(page, "btIFFontColor", Q("Textf\xE4rg"), Q("Textf\xE4rg"));
-    m_btIFFillColor = MakeButton(page, "btIFFillColor", Q("Bakgrund"), Q("Bakgrundsf\xE4rg"));
+    m_btIFFontColor = MakeButton(page, "btIFFontColor", BarQ("Textf\xE4rg"), BarQ("Textf\xE4rg"));
+    m_btIFFillColor = MakeButton(page, "btIFFillColor", BarQ("Bakgrund"), BarQ("Bakgrundsf\xE4rg"));
     for (QToolButton* button : {m_btIFFontColor, m_btIFFillColor}) {
         connect(button, &QToolButton::clicked, this, [this, button] {
             m_colorOpener = button;
@@ -511,7 +510,7 @@ void PropertyBar::BuildDataFieldPage(QWidget* page) {
     m_edIFFixedText = PlaceControl<QLineEdit>(page, "edIFFixedText");
     m_edIFFixedText->setFixedWidth(120);
     connect(m_edIFFixedText, &QLineEdit::textChanged, this, [this] { DataFieldChanged(m_edIFFixedText); });
-    m_ckIFMulti = PlaceControl<QCheckBox>(page, "ckIFMulti", Q("Fri h\xF6jd"));
+    m_ckIFMulti = PlaceControl<QCheckBox>(page, "ckIFMulti", BarQ("Fri h\xF6jd"));
     connect(m_ckIFMulti, &QCheckBox::clicked, this, [this] { DataFieldChanged(m_ckIFMulti); });
 }
 
@@ -600,8 +599,8 @@ void PropertyBar::LoadTextPage() {
                                                                         : 0;
         if (i == 0) {
             m_cbFontName->setCurrentText(label->font.family());
-            const std::string fsp = Key(*object, "fsp");
-            m_cbFontSize->setCurrentText(Q(fsp));
+            const std::string fsp = LineValue(*object, "fsp");
+            m_cbFontSize->setCurrentText(BarQ(fsp));
             m_appliedFontSize = fsp;
             m_toBold->setChecked(label->font.bold());
             m_toItalic->setChecked(label->font.italic());
@@ -633,11 +632,11 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
         }
     if (UpdatingPropertyBar || !current) return;
     if (control == m_cbFontSize) {
-        const std::string text = Cp(m_cbFontSize->currentText());
+        const std::string text = BarCp(m_cbFontSize->currentText());
         if (!ReadNumber(text) || *ReadNumber(text) <= 0) {
             core::ShowMessageBoxFlags(NotANumberMessage(text), 48);
             UpdatingPropertyBar = true;
-            m_cbFontSize->setCurrentText(Q(m_appliedFontSize));
+            m_cbFontSize->setCurrentText(BarQ(m_appliedFontSize));
             UpdatingPropertyBar = false;
             return;
         }
@@ -682,8 +681,8 @@ void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, int 
         label->font.setFamily(m_cbFontName->currentText());
         fit();
     } else if (control == m_cbFontSize) {
-        const std::string text = Cp(m_cbFontSize->currentText());
-        PutKey(object, "fsp", text);
+        const std::string text = BarCp(m_cbFontSize->currentText());
+        PutLineValue(object, "fsp", text);
         label->font.setPointSizeF(std::max(1.0, std::nearbyint(core::StrToFloatAnySep(text))) * doc.ZoomFactor);
         fit();
     } else if (control == m_toBold) {
@@ -703,7 +702,7 @@ void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, int 
             object.RawColour = raw != 0 ? std::optional<long long>(raw) : std::nullopt;
         }
     } else if (control == m_edExtraSpace) {
-        const std::string text = Cp(m_edExtraSpace->text());
+        const std::string text = BarCp(m_edExtraSpace->text());
         label->extraSpace = core::IsInteger(text) ? std::atoi(text.c_str()) : 0;
     } else if (control == m_btWordWrap) {
         if (EditTextObject(*label, FieldListText(doc), false)) {
@@ -732,8 +731,8 @@ void PropertyBar::LoadShapePage() {
             if (each->property("tag").toInt() == type) button = each;
         if (i == 0) {
             firstType = type;
-            m_appliedLineWidth = Key(*object, "psz");
-            m_seShapeLine->setText(Q(m_appliedLineWidth));
+            m_appliedLineWidth = LineValue(*object, "psz");
+            m_seShapeLine->setText(BarQ(m_appliedLineWidth));
             printing::SetColorCombo(*m_cbShapeBrushColor, shape->brush.style == padplugin::ShapeBrushStyle::Clear
                                                               ? printing::kClNone
                                                               : NumberOfColour(shape->brush.colour));
@@ -752,16 +751,16 @@ void PropertyBar::ShapeChanged(QObject* control) {
     std::optional<int> colour;  // the list's colour, asked once for all shapes
     PixelResult width;
     if (control == m_seShapeLine) {
-        width = PenWidthFromText(Cp(m_seShapeLine->text()), doc.ZoomFactor);
+        width = PenWidthFromText(BarCp(m_seShapeLine->text()), doc.ZoomFactor);
         if (width.ok() && width.pixels < 0) width.error = "Linjebredden kan inte vara mindre \xE4n 0.";
         if (!width.ok()) {
             core::ShowMessageBoxFlags(width.error, 48);
             UpdatingPropertyBar = true;
-            m_seShapeLine->setText(Q(m_appliedLineWidth));
+            m_seShapeLine->setText(BarQ(m_appliedLineWidth));
             UpdatingPropertyBar = false;
             return;
         }
-        m_appliedLineWidth = Cp(m_seShapeLine->text());
+        m_appliedLineWidth = BarCp(m_seShapeLine->text());
     } else if (control == m_cbShapePenColor || control == m_cbShapeBrushColor) {
         auto* list = static_cast<printing::ColorCombo*>(control);
         const padplugin::ExShape* shape = Current()->Shape();
@@ -787,7 +786,7 @@ void PropertyBar::ShapeChanged(QObject* control) {
             padplugin::ExShape* shape = object && object->Tag() == kShapeObject ? object->Shape() : nullptr;
             if (!shape) continue;
             if (control == m_seShapeLine) {
-                PutKey(*object, "psz", Cp(m_seShapeLine->text()));
+                PutLineValue(*object, "psz", BarCp(m_seShapeLine->text()));
                 shape->pen.width = width.pixels;
             } else if (control == m_cbShapePenColor) {
                 shape->pen.clear = *colour == printing::kClNone;
@@ -816,7 +815,7 @@ void PropertyBar::LoadCardPage() {
     m_cbCardType->setEnabled(one);
     m_laCardType->setEnabled(one);
     auto isBack = [](const LayoutObject& object) {
-        return core::IsSameText(Key(object, "tpe"), "b") || Key(object, "bak") == "1";
+        return core::IsSameText(LineValue(object, "tpe"), "b") || LineValue(object, "bak") == "1";
     };
     bool firstBack = false;
     for (int i = 0; i < Count(); ++i) {
@@ -827,7 +826,7 @@ void PropertyBar::LoadCardPage() {
             firstBack = isBack(*object);
             m_btCardBak->setChecked(firstBack);
             m_btCardFram->setChecked(!firstBack);
-            const std::string ang = Key(*object, "ang");
+            const std::string ang = LineValue(*object, "ang");
             QToolButton* pressed = m_cardAngles[0];
             for (QToolButton* button : m_cardAngles)
                 if (ang == std::to_string(button->property("tag").toInt()) && ang != "0") pressed = button;
@@ -850,17 +849,17 @@ void PropertyBar::CardChanged(QObject* control) {
             LayoutObject* object = Selected(i);
             if (!object || object->Tag() != kCardObject) continue;
             if (control == m_btCardFram) {
-                PutKey(*object, "bak", "0");
+                PutLineValue(*object, "bak", "0");
             } else if (control == m_btCardBak) {
-                PutKey(*object, "bak", "1");
+                PutLineValue(*object, "bak", "1");
             } else if (control == m_cbCardType) {
                 const QSize size = CardItemSize(m_cbCardType->currentIndex(), zoom);
                 if (size.isEmpty()) continue;
                 object->SetBounds(QRect(object->Bounds().topLeft(), size));
-                PutKey(*object, "wid", m_window.Document().PixelsToMmText(size.width()));
-                PutKey(*object, "hei", m_window.Document().PixelsToMmText(size.height()));
+                PutLineValue(*object, "wid", m_window.Document().PixelsToMmText(size.width()));
+                PutLineValue(*object, "hei", m_window.Document().PixelsToMmText(size.height()));
             } else {
-                PutKey(*object, "ang", std::to_string(control->property("tag").toInt()));
+                PutLineValue(*object, "ang", std::to_string(control->property("tag").toInt()));
             }
         }
         m_window.Document().Selection().SyncMarksFromObjects();
@@ -885,10 +884,10 @@ void PropertyBar::LoadBarcodePage() {
     for (int i = 0; i < Count(); ++i) {
         const LayoutObject* object = Selected(i);
         if (!object) continue;
-        const std::string chk = Key(*object, "chk");
+        const std::string chk = LineValue(*object, "chk");
         if (i == 0) {
-            m_cbBarType->setCurrentIndex(BarcodeTypeItem(Key(*object, "btp"), plessey));
-            SetFieldText(m_reBarData, Key(*object, "dat"));
+            m_cbBarType->setCurrentIndex(BarcodeTypeItem(LineValue(*object, "btp"), plessey));
+            SetFieldText(m_reBarData, LineValue(*object, "dat"));
             firstOn = CheckDigitOn(chk);
             m_ckBarCheck->setChecked(firstOn);
             m_cbBarCheckType->setEnabled(firstOn);
@@ -909,11 +908,12 @@ void PropertyBar::BarcodeChanged(QObject* control) {
             LayoutObject* object = Selected(i);
             if (!object || object->Tag() != kBarcodePicture) continue;
             if (control == m_cbBarType) {
-                PutKey(*object, "btp", BarcodeTypeText(m_cbBarType->currentIndex(), plessey));
+                PutLineValue(*object, "btp", BarcodeTypeText(m_cbBarType->currentIndex(), plessey));
             } else if (control == m_ckBarCheck || control == m_cbBarCheckType) {
-                PutKey(*object, "chk", CheckDigitValue(m_ckBarCheck->isChecked(), m_cbBarCheckType->currentIndex()));
+                PutLineValue(*object, "chk",
+                             CheckDigitValue(m_ckBarCheck->isChecked(), m_cbBarCheckType->currentIndex()));
             } else if (control == m_reBarData) {
-                PutKey(*object, "dat", Cp(m_reBarData->toPlainText()));
+                PutLineValue(*object, "dat", BarCp(m_reBarData->toPlainText()));
             }
             DrawBarcodePreview(*object);
         }
@@ -931,7 +931,7 @@ void PropertyBar::LoadDataFieldPage() {
     m_cbIFDatafield->clear();
     QStringList names;
     const std::string fields = FieldListText(m_window.Document());
-    for (const QString& name : Q(fields).split(u'\t', Qt::SkipEmptyParts)) names.push_back(name);
+    for (const QString& name : BarQ(fields).split(u'\t', Qt::SkipEmptyParts)) names.push_back(name);
     names.sort(Qt::CaseInsensitive);
     m_cbIFDatafield->addItems(names);
     const bool one = Count() == 1;
@@ -944,24 +944,24 @@ void PropertyBar::LoadDataFieldPage() {
         if (!field) continue;
         if (i == 0) {
             m_cbIFFontName->setCurrentText(field->font.family());
-            const std::string fsp = Key(*object, "fsp");
+            const std::string fsp = LineValue(*object, "fsp");
             // A font held by its pixel height shows its size in points at 100 %.
             const double points = field->font.pointSizeF() > 0
                                       ? field->font.pointSizeF()
                                       : field->font.pixelSize() * 72.0 / 96.0 / m_window.Document().ZoomFactor;
-            m_cbIFFontSize->setCurrentText(fsp.empty() ? QString::number(std::lround(points)) : Q(fsp));
+            m_cbIFFontSize->setCurrentText(fsp.empty() ? QString::number(std::lround(points)) : BarQ(fsp));
             m_toIFBold->setChecked(field->font.bold());
             m_toIFItalic->setChecked(field->font.italic());
-            const std::string dat = Key(*object, "dat");
-            int index = m_cbIFDatafield->findText(Q(dat));
+            const std::string dat = LineValue(*object, "dat");
+            int index = m_cbIFDatafield->findText(BarQ(dat));
             if (index < 0 && !dat.empty()) {
-                m_cbIFDatafield->addItem(Q(dat));
+                m_cbIFDatafield->addItem(BarQ(dat));
                 index = m_cbIFDatafield->count() - 1;
             }
             m_cbIFDatafield->setCurrentIndex(index);
-            m_ckIFLabel->setChecked(Key(*object, "lon") == "1");
-            m_ckIFMulti->setChecked(Key(*object, "mul") == "1");
-            m_edIFFixedText->setText(Q(Key(*object, "lfx")));
+            m_ckIFLabel->setChecked(LineValue(*object, "lon") == "1");
+            m_ckIFMulti->setChecked(LineValue(*object, "mul") == "1");
+            m_edIFFixedText->setText(BarQ(LineValue(*object, "lfx")));
             continue;
         }
         if (field->font.bold() != m_toIFBold->isChecked()) SetGreyed(m_toIFBold, true);
@@ -983,23 +983,23 @@ void PropertyBar::DataFieldChanged(QObject* control, int colorTag) {
         if (control == m_cbIFFontName) {
             field->font.setFamily(m_cbIFFontName->currentText());
         } else if (control == m_cbIFFontSize) {
-            const std::optional<double> size = ReadNumber(Cp(m_cbIFFontSize->currentText()));
+            const std::optional<double> size = ReadNumber(BarCp(m_cbIFFontSize->currentText()));
             if (size && *size > 0) {
                 field->font.setPointSizeF(std::nearbyint(*size) * doc.ZoomFactor);
-                PutKey(*object, "fsp", std::to_string(std::lround(*size)));
+                PutLineValue(*object, "fsp", std::to_string(std::lround(*size)));
             }
         } else if (control == m_toIFBold) {
             field->font.setBold(m_toIFBold->isChecked());
         } else if (control == m_toIFItalic) {
             field->font.setItalic(m_toIFItalic->isChecked());
         } else if (control == m_cbIFDatafield) {
-            PutKey(*object, "dat", Cp(m_cbIFDatafield->currentText()));
+            PutLineValue(*object, "dat", BarCp(m_cbIFDatafield->currentText()));
         } else if (control == m_ckIFLabel) {
-            PutKey(*object, "lon", m_ckIFLabel->isChecked() ? "1" : "0");
+            PutLineValue(*object, "lon", m_ckIFLabel->isChecked() ? "1" : "0");
         } else if (control == m_ckIFMulti) {
-            PutKey(*object, "mul", m_ckIFMulti->isChecked() ? "1" : "0");
+            PutLineValue(*object, "mul", m_ckIFMulti->isChecked() ? "1" : "0");
         } else if (control == m_edIFFixedText) {
-            PutKey(*object, "lfx", Cp(m_edIFFixedText->text()));
+            PutLineValue(*object, "lfx", BarCp(m_edIFFixedText->text()));
         } else if (control == m_btIFFontColor || control == m_btIFFillColor) {
             const bool font = control == m_btIFFontColor;
             // One colour for all: the dialog is asked once, on the first field's colour.

@@ -34,7 +34,7 @@ using namespace layouteditor;
 namespace {
 
 // The window with helpers to select objects and reach the bar's controls by name.
-struct Bar : fixtures::EditorWindowFixture {
+struct BarWindow : fixtures::EditorWindowFixture {
     void Select(std::initializer_list<LayoutObject*> objects) {
         SelectionManager& selection = doc().Selection();
         selection.ClearSelection();
@@ -59,17 +59,17 @@ struct Bar : fixtures::EditorWindowFixture {
     PropertyBar& bar() { return window.Properties(); }
 };
 
-std::string Key(const LayoutObject* object, const char* key) { return core::GetKeyValue(key, object->Hint); }
+std::string LineKey(const LayoutObject* object, const char* key) { return core::GetKeyValue(key, object->Hint); }
 
 // A colour dialog answered by the test; restored on leaving.
-struct ColourAnswer {
-    explicit ColourAnswer(std::optional<QColor> answer)
+struct AnsweredColour {
+    explicit AnsweredColour(std::optional<QColor> answer)
         : previous(printing::SetColorDialogProvider([this, answer](const printing::ColorDialogRequest& request) {
               asked = request;
               ++count;
               return answer;
           })) {}
-    ~ColourAnswer() { printing::SetColorDialogProvider(previous); }
+    ~AnsweredColour() { printing::SetColorDialogProvider(previous); }
     printing::ColorDialogProvider previous;
     printing::ColorDialogRequest asked;
     int count = 0;
@@ -88,7 +88,7 @@ std::string WritePng(const testsupport::TempDir& dir, const char* name, QSize si
 // ---- Text page ----
 
 TEST(PropertyBarText, PageFollowsTheKindsAndAGreyedBoldGivesTheOppositeOfTheCurrentText) {
-    Bar b;
+    BarWindow b;
     LayoutObject* plain = b.Add(fixtures::EditorTextLine("5", "5"));
     LayoutObject* bold = b.Add(fixtures::EditorTextLine("5", "20"));
     bold->Label()->font.setBold(true);
@@ -120,7 +120,7 @@ TEST(PropertyBarText, PageFollowsTheKindsAndAGreyedBoldGivesTheOppositeOfTheCurr
 }
 
 TEST(PropertyBarText, FontSizeOfAGroupedTextLaysOutItsGroup) {
-    Bar b;
+    BarWindow b;
     auto grouped = [](const char* left) {
         return "typctx" + fixtures::EditorTextLine(left, "5", "20", "5", "grp1\t").substr(6);
     };
@@ -134,22 +134,22 @@ TEST(PropertyBarText, FontSizeOfAGroupedTextLaysOutItsGroup) {
 
     size->setCurrentText(QStringLiteral("24"));
     emit size->lineEdit()->editingFinished();
-    EXPECT_EQ(Key(first, "fsp"), "24");
-    EXPECT_EQ(Key(second, "fsp"), "10") << "only the current text changes";
+    EXPECT_EQ(LineKey(first, "fsp"), "24");
+    EXPECT_EQ(LineKey(second, "fsp"), "10") << "only the current text changes";
     EXPECT_GT(first->Bounds().height(), height) << "fitted to the larger font";
     EXPECT_EQ(second->Bounds().left(), first->Bounds().right() + 1) << "the group's run follows the wider text";
     EXPECT_EQ(b.Steps(), 1u);
 
     size->setCurrentText(QStringLiteral("x"));
     emit size->lineEdit()->editingFinished();
-    EXPECT_EQ(Key(first, "fsp"), "24");
+    EXPECT_EQ(LineKey(first, "fsp"), "24");
     ASSERT_EQ(b.boxes.size(), 1u);
     EXPECT_NE(b.boxes[0].find("'x'"), std::string::npos);
     EXPECT_EQ(b.Steps(), 1u);
 }
 
 TEST(PropertyBarText, SpacingColoursAndFontName) {
-    Bar b;
+    BarWindow b;
     LayoutObject* text = b.Add(fixtures::EditorTextLine("5", "5"));
     b.Select({text});
     auto* spacing = b.Get<QLineEdit>("edExtraSpace");
@@ -161,7 +161,7 @@ TEST(PropertyBarText, SpacingColoursAndFontName) {
     const std::size_t steps = b.Steps();
     QWidget* colourButton = b.Get("btFontColor");
     {
-        ColourAnswer cancel(std::nullopt);
+        AnsweredColour cancel(std::nullopt);
         b.bar().ChooseFontColor(colourButton, 17);
         EXPECT_EQ(cancel.count, 1);
         EXPECT_EQ(cancel.asked.custom, QColor(Qt::black)) << "the current colour as the first custom colour";
@@ -185,7 +185,7 @@ TEST(PropertyBarText, SpacingColoursAndFontName) {
 // ---- Shape page ----
 
 TEST(PropertyBarShape, LineWidthColoursAndTypes) {
-    Bar b;
+    BarWindow b;
     LayoutObject* rect = b.Add(fixtures::EditorShapeLine("5", "5", "20", "10"));
     LayoutObject* line = b.Add("typshp\tlft5\ttop30\twid20\thei1\tbcl-1\tpcl0\tknd2\t");
     b.Select({rect, line});
@@ -200,7 +200,7 @@ TEST(PropertyBarShape, LineWidthColoursAndTypes) {
     width->setText(QStringLiteral("0,1"));
     emit width->editingFinished();
     EXPECT_EQ(rect->Shape()->pen.width, 1) << "a width above 0 is at least one pixel";
-    EXPECT_EQ(Key(rect, "psz"), "0,1");
+    EXPECT_EQ(LineKey(rect, "psz"), "0,1");
     width->setText(QStringLiteral("0,03"));
     emit width->editingFinished();
     b.Get<QToolButton>("udShapeLineDown")->click();
@@ -210,7 +210,7 @@ TEST(PropertyBarShape, LineWidthColoursAndTypes) {
     const std::size_t steps = b.Steps();
     width->setText(QStringLiteral("-1"));
     emit width->editingFinished();
-    EXPECT_EQ(Key(rect, "psz"), "0,08");
+    EXPECT_EQ(LineKey(rect, "psz"), "0,08");
     EXPECT_EQ(b.boxes.size(), 1u);
     EXPECT_EQ(b.Steps(), steps);
 
@@ -223,7 +223,7 @@ TEST(PropertyBarShape, LineWidthColoursAndTypes) {
     fill->setCurrentIndex(fill->findText(QStringLiteral("Gul")));
     EXPECT_EQ(rect->Shape()->brush.colour, QColor(255, 255, 0));
     {
-        ColourAnswer cancel(std::nullopt);
+        AnsweredColour cancel(std::nullopt);
         fill->setCurrentIndex(fill->count() - 1);  // "Välj..."
         EXPECT_EQ(cancel.asked.start, QColor(255, 255, 0)) << "the dialog starts on the object's colour";
         EXPECT_FALSE(cancel.asked.custom.isValid());
@@ -239,7 +239,7 @@ TEST(PropertyBarShape, LineWidthColoursAndTypes) {
 // ---- Card page ----
 
 TEST(PropertyBarCard, SizeItemSidesAndAngles) {
-    Bar b;
+    BarWindow b;
     LayoutObject* card = b.Add("typcrd\tlft0\ttop0\twid85,6\thei54\t");
     LayoutObject* back = b.Add("typcrd\tlft0\ttop60\twid10\thei5\ttpeb\t");
     b.Select({card, back});
@@ -253,12 +253,12 @@ TEST(PropertyBarCard, SizeItemSidesAndAngles) {
     auto* size = b.Get<QComboBox>("cbCardType");
     EXPECT_EQ(size->currentIndex(), 3);
     b.Get<QToolButton>("btCardLeft")->click();
-    EXPECT_EQ(Key(card, "ang"), "270");
+    EXPECT_EQ(LineKey(card, "ang"), "270");
     b.window.ShowSelectionProperties();
     EXPECT_EQ(size->currentIndex(), 3) << "turning keeps the size item";
     EXPECT_TRUE(b.Get<QToolButton>("btCardLeft")->isChecked());
     b.Get<QToolButton>("btCardBak")->click();
-    EXPECT_EQ(Key(card, "bak"), "1");
+    EXPECT_EQ(LineKey(card, "bak"), "1");
 
     size->setCurrentIndex(0);
     EXPECT_EQ(card->Bounds().size(), QSize(400, 328));
@@ -270,7 +270,7 @@ TEST(PropertyBarCard, SizeItemSidesAndAngles) {
 // ---- Barcode page ----
 
 TEST(PropertyBarBarcode, TypeCheckDigitAndData) {
-    Bar b;
+    BarWindow b;
     UnitValues().PlesseyPresent = true;
     LayoutObject* plessey = b.Add("typbam\tlft1\ttop1\twid30\thei10\tbtpPlessey\ttdt1\tchk2\tdat123\t");
     LayoutObject* other = b.Add("typbam\tlft1\ttop20\twid30\thei10\tbtpFoo\ttdt1\tchk0\tdat9\t");
@@ -290,15 +290,15 @@ TEST(PropertyBarBarcode, TypeCheckDigitAndData) {
     EXPECT_EQ(type->currentText(), QStringLiteral("Code39"));
     EXPECT_FALSE(checkType->isEnabled());
     type->setCurrentIndex(4);
-    EXPECT_EQ(Key(other, "btp"), "Plessey");
+    EXPECT_EQ(LineKey(other, "btp"), "Plessey");
     check->click();
-    EXPECT_EQ(Key(other, "chk"), "1");
+    EXPECT_EQ(LineKey(other, "chk"), "1");
     EXPECT_TRUE(checkType->isEnabled());
     checkType->setCurrentIndex(1);
-    EXPECT_EQ(Key(other, "chk"), "2");
+    EXPECT_EQ(LineKey(other, "chk"), "2");
     auto* data = b.Get<QTextEdit>("reBarData");
     data->setPlainText(QStringLiteral("A{NAMN[DB]}B"));
-    EXPECT_EQ(Key(other, "dat"), "A{NAMN[DB]}B");
+    EXPECT_EQ(LineKey(other, "dat"), "A{NAMN[DB]}B");
     QTextCursor caret = data->textCursor();
     caret.setPosition(3);
     data->setTextCursor(caret);
@@ -306,7 +306,7 @@ TEST(PropertyBarBarcode, TypeCheckDigitAndData) {
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("miInsertField"))->isEnabled());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("miChangeField"))->isEnabled());
     menu->findChild<QAction*>(QStringLiteral("miRemoveField"))->trigger();
-    EXPECT_EQ(Key(other, "dat"), "AB");
+    EXPECT_EQ(LineKey(other, "dat"), "AB");
     EXPECT_TRUE(b.bar().InsertFieldMenu(data)->findChild<QAction*>(QStringLiteral("miInsertField"))->isEnabled());
 
     for (const auto& [chk, item] : std::initializer_list<std::pair<const char*, int>>{{"7", 0}, {"x", 0}, {"1", 0}}) {
@@ -325,7 +325,7 @@ TEST(PropertyBarBarcode, TypeCheckDigitAndData) {
 // ---- Data-field page ----
 
 TEST(PropertyBarDataField, TwoFieldsDisableTheFieldListAndChangesMakeNoUndoStep) {
-    Bar b;
+    BarWindow b;
     b.doc().DataFields = {"NAMN=FNAMN", "ORT"};
     LayoutObject* one = b.Add("typdfl\tlft0\ttop0\twid30\thei9\tfnmArial\tfsp10\tlon1\tlfxNamn\tdatNAMN[DB]\t");
     LayoutObject* two = b.Add("typdfl\tlft0\ttop20\twid30\thei9\tfnmArial\tfsp10\tdatORT[DB]\t");
@@ -351,7 +351,7 @@ TEST(PropertyBarDataField, TwoFieldsDisableTheFieldListAndChangesMakeNoUndoStep)
 // ---- Picture page ----
 
 TEST(PropertyBarPicture, TransparencyListFollowsTheLine) {
-    Bar b;
+    BarWindow b;
     testsupport::TempDir dir;
     LayoutObject* png =
         b.Add("typfim\tlft0\ttop0\twid40\thei20\tdat" + WritePng(dir, "a.png", {200, 100}, Qt::red) + "\t");
@@ -378,13 +378,13 @@ TEST(PropertyBarPicture, TransparencyListFollowsTheLine) {
     EXPECT_EQ(b.bar().FloatingPanel()->geometry().right(),
               tolerance->mapToGlobal(QPoint(tolerance->width(), 0)).x() - 1);
     b.bar().FloatingSlider()->setValue(40);
-    EXPECT_EQ(Key(photo, "tpt"), "40");
+    EXPECT_EQ(LineKey(photo, "tpt"), "40");
     b.bar().FloatingPanel()->hide();
 
     list->setCurrentIndex(0);  // "(Ingen)"
-    EXPECT_EQ(Key(photo, "trp"), "");
-    EXPECT_EQ(Key(photo, "tpf"), "3");
-    EXPECT_EQ(Key(photo, "tpt"), "40");
+    EXPECT_EQ(LineKey(photo, "trp"), "");
+    EXPECT_EQ(LineKey(photo, "tpf"), "3");
+    EXPECT_EQ(LineKey(photo, "tpt"), "40");
     EXPECT_FALSE(b.Get("btTransparentMagic")->isEnabled());
 
     photo->Hint = core::PutSepParam("trp", "FF0000", photo->Hint, "\t");
@@ -394,11 +394,11 @@ TEST(PropertyBarPicture, TransparencyListFollowsTheLine) {
         << "six hex digits, red first";
     EXPECT_FALSE(b.Get("btTransparentMagic")->isEnabled());
     list->setCurrentIndex(list->findText(QString::fromUtf8("Bl\xC3\xA5")));
-    EXPECT_EQ(Key(photo, "trp"), "0000FF");
+    EXPECT_EQ(LineKey(photo, "trp"), "0000FF");
 }
 
 TEST(PropertyBarPicture, EffectsAndTheDynamicType) {
-    Bar b;
+    BarWindow b;
     LayoutObject* photo = b.Add("typpho\tlft50\ttop0\twid20\thei30\tknd34\trat1\t");
     b.Select({photo});
     b.bar().ChooseImageEffect(38);
@@ -415,7 +415,7 @@ TEST(PropertyBarPicture, EffectsAndTheDynamicType) {
     EXPECT_EQ(core::GetTabbedParam("ImFx", photo->Hint), "");
 
     b.bar().ChooseDynamicType(1);
-    EXPECT_EQ(Key(photo, "knd"), "41");
+    EXPECT_EQ(LineKey(photo, "knd"), "41");
     const QSize sample = photo->Picture()->image.picture.image.size();
     ASSERT_FALSE(sample.isEmpty());
     EXPECT_NEAR(double(photo->Bounds().width()) / photo->Bounds().height(), double(sample.width()) / sample.height(),
@@ -423,18 +423,18 @@ TEST(PropertyBarPicture, EffectsAndTheDynamicType) {
         << "fitted to the signature's proportions";
     EXPECT_NE(b.Get<QToolButton>("btDbImageType")->text().indexOf(QStringLiteral("Signatur")), -1);
     b.window.UndoCommand();
-    EXPECT_EQ(Key(photo, "knd"), "34");
+    EXPECT_EQ(LineKey(photo, "knd"), "34");
     EXPECT_NE(photo->Picture()->image.picture.image.size(), sample) << "undo brings the photo sample back";
 
     b.bar().ChooseDynamicType(3);
     EXPECT_TRUE(b.Get("rePhotoData")->isEnabled());
     EXPECT_FALSE(b.Get("btRatio")->isEnabled());
     b.bar().ChooseAdjustment(26);
-    EXPECT_EQ(Key(photo, "pos"), "Center");
+    EXPECT_EQ(LineKey(photo, "pos"), "Center");
 }
 
 TEST(PropertyBarPicture, ChosenFileReplacesThePictureInOneStep) {
-    Bar b;
+    BarWindow b;
     testsupport::TempDir dir;
     const std::string wide = WritePng(dir, "wide.bmp", {200, 100}, Qt::red);
     const std::string square = WritePng(dir, "square.png", {100, 100}, Qt::blue);
@@ -449,14 +449,14 @@ TEST(PropertyBarPicture, ChosenFileReplacesThePictureInOneStep) {
     b.Get<QToolButton>("btnOpenFile")->click();
     SetPictureFileChooser(previous);
     EXPECT_EQ(offered, QString::fromStdString(wide));
-    EXPECT_EQ(Key(picture, "fln"), square);
+    EXPECT_EQ(LineKey(picture, "fln"), square);
     EXPECT_EQ(picture->Picture()->image.picture.image.size(), QSize(100, 100));
     EXPECT_EQ(picture->Bounds().width(), picture->Bounds().height()) << "fitted to the new proportions";
     EXPECT_EQ(b.Steps(), 1u);
     EXPECT_FALSE(b.Get("cbTransparentColor")->isEnabled()) << "a .png picture";
 
     b.window.UndoCommand();
-    EXPECT_EQ(Key(picture, "fln"), wide);
+    EXPECT_EQ(LineKey(picture, "fln"), wide);
     EXPECT_EQ(picture->Picture()->image.picture.image.size(), QSize(200, 100));
     EXPECT_EQ(picture->Bounds().size(), QSize(160, 80));
 }
