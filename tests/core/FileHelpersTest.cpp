@@ -194,6 +194,7 @@ TEST_F(FileHelpers, WaitsWhileAnotherProcessHoldsTheFile) {
         ::_exit(0);
     }
     ::close(release[0]);
+    ::close(locked[1]);  // a child that fails before it writes ends the read below
     char byte = 0;
     ASSERT_EQ(::read(locked[0], &byte, 1), 1);
 
@@ -213,7 +214,6 @@ TEST_F(FileHelpers, WaitsWhileAnotherProcessHoldsTheFile) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(locked[0]);
-    ::close(locked[1]);
 }
 
 TEST_F(FileHelpers, UncPathsStayAsTheyAre) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(config.data())) return 2;
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     QApplication app(argc, argv);
+    testsupport::GuardModalWindows();
     const int result = testsupport::RunAllTests(argc, argv);
     std::system(("rm -rf '" + config + "'").c_str());
     return result;

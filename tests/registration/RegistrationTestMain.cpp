@@ -8,6 +8,7 @@
 #include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/FreshRegistrationState.h"
 #include "tests/registration/support/RegTestSupport.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     // A second kiosk of the concurrent-save tests.
     if (argc > 1 && std::string_view(argv[1]) == "--visit-writer") return regtest::RunVisitWriter(argc, argv);
     testsupport::UseFreshRegistrationState();
+    testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);
 }

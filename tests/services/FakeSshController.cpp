@@ -93,6 +93,10 @@ void FakeSshController::Serve() {
         pollfd fd{ssh_bind_get_fd(bind), POLLIN, 0};
         if (poll(&fd, 1, 100) <= 0) continue;
         ssh_session session = ssh_new();
+        // A client that stops talking during the key exchange or the log-in must not keep this
+        // thread (and the destructor's join) waiting: the session's blocking calls give up.
+        long seconds = 10;
+        ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &seconds);
         if (ssh_bind_accept(bind, session) != SSH_OK || ssh_handle_key_exchange(session) != SSH_OK) {
             ssh_free(session);
             continue;

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "core/ui/MessageBoxes.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
+    testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -2,8 +2,11 @@
 // through the responder, and saving grabs for people to look at.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -17,16 +20,26 @@
 namespace uitest {
 
 /// Calls Fn with the next modal widget (a dialog or box opened by the code under test) once it
-/// is shown; Fn must close it. Arm it before the call that opens the window.
-inline void WhenModal(std::function<void(QWidget*)> fn) {
+/// is shown; Fn must close it. Arm it before the call that opens the window. A window that has
+/// not come within TimeoutMs fails the test; a test that ended first takes the poll with it (it
+/// must not act on a later test's window with this test's locals).
+inline void WhenModal(std::function<void(QWidget*)> fn, int timeoutMs = 30000) {
     auto* timer = new QTimer();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn)] {
+    const ::testing::TestInfo* owner = ::testing::UnitTest::GetInstance()->current_test_info();
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn), owner, clock, timeoutMs] {
+        const bool ended = ::testing::UnitTest::GetInstance()->current_test_info() != owner;
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
+        const bool shown = !ended && modal && modal->isVisible();
+        if (!shown && !ended && clock.elapsed() < timeoutMs) return;
         timer->stop();
         timer->deleteLater();
-        fn(modal);
+        if (shown)
+            fn(modal);
+        else if (!ended)
+            ADD_FAILURE() << "no modal window came within " << timeoutMs << " ms";
     });
     timer->start();
 }

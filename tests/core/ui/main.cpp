@@ -2,6 +2,7 @@
 #include <QFont>
 
 #include "core/ui/MessageBoxes.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     core::InstallQtMessageSink();
+    testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);
 }

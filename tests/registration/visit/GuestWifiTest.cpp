@@ -57,7 +57,9 @@ public:
     bool WifiCreateAccount(std::string& request, bool silent, const std::string& s) override {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_creates.push_back({request, s, silent, std::this_thread::get_id()});
-        m_changed.wait(lock, [this] { return !m_held; });
+        // Bounded: a creation that holds the thread that should release it fails the test.
+        if (!m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return !m_held; }))
+            ADD_FAILURE() << "an account creation was held for 30 s: nothing released it";
         if (createAnswer) request = core::SetTabbedParam("ValidTo", "2026-03-12 23:59:59", request);
         m_lastError = createAnswer ? "" : "controller said no";
         return createAnswer;

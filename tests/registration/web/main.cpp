@@ -4,6 +4,7 @@
 #include "registration/app/ProgramEntry.h"
 #include "registration/window/VisitorWindowHooks.h"
 #include "tests/registration/support/FreshRegistrationState.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     core::InstallQtMessageSink();               // the program's message boxes, which the tests can answer
     registration::InstallVisitorWindowHooks();  // the status window, connection-lost dialog and cursor
     testsupport::UseFreshRegistrationState();
+    testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);
 }

@@ -3,6 +3,7 @@
 // kept per thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -32,7 +33,9 @@ public:
             calls.push_back({request, settings, silent});
             entered = true;
             m_changed.notify_all();
-            m_changed.wait(lock, [this] { return !held; });
+            // Bounded: a call held on the thread that should release it fails the test.
+            if (!m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return !held; }))
+                ADD_FAILURE() << "SetUser was held for 30 s: nothing released it";
         }
         request = core::SetTabbedParam("ValidTo", "2026-03-10 23:59:59", request);
         return answer;
@@ -46,7 +49,8 @@ public:
     }
     void WaitEntered() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return entered; });
+        if (!m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return entered; }))
+            ADD_FAILURE() << "SetUser was not called within 30 s";
     }
     void Release() {
         std::lock_guard<std::mutex> lock(m_mutex);

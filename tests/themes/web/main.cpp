@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/ui/MessageBoxes.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
+    testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);
 }
