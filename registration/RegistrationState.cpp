@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace registration {
 
@@ -9,10 +10,29 @@ namespace {
 
 RegistrationState* g_installed = nullptr;
 
+BadgePrintMaker& ProgramBadgePrintMaker() {
+    static BadgePrintMaker maker;
+    return maker;
+}
+
 }  // namespace
 
 RegistrationState::RegistrationState() = default;
 RegistrationState::~RegistrationState() = default;
+
+BadgePrintEngine& RegistrationState::BadgePrint() {
+    if (m_badgePrint) return *m_badgePrint;
+    if (!m_engineBadgePrint) {
+        if (!ProgramBadgePrintMaker()) {
+            std::fputs("registration::State().BadgePrint() called with no badge printer maker set\n", stderr);
+            std::abort();
+        }
+        m_engineBadgePrint = ProgramBadgePrintMaker()();
+    }
+    return *m_engineBadgePrint;
+}
+
+void SetProgramBadgePrintMaker(BadgePrintMaker maker) { ProgramBadgePrintMaker() = std::move(maker); }
 
 RegistrationState& State() {
     if (!g_installed) {

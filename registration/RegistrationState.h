@@ -7,6 +7,7 @@
 // Windows-1252. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,9 @@ struct RegistrationState {
     PageRunState run;              // the visitor pages' state between page calls
     std::string lastSavedVisit;    // the visit record of the last saved visit
 
-    /// The badge printer: the one set with SetBadgePrint, else the program's print engine (made
-    /// on first use). Defined with the badge printing (visit/BadgePrintEngine.cpp), so that the
-    /// state builds without it.
+    /// The badge printer: the one set with SetBadgePrint, else the program's badge printer, made
+    /// on first use by the maker set with SetProgramBadgePrintMaker. Without a maker it aborts
+    /// with a message (the window layer's hooks were not installed).
     BadgePrintEngine& BadgePrint();
     /// Puts Print (not owned; it must outlive its use) in place of the program's print engine.
     void SetBadgePrint(BadgePrintEngine* print) { m_badgePrint = print; }
@@ -45,6 +46,12 @@ private:
     BadgePrintEngine* m_badgePrint = nullptr;
     std::shared_ptr<BadgePrintEngine> m_engineBadgePrint;  // shared: destroyed where the type is unknown
 };
+
+/// Makes the program's badge printer (the print engine with its windows). The window layer sets
+/// it at start-up (InstallVisitorWindowHooks), so the state and the visit flow build without the
+/// printing library. Process-wide: every state made later uses it.
+using BadgePrintMaker = std::function<std::shared_ptr<BadgePrintEngine>()>;
+void SetProgramBadgePrintMaker(BadgePrintMaker maker);
 
 /// The state installed now. Calling it with none installed is a programming fault: it aborts with
 /// a message.

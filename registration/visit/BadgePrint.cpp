@@ -12,7 +12,6 @@
 #include "core/TextUtils.h"
 #include "core/ValueTemplates.h"
 #include "registration/RegistrationState.h"
-#include "registration/kiosk/KioskVisit.h"
 #include "registration/pages/PageHost.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
@@ -71,7 +70,7 @@ std::string PrintFieldValues(const std::vector<std::string>& list) {
 }  // namespace
 
 KioskInputForm& ClassicKioskForm() {
-    static KioskInputForm form = [](std::vector<std::string>& printFields) { return ShowKioskInput(printFields); };
+    static KioskInputForm form;
     return form;
 }
 

@@ -1,6 +1,7 @@
 // What the badge prints of a registration need of the print engine: the print field list and the
 // fixed-text list, the photo and signature files, the current printer and the card print.
-// EngineBadgePrint is the program's print engine behind it; tests record the calls instead.
+// The window layer puts the program's print engine behind it (window/EngineBadgePrint.h); tests
+// record the calls instead.
 //
 // Texts and paths are Windows-1252 (paths written with "/"). Offsets are millimetres, zoom a
 // percent. UI thread only: the engine and the printer belong to it.
@@ -9,10 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace printing {
-class PrintEngine;
-}
 
 namespace registration {
 
@@ -42,28 +39,5 @@ public:
     /// True while a print runs.
     virtual bool PrintInProgress() = 0;
 };
-
-/// The print engine itself behind the interface.
-class EngineBadgePrint : public BadgePrintEngine {
-public:
-    explicit EngineBadgePrint(printing::PrintEngine& engine) : m_engine(engine) {}
-
-    std::vector<std::string>& PrintVariables() override;
-    std::vector<std::string>& FixedTexts() override;
-    std::string& PrintPhotoFile() override;
-    std::string& PrintSignatureFile() override;
-    std::string GetCurrentPrinterName() override;
-    bool SelectPrinter(std::string_view name) override;
-    bool PrintCardLayout(std::string_view fileName, int target, int orientation, double top, double left,
-                         double zoom) override;
-    bool PrintInProgress() override;
-
-private:
-    printing::PrintEngine& m_engine;
-};
-
-/// The program's one print engine with the printing windows (preview, progress, PDF save dialog),
-/// made on first use (UI thread).
-printing::PrintEngine& ProgramPrintEngine();
 
 }  // namespace registration

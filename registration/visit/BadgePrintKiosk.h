@@ -1,6 +1,6 @@
-// The classic kiosk input form as the classic register action opens it: the kiosk form of
-// registration/kiosk by default; tests put their own in its place, and an empty one counts as
-// cancelled. UI thread only.
+// The classic kiosk input form as the classic register action opens it: the window layer sets the
+// kiosk form of registration/kiosk at start-up (InstallVisitorWindowHooks); tests put their own
+// in its place, and an empty one counts as cancelled. UI thread only.
 #pragma once
 
 #include <functional>

@@ -19,7 +19,6 @@
 #include "core/db/Records.h"
 #include "core/db/SqlText.h"
 #include "core/qt/QtText.h"
-#include "core/ui/StatusWindow.h"
 #include "registration/RegistrationState.h"
 #include "registration/pages/Completion.h"
 #include "registration/pages/PageHost.h"
@@ -32,6 +31,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/visitors/VisitorDbHelpers.h"
+#include "registration/visitors/VisitorHooks.h"
 #include "registration/window/StartupMode.h"
 #include "services/ConnectedServices.h"
 #include "themes/ThemeFolders.h"
@@ -405,7 +405,7 @@ void ReaderEvent(VisitFlowServices& flow, PageHost& host, const std::string& raw
             host.StartResultTimer();
             Log(host.Navigate(page) ? "ReaderEvent: url ok" : "ReaderEvent: url failed");
         } else {
-            core::ShowStatusTimed(result.message, ResultTimerInterval(State().app.resultTime), result.shortText);
+            ShowVisitorStatusTimed(result.message, ResultTimerInterval(State().app.resultTime), result.shortText);
         }
     }
     Log("ReaderEvent: end");

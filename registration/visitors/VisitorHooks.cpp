@@ -19,8 +19,8 @@ void ShowVisitorStatus(std::string_view text) {
     if (Installed().showStatus) Installed().showStatus(text);
 }
 
-void ShowVisitorStatusTimed(std::string_view text, int milliseconds) {
-    if (Installed().showStatusTimed) Installed().showStatusTimed(text, milliseconds);
+void ShowVisitorStatusTimed(std::string_view text, int milliseconds, std::string_view caption) {
+    if (Installed().showStatusTimed) Installed().showStatusTimed(text, milliseconds, caption);
 }
 
 void CloseVisitorStatus() {

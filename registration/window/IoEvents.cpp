@@ -20,9 +20,9 @@
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visit/AlertSender.h"
-#include "registration/visit/BadgePrintEngine.h"
 #include "registration/visitors/Lookups.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/EngineBadgePrint.h"
 #include "registration/window/MainWindow.h"
 #include "themes/StringListFile.h"
 

@@ -27,10 +27,10 @@
 #include "registration/pages/PageCommands.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
-#include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/GuestWifiHandOff.h"
 #include "registration/visit/VisitAlerts.h"
 #include "registration/visitors/RegConnection.h"
+#include "registration/window/EngineBadgePrint.h"
 #include "services/ConnectedServices.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visit/BadgePrint.h"
-#include "registration/visit/BadgePrintEngine.h"
 #include "registration/visit/SavePost.h"
 #include "registration/visit/VisitPrintFields.h"
+#include "registration/window/EngineBadgePrint.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/support/TestSupport.h"
 

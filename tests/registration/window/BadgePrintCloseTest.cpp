@@ -1,4 +1,4 @@
-// Covers BadgePrintEngine's running print and MainWindow's close.
+// Covers EngineBadgePrint's running print (window/EngineBadgePrint) and MainWindow's close.
 // Closing the main window while a badge prints: the close waits for the print to end, then the
 // window closes by itself.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "printing/engine/PrintEngine.h"
 #include "registration/RegistrationState.h"
 #include "registration/pages/PageHost.h"
-#include "registration/visit/BadgePrintEngine.h"
+#include "registration/window/EngineBadgePrint.h"
 #include "registration/window/MainWindow.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,9 +1,8 @@
-#include "registration/visit/BadgePrintEngine.h"
+#include "registration/window/EngineBadgePrint.h"
 
 #include "printing/dialogs/PrintWindows.h"
 #include "printing/engine/PrintEngine.h"
 #include "printing/printers/Printers.h"
-#include "registration/RegistrationState.h"
 
 namespace registration {
 
@@ -34,12 +33,6 @@ printing::PrintEngine& ProgramPrintEngine() {
         return made;
     }();
     return *engine;
-}
-
-BadgePrintEngine& RegistrationState::BadgePrint() {
-    if (m_badgePrint) return *m_badgePrint;
-    if (!m_engineBadgePrint) m_engineBadgePrint = std::make_shared<EngineBadgePrint>(ProgramPrintEngine());
-    return *m_engineBadgePrint;
 }
 
 }  // namespace registration
