@@ -20,8 +20,8 @@ namespace services {
 
 namespace {
 
-constexpr int kClientWidth = 691;
-constexpr int kClientHeight = 444;
+constexpr int kCheckListWidth = 691;
+constexpr int kCheckListHeight = 444;
 
 std::string KeyOf(std::string_view line) { return std::string(line.substr(0, line.find('\t'))); }
 
@@ -139,7 +139,7 @@ CheckListDialog::CheckListDialog(std::string_view entries, std::string_view opti
     connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addLayout(foot);
 
-    resize(kClientWidth, kClientHeight);
+    resize(kCheckListWidth, kCheckListHeight);
     m_single = core::GetTabbedParam("single", options) == "1";
     m_checkAll->setEnabled(!m_single);
     m_checkNone->setEnabled(!m_single);
