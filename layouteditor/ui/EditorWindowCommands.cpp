@@ -19,11 +19,12 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
-#include <filesystem>
 
 #include "core/Cp1252.h"
 #include "core/ItemLists.h"
+#include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "core/Paths.h"
 #include "core/Translate.h"
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
@@ -41,11 +42,6 @@
 namespace layouteditor {
 
 namespace {
-
-// Message box flags and answers.
-constexpr int kBoxStop = 16;
-constexpr int kBoxYesNoQuestion = 4 | 32;
-constexpr int kAnswerYes = 6;
 
 QString CommandText(const char* key, const char* swedish) {
     return core::CpToQString(core::TranslateText(key, swedish));
@@ -235,7 +231,7 @@ void LayoutEditorWindow::PositionFieldDone(QLineEdit* field) {
     const PositionResult result = ApplyPositionText(m_doc, tag, text);
     if (!result.ok()) {
         // Nothing changed: the field shows the object's value again.
-        core::ShowMessageBoxFlags(result.error, kBoxStop);
+        core::ShowMessageBoxFlags(result.error, core::MB_ICONERROR);
         ShowPosition(m_doc.CurrentObject);
         return;
     }
@@ -313,7 +309,7 @@ bool LayoutEditorWindow::DeleteCommand() {
         case DeleteFocus::Objects:
             if (core::ShowMessageBoxFlags(core::TranslateText("Do you want to delete the selected objects?",
                                                               "Vill du ta bort de markerade objekten?"),
-                                          kBoxYesNoQuestion) == kAnswerYes) {
+                                          core::MB_YESNO | core::MB_ICONQUESTION) == core::IDYES) {
                 RecordUndo(kUndoDelete);
                 m_doc.Selection().DeleteSelection();
                 m_doc.CurrentObject = nullptr;
@@ -384,7 +380,7 @@ void LayoutEditorWindow::MoveCommand() {
     if (answer.empty()) return;
     std::string error;
     if (!MoveSelectionByAnswer(m_doc, answer, error)) {
-        core::ShowMessageBoxFlags(error, kBoxStop);
+        core::ShowMessageBoxFlags(error, core::MB_ICONERROR);
         return;
     }
     WriteBoundsToLines();
@@ -412,14 +408,14 @@ void LayoutEditorWindow::ExportPictureCommand() {
     if (selection.SelectionCount() != 1 || selection.SelectedObject(0)->Tag() != kFixedPicture) return;
     const LayoutObject& object = *selection.SelectedObject(0);
     const std::string fln = core::GetKeyValue("fln", object.Hint);
-    const QString suggested = QString::fromStdString(std::filesystem::path(core::CpToUtf8(fln)).filename().string());
+    const QString suggested = core::CpToQString(core::GetFileNamePart(fln, true));
     const std::optional<std::string> target = AskExportFileName(this, suggested);
     if (!target) return;
     std::string error;
     if (!ExportFixedPicture(m_doc, object, *target, &error) && !error.empty())
         core::ShowMessageBoxFlags(
             core::TranslateText("Could not save", "Kunde inte spara") + " " + core::Utf8ToCp(*target) + "\n" + error,
-            kBoxStop);
+            core::MB_ICONERROR);
 }
 
 void LayoutEditorWindow::LabelTextCommand() {

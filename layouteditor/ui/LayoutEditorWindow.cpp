@@ -29,6 +29,7 @@
 #include <tuple>
 
 #include "core/Cp1252.h"
+#include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/Translate.h"
 #include "core/qt/QtText.h"
@@ -394,12 +395,12 @@ void LayoutEditorWindow::RunGuarded(const std::function<void()>& work) {
     try {
         work();
     } catch (const std::exception& error) {
-        core::ShowMessageBoxFlags(error.what(), 16);
+        core::ShowMessageBoxFlags(error.what(), core::MB_ICONERROR);
     } catch (...) {
         core::ShowMessageBoxFlags(
             "Ett fel intr\xE4"
             "ffade.",
-            16);
+            core::MB_ICONERROR);
     }
 }
 

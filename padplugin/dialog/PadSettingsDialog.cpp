@@ -8,12 +8,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <filesystem>
 
 #include "core/Colours.h"
 #include "core/Cp1252.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/qt/QtText.h"
@@ -31,11 +31,6 @@ namespace {
 
 constexpr int kPreviewWidth = 256;
 constexpr int kPreviewHeight = 160;
-
-bool IsPadFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(core::CpToUtf8(path)), error);
-}
 
 QLabel* PlacedLabel(QWidget* parent, std::string_view text, int x, int y) {
     auto* label = new QLabel(core::CpToQString(text), parent);
@@ -176,7 +171,7 @@ void PadSettingsDialog::ShowBackground() {
         m_image1->clear();
     else
         m_image1->setPixmap(QPixmap::fromImage(preview));
-    m_btEditBack->setEnabled(IsPadFile(PadBackgroundLayoutPath()));
+    m_btEditBack->setEnabled(core::IsRegularFile(PadBackgroundLayoutPath()));
 }
 
 void PadSettingsDialog::EditPadBackground() {

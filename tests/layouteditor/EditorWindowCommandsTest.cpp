@@ -411,6 +411,16 @@ TEST_F(EditCommands, ExportAndLabelTextFromTheObjectMenu) {
     exportEntry->trigger();
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_EQ(f.boxes[0].rfind("Kunde inte spara " + target, 0), 0u);
+    // A name stored the Windows way is proposed without its folders.
+    const std::string stored = picture->Hint;
+    picture->Hint = core::PutSepParam("fln", "..\\Bilder\\logo.png", picture->Hint, "\t");
+    EditorCommands().exportFileName = [&](QWidget*, const QString& name) -> std::optional<std::string> {
+        suggested = name;
+        return std::nullopt;
+    };
+    exportEntry->trigger();
+    EXPECT_EQ(suggested, "logo.png");
+    picture->Hint = stored;
 
     // The label text of a combined text through its dialog.
     f.doc().DataFields = {"Namn=FNAMN"};
