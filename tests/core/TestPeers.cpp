@@ -99,7 +99,8 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeoutMs, in
     m_pid = ::fork();
     if (m_pid == 0) {
         // The peer ends with the test program, also when that crashes or is killed: a peer left
-        // running would hold the test's output open and CTest would wait for it forever.
+        // running would hold the test's output open and CTest would wait for it forever. (The
+        // signal follows the forking thread: peers are started on the test's own thread.)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
         ::dup2(fds[1], 1);

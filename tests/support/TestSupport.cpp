@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,10 +68,10 @@ void StartWatchdog() {
                      test ? test->test_suite_name() : "-", test ? test->name() : "-");
         std::fflush(stderr);
         char command[160];
-        std::snprintf(
-            command, sizeof command,
-            "gdb -q -nx -batch -p %d -ex 'thread apply all bt' 1>&2 2>/dev/null || echo 'gdb not available' 1>&2",
-            static_cast<int>(::getpid()));
+        std::snprintf(command, sizeof command, "gdb -q -nx -batch -p %d -ex 'thread apply all bt' 1>&2",
+                      static_cast<int>(::getpid()));
+        // Where the kernel lets a process be traced only by its ancestors, allow gdb (our child).
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
         if (std::system(command) != 0) std::fprintf(stderr, "(the stacks could not be printed)\n");
         std::abort();
     }).detach();
