@@ -318,9 +318,7 @@ FactoryResult DynamicPictureFromLine(LayoutDocument& doc, const std::string& lin
     for (const char* key : {"rat", "knd", "prn"}) b.ItemIfPresent(key);
     picture->SetEnabled(b.Enabled());
     const std::string knd = b.Value("knd");
-    picture->image.picture.Clear();
-    picture->image.picture.kind = printing::PictureKind::Bmp;
-    picture->image.picture.image = SamplePicture(doc, knd);
+    ShowDynamicSample(doc, *picture, knd);
     const std::string ang = b.Value("ang");
     b.Item("ang", ang.empty() ? std::string("0") : ang);
     const int angle = ang.empty() ? 0 : b.Int(ang);
@@ -647,6 +645,12 @@ QImage SamplePicture(const LayoutDocument& doc, std::string_view knd) {
     if (knd == "41") return doc.SignaturePlaceholder.isNull() ? SamplePicture(knd) : doc.SignaturePlaceholder;
     if (knd == "11" || knd == "DB") return SamplePicture(knd);
     return doc.PhotoPlaceholder.isNull() ? SamplePicture(knd) : doc.PhotoPlaceholder;
+}
+
+void ShowDynamicSample(const LayoutDocument& doc, padplugin::PictureControl& picture, std::string_view knd) {
+    picture.image.picture.Clear();
+    picture.image.picture.kind = printing::PictureKind::Bmp;
+    picture.image.picture.image = SamplePicture(doc, knd);
 }
 
 QImage SamplePicture(std::string_view knd) {

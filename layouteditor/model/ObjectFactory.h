@@ -11,6 +11,10 @@
 
 #include "layouteditor/model/LayoutDocument.h"
 
+namespace padplugin {
+class PictureControl;
+}
+
 namespace layouteditor {
 
 /// What the factory made: the object (none for a line that makes no object), or the conversion
@@ -53,5 +57,7 @@ QImage SamplePicture(std::string_view knd);
 /// The picture a dynamic picture of Knd shows in Doc: the document's photo and signature
 /// placeholders when it has them, else the built-in samples.
 QImage SamplePicture(const LayoutDocument& doc, std::string_view knd);
+/// Picture shows the sample of Knd in Doc (SamplePicture), in place of any picture it had.
+void ShowDynamicSample(const LayoutDocument& doc, padplugin::PictureControl& picture, std::string_view knd);
 
 }  // namespace layouteditor

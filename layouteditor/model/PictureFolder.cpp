@@ -206,4 +206,10 @@ bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName) {
     return loaded;
 }
 
+void TakeLoadedPicture(padplugin::PictureControl& control, const printing::LayoutImage& loaded) {
+    control.image.picture = loaded.picture;
+    control.image.transparentColour = loaded.transparentColour;
+    control.image.transparent = loaded.transparent;
+}
+
 }  // namespace layouteditor

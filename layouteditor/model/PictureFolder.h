@@ -9,6 +9,10 @@
 #include "layouteditor/model/LayoutDocument.h"
 #include "printing/pictures/LayoutImage.h"
 
+namespace padplugin {
+class PictureControl;
+}
+
 namespace layouteditor {
 
 /// A picture name as a file name of the folder: no separators and no "..", so it stays inside.
@@ -50,5 +54,8 @@ void FitCurrentPictureRatio(LayoutDocument& doc);
 /// accepted): "Kunde inte hitta" or "Kunde inte öppna" with the path in a box when it is missing
 /// or unreadable; a JPEG that does not decode is skipped silently. False when nothing loaded.
 bool LoadPictureFile(printing::LayoutImage& image, std::string_view fileName);
+/// Control takes a picture LoadPictureFile loaded: the picture, its transparent colour and whether
+/// it is drawn transparently.
+void TakeLoadedPicture(padplugin::PictureControl& control, const printing::LayoutImage& loaded);
 
 }  // namespace layouteditor

@@ -642,10 +642,18 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
         }
         m_appliedFontSize = text;
     }
+    // One colour for all: the entry (and its dialog) is asked once, on the current text's colour.
+    std::optional<QColor> colour;
+    long long raw = 0;
+    if (control == m_btFontColor) {
+        const padplugin::RotateLabel* label = current->Label();
+        colour = ColorOfEntry(colorTag, label ? label->fontColour : QColor(Qt::black), &raw);
+        if (!colour) return;
+    }
     SelectionManager& selection = m_window.Document().Selection();
     PropertyStep([&] {
         if (SelectionManager::IsGrouped(current)) {
-            ApplyTextProperty(control, *current, colorTag);
+            ApplyTextProperty(control, *current, colour, raw);
             selection.RestackGroupOf(current);
             selection.LayOutGroupOf(current);
             selection.AlignTextBaselines();
@@ -654,7 +662,7 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
         } else {
             std::vector<LayoutObject*> objects;
             for (int i = 0; i < Count(); ++i) objects.push_back(Selected(i));
-            for (LayoutObject* object : objects) ApplyTextProperty(control, *object, colorTag);
+            for (LayoutObject* object : objects) ApplyTextProperty(control, *object, colour, raw);
             selection.SyncMarksFromObjects();
         }
     });
@@ -665,7 +673,8 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
     }
 }
 
-void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, int colorTag) {
+void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, const std::optional<QColor>& colour,
+                                    long long rawColour) {
     if (!IsTextKind(object.Tag())) return;
     padplugin::RotateLabel* label = object.Label();
     if (!label) return;
@@ -696,10 +705,9 @@ void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, int 
                                       : printing::HAlign::Left;
         doc.Selection().ShareGroupAlignment(&object);
     } else if (control == m_btFontColor) {
-        long long raw = 0;
-        if (const std::optional<QColor> colour = ColorOfEntry(colorTag, label->fontColour, &raw); colour) {
+        if (colour) {
             label->fontColour = *colour;
-            object.RawColour = raw != 0 ? std::optional<long long>(raw) : std::nullopt;
+            object.RawColour = rawColour != 0 ? std::optional<long long>(rawColour) : std::nullopt;
         }
     } else if (control == m_edExtraSpace) {
         const std::string text = BarCp(m_edExtraSpace->text());

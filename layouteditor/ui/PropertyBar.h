@@ -130,7 +130,9 @@ private:
     void PropertyStep(const std::function<void()>& change);
 
     void TextChanged(QObject* control, int colorTag = -1);
-    void ApplyTextProperty(QObject* control, LayoutObject& object, int colorTag);
+    // colour and rawColour: the font colour entry's answer, asked once for all the texts.
+    void ApplyTextProperty(QObject* control, LayoutObject& object, const std::optional<QColor>& colour,
+                           long long rawColour);
     void ShapeChanged(QObject* control);
     void CardChanged(QObject* control);
     void BarcodeChanged(QObject* control);

@@ -586,9 +586,7 @@ void PropertyBar::DynamicPictureChanged(QObject* control, int entry) {
             if (control == m_btDbImageType) {
                 object->Hint = core::PutSepParam("knd", knd, object->Hint, "\t");
                 padplugin::DropImageCache(picture, false);
-                picture.image.picture.Clear();
-                picture.image.picture.kind = printing::PictureKind::Bmp;
-                picture.image.picture.image = SamplePicture(doc, knd);
+                ShowDynamicSample(doc, picture, knd);
                 m_window.RedrawPictures(object);
                 FitPictureRatio(doc, *object, doc.Selection().MarkOf(object));
             } else if (control == m_rePhotoData) {
@@ -626,8 +624,7 @@ void PropertyBar::ChoosePictureFileClicked() {
     PropertyStep([&] {
         padplugin::PictureControl& picture = *current->Picture();
         padplugin::DropImageCache(picture, false);
-        picture.image.picture = loaded.picture;
-        picture.image.transparentColour = loaded.transparentColour;
+        TakeLoadedPicture(picture, loaded);
         current->Hint = core::PutSepParam("fln", fileName, current->Hint, "\t");
         m_window.RedrawPictures(current);
         if (PictureKey(*current, "rat") != "0") FitPictureRatio(doc, *current, doc.Selection().MarkOf(current));

@@ -182,6 +182,23 @@ TEST(PropertyBarText, SpacingColoursAndFontName) {
     EXPECT_NE(b.window.Undo().UndoCaption().find("typsnitt"), std::string::npos) << b.window.Undo().UndoCaption();
 }
 
+TEST(PropertyBarText, OtherColourAsksOnceForAllTheSelectedTexts) {
+    BarWindow b;
+    LayoutObject* first = b.Add(fixtures::EditorTextLine("5", "5"));
+    LayoutObject* second = b.Add(fixtures::EditorTextLine("5", "20"));
+    b.Select({first, second});
+    ASSERT_EQ(b.Page(), kPageText);
+    const std::size_t steps = b.Steps();
+    {
+        AnsweredColour green(QColor(0, 128, 0));
+        b.bar().ChooseFontColor(b.Get("btFontColor"), 17);
+        EXPECT_EQ(green.count, 1) << "one dialog for two texts";
+    }
+    EXPECT_EQ(first->Label()->fontColour, QColor(0, 128, 0));
+    EXPECT_EQ(second->Label()->fontColour, QColor(0, 128, 0));
+    EXPECT_EQ(b.Steps(), steps + 1);
+}
+
 // ---- Shape page ----
 
 TEST(PropertyBarShape, LineWidthColoursAndTypes) {

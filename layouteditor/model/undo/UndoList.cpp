@@ -277,11 +277,9 @@ void RestorePictureSource(LayoutDocument& document, LayoutObject& object, const 
     padplugin::DropImageCache(*picture, false);
     if (object.Tag() == kFixedPicture) {
         printing::LayoutImage loaded;
-        if (LoadPictureFile(loaded, Key(object.Hint, "fln"))) picture->image.picture = loaded.picture;
+        if (LoadPictureFile(loaded, Key(object.Hint, "fln"))) TakeLoadedPicture(*picture, loaded);
     } else {
-        picture->image.picture.Clear();
-        picture->image.picture.kind = printing::PictureKind::Bmp;
-        picture->image.picture.image = SamplePicture(document, Key(object.Hint, "knd"));
+        ShowDynamicSample(document, *picture, Key(object.Hint, "knd"));
     }
 }
 
