@@ -1,5 +1,6 @@
 #include "layouteditor/model/LayoutObject.h"
 
+#include "core/ParamStrings.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/controls/Wy2of5.h"
@@ -49,5 +50,11 @@ padplugin::PictureControl* LayoutObject::Picture() const {
 padplugin::Wy2of5* LayoutObject::Barcode() const { return dynamic_cast<padplugin::Wy2of5*>(m_control.get()); }
 
 DataFieldBox* LayoutObject::DataField() const { return dynamic_cast<DataFieldBox*>(m_control.get()); }
+
+std::string HintKey(const LayoutObject& object, std::string_view key) { return core::GetKeyValue(key, object.Hint); }
+
+void PutHintKey(LayoutObject& object, std::string_view key, std::string_view value) {
+    object.Hint = core::PutSepParam(key, value, object.Hint, "\t");
+}
 
 }  // namespace layouteditor

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "padplugin/controls/DesignControl.h"
 
@@ -104,5 +105,10 @@ private:
     int m_identity;
     std::unique_ptr<padplugin::DesignControl> m_control;
 };
+
+/// The value of Key in Object's line (empty when it has none).
+std::string HintKey(const LayoutObject& object, std::string_view key);
+/// Sets Key to Value in Object's line.
+void PutHintKey(LayoutObject& object, std::string_view key, std::string_view value);
 
 }  // namespace layouteditor

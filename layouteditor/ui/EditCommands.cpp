@@ -25,12 +25,6 @@ namespace layouteditor {
 
 namespace {
 
-std::string Key(const LayoutObject& object, std::string_view key) { return core::GetKeyValue(key, object.Hint); }
-
-void PutKey(LayoutObject& object, std::string_view key, std::string_view value) {
-    object.Hint = core::PutSepParam(key, value, object.Hint, "\t");
-}
-
 bool IsPicture(const LayoutObject& object) { return object.Tag() == kFixedPicture || object.Tag() == kDynamicPicture; }
 
 QSize PictureSize(const LayoutObject& object) {
@@ -154,7 +148,7 @@ PositionResult ApplyPositionText(LayoutDocument& doc, int field, std::string_vie
     const PixelResult value = doc.MmTextToScreenPixels(text);
     if (!value.ok()) return {{}, value.error};
     QRect bounds = object->Bounds();
-    const bool keepRatio = IsPicture(*object) && (Key(*object, "rat") == "1" || object->Tag() == kDynamicPicture);
+    const bool keepRatio = IsPicture(*object) && (HintKey(*object, "rat") == "1" || object->Tag() == kDynamicPicture);
     const QSize picture = PictureSize(*object);
     const bool scalable = keepRatio && picture.width() > 0 && picture.height() > 0;
     static constexpr std::array<const char*, 4> kKeys = {"lft", "top", "wid", "hei"};
@@ -180,7 +174,7 @@ PositionResult ApplyPositionText(LayoutDocument& doc, int field, std::string_vie
     }
     object->SetBounds(bounds);
     PositionResult result{PositionText(doc, field), {}};
-    PutKey(*object, kKeys[static_cast<std::size_t>(field - 1)], result.shown);
+    PutHintKey(*object, kKeys[static_cast<std::size_t>(field - 1)], result.shown);
     if (object->Tag() == kBarcodePicture && PictureSize(*object) != bounds.size()) DrawBarcodePreview(*object);
     SelectionManager& selection = doc.Selection();
     selection.ClearSelection();
@@ -246,20 +240,20 @@ bool MoveSelectionByAnswer(LayoutDocument& doc, std::string_view answer, std::st
 Qt::CheckState NotPrintState(const LayoutDocument& doc) {
     const std::vector<SelectionMark>& marks = doc.Selection().Marks();
     if (marks.empty()) return Qt::Unchecked;
-    const bool first = Key(*marks.front().object, "prn") == "0";
+    const bool first = HintKey(*marks.front().object, "prn") == "0";
     for (const SelectionMark& mark : marks)
-        if ((Key(*mark.object, "prn") == "0") != first) return Qt::PartiallyChecked;
+        if ((HintKey(*mark.object, "prn") == "0") != first) return Qt::PartiallyChecked;
     return first ? Qt::Checked : Qt::Unchecked;
 }
 
 void SetNotPrint(LayoutDocument& doc, bool checked) {
-    for (const SelectionMark& mark : doc.Selection().Marks()) PutKey(*mark.object, "prn", checked ? "0" : "1");
+    for (const SelectionMark& mark : doc.Selection().Marks()) PutHintKey(*mark.object, "prn", checked ? "0" : "1");
 }
 
 bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target,
                         std::string* error) {
     if (error) error->clear();
-    const std::string fln = Key(object, "fln");
+    const std::string fln = HintKey(object, "fln");
     if (fln.empty()) return false;
     const QString destination = QString::fromUtf8(target);
     auto failed = [&](const QFileDevice& file) {
@@ -283,11 +277,11 @@ bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const s
 }
 
 bool EditLabelText(LayoutDocument& doc, LayoutObject& object) {
-    std::string current = Key(object, "dbl");
+    std::string current = HintKey(object, "dbl");
     if (!current.empty()) current = FieldToDisplayName(doc, current);
     const std::string answer = ChooseLabelTextField(current, FieldListText(doc));
     if (answer == "-1") return false;
-    PutKey(object, "dbl", DisplayToFieldName(doc, answer));
+    PutHintKey(object, "dbl", DisplayToFieldName(doc, answer));
     return true;
 }
 

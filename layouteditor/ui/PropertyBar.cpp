@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Colours.h"
 #include "core/Cp1252.h"
@@ -43,21 +44,13 @@ namespace layouteditor {
 
 namespace {
 
-QString BarQ(std::string_view text) { return core::CpToQString(text); }
-std::string BarCp(const QString& text) { return core::QStringToCp(text); }
-
-// The colour pop-up's entries: caption and colour number (red in the low byte); 16 is the
+// The colour pop-up's captions: 0-15 the colours of printing::BasicColors in their order, 16 the
 // window-text system colour, 17 the colour dialog.
-struct ColorEntry {
-    const char* caption;
-    int colour;
+constexpr const char* kFontColorCaptions[] = {
+    "Black", "Maroon", "Green",  "Olive", "Navy",    "Purple", "Teal",  "Gray",      "Silver",
+    "Red",   "Lime",   "Yellow", "Blue",  "Fuchsia", "Aqua",   "White", "Automatic", "Other...",
 };
-constexpr ColorEntry kFontColors[] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},   {"Navy", 0x800000},
-    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},  {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},
-    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF}, {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},
-    {"White", 0xFFFFFF},  {"Automatic", 0},     {"Other...", 0},
-};
+static_assert(std::size(kFontColorCaptions) == 18);
 constexpr int kAutomaticColorTag = 16;
 constexpr int kOtherColorTag = 17;
 constexpr long long kWindowTextColour = -2147483640;  // the system colour number of window text
@@ -96,38 +89,9 @@ constexpr CardAngleDef kCardAngles[] = {
     {"btCardLeft", "\xE2\x86\x90", 270},
 };
 
-QColor ColourOfNumber(long long number) {
-    return QColor(static_cast<int>(number & 0xFF), static_cast<int>((number >> 8) & 0xFF),
-                  static_cast<int>((number >> 16) & 0xFF));
-}
-
 int NumberOfColour(const QColor& colour) { return printing::RgbToColor(colour.rgb()); }
 
 bool IsTextKind(int kind) { return kind == kFixedText || kind == kDataText || kind == kCombinedText; }
-
-std::string LineValue(const LayoutObject& object, const char* key) { return core::GetKeyValue(key, object.Hint); }
-void PutLineValue(LayoutObject& object, const char* key, std::string_view value) {
-    object.Hint = core::PutSepParam(key, value, object.Hint, "\t");
-}
-
-QToolButton* MakeButton(QWidget* page, const char* name, const QString& text, const QString& hint,
-                        bool checkable = false) {
-    auto* button = new QToolButton(page);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setCheckable(checkable);
-    button->setAutoRaise(true);
-    page->layout()->addWidget(button);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* page, const char* name, const QString& text) {
-    auto* label = new QLabel(text, page);
-    if (name) label->setObjectName(QString::fromLatin1(name));
-    page->layout()->addWidget(label);
-    return label;
-}
 
 QComboBox* MakeFontSizeList(QWidget* page, const char* name) {
     auto* list = new QComboBox(page);
@@ -151,11 +115,6 @@ QComboBox* MakeFontNameList(QWidget* page, const char* name) {
     return list;
 }
 
-void SetFieldText(QTextEdit* edit, const std::string& text) {
-    if (BarCp(edit->toPlainText()) != text) edit->setPlainText(BarQ(text));
-    HighlightFieldTokens(*edit);
-}
-
 // Presses Button alone among Buttons.
 template <std::size_t N>
 void PressOnly(QToolButton* const (&buttons)[N], const QToolButton* pressed) {
@@ -175,6 +134,32 @@ QWidget* NewPage(QStackedWidget& pages, const char* name) {
 void EndPage(QWidget* page) { static_cast<QHBoxLayout*>(page->layout())->addStretch(1); }
 
 }  // namespace
+
+QString BarQ(std::string_view text) { return core::CpToQString(text); }
+std::string BarCp(const QString& text) { return core::QStringToCp(text); }
+
+QToolButton* MakeButton(QWidget* page, const char* name, const QString& text, const QString& hint, bool checkable) {
+    auto* button = new QToolButton(page);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    page->layout()->addWidget(button);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* page, const char* name, const QString& text) {
+    auto* label = new QLabel(text, page);
+    if (name) label->setObjectName(QString::fromLatin1(name));
+    page->layout()->addWidget(label);
+    return label;
+}
+
+void SetFieldText(QTextEdit* edit, const std::string& text) {
+    if (BarCp(edit->toPlainText()) != text) edit->setPlainText(BarQ(text));
+    HighlightFieldTokens(*edit);
+}
 
 QTextEdit* MakeTokenField(QWidget* parent, const char* name, int width) {
     auto* edit = PlaceControl<QTextEdit>(parent, name);
@@ -243,12 +228,11 @@ void PropertyBar::BuildColorMenu() {
     m_pmFontColor = new QMenu(&m_pages);
     m_pmFontColor->setObjectName(QStringLiteral("pmFontColor"));
     for (int tag = 0; tag <= kOtherColorTag; ++tag) {
-        const ColorEntry& entry = kFontColors[tag];
-        QAction* action = m_pmFontColor->addAction(QString::fromLatin1(entry.caption));
+        QAction* action = m_pmFontColor->addAction(QString::fromLatin1(kFontColorCaptions[tag]));
         action->setData(tag);
         if (tag < kAutomaticColorTag) {
             QPixmap swatch(12, 12);
-            swatch.fill(ColourOfNumber(entry.colour));
+            swatch.fill(QColor(printing::ColorToRgb(printing::BasicColors[static_cast<std::size_t>(tag)])));
             action->setIcon(QIcon(swatch));
         }
         connect(action, &QAction::triggered, this, [this, tag] { ChooseFontColor(m_colorOpener, tag); });
@@ -572,8 +556,8 @@ std::optional<QColor> PropertyBar::ColorOfEntry(int tag, const QColor& current, 
         request.parent = &m_window;
         return printing::AskColorDialog(request);
     }
-    if (tag < 0 || tag > kOtherColorTag) return std::nullopt;
-    return ColourOfNumber(kFontColors[tag].colour);
+    if (tag < 0 || tag >= kAutomaticColorTag) return std::nullopt;
+    return QColor(printing::ColorToRgb(printing::BasicColors[static_cast<std::size_t>(tag)]));
 }
 
 void PropertyBar::ChooseFontColor(QWidget* opener, int tag) {
@@ -599,7 +583,7 @@ void PropertyBar::LoadTextPage() {
                                                                         : 0;
         if (i == 0) {
             m_cbFontName->setCurrentText(label->font.family());
-            const std::string fsp = LineValue(*object, "fsp");
+            const std::string fsp = HintKey(*object, "fsp");
             m_cbFontSize->setCurrentText(BarQ(fsp));
             m_appliedFontSize = fsp;
             m_toBold->setChecked(label->font.bold());
@@ -691,7 +675,7 @@ void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, cons
         fit();
     } else if (control == m_cbFontSize) {
         const std::string text = BarCp(m_cbFontSize->currentText());
-        PutLineValue(object, "fsp", text);
+        PutHintKey(object, "fsp", text);
         label->font.setPointSizeF(std::max(1.0, std::nearbyint(core::StrToFloatAnySep(text))) * doc.ZoomFactor);
         fit();
     } else if (control == m_toBold) {
@@ -739,7 +723,7 @@ void PropertyBar::LoadShapePage() {
             if (each->property("tag").toInt() == type) button = each;
         if (i == 0) {
             firstType = type;
-            m_appliedLineWidth = LineValue(*object, "psz");
+            m_appliedLineWidth = HintKey(*object, "psz");
             m_seShapeLine->setText(BarQ(m_appliedLineWidth));
             printing::SetColorCombo(*m_cbShapeBrushColor, shape->brush.style == padplugin::ShapeBrushStyle::Clear
                                                               ? printing::kClNone
@@ -794,7 +778,7 @@ void PropertyBar::ShapeChanged(QObject* control) {
             padplugin::ExShape* shape = object && object->Tag() == kShapeObject ? object->Shape() : nullptr;
             if (!shape) continue;
             if (control == m_seShapeLine) {
-                PutLineValue(*object, "psz", BarCp(m_seShapeLine->text()));
+                PutHintKey(*object, "psz", BarCp(m_seShapeLine->text()));
                 shape->pen.width = width.pixels;
             } else if (control == m_cbShapePenColor) {
                 shape->pen.clear = *colour == printing::kClNone;
@@ -823,7 +807,7 @@ void PropertyBar::LoadCardPage() {
     m_cbCardType->setEnabled(one);
     m_laCardType->setEnabled(one);
     auto isBack = [](const LayoutObject& object) {
-        return core::IsSameText(LineValue(object, "tpe"), "b") || LineValue(object, "bak") == "1";
+        return core::IsSameText(HintKey(object, "tpe"), "b") || HintKey(object, "bak") == "1";
     };
     bool firstBack = false;
     for (int i = 0; i < Count(); ++i) {
@@ -834,7 +818,7 @@ void PropertyBar::LoadCardPage() {
             firstBack = isBack(*object);
             m_btCardBak->setChecked(firstBack);
             m_btCardFram->setChecked(!firstBack);
-            const std::string ang = LineValue(*object, "ang");
+            const std::string ang = HintKey(*object, "ang");
             QToolButton* pressed = m_cardAngles[0];
             for (QToolButton* button : m_cardAngles)
                 if (ang == std::to_string(button->property("tag").toInt()) && ang != "0") pressed = button;
@@ -857,17 +841,17 @@ void PropertyBar::CardChanged(QObject* control) {
             LayoutObject* object = Selected(i);
             if (!object || object->Tag() != kCardObject) continue;
             if (control == m_btCardFram) {
-                PutLineValue(*object, "bak", "0");
+                PutHintKey(*object, "bak", "0");
             } else if (control == m_btCardBak) {
-                PutLineValue(*object, "bak", "1");
+                PutHintKey(*object, "bak", "1");
             } else if (control == m_cbCardType) {
                 const QSize size = CardItemSize(m_cbCardType->currentIndex(), zoom);
                 if (size.isEmpty()) continue;
                 object->SetBounds(QRect(object->Bounds().topLeft(), size));
-                PutLineValue(*object, "wid", m_window.Document().PixelsToMmText(size.width()));
-                PutLineValue(*object, "hei", m_window.Document().PixelsToMmText(size.height()));
+                PutHintKey(*object, "wid", m_window.Document().PixelsToMmText(size.width()));
+                PutHintKey(*object, "hei", m_window.Document().PixelsToMmText(size.height()));
             } else {
-                PutLineValue(*object, "ang", std::to_string(control->property("tag").toInt()));
+                PutHintKey(*object, "ang", std::to_string(control->property("tag").toInt()));
             }
         }
         m_window.Document().Selection().SyncMarksFromObjects();
@@ -892,10 +876,10 @@ void PropertyBar::LoadBarcodePage() {
     for (int i = 0; i < Count(); ++i) {
         const LayoutObject* object = Selected(i);
         if (!object) continue;
-        const std::string chk = LineValue(*object, "chk");
+        const std::string chk = HintKey(*object, "chk");
         if (i == 0) {
-            m_cbBarType->setCurrentIndex(BarcodeTypeItem(LineValue(*object, "btp"), plessey));
-            SetFieldText(m_reBarData, LineValue(*object, "dat"));
+            m_cbBarType->setCurrentIndex(BarcodeTypeItem(HintKey(*object, "btp"), plessey));
+            SetFieldText(m_reBarData, HintKey(*object, "dat"));
             firstOn = CheckDigitOn(chk);
             m_ckBarCheck->setChecked(firstOn);
             m_cbBarCheckType->setEnabled(firstOn);
@@ -916,12 +900,12 @@ void PropertyBar::BarcodeChanged(QObject* control) {
             LayoutObject* object = Selected(i);
             if (!object || object->Tag() != kBarcodePicture) continue;
             if (control == m_cbBarType) {
-                PutLineValue(*object, "btp", BarcodeTypeText(m_cbBarType->currentIndex(), plessey));
+                PutHintKey(*object, "btp", BarcodeTypeText(m_cbBarType->currentIndex(), plessey));
             } else if (control == m_ckBarCheck || control == m_cbBarCheckType) {
-                PutLineValue(*object, "chk",
-                             CheckDigitValue(m_ckBarCheck->isChecked(), m_cbBarCheckType->currentIndex()));
+                PutHintKey(*object, "chk",
+                           CheckDigitValue(m_ckBarCheck->isChecked(), m_cbBarCheckType->currentIndex()));
             } else if (control == m_reBarData) {
-                PutLineValue(*object, "dat", BarCp(m_reBarData->toPlainText()));
+                PutHintKey(*object, "dat", BarCp(m_reBarData->toPlainText()));
             }
             DrawBarcodePreview(*object);
         }
@@ -952,7 +936,7 @@ void PropertyBar::LoadDataFieldPage() {
         if (!field) continue;
         if (i == 0) {
             m_cbIFFontName->setCurrentText(field->font.family());
-            const std::string fsp = LineValue(*object, "fsp");
+            const std::string fsp = HintKey(*object, "fsp");
             // A font held by its pixel height shows its size in points at 100 %.
             const double points = field->font.pointSizeF() > 0
                                       ? field->font.pointSizeF()
@@ -960,16 +944,16 @@ void PropertyBar::LoadDataFieldPage() {
             m_cbIFFontSize->setCurrentText(fsp.empty() ? QString::number(std::lround(points)) : BarQ(fsp));
             m_toIFBold->setChecked(field->font.bold());
             m_toIFItalic->setChecked(field->font.italic());
-            const std::string dat = LineValue(*object, "dat");
+            const std::string dat = HintKey(*object, "dat");
             int index = m_cbIFDatafield->findText(BarQ(dat));
             if (index < 0 && !dat.empty()) {
                 m_cbIFDatafield->addItem(BarQ(dat));
                 index = m_cbIFDatafield->count() - 1;
             }
             m_cbIFDatafield->setCurrentIndex(index);
-            m_ckIFLabel->setChecked(LineValue(*object, "lon") == "1");
-            m_ckIFMulti->setChecked(LineValue(*object, "mul") == "1");
-            m_edIFFixedText->setText(BarQ(LineValue(*object, "lfx")));
+            m_ckIFLabel->setChecked(HintKey(*object, "lon") == "1");
+            m_ckIFMulti->setChecked(HintKey(*object, "mul") == "1");
+            m_edIFFixedText->setText(BarQ(HintKey(*object, "lfx")));
             continue;
         }
         if (field->font.bold() != m_toIFBold->isChecked()) SetGreyed(m_toIFBold, true);
@@ -994,20 +978,20 @@ void PropertyBar::DataFieldChanged(QObject* control, int colorTag) {
             const std::optional<double> size = ReadNumber(BarCp(m_cbIFFontSize->currentText()));
             if (size && *size > 0) {
                 field->font.setPointSizeF(std::nearbyint(*size) * doc.ZoomFactor);
-                PutLineValue(*object, "fsp", std::to_string(std::lround(*size)));
+                PutHintKey(*object, "fsp", std::to_string(std::lround(*size)));
             }
         } else if (control == m_toIFBold) {
             field->font.setBold(m_toIFBold->isChecked());
         } else if (control == m_toIFItalic) {
             field->font.setItalic(m_toIFItalic->isChecked());
         } else if (control == m_cbIFDatafield) {
-            PutLineValue(*object, "dat", BarCp(m_cbIFDatafield->currentText()));
+            PutHintKey(*object, "dat", BarCp(m_cbIFDatafield->currentText()));
         } else if (control == m_ckIFLabel) {
-            PutLineValue(*object, "lon", m_ckIFLabel->isChecked() ? "1" : "0");
+            PutHintKey(*object, "lon", m_ckIFLabel->isChecked() ? "1" : "0");
         } else if (control == m_ckIFMulti) {
-            PutLineValue(*object, "mul", m_ckIFMulti->isChecked() ? "1" : "0");
+            PutHintKey(*object, "mul", m_ckIFMulti->isChecked() ? "1" : "0");
         } else if (control == m_edIFFixedText) {
-            PutLineValue(*object, "lfx", BarCp(m_edIFFixedText->text()));
+            PutHintKey(*object, "lfx", BarCp(m_edIFFixedText->text()));
         } else if (control == m_btIFFontColor || control == m_btIFFillColor) {
             const bool font = control == m_btIFFontColor;
             // One colour for all: the dialog is asked once, on the first field's colour.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "printing/dialogs/ColorCombo.h"
@@ -72,6 +73,17 @@ void PopupBelow(QMenu* menu, const QWidget* button);
 /// A tool button shown greyed: unchecked, dimmed, property "indeterminate" true; or back to normal.
 void SetGreyed(QAbstractButton* button, bool greyed);
 bool IsGreyed(const QAbstractButton* button);
+
+/// Windows-1252 text as a QString and back.
+QString BarQ(std::string_view text);
+std::string BarCp(const QString& text);
+/// A new flat tool button named Name with Text and the hint Hint, added to Page's layout.
+QToolButton* MakeButton(QWidget* page, const char* name, const QString& text, const QString& hint,
+                        bool checkable = false);
+/// A new label with Text (named Name when given), added to Page's layout.
+QLabel* MakeLabel(QWidget* page, const char* name, const QString& text);
+/// Edit shows Text (Windows-1252) unless it shows it already, with its field tokens highlighted.
+void SetFieldText(QTextEdit* edit, const std::string& text);
 
 class PropertyBar : public QObject {
 public:

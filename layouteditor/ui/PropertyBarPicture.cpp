@@ -16,7 +16,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <filesystem>
 
 #include "core/Colours.h"
 #include "core/Cp1252.h"
@@ -38,14 +37,12 @@
 #include "layouteditor/ui/dialogs/LineRasterDialog.h"
 #include "layouteditor/ui/dialogs/PasteDialogs.h"
 #include "padplugin/pictures/ControlEffects.h"
+#include "printing/layoutfile/LayoutPaths.h"
 #include "printing/pictures/PictureColours.h"
 
 namespace layouteditor {
 
 namespace {
-
-QString Qp(std::string_view text) { return core::CpToQString(text); }
-std::string Cpp(const QString& text) { return core::QStringToCp(text); }
 
 // Dynamic picture types: caption, tag, "knd".
 struct DynamicTypeDef {
@@ -97,8 +94,6 @@ const DynamicTypeDef& DynamicTypeOfKnd(std::string_view knd) {
     return kDynamicTypes[0];
 }
 
-std::string PictureKey(const LayoutObject& object, const char* key) { return core::GetKeyValue(key, object.Hint); }
-
 std::string EffectName(const std::string& line) { return core::GetTabbedParam("ImFx", line); }
 
 int EffectImageOfLine(const std::string& line) {
@@ -111,7 +106,7 @@ int EffectImageOfLine(const std::string& line) {
 void ShowEffectImage(QToolButton* button, int image) {
     button->setProperty("imageIndex", image);
     for (const EffectDef& effect : kEffects)
-        if (effect.image == image) button->setText(Qp(effect.caption) + QStringLiteral(" \u25BE"));
+        if (effect.image == image) button->setText(BarQ(effect.caption) + QStringLiteral(" \u25BE"));
 }
 
 void ShowAdjustImage(QToolButton* button, int image) {
@@ -119,15 +114,15 @@ void ShowAdjustImage(QToolButton* button, int image) {
     for (const AdjustDef& adjust : kAdjustments)
         if (adjust.image == image) {
             button->setText(QString::fromUtf8(adjust.glyph));
-            button->setToolTip(Qp(adjust.caption));
+            button->setToolTip(BarQ(adjust.caption));
         }
 }
 
 void ShowDynamicType(QToolButton* button, const DynamicTypeDef& type) {
     button->setProperty("tag", type.tag);
     button->setProperty("imageIndex", type.tag);
-    button->setToolTip(Qp(type.caption));
-    button->setText(Qp(type.caption) + QStringLiteral(" \u25BE"));
+    button->setToolTip(BarQ(type.caption));
+    button->setText(BarQ(type.caption) + QStringLiteral(" \u25BE"));
 }
 
 }  // namespace
@@ -202,22 +197,6 @@ void DrawTransparencyItem(QPainter& painter, TransparencyCombo& combo, int index
 
 void PropertyBar::BuildPicturePage(QWidget* page) {
     auto add = [page](QWidget* widget) { page->layout()->addWidget(widget); };
-    auto label = [page, add](const char* name, const QString& text) {
-        auto* made = new QLabel(text, page);
-        if (name) made->setObjectName(QString::fromLatin1(name));
-        add(made);
-        return made;
-    };
-    auto button = [page, add](const char* name, const QString& text, bool checkable = false) {
-        auto* made = new QToolButton(page);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setText(text);
-        made->setToolTip(text);
-        made->setCheckable(checkable);
-        made->setAutoRaise(true);
-        add(made);
-        return made;
-    };
 
     m_nbImage = new QStackedWidget(page);
     m_nbImage->setObjectName(QStringLiteral("nbImage"));
@@ -242,7 +221,7 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     logo->layout()->addWidget(m_eFileName);
     m_btnOpenFile = new QToolButton(logo);
     m_btnOpenFile->setObjectName(QStringLiteral("btnOpenFile"));
-    m_btnOpenFile->setText(Qp("V\xE4lj bildfil"));
+    m_btnOpenFile->setText(BarQ("V\xE4lj bildfil"));
     m_btnOpenFile->setToolTip(m_btnOpenFile->text());
     logo->layout()->addWidget(m_btnOpenFile);
     connect(m_btnOpenFile, &QToolButton::clicked, this, [this] { ChoosePictureFileClicked(); });
@@ -253,7 +232,7 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     m_pbDbImageType = new QMenu(m_btDbImageType);
     m_pbDbImageType->setObjectName(QStringLiteral("pbDbImageType"));
     for (const DynamicTypeDef& type : kDynamicTypes) {
-        QAction* entry = m_pbDbImageType->addAction(Qp(type.caption));
+        QAction* entry = m_pbDbImageType->addAction(BarQ(type.caption));
         entry->setData(type.tag);
         const int tag = type.tag;
         connect(entry, &QAction::triggered, this, [this, tag] { ChooseDynamicType(tag); });
@@ -267,13 +246,13 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     connect(m_rePhotoData, &QTextEdit::textChanged, this, [this] { DynamicPictureChanged(m_rePhotoData, 0); });
     m_btPhotoData = PlaceControl<QToolButton>(photo, "btPhotoData");
     m_btPhotoData->setText(QStringLiteral("..."));
-    m_btPhotoData->setToolTip(Qp("Databild - s\xF6kv\xE4g"));
+    m_btPhotoData->setToolTip(BarQ("Databild - s\xF6kv\xE4g"));
     connect(m_btPhotoData, &QToolButton::clicked, this, [this] { DataPictureLocationClicked(); });
     m_btPhotoAdjust = PlaceControl<QToolButton>(photo, "btPhotoAdjust");
     m_pmDbImageAdjust = new QMenu(m_btPhotoAdjust);
     m_pmDbImageAdjust->setObjectName(QStringLiteral("pmDbImageAdjust"));
     for (const AdjustDef& adjust : kAdjustments) {
-        QAction* entry = m_pmDbImageAdjust->addAction(Qp(adjust.caption));
+        QAction* entry = m_pmDbImageAdjust->addAction(BarQ(adjust.caption));
         entry->setData(adjust.image);
         entry->setCheckable(true);
         const int image = adjust.image;
@@ -286,14 +265,15 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     ShowAdjustImage(m_btPhotoAdjust, 24);
     connect(m_btPhotoAdjust, &QToolButton::clicked, this, [this] { PopupBelow(m_pmDbImageAdjust, m_btPhotoAdjust); });
 
-    m_btRatio = button("btRatio", QStringLiteral("Beh\u00E5ll propartion"), true);
+    m_btRatio = MakeButton(page, "btRatio", QStringLiteral("Beh\u00E5ll propartion"),
+                           QStringLiteral("Beh\u00E5ll propartion"), true);
     connect(m_btRatio, &QToolButton::clicked, this, [this] { RatioClicked(); });
-    m_laTransparent = label("laTransparentColor", QStringLiteral("Genomskinlig f\u00E4rg: "));
+    m_laTransparent = MakeLabel(page, "laTransparentColor", QStringLiteral("Genomskinlig f\u00E4rg: "));
     m_cbTransparentColor = new TransparencyCombo(page);
     m_cbTransparentColor->setObjectName(QStringLiteral("cbTransparentColor"));
     printing::FillColorCombo(*m_cbTransparentColor, "(Ingen)");
     int place = 1;
-    for (const auto& [text, digit] : kCorners) m_cbTransparentColor->insertItem(place++, Qp(text));
+    for (const auto& [text, digit] : kCorners) m_cbTransparentColor->insertItem(place++, BarQ(text));
     m_cbTransparentColor->currentPicture = [this]() -> const LayoutObject* {
         const LayoutObject* current = Current();
         return current && (current->Tag() == kFixedPicture || current->Tag() == kDynamicPicture) ? current : nullptr;
@@ -302,31 +282,32 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     add(m_cbTransparentColor);
     connect(m_cbTransparentColor, &QComboBox::currentIndexChanged, this,
             [this] { PictureEffectChanged(m_cbTransparentColor); });
-    m_laTolerance = label("laTolerance", QStringLiteral("Tolerans: 0"));
+    m_laTolerance = MakeLabel(page, "laTolerance", QStringLiteral("Tolerans: 0"));
     m_laTolerance->installEventFilter(this);
-    m_btTolerance = button("btTolerance", QStringLiteral("\u25BE"));
+    m_btTolerance = MakeButton(page, "btTolerance", QStringLiteral("\u25BE"), QStringLiteral("\u25BE"));
     m_btTolerance->setToolTip(QStringLiteral("Tolerans"));
     connect(m_btTolerance, &QToolButton::clicked, this, [this] { ShowToleranceSlider(); });
-    m_btTransparentMagic = button("btTransparentMagic", QStringLiteral("Hitta kant"), true);
+    m_btTransparentMagic =
+        MakeButton(page, "btTransparentMagic", QStringLiteral("Hitta kant"), QStringLiteral("Hitta kant"), true);
     connect(m_btTransparentMagic, &QToolButton::clicked, this, [this] {
         const LayoutObject* current = Current();
-        m_btTransparentMagic->setChecked(current && PictureKey(*current, "tpf").empty());
+        m_btTransparentMagic->setChecked(current && HintKey(*current, "tpf").empty());
         PictureEffectChanged(m_btTransparentMagic);
     });
     m_edTransparentFeather = new QSpinBox(page);
     m_edTransparentFeather->setObjectName(QStringLiteral("edTransparentFeather"));
     m_edTransparentFeather->setRange(0, 255);
-    m_edTransparentFeather->setToolTip(Qp("Kantut\xF6kning"));
+    m_edTransparentFeather->setToolTip(BarQ("Kantut\xF6kning"));
     add(m_edTransparentFeather);
     connect(m_edTransparentFeather, &QSpinBox::valueChanged, this,
             [this] { PictureEffectChanged(m_edTransparentFeather); });
-    m_btImageFX = button("btImageFX", QString());
+    m_btImageFX = MakeButton(page, "btImageFX", QString(), QString());
     m_btImageFX->setToolTip(QStringLiteral("Effekt"));
     ShowEffectImage(m_btImageFX, kNoEffect);
     m_pmImageFX = new QMenu(m_btImageFX);
     m_pmImageFX->setObjectName(QStringLiteral("pmImageFX"));
     for (const EffectDef& effect : kEffects) {
-        QAction* entry = m_pmImageFX->addAction(Qp(effect.caption));
+        QAction* entry = m_pmImageFX->addAction(BarQ(effect.caption));
         entry->setData(effect.image);
         const int image = effect.image;
         connect(entry, &QAction::triggered, this, [this, image] { ChooseImageEffect(image); });
@@ -376,7 +357,7 @@ void PropertyBar::LoadPicturePage() {
     const bool one = Count() == 1;
     if (current->Tag() == kDynamicPicture) {
         m_nbImage->setCurrentIndex(1);
-        const std::string knd = PictureKey(*current, "knd");
+        const std::string knd = HintKey(*current, "knd");
         const bool data = core::IsSameText(knd, "db");
         m_btDbImageType->setEnabled(one);
         m_laImageType->setEnabled(one);
@@ -385,26 +366,23 @@ void PropertyBar::LoadPicturePage() {
             widget->setEnabled(one && data);
         m_btRatio->setEnabled(one && !data);
         ShowDynamicType(m_btDbImageType, DynamicTypeOfKnd(knd));
-        if (Cpp(m_rePhotoData->toPlainText()) != PictureKey(*current, "dat"))
-            m_rePhotoData->setPlainText(Qp(PictureKey(*current, "dat")));
-        HighlightFieldTokens(*m_rePhotoData);
+        SetFieldText(m_rePhotoData, HintKey(*current, "dat"));
         int image = 24;
         for (const AdjustDef& adjust : kAdjustments)
-            if (PictureKey(*current, "pos") == adjust.pos) image = adjust.image;
+            if (HintKey(*current, "pos") == adjust.pos) image = adjust.image;
         ShowAdjustImage(m_btPhotoAdjust, image);
     } else {
         m_nbImage->setCurrentIndex(0);
         m_btRatio->setEnabled(one);
         m_btnOpenFile->setEnabled(one);
         m_laFileName->setEnabled(one);
-        m_eFileName->setProperty("hint", one ? Qp(PictureKey(*current, "fln")) : QString());
+        m_eFileName->setProperty("hint", one ? BarQ(HintKey(*current, "fln")) : QString());
         RefreshFileName();
     }
     bool transparency = false;
     if (one) {
-        m_btRatio->setChecked(PictureKey(*current, "rat") != "0");
-        const std::string extension =
-            core::LowerCaseAscii(std::filesystem::path(PictureKey(*current, "fln")).extension().string());
+        m_btRatio->setChecked(HintKey(*current, "rat") != "0");
+        const std::string extension = printing::LowerFileExt(HintKey(*current, "fln"));
         transparency = current->Tag() == kDynamicPicture || extension == ".bmp" || extension == ".jpg";
     }
     m_cbTransparentColor->setEnabled(transparency);
@@ -413,9 +391,9 @@ void PropertyBar::LoadPicturePage() {
 }
 
 void PropertyBar::RefreshFileName() {
-    const std::string hint = Cpp(m_eFileName->property("hint").toString());
+    const std::string hint = BarCp(m_eFileName->property("hint").toString());
     m_eFileName->setText(
-        hint.empty() ? QString() : Qp(core::ShortenPathToWidth(hint, m_eFileName->font(), m_eFileName->width() - 4)));
+        hint.empty() ? QString() : BarQ(core::ShortenPathToWidth(hint, m_eFileName->font(), m_eFileName->width() - 4)));
 }
 
 void PropertyBar::LoadTransparency() {
@@ -429,7 +407,7 @@ void PropertyBar::LoadTransparency() {
     m_edTransparentFeather->setValue(0);
     m_btTolerance->setEnabled(false);
     m_tolerance = 0;
-    const TransparencySetting trp = ReadTransparency(PictureKey(*current, "trp"));
+    const TransparencySetting trp = ReadTransparency(HintKey(*current, "trp"));
     switch (trp.kind) {
         case TransparencySetting::None:
             m_cbTransparentColor->setCurrentIndex(0);
@@ -446,7 +424,7 @@ void PropertyBar::LoadTransparency() {
             break;
     }
     if (m_btTransparentMagic->isEnabled()) {
-        const std::string tpf = PictureKey(*current, "tpf");
+        const std::string tpf = HintKey(*current, "tpf");
         if (core::IsInteger(tpf)) {
             m_btTransparentMagic->setChecked(true);
             m_edTransparentFeather->setEnabled(true);
@@ -457,7 +435,7 @@ void PropertyBar::LoadTransparency() {
     m_btTolerance->setEnabled(tolerance);
     m_laTolerance->setEnabled(tolerance);
     if (tolerance) {
-        const std::string tpt = PictureKey(*current, "tpt");
+        const std::string tpt = HintKey(*current, "tpt");
         m_tolerance = core::IsInteger(tpt) ? std::atoi(tpt.c_str()) : 0;
     }
     m_laTolerance->setText(QStringLiteral("Tolerans: %1").arg(m_tolerance));
@@ -482,10 +460,10 @@ void PropertyBar::PictureEffectChanged(QObject* control, int effectImage) {
         if (item <= 0) {
             put("trp", "");
         } else if (text.startsWith(u'#')) {
-            put("trp", Cpp(text.mid(1, 1)));
+            put("trp", BarCp(text.mid(1, 1)));
         } else {
             constexpr int kCancelled = -2;
-            const std::string now = PictureKey(*current, "trp");
+            const std::string now = HintKey(*current, "trp");
             if (text.contains(QStringLiteral("...")))
                 m_cbTransparentColor->setHintHex(now.size() == 6 ? now : "000000");
             const int colour = printing::GetColorComboValue(*m_cbTransparentColor, kCancelled,
@@ -544,7 +522,7 @@ void PropertyBar::ChooseImageEffect(int image) {
 void PropertyBar::RatioClicked() {
     LayoutObject* current = Current();
     if (UpdatingPropertyBar || !current) return;
-    m_btRatio->setChecked(PictureKey(*current, "rat") == "0");
+    m_btRatio->setChecked(HintKey(*current, "rat") == "0");
     const bool keep = m_btRatio->isChecked();
     LayoutDocument& doc = m_window.Document();
     PropertyStep([&] {
@@ -552,7 +530,7 @@ void PropertyBar::RatioClicked() {
             LayoutObject* object = Selected(i);
             if (!object || !(object->Tag() == kFixedPicture || object->Tag() == kDynamicPicture)) continue;
             object->Hint = core::PutSepParam("rat", keep ? "1" : "0", object->Hint, "\t");
-            if (keep) FitPictureRatio(doc, *object, doc.Selection().MarkOf(object));
+            FitPictureRatio(doc, *object, doc.Selection().MarkOf(object));
         }
         m_window.WriteBoundsToLines();
     });
@@ -590,7 +568,7 @@ void PropertyBar::DynamicPictureChanged(QObject* control, int entry) {
                 m_window.RedrawPictures(object);
                 FitPictureRatio(doc, *object, doc.Selection().MarkOf(object));
             } else if (control == m_rePhotoData) {
-                object->Hint = core::PutSepParam("dat", Cpp(m_rePhotoData->toPlainText()), object->Hint, "\t");
+                object->Hint = core::PutSepParam("dat", BarCp(m_rePhotoData->toPlainText()), object->Hint, "\t");
             } else if (control == m_btPhotoAdjust) {
                 object->Hint = core::PutSepParam("pos", pos, object->Hint, "\t");
             }
@@ -607,8 +585,9 @@ void PropertyBar::DynamicPictureChanged(QObject* control, int entry) {
 }
 
 void PropertyBar::DataPictureLocationClicked() {
-    std::string location = Cpp(m_rePhotoData->toPlainText());
-    if (ShowDataImageLocation(location, FieldListText(m_window.Document()))) m_rePhotoData->setPlainText(Qp(location));
+    std::string location = BarCp(m_rePhotoData->toPlainText());
+    if (ShowDataImageLocation(location, FieldListText(m_window.Document())))
+        m_rePhotoData->setPlainText(BarQ(location));
 }
 
 void PropertyBar::ChoosePictureFileClicked() {
@@ -616,7 +595,7 @@ void PropertyBar::ChoosePictureFileClicked() {
     if (UpdatingPropertyBar || !current || current->Tag() != kFixedPicture || !current->Picture()) return;
     const std::optional<QString> chosen = ChoosePictureFile(&m_window, m_eFileName->property("hint").toString());
     if (!chosen || chosen->isEmpty()) return;
-    const std::string fileName = Cpp(*chosen);
+    const std::string fileName = BarCp(*chosen);
     // The object keeps its picture when the chosen file does not load (its box has been shown).
     printing::LayoutImage loaded;
     if (!LoadPictureFile(loaded, fileName)) return;
@@ -627,11 +606,9 @@ void PropertyBar::ChoosePictureFileClicked() {
         TakeLoadedPicture(picture, loaded);
         current->Hint = core::PutSepParam("fln", fileName, current->Hint, "\t");
         m_window.RedrawPictures(current);
-        if (PictureKey(*current, "rat") != "0") FitPictureRatio(doc, *current, doc.Selection().MarkOf(current));
+        FitPictureRatio(doc, *current, doc.Selection().MarkOf(current));
         m_window.WriteBoundsToLines();
     });
-    m_eFileName->setProperty("hint", *chosen);
-    RefreshFileName();
     UpdatingPropertyBar = true;
     LoadPicturePage();
     UpdatingPropertyBar = false;
