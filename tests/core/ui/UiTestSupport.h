@@ -19,29 +19,46 @@
 
 namespace uitest {
 
-/// Calls Fn with the next modal widget (a dialog or box opened by the code under test) once it
-/// is shown; Fn must close it. Arm it before the call that opens the window. A window that has
-/// not come within TimeoutMs fails the test; a test that ended first takes the poll with it (it
-/// must not act on a later test's window with this test's locals).
-inline void WhenModal(std::function<void(QWidget*)> fn, int timeoutMs = 30000) {
+/// Polls from a timer until Find gives a modal window, then stops and runs Act on it (stopped
+/// first: Act may run an event loop of its own). Nothing found within TimeoutMs fails the test
+/// with Failure (and closes whatever modal window is open when CloseOther). A test that ended
+/// first takes the poll with it: it must not act on a later test's window with this test's locals.
+inline void PollModal(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int timeoutMs,
+                      std::string failure, bool closeOther) {
     auto* timer = new QTimer();
     timer->setInterval(10);
     const ::testing::TestInfo* owner = ::testing::UnitTest::GetInstance()->current_test_info();
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn), owner, clock, timeoutMs] {
-        const bool ended = ::testing::UnitTest::GetInstance()->current_test_info() != owner;
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = !ended && modal && modal->isVisible();
-        if (!shown && !ended && clock.elapsed() < timeoutMs) return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown)
-            fn(modal);
-        else if (!ended)
-            ADD_FAILURE() << "no modal window came within " << timeoutMs << " ms";
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, find = std::move(find), act = std::move(act), owner, clock, timeoutMs,
+                      failure = std::move(failure), closeOther] {
+                         const bool ended = ::testing::UnitTest::GetInstance()->current_test_info() != owner;
+                         QWidget* found = ended ? nullptr : find();
+                         if (!found && !ended && clock.elapsed() < timeoutMs) return;
+                         timer->stop();
+                         timer->deleteLater();
+                         if (found) {
+                             act(found);
+                         } else if (!ended) {
+                             ADD_FAILURE() << failure;
+                             if (QWidget* other = QApplication::activeModalWidget(); other && closeOther)
+                                 other->close();
+                         }
+                     });
     timer->start();
+}
+
+/// Calls Fn with the next modal widget (a dialog or box opened by the code under test) once it
+/// is shown; Fn must close it. Arm it before the call that opens the window. A window that has
+/// not come within TimeoutMs fails the test.
+inline void WhenModal(std::function<void(QWidget*)> fn, int timeoutMs = 30000) {
+    PollModal(
+        [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->isVisible() ? modal : nullptr;
+        },
+        std::move(fn), timeoutMs, "no modal window came within " + std::to_string(timeoutMs) + " ms", false);
 }
 
 /// Answers every box with Answer (or Answer of the callback) while it lives and keeps what it was

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "tests/core/ui/UiTestSupport.h"
+
 namespace fixtures {
 
 /// Lets events run until Done holds or the time is up; Done's last answer.
@@ -29,35 +31,17 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
 /// so events that run before the window opens (the engine lets some through) do not block.
 template <class W>
 void WhenModal(const std::function<bool(W&)>& ready, const std::function<void(W&)>& act, int timeoutMs = 10000) {
-    auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    poll->setInterval(10);
-    // A poll outlives a test that ended before its window came: it must not act (its steps may
-    // hold the ended test's locals) on the next test's window.
-    const ::testing::TestInfo* owner = ::testing::UnitTest::GetInstance()->current_test_info();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, ready, act, timeoutMs, owner] {
-        if (::testing::UnitTest::GetInstance()->current_test_info() != owner) {
-            poll->stop();
-            poll->deleteLater();
-            delete clock;
-            return;
-        }
-        W* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        const bool found = window && ready(*window);
-        if (!found && clock->elapsed() < timeoutMs) return;
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
-        if (!found) {
-            ADD_FAILURE() << "no modal window of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        act(*window);
-        if (window->isVisible()) window->reject();
-    });
-    poll->start();
+    uitest::PollModal(
+        [ready]() -> QWidget* {
+            W* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            return window && ready(*window) ? window : nullptr;
+        },
+        [act](QWidget* found) {
+            W& window = *static_cast<W*>(found);
+            act(window);
+            if (window.isVisible()) window.reject();
+        },
+        timeoutMs, "no modal window of the expected kind", true);
 }
 
 template <class W>
