@@ -1,16 +1,15 @@
 #include "core/IniFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/Cp1252.h"
 #include "core/FileHelpers.h"
+#include "core/SafeFile.h"
 #include "core/TextCompare.h"
 
 namespace core {
@@ -75,60 +74,6 @@ bool ReadWholeFile(const std::string& utf8Path, std::string* bytes) {
     return ok;
 }
 
-std::string ParentFolder(const std::string& utf8Path) {
-    const std::size_t slash = utf8Path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return utf8Path.substr(0, slash);
-}
-
-// The file a write replaces: a symbolic link is followed, so the link stays and its target changes.
-std::string WriteTarget(const std::string& utf8Path) {
-    struct stat st;
-    if (::lstat(utf8Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(utf8Path.c_str(), nullptr)) {
-            std::string result(real);
-            std::free(real);
-            return result;
-        }
-    }
-    return utf8Path;
-}
-
-// Replaces the file with `bytes`: a temporary file beside it, fsync, the old file's mode and owner
-// (0600 for a new file), rename over it. On failure the old file is untouched and no temporary
-// file stays behind.
-bool ReplaceFile(const std::string& utf8Path, const std::string& bytes) {
-    const std::string target = WriteTarget(utf8Path);
-    struct stat old;
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return false;
-    const std::string folder = ParentFolder(target);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) return false;
-    bool ok = WriteAllBytes(fd, bytes);
-    if (ok && existed) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only a privileged process may give a file away; the mode is what matters then.
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);  // the rename itself reaches the disk
-        ::close(dirFd);
-    }
-    return true;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -170,14 +115,9 @@ bool ParseProfileInteger(std::string_view s, int* out) {
     return true;
 }
 
-}  // namespace
-
-IniFile::IniFile(std::string path) : m_path(std::move(path)) {
-    std::string bytes;
-    if (!ReadWholeFile(CpToUtf8(m_path), &bytes)) {
-        m_readFailed = true;
-        return;
-    }
+// The lines of a file's bytes, without their line ends (LF or CR LF).
+std::vector<std::string> SplitIniLines(const std::string& bytes) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -185,26 +125,35 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
         if (last) end = bytes.size();
         std::size_t stop = end;
         if (stop > start && bytes[stop - 1] == '\r') --stop;
-        m_lines.emplace_back(bytes, start, stop - start);
+        lines.emplace_back(bytes, start, stop - start);
         start = last ? end : end + 1;
     }
+    return lines;
 }
 
-std::size_t IniFile::FindSection(std::string_view section) const {
+// Index of the first matching section header, or npos.
+std::size_t FindIniSection(const std::vector<std::string>& lines, std::string_view section) {
     const std::string_view wanted = TrimBlanks(section);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
-        if (HeaderName(m_lines[i], &name) && IsSameText(name, wanted)) return i;
+        if (HeaderName(lines[i], &name) && IsSameText(name, wanted)) return i;
     }
     return std::string::npos;
 }
 
-bool IniFile::FindKey(std::size_t sectionLine, std::string_view key, KeyLine* found) const {
+struct IniKeyLine {
+    std::size_t line;
+    std::string_view key;
+    std::string_view value;
+};
+
+bool FindIniKey(const std::vector<std::string>& lines, std::size_t sectionLine, std::string_view key,
+                IniKeyLine* found) {
     const std::string_view wanted = TrimBlanks(key);
-    for (std::size_t i = sectionLine + 1; i < m_lines.size(); ++i) {
+    for (std::size_t i = sectionLine + 1; i < lines.size(); ++i) {
         std::string_view name, k, v;
-        if (HeaderName(m_lines[i], &name)) break;
-        if (SplitKeyLine(m_lines[i], &k, &v) && IsSameText(k, wanted)) {
+        if (HeaderName(lines[i], &name)) break;
+        if (SplitKeyLine(lines[i], &k, &v) && IsSameText(k, wanted)) {
             *found = {i, k, v};
             return true;
         }
@@ -212,10 +161,53 @@ bool IniFile::FindKey(std::size_t sectionLine, std::string_view key, KeyLine* fo
     return false;
 }
 
+}  // namespace
+
+// Applies the change to Lines; false when it changes nothing.
+bool IniFile::Apply(const Change& change, std::vector<std::string>& lines) {
+    const std::size_t s = FindIniSection(lines, change.section);
+    IniKeyLine found;
+    const bool hasKey = s != std::string::npos && FindIniKey(lines, s, change.key, &found);
+    if (change.remove) {
+        if (!hasKey) return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(found.line));
+        return true;
+    }
+    if (s == std::string::npos) {
+        lines.push_back("[" + change.section + "]");
+        lines.push_back(change.key + "=" + change.value);
+        return true;
+    }
+    if (hasKey) {
+        // Keep the key as the file spells it.
+        std::string line = std::string(found.key) + "=" + change.value;
+        if (line == lines[found.line]) return false;
+        lines[found.line] = std::move(line);
+        return true;
+    }
+    std::size_t after = s;
+    for (std::size_t i = s + 1; i < lines.size(); ++i) {
+        std::string_view name, k, v;
+        if (HeaderName(lines[i], &name)) break;
+        if (SplitKeyLine(lines[i], &k, &v)) after = i;
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), change.key + "=" + change.value);
+    return true;
+}
+
+IniFile::IniFile(std::string path, FileKind kind) : m_path(std::move(path)), m_kind(kind) {
+    std::string bytes;
+    if (!ReadWholeFile(CpToUtf8(m_path), &bytes)) {
+        m_readFailed = true;
+        return;
+    }
+    m_lines = SplitIniLines(bytes);
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-    const std::size_t s = FindSection(section);
-    KeyLine line;
-    if (s == std::string::npos || !FindKey(s, key, &line)) return std::string(defaultValue);
+    const std::size_t s = FindIniSection(m_lines, section);
+    IniKeyLine line;
+    if (s == std::string::npos || !FindIniKey(m_lines, s, key, &line)) return std::string(defaultValue);
     return CleanValue(line.value);
 }
 
@@ -229,14 +221,14 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-    const std::size_t s = FindSection(section);
-    KeyLine line;
-    return s != std::string::npos && FindKey(s, key, &line);
+    const std::size_t s = FindIniSection(m_lines, section);
+    IniKeyLine line;
+    return s != std::string::npos && FindIniKey(m_lines, s, key, &line);
 }
 
 std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> result;
-    const std::size_t s = FindSection(section);
+    const std::size_t s = FindIniSection(m_lines, section);
     if (s == std::string::npos) return result;
     for (std::size_t i = s + 1; i < m_lines.size(); ++i) {
         std::string_view name, k, v;
@@ -251,30 +243,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     const std::string_view k = TrimBlanks(key);
     if (sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
         sec.find(']') != std::string_view::npos || k.find('=') != std::string_view::npos || k.front() == ';' ||
-        k.front() == '[') {
-        if (error) *error = "Unable to write to " + m_path;
-        return false;
-    }
-    std::vector<std::string> lines = m_lines;
-    std::string newLine = std::string(k) + "=" + std::string(value);
-    const std::size_t s = FindSection(sec);
-    KeyLine found;
-    if (s == std::string::npos) {
-        lines.push_back("[" + std::string(sec) + "]");
-        lines.push_back(std::move(newLine));
-    } else if (FindKey(s, k, &found)) {
-        // Keep the key as the file spells it.
-        lines[found.line] = std::string(found.key) + "=" + std::string(value);
-    } else {
-        std::size_t after = s;
-        for (std::size_t i = s + 1; i < m_lines.size(); ++i) {
-            std::string_view name, kk, vv;
-            if (HeaderName(m_lines[i], &name)) break;
-            if (SplitKeyLine(m_lines[i], &kk, &vv)) after = i;
-        }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::move(newLine));
-    }
-    return Commit(std::move(lines), error);
+        k.front() == '[')
+        return Fail(error);
+    return Commit({false, std::string(sec), std::string(k), std::string(value)}, error);
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value, std::string* error) {
@@ -286,12 +257,8 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::string* error) {
-    const std::size_t s = FindSection(section);
-    KeyLine found;
-    if (s == std::string::npos || !FindKey(s, key, &found)) return true;
-    std::vector<std::string> lines = m_lines;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(found.line));
-    return Commit(std::move(lines), error);
+    if (!ValueExists(section, key)) return true;
+    return Commit({true, std::string(TrimBlanks(section)), std::string(TrimBlanks(key)), {}}, error);
 }
 
 bool IniFile::Fail(std::string* error) const {
@@ -299,42 +266,43 @@ bool IniFile::Fail(std::string* error) const {
     return false;
 }
 
-bool IniFile::CanWriteTarget() const {
-    if (m_readFailed) return false;
-    const std::string target = WriteTarget(CpToUtf8(m_path));
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    return ::access(ParentFolder(target).c_str(), W_OK | X_OK) == 0;
-}
-
-bool IniFile::Commit(std::vector<std::string> lines, std::string* error) {
+bool IniFile::Commit(Change change, std::string* error) {
     // A file that exists but could not be read is never replaced by what little is in memory.
     if (m_readFailed) return Fail(error);
     if (m_deferred) {
-        if (!CanWriteTarget()) return Fail(error);
-        m_lines = std::move(lines);
-        m_dirty = true;
+        if (!CanReplaceFile(m_path)) return Fail(error);
+        // A change that leaves the copy as it is stays out of the batch, so that the batch does not
+        // undo what another program wrote meanwhile.
+        if (Apply(change, m_lines)) m_pending.push_back(std::move(change));
         return true;
     }
+    m_pending.push_back(std::move(change));
+    if (WritePending(error)) return true;
+    m_pending.clear();  // a refused write does not come back with a later one
+    return false;
+}
+
+bool IniFile::WritePending(std::string* error) {
+    // The file as it is now, so that what others wrote since it was read stays; only this object's
+    // own changes are applied to it.
     std::string bytes;
+    if (!ReadWholeFile(CpToUtf8(m_path), &bytes)) return Fail(error);
+    std::vector<std::string> lines = SplitIniLines(bytes);
+    for (const Change& change : m_pending) Apply(change, lines);
+    bytes.clear();
     for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    if (!ReplaceFile(CpToUtf8(m_path), bytes)) return Fail(error);
+    if (!ReplaceFileBytes(m_path, bytes, m_kind)) return Fail(error);
+    m_pending.clear();
     m_lines = std::move(lines);
-    m_dirty = false;
     return true;
 }
 
 bool IniFile::Flush(std::string* error) {
-    if (!m_dirty) return true;
-    const bool deferred = m_deferred;
-    m_deferred = false;
-    std::vector<std::string> lines = m_lines;
-    const bool ok = Commit(std::move(lines), error);
-    m_deferred = deferred;
-    return ok;
+    if (m_pending.empty()) return true;
+    return WritePending(error);
 }
 
 }  // namespace core

@@ -5,13 +5,15 @@
 // of matching enclosing quotes (" or '). Lines are read with LF or CR LF and written with CR LF;
 // all bytes stay raw Windows-1252. Comments, blank lines, lines without "=", duplicate sections
 // and the order of everything are kept; a new key goes after the last key line of its section, a
-// new section at the end of the file. A missing file reads as empty; the first write creates it
-// with mode 0600.
+// new section at the end of the file. A missing file reads as empty; the first write creates it.
 //
-// The file is read once, when the object is made. Each write rewrites the whole file (temporary
-// file beside it, fsync, rename over it, the old mode and owner kept) before it returns, unless
-// writes are deferred: then they change the copy in memory and Flush() writes them at once.
-// Reads always see the object's own writes. Not for use from several threads at once.
+// The file is read once, when the object is made; reads see that copy and the object's own writes.
+// A write reads the file again as it is on disk, applies only this object's own changes to it and
+// replaces the file through the one safe writer (ReplaceFileBytes, whose FileKind decides the mode)
+// before it returns, so what another program wrote meanwhile stays. With deferred writes (a batch)
+// the changes gather in memory and Flush() applies them all in one replacement the same way; a
+// write that leaves the copy as it is does not count as a change. Not for use from several threads
+// at once.
 #pragma once
 
 #include <string>
@@ -19,12 +21,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/SafeFile.h"
+
 namespace core {
 
 class IniFile {
 public:
-    /// path: Windows-1252 (converted to UTF-8 for the file system).
-    explicit IniFile(std::string path);
+    /// path: Windows-1252 (converted to UTF-8 for the file system). Kind: FileKind::Secret for
+    /// files that hold passwords.
+    explicit IniFile(std::string path, FileKind kind = FileKind::Ordinary);
 
     const std::string& FileName() const { return m_path; }
     /// False when the file exists but could not be read (a folder, no permission); it then reads as
@@ -57,28 +62,27 @@ public:
     /// With deferred writes, writes and deletes change only the copy in memory (a write the target
     /// plainly cannot take, such as a folder in place of the file, is still refused at once).
     void SetDeferredWrites(bool deferred) { m_deferred = deferred; }
-    /// Writes the copy in memory when it holds unwritten changes.
+    /// Applies the gathered changes to the file as it is now, in one replacement. False, with
+    /// *error set, when that is refused; the changes are then kept for another Flush.
     bool Flush(std::string* error = nullptr);
-    bool HasUnwrittenChanges() const { return m_dirty; }
+    bool HasUnwrittenChanges() const { return !m_pending.empty(); }
 
 private:
-    struct KeyLine {
-        std::size_t line;
-        std::string_view key;
-        std::string_view value;
+    struct Change {
+        bool remove;
+        std::string section, key, value;
     };
-    // Index of the first matching section header, or npos.
-    std::size_t FindSection(std::string_view section) const;
-    bool FindKey(std::size_t sectionLine, std::string_view key, KeyLine* found) const;
-    bool Commit(std::vector<std::string> lines, std::string* error);
-    bool CanWriteTarget() const;
+    static bool Apply(const Change& change, std::vector<std::string>& lines);
+    bool Commit(Change change, std::string* error);
+    bool WritePending(std::string* error);
     bool Fail(std::string* error) const;
 
     std::string m_path;
+    FileKind m_kind;
     std::vector<std::string> m_lines;  // without line ends
+    std::vector<Change> m_pending;     // changes not yet written, in order
     bool m_readFailed = false;         // the file exists but could not be read: never overwrite it
     bool m_deferred = false;
-    bool m_dirty = false;
 };
 
 }  // namespace core

@@ -46,7 +46,7 @@ void CheckThread([[maybe_unused]] Store& s) {
 
 void OpenBatch(Store& s, std::string path) {
     if (s.file) return;
-    s.file = std::make_unique<IniFile>(std::move(path));
+    s.file = std::make_unique<IniFile>(std::move(path), FileKind::Secret);
     s.file->SetDeferredWrites(true);
 }
 
@@ -54,7 +54,7 @@ void OpenBatch(Store& s, std::string path) {
 IniFile& OpenForCall(Store& s) {
     CheckThread(s);
     if (!s.file) {
-        s.file = std::make_unique<IniFile>(ProgramIniFileName());
+        s.file = std::make_unique<IniFile>(ProgramIniFileName(), FileKind::Secret);
         s.oneCall = true;
     }
     return *s.file;

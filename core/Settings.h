@@ -7,8 +7,10 @@
 // as decimal text, booleans as "1"/"0") writes nothing and removes the key, so the next start reads
 // the default again. A key never read in this run is always written. The record is never cleared.
 //
-// Outside a batch a write is on disk when the call returns. Inside a batch the file is held in
-// memory and written once by CloseSettings(); reads inside the batch see its writes.
+// Outside a batch a write is on disk when the call returns. Inside a batch the writes and deletes
+// gather in memory (reads inside the batch see them) and CloseSettings() applies them to the file
+// as it is then, in one write, so keys and sections another program wrote during the batch stay.
+// The files of this store hold passwords: they are written owner-only (FileKind::Secret).
 //
 // UI thread only (debug builds assert it). Texts are Windows-1252. A Find/Replace pair rewrites
 // every occurrence of Find (case-sensitive); an empty Find changes nothing.

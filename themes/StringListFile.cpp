@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/TextUtils.h"
 
 namespace themes {
@@ -51,15 +51,7 @@ bool ReadWholeFile(std::string_view fileName, std::string& bytes) {
 }
 
 bool ReplaceWholeFile(std::string_view fileName, std::string_view bytes) {
-    if (fileName.empty()) return false;
-    QSaveFile file(DiskName(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !fileName.empty() && core::ReplaceFileBytes(fileName, bytes, core::FileKind::Ordinary);
 }
 
 bool LoadListFromFile(std::string_view fileName, StringList& list) {

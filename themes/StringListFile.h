@@ -2,9 +2,8 @@
 //
 // File names and lines are Windows-1252; the file's bytes are kept as they are. A file is read
 // with LF, CR LF or a lone CR ending its lines (a final line break gives no empty last line) and
-// saved with CR LF after every line. A file is always replaced whole: the new text goes to a
-// temporary file beside it, which is renamed over it (keeping its permissions); on failure the
-// old file stays as it was.
+// saved with CR LF after every line. A file is always replaced whole through core::ReplaceFileBytes
+// (it keeps its mode, a new one gets 0644); on failure the old file stays as it was.
 #pragma once
 
 #include <string>
@@ -27,8 +26,8 @@ bool SaveListToFile(std::string_view fileName, const StringList& list);
 
 /// The whole file as bytes; false when it does not exist or cannot be read.
 bool ReadWholeFile(std::string_view fileName, std::string& bytes);
-/// Replaces the file's content by Bytes (temporary file beside it, renamed over it, mode kept);
-/// false and the old file untouched on failure.
+/// Replaces the file's content by Bytes (core::ReplaceFileBytes, mode kept); false and the old
+/// file untouched on failure.
 bool ReplaceWholeFile(std::string_view fileName, std::string_view bytes);
 /// Text without the blanks and control characters (bytes up to 32) at both ends.
 std::string TrimBlanks(std::string_view text);

@@ -1,17 +1,11 @@
 #include "capture/plugins/PadPicture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
 
-#include "core/Cp1252.h"
 #include "core/LogFile.h"
 #include "core/ProgramHome.h"
+#include "core/qt/QtSafeFile.h"
 
 namespace capture {
 
@@ -43,34 +37,10 @@ bool ReadPadPicture(int32_t size, dll_ePad_GetJpegData_Func getData, dll_ePad_Fr
 
 std::string WriteSignatureFile(const QByteArray& bytes) {
     const std::string path = core::ProgramFolder() + "im.jpg";
-    const std::string diskPath = core::CpToUtf8(path);
-    std::vector<char> temp(diskPath.begin(), diskPath.end());
-    for (char c : std::string_view(".XXXXXX")) temp.push_back(c);
-    temp.push_back('\0');
-    const int fd = ::mkstemp(temp.data());  // mode 0600
-    bool written = fd >= 0;
-    int error = written ? 0 : errno;
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = errno;
-            written = false;
-        } else {
-            done += n;
-        }
-    }
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        error = errno;
-        written = false;
-    }
-    if (written && ::rename(temp.data(), diskPath.c_str()) != 0) {
-        error = errno;
-        written = false;
-    }
-    if (!written) {
-        if (fd >= 0) ::unlink(temp.data());
-        core::LogMessage("ePad: could not write " + path + ": " + std::strerror(error));
+    std::string error;
+    // A visitor's signature: kept from other accounts like the files of secrets.
+    if (!core::ReplaceFileBytes(path, bytes, core::FileKind::Secret, &error)) {
+        core::LogMessage("ePad: could not write " + path + ": " + error);
         return {};
     }
     return path;

@@ -17,9 +17,9 @@ namespace capture {
 bool ReadPadPicture(int32_t size, dll_ePad_GetJpegData_Func getData, dll_ePad_FreeJpegData_Func freeData,
                     std::string_view getDataName, QByteArray& bytes);
 
-/// Writes Bytes as "im.jpg" in the program home: to a new temporary file beside it (mode 0600),
-/// renamed over an older one. The path written (Windows-1252), or "" after a failure, which is
-/// logged and leaves no temporary file behind.
+/// Writes Bytes as "im.jpg" in the program home, replacing an older one owner-only (a visitor's
+/// signature; core::ReplaceFileBytes with FileKind::Secret). The path written (Windows-1252), or ""
+/// after a failure, which is logged and leaves no temporary file behind.
 std::string WriteSignatureFile(const QByteArray& bytes);
 
 }  // namespace capture

@@ -10,7 +10,6 @@
 #include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/qt/QtText.h"
 #include "core/ui/UiThread.h"
 
@@ -130,28 +130,12 @@ private:
         return WriteBeside(source, target) ? Step::Done : Fail(target);
     }
 
-    // Copies into a temporary file beside Target, then renames it over Target.
-    bool WriteBeside(const QString& source, const QString& target) {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly)) return false;
-        const QFileInfo targetInfo(target);
-        QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                           QStringLiteral(".XXXXXX"));
-        if (!out.open()) return false;
-        char buffer[65536];
-        for (;;) {
-            const qint64 n = in.read(buffer, sizeof buffer);
-            if (n < 0) return false;
-            if (n == 0) break;
-            if (out.write(buffer, n) != n) return false;
-        }
-        if (!out.flush()) return false;
-        out.setPermissions(in.permissions());
-        out.close();
-        if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-            return false;
-        out.setAutoRemove(false);
-        return true;
+    // Copies through the safe writer, with the source's mode. A name without a Windows-1252 form
+    // is not the program's to write.
+    static bool WriteBeside(const QString& source, const QString& target) {
+        const std::optional<std::string> from = NameFromDisk(QFile::encodeName(source).toStdString());
+        const std::optional<std::string> to = NameFromDisk(QFile::encodeName(target).toStdString());
+        return from && to && CopyFileReplacing(*from, *to);
     }
 
     Step Fail(const QString& target) {

@@ -16,8 +16,9 @@ namespace core {
 extern bool ShellDeleteAborted;
 
 /// Copies the files and folders (with their contents) of Files into Destination, created when
-/// missing, with a progress dialog whose cancel aborts. Each file is written beside its target
-/// under a temporary name and renamed over it. With Confirm an existing target asks Ja/Nej/Avbryt
+/// missing, with a progress dialog whose cancel aborts. Each file replaces its target whole, with
+/// the source's mode (core::CopyFileReplacing); a name without a Windows-1252 form is not copied
+/// (a failure). With Confirm an existing target asks Ja/Nej/Avbryt
 /// (replace, skip, abort); without, it is replaced. True when everything ran and nobody aborted;
 /// a missing source or a Destination inside a source copies nothing, shows one message, false.
 bool CopyFilesShell(std::string_view files, std::string_view destination, bool confirm);

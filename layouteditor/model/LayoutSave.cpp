@@ -2,13 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/TextCompare.h"
-#include "core/qt/QtText.h"
+#include "core/qt/QtSafeFile.h"
 #include "layouteditor/model/ClipboardText.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutWriter.h"
@@ -57,10 +56,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 bool WriteWhole(const std::string& fileName, const QByteArray& bytes, std::string* error) {
-    QSaveFile file(DiskName(fileName));
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    if (error) *error = "Kunde inte spara " + fileName + ": " + core::QStringToCp(file.errorString());
-    file.cancelWriting();
+    std::string reason;
+    if (core::ReplaceFileBytes(fileName, bytes, core::FileKind::Ordinary, &reason)) return true;
+    if (error) *error = "Kunde inte spara " + fileName + ": " + reason;
     return false;
 }
 

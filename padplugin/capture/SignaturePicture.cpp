@@ -5,12 +5,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
 
-#include "core/Cp1252.h"
+#include "core/qt/QtSafeFile.h"
 
 namespace padplugin {
 
@@ -97,13 +96,7 @@ QByteArray EncodeSignatureFile(const QImage& picture, int type, int quality) {
 
 bool WriteFileReplacing(const std::string& fileName, const QByteArray& bytes) {
     if (fileName.empty()) return false;
-    QSaveFile file(QString::fromStdString(core::CpToUtf8(fileName)));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return core::ReplaceFileBytes(fileName, bytes, core::FileKind::Ordinary);
 }
 
 }  // namespace padplugin

@@ -23,8 +23,8 @@ QImage DrawSignature(const SignatureStrokes& strokes, QSize size, const QColor& 
 /// The file's bytes; empty when the type is unknown or the encoding fails.
 QByteArray EncodeSignatureFile(const QImage& picture, int type, int quality);
 
-/// Writes Bytes as FileName (Windows-1252) through a temporary file beside it renamed over any
-/// older one; false, and no file or temporary file left, when that fails.
+/// Writes Bytes as FileName (Windows-1252), replacing any older one (core::ReplaceFileBytes);
+/// false, and no file or temporary file left, when that fails.
 bool WriteFileReplacing(const std::string& fileName, const QByteArray& bytes);
 
 }  // namespace padplugin

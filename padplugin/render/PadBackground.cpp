@@ -1,15 +1,12 @@
 #include "padplugin/render/PadBackground.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QFile>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "core/Cp1252.h"
+#include "core/SafeFile.h"
 #include "padplugin/pictures/LibPictures.h"
 #include "padplugin/render/PadRenderer.h"
 #include "printing/engine/RenderContext.h"
@@ -30,17 +27,6 @@ void Put16(std::vector<std::uint8_t>& out, int value) {
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::uint32_t Read32(const QByteArray& bytes, int at) {
@@ -113,18 +99,9 @@ std::optional<std::vector<std::uint8_t>> RenderPadBackground(std::string_view la
 }
 
 bool WritePadBackground(std::string_view bmpPath, const std::vector<std::uint8_t>& bytes) {
-    const std::string target = core::CpToUtf8(bmpPath);
-    if (target.empty()) return false;
-    std::string temporary = target + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (bmpPath.empty()) return false;
+    return core::ReplaceFileBytes(bmpPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  core::FileKind::Ordinary);
 }
 
 QImage LoadPadBackgroundPreview(std::string_view bmpPath, QSize size) {

@@ -23,8 +23,8 @@ std::optional<std::vector<std::uint8_t>> RenderPadBackground(std::string_view la
 /// The BMP file of a 320 x 199 RGB32 image reduced as RenderPadBackground reduces it.
 std::vector<std::uint8_t> PadBackgroundBytes(const QImage& rendered);
 
-/// Writes Bytes to BmpPath through a temporary file beside it, flushed to disk and renamed over
-/// the old file. False, the old file whole and no temporary file left, when that fails.
+/// Replaces BmpPath with Bytes (core::ReplaceFileBytes: the old file's mode kept, 0644 when new).
+/// False, the old file whole and no temporary file left, when that fails.
 bool WritePadBackground(std::string_view bmpPath, const std::vector<std::uint8_t>& bytes);
 
 /// A 1-bit BMP (top-down or bottom-up) read with its bits inverted back, as RGB32 resampled to

@@ -3,15 +3,16 @@
 // physical offsets, new pages and the end of the run.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPoint>
-#include <QSaveFile>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "core/ScopedFlag.h"
 #include "printing/engine/HeldPrintJob.h"
 #include "printing/engine/PrintEngine.h"
@@ -20,10 +21,13 @@ class QPrinter;
 
 namespace printing {
 
-/// The PDF document between ExportLayoutPdf and FinishPdfDocument.
+/// The PDF document between ExportLayoutPdf and FinishPdfDocument: written to the replacement of
+/// its file, which takes the file's place only when the document is finished and saved.
 struct PrintEngine::PdfDocument {
+    explicit PdfDocument(const std::string& name) : fileName(name), replacement(name, core::FileKind::Ordinary) {}
     std::string fileName;  // Windows-1252
-    QSaveFile file;
+    core::FileReplacement replacement;
+    QFile file;  // on the replacement's descriptor
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
 };

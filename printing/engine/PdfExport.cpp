@@ -87,10 +87,9 @@ bool PrintEngine::ExportLayoutPdf(std::string_view fileName) {
     const std::string author = core::GetTabbedParam("Author", m_pdfExportSettings);
 
     m_pdf.reset();
-    auto document = std::make_unique<PdfDocument>();
-    document->fileName = name;
-    document->file.setFileName(PathToQString(name));
-    if (!document->file.open(QIODevice::WriteOnly)) {
+    auto document = std::make_unique<PdfDocument>(name);
+    if (!document->replacement.Begin() ||
+        !document->file.open(document->replacement.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         core::ShowInfoBox("Failed to save " + name);
         return false;
     }
@@ -104,7 +103,6 @@ bool PrintEngine::ExportLayoutPdf(std::string_view fileName) {
     writer.setCreator(core::CpToQString(creator));
     writer.setDocumentXmpMetadata(XmpPacket(title, creator, author));
     if (!document->painter.begin(&writer)) {
-        document->file.cancelWriting();
         core::ShowInfoBox("Failed to save " + name);
         return false;
     }
@@ -117,11 +115,9 @@ bool PrintEngine::FinishPdfDocument(bool save) {
     std::unique_ptr<PdfDocument> document = std::move(m_pdf);
     if (document->painter.isActive()) document->painter.end();
     document->writer.reset();
-    if (!save) {
-        document->file.cancelWriting();
-        return false;
-    }
-    if (!document->file.commit()) {
+    document->file.close();
+    if (!save) return false;  // the replacement is dropped with the document
+    if (document->file.error() != QFileDevice::NoError || !document->replacement.Commit()) {
         core::ShowInfoBox("Failed to save " + document->fileName);
         return false;
     }

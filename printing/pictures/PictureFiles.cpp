@@ -5,11 +5,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <filesystem>
 
 #include "core/Paths.h"
 #include "core/TextCompare.h"
+#include "core/qt/QtSafeFile.h"
 #include "printing/layoutfile/LayoutPaths.h"
 #include "printing/pictures/Metafile.h"
 #include "printing/pictures/PictureColours.h"
@@ -187,15 +187,13 @@ bool SaveBitmapToFile(const QImage& bitmap, std::string_view fileName, int jpegQ
     if (!format) return false;
     QImage picture = bitmap;
     MakeBitmap24(picture);
-    QSaveFile file(QtPath(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (ext == ".jpg") writer.setQuality(jpegQuality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!writer.write(picture)) return false;
+    return core::ReplaceFileBytes(fileName, bytes, core::FileKind::Ordinary);
 }
 
 }  // namespace printing

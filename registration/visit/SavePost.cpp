@@ -7,6 +7,7 @@
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/SystemInfo.h"
 #include "core/TextUtils.h"
 #include "registration/RegistrationState.h"
@@ -51,31 +52,19 @@ bool IsSixDigits(const std::string& text) {
     return true;
 }
 
-// Copies Source to a temporary name beside Target and renames that over Target, so that Target
-// is either the old file or the whole new one. False (Target untouched) on any failure.
-bool CopyOver(const fs::path& source, const fs::path& target, std::error_code& error) {
-    fs::path part = target;
-    part += ".part";
-    fs::copy_file(source, part, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(part, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
+// Moves Source over Target in one rename; across file systems through a copy that replaces
+// Target whole (core::CopyFileReplacing), after which Source is removed. Paths are Windows-1252.
+bool MoveOver(const std::string& source, const std::string& target, std::string* reason) {
+    std::error_code error;
+    RenamePicture(OnDisk(source), OnDisk(target), error);
+    if (!error) return true;
+    if (error != std::errc::cross_device_link) {
+        *reason = core::Utf8ToCp(error.message());
         return false;
     }
-    return true;
-}
-
-// Moves Source over Target in one rename; across file systems through a copy beside Target,
-// after which Source is removed.
-bool MoveOver(const fs::path& source, const fs::path& target, std::error_code& error) {
-    RenamePicture(source, target, error);
-    if (!error) return true;
-    if (error != std::errc::cross_device_link) return false;
-    error.clear();
-    if (!CopyOver(source, target, error)) return false;
+    if (!core::CopyFileReplacing(source, target, reason)) return false;
     std::error_code ignored;
-    fs::remove(source, ignored);
+    fs::remove(OnDisk(source), ignored);
     return true;
 }
 
@@ -96,21 +85,21 @@ void StorePictures(VisitFlowServices& flow, const std::string& idPerson) {
         return;
     }
     const std::string folder = core::AddTrailingBackslash(core::ExpandRelativePath(imageDir));
-    std::error_code error;
+    std::string reason;
     if (photoWaiting) {
         const std::optional<std::string> target = core::PathInside(folder, idPerson + ".jpg");
-        if (target && MoveOver(OnDisk(temp + "photo.jpg"), OnDisk(*target), error))
+        if (target && MoveOver(temp + "photo.jpg", *target, &reason))
             flow.print.PrintPhotoFile() = *target;
         else
-            core::LogMessage("Save post: photo not stored in " + folder + ": " + core::Utf8ToCp(error.message()));
+            core::LogMessage("Save post: photo not stored in " + folder + ": " + reason);
     }
-    error.clear();
+    reason.clear();
     if (signatureWaiting) {
         const std::optional<std::string> target = core::PathInside(folder, "s" + idPerson + ".jpg");
-        if (target && CopyOver(OnDisk(temp + "signature.jpg"), OnDisk(*target), error))
+        if (target && core::CopyFileReplacing(temp + "signature.jpg", *target, &reason))
             flow.print.PrintSignatureFile() = *target;
         else
-            core::LogMessage("Save post: signature not stored in " + folder + ": " + core::Utf8ToCp(error.message()));
+            core::LogMessage("Save post: signature not stored in " + folder + ": " + reason);
     }
 }
 

@@ -1,17 +1,13 @@
 #include "services/alerts/LegacyMailFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "core/FileHelpers.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 
@@ -73,33 +69,7 @@ std::vector<std::string> SetLegacyMailValue(std::vector<std::string> lines, std:
 bool WriteLegacyMailFile(const std::vector<std::string>& lines, std::string* error) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    return WritePrivateFile(LegacyMailFilePath(), bytes, error);
-}
-
-bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string* error) {
-    const std::string target = core::DiskPath(path);
-    std::string temp = target + ".XXXXXX";
-    auto fail = [&](int code) {
-        if (error) *error = std::strerror(code);
-        return false;
-    };
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) return fail(errno);
-    bool ok = core::WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
-    int code = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    return true;
+    return core::ReplaceFileBytes(LegacyMailFilePath(), bytes, core::FileKind::Secret, error);
 }
 
 std::string LegacyLinesToText(std::string_view value) { return core::ReplaceAll("\xFF", "\r\n", value); }

@@ -29,14 +29,10 @@ inline std::string LegacyMailValue(const std::vector<std::string>& lines, std::s
 /// empty. Lines of other names stay where they are.
 std::vector<std::string> SetLegacyMailValue(std::vector<std::string> lines, std::string_view name,
                                             std::string_view value);
-/// Replaces the file with Lines, each followed by CR LF: written to a temporary file beside it
-/// (mode 0600, for the file holds passwords) and renamed over it. False, with *error set to the
-/// reason (no value of the file in it), when that fails; the old file then stays as it was.
+/// Replaces the file with Lines, each followed by CR LF, as a file of secrets (it holds passwords;
+/// core::ReplaceFileBytes). False, with *error set to the reason (no value of the file in it), when
+/// that fails; the old file then stays as it was.
 bool WriteLegacyMailFile(const std::vector<std::string>& lines, std::string* error);
-/// Replaces the file at Path (Windows-1252) with Bytes the same way: a temporary file beside it,
-/// mode 0600, renamed over it (so the file has mode 0600 afterwards, whatever it had). False, with
-/// *error set, when that fails; the old file then stays as it was.
-bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string* error);
 /// Byte 255 to CR LF, and back (CR LF or a lone LF).
 std::string LegacyLinesToText(std::string_view value);
 std::string TextToLegacyLines(std::string_view text);

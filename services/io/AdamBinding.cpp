@@ -1,7 +1,5 @@
 #include "services/io/AdamBinding.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/TextCompare.h"
 
 using namespace core::literals;
@@ -71,17 +70,6 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// Replaces the file through a temporary file beside it; the old file stays whole on failure.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    QSaveFile file(QString::fromUtf8(core::DiskPath(path)));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 /// The lines of a text file, CR LF or LF; no blank lines.
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -110,7 +98,7 @@ bool WriteUnits() {
     const Binding& b = B();
     std::string bytes = core::SetTabbedParam("Version", "1", b.header) + "\r\n";
     for (const std::string& unit : b.units) bytes += unit + "\r\n";
-    return ReplaceFile(b.unitsPath, bytes);
+    return core::ReplaceFileBytes(b.unitsPath, bytes, core::FileKind::Ordinary);
 }
 
 /// A command to the plug-in; on a failure AdamLastError takes the plug-in's message (-1) or
@@ -407,7 +395,7 @@ void AdamLog(std::string_view msg) {
     b.logLines.push_back(stamp + " " + std::string(msg));
     std::string bytes;
     for (const std::string& line : b.logLines) bytes += line + "\r\n";
-    ReplaceFile(path, bytes);  // a failed write is ignored: the log is opt-in
+    core::ReplaceFileBytes(path, bytes, core::FileKind::Ordinary);  // a failed write is ignored: the log is opt-in
 }
 
 void AdamLogFmt(std::string_view format, core::FormatArgs args) { AdamLog(core::Format(format, args)); }

@@ -21,6 +21,7 @@
 #include "core/FileHelpers.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
 
@@ -408,31 +409,24 @@ int PackageReader::ExtractEntry(int index, std::string& folder) {
     const std::optional<std::string> name = EntryFileName(GetEntryField(0, index));
     const std::optional<std::string> target = name ? core::PathInside(folder, *name) : std::nullopt;
     if (!target) return kPackageFileError;
-    const std::string diskTarget = core::DiskPath(*target);
 
-    // Written beside the target and renamed over it only when whole.
+    // Written beside the target and put in its place only when whole.
     class FileSink : public Sink {
     public:
-        explicit FileSink(int fd) : m_fd(fd) {}
-        bool Write(std::string_view data) override { return core::WriteAllBytes(m_fd, data); }
-        bool Restart() override { return ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0; }
+        explicit FileSink(core::FileReplacement& file) : m_file(file) {}
+        bool Write(std::string_view data) override { return m_file.Write(data); }
+        bool Restart() override { return m_file.Restart(); }
 
     private:
-        int m_fd;
+        core::FileReplacement& m_file;
     };
-    std::string temp = diskTarget + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return kPackageFileError;
-    ::fchmod(fd, 0644);
-    FileSink sink(fd);
+    core::FileReplacement file(*target, core::FileKind::Ordinary);
+    if (!file.Begin()) return kPackageFileError;
+    FileSink sink(file);
     int result = Extract(index, sink);
     if (result == kPackageStreamError) result = kPackageFileError;
-    if (::close(fd) != 0 && result >= 0) result = kPackageFileError;
-    if (result >= 0 && std::rename(temp.c_str(), diskTarget.c_str()) != 0) result = kPackageFileError;
-    if (result < 0) {
-        ::unlink(temp.c_str());
-        return result;
-    }
+    if (result < 0) return result;  // the replacement is dropped with `file`
+    if (!file.Commit()) return kPackageFileError;
     // Each time by itself, so one that does not read leaves only itself unchanged. The creation
     // time cannot be set here.
     for (const std::string& times : {"\t" + GetEntryField(6, index), "\t\t" + GetEntryField(7, index)}) {

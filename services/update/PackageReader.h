@@ -12,9 +12,9 @@
 //
 // Every operation reports failure as a negative code (PackageErrorText); nothing is thrown and
 // nothing shown. An entry is written only when it comes out whole: a damaged, cut or misplaced
-// entry gives -16 and leaves no file, and a file goes to a temporary file beside its target that
-// is renamed over it at the end. Entry names keep only their last part after "\", "/" or ":"; a
-// name that would leave the folder gives -17 with nothing written.
+// entry gives -16 and leaves no file, and a file replaces its target only once whole
+// (core::FileReplacement: an older file's mode is kept, a new one gets 0644). Entry names keep only their last part
+// after "\", "/" or ":"; a name that would leave the folder gives -17 with nothing written.
 //
 // One open package per object; UI thread. Texts are Windows-1252; file names go to the file
 // system as UTF-8.

@@ -1,22 +1,18 @@
 #include "services/update/UpdateHttp.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <thread>
 
 #include "core/CurlIF.h"
-#include "core/FileHelpers.h"
 #include "core/Http.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 
 namespace services {
 
@@ -94,18 +90,13 @@ void PerformWaiting(core::CurlRequest request, core::CurlResponse* response) {
 }
 
 bool GetIntoFile(core::CurlRequest request, const std::string& fileName) {
-    const std::string target = core::DiskPath(fileName);
-    const std::string part = target + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    request.bodySink = [fd](std::string_view piece) { return core::WriteAllBytes(fd, piece); };
+    core::FileReplacement file(fileName, core::FileKind::Ordinary);
+    if (!file.Begin()) return false;
+    request.bodySink = [&file](std::string_view piece) { return file.Write(piece); };
     core::CurlResponse response;
     PerformWaiting(std::move(request), &response);
-    bool ok = Succeeded(response);
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(part.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(part.c_str());
-    return ok;
+    if (!Succeeded(response)) return false;  // the old file stays; the partial one goes with `file`
+    return file.Commit();
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ namespace services {
 /// Called with the whole percentage of the body received, only when the answer gave a length.
 using UpdateProgress = std::function<void(int percent)>;
 
-/// GET of Url. Dest names a file: the body goes to "<Dest>.part", which replaces the file only
-/// when the whole body came (on failure neither "<Dest>.part" nor a new Dest is left); Dest itself
-/// stays. Dest empty: on success it receives the body. True on success; Dest untouched on failure.
+/// GET of Url. Dest names a file: the body goes to a replacement of it (core::FileReplacement),
+/// which takes the file's place only when the whole body came (on failure no partial file and no
+/// new Dest is left); Dest itself stays. Dest empty: on success it receives the body. True on success; Dest untouched
+/// on failure.
 bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settings,
                 const UpdateProgress& progress = {});
 

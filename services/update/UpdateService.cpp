@@ -1,7 +1,5 @@
 #include "services/update/UpdateService.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +11,11 @@
 
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
-#include "core/FileHelpers.h"
 #include "core/ItemLists.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/SettingCipher.h"
 #include "core/Settings.h"
 #include "core/TextCompare.h"
@@ -245,14 +243,7 @@ bool SaveProxyFile(const std::string& fileName, const ProxySettings& settings) {
     line("ProxyPassword", std::string(core::kEncryptedValuePrefix) +
                               core::BlowfishEncryptHex(core::CipherKeyText(), core::CipherIVText(), settings.password));
     line("Proxy", settings.useProxy ? "1" : "0");
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && core::WriteAllBytes(fd, text);
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return core::ReplaceFileBytes(fileName, text, core::FileKind::Secret);
 }
 
 std::string ReadSystemProxy() {

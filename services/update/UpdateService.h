@@ -78,8 +78,8 @@ struct ProxySettings {
 };
 /// The file's values over the defaults; no value when the file does not exist or cannot be read.
 std::optional<ProxySettings> LoadProxyFile(const std::string& fileName);
-/// Deletes the file for default values, else writes it anew (mode 0600, through a temporary file
-/// renamed over it) with the password encrypted. False when that fails.
+/// Deletes the file for default values, else replaces it as a file of secrets (owner-only,
+/// core::ReplaceFileBytes) with the password encrypted. False when that fails.
 bool SaveProxyFile(const std::string& fileName, const ProxySettings& settings);
 /// The environment's proxy ("https_proxy", else "http_proxy", either letter case) as
 /// "host:port", without any "scheme://" and anything from a following "/"; "" when none.

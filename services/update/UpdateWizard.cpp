@@ -31,6 +31,7 @@
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
@@ -743,17 +744,13 @@ bool UpdateWizard::MoveIntoPlace(const std::string& source, const std::string& t
     std::error_code error;
     fs::rename(from, to, error);
     if (error == std::errc::cross_device_link) {
-        // Another file system: a copy beside the target, renamed over it.
-        fs::path part = to;
-        part += ".part";
+        // Another file system: a copy that replaces the target whole, then the source goes.
         error.clear();
-        fs::copy_file(from, part, fs::copy_options::overwrite_existing, error);
-        if (!error) fs::rename(part, to, error);
         std::error_code ignored;
-        if (error)
-            fs::remove(part, ignored);
-        else
+        if (core::CopyFileReplacing(source, target))
             fs::remove(from, ignored);
+        else
+            error = std::make_error_code(std::errc::io_error);
     }
     if (!error) return true;
     if (reportMoveFailure)

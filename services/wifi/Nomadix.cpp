@@ -7,11 +7,11 @@
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/SettingCipher.h"
 #include "core/TextUtils.h"
 #include "core/ui/StatusWindow.h"
 #include "core/ui/UiThread.h"
-#include "services/alerts/LegacyMailFile.h"
 #include "services/wifi/WifiSettingsString.h"
 #include "services/wifi/WifiTrace.h"
 #include "services/wifi/XmlTemplates.h"
@@ -39,7 +39,7 @@ std::string g_nomadixLastReply;
 
 void WriteDiagnosticFile(const char* name, const std::string& bytes) {
     std::string error;
-    if (!WritePrivateFile(core::ProgramFolder() + name, bytes, &error))
+    if (!core::ReplaceFileBytes(core::ProgramFolder() + name, bytes, core::FileKind::Secret, &error))
         core::WriteLogLine(std::string("Nomadix - ") + name + ": " + error, false, "wifilog.txt");
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
+#include "core/ProgramHome.h"
+#include "core/SafeFile.h"
 #include "core/SettingCipher.h"
 #include "core/TextCompare.h"
 
@@ -41,6 +43,9 @@ std::vector<std::string> WifiExchangeSecrets(std::string_view settings, std::str
 }
 
 void WifiLog(std::string_view line, const std::vector<std::string>& secrets) {
+    // The log names guests and their accounts: whatever mode it was made with, only the program's
+    // user (and a shared home's group) reads it.
+    core::KeepFilePrivate(core::ProgramFolder() + "wifilog.txt");
     core::WriteLogLine(MaskSecrets(line, secrets), false, "wifilog.txt");
 }
 

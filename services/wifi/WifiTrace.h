@@ -21,7 +21,8 @@ std::string MaskSecrets(std::string_view text, const std::vector<std::string>& s
 /// decrypted, and the guest's password.
 std::vector<std::string> WifiExchangeSecrets(std::string_view settings, std::string_view request);
 
-/// Appends Line, masked, to "wifilog.txt" in the program folder when that file exists.
+/// Appends Line, masked, to "wifilog.txt" in the program folder when that file exists, first
+/// giving the file the mode of a file of secrets (core::KeepFilePrivate).
 void WifiLog(std::string_view line, const std::vector<std::string>& secrets);
 /// WifiLog of "<Module> - http: credentials are sent unencrypted" when Url is a plain http
 /// address (case ignored); nothing else.

@@ -151,7 +151,7 @@ TEST(IniFile, OddInputReadsAndSurvivesAWrite) {
     EXPECT_TRUE(core::IniFile(copy.path).ReadString("W", "long", "") == big + "y");
 }
 
-TEST(IniFile, MissingFileReadsEmptyAndTheFirstWriteCreatesItPrivate) {
+TEST(IniFile, MissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
     TempDir dir;
     const std::string path = dir.file("new.ini");
     core::IniFile ini(path);
@@ -159,13 +159,14 @@ TEST(IniFile, MissingFileReadsEmptyAndTheFirstWriteCreatesItPrivate) {
     EXPECT_FALSE(testsupport::PathExists(path));
     ASSERT_TRUE(ini.WriteString("S", "k", "v"));
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nk=v\r\n");
-    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(ModeOf(path), 0644u);
 
-    const std::string shared = dir.file("shared.ini");
-    WriteFileBytes(shared, "[S]\r\n");
-    ASSERT_EQ(::chmod(shared.c_str(), 0644), 0);
-    ASSERT_TRUE(core::IniFile(shared).WriteString("S", "k", "v"));
-    EXPECT_EQ(ModeOf(shared), 0644u) << "the old mode is kept";
+    // A file of passwords is owner-only whatever mode it had.
+    const std::string secret = dir.file("secret.ini");
+    WriteFileBytes(secret, "[S]\r\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0644), 0);
+    ASSERT_TRUE(core::IniFile(secret, core::FileKind::Secret).WriteString("S", "k", "v"));
+    EXPECT_EQ(ModeOf(secret), 0600u);
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
@@ -218,4 +219,14 @@ TEST(IniFile, DeferredWritesReachTheFileAtFlush) {
     ASSERT_TRUE(ini.Flush());
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nk=new\r\n[T]\r\nm=1\r\n");
     EXPECT_FALSE(ini.HasUnwrittenChanges());
+
+    // A flush that is refused keeps the changes for the next one.
+    ASSERT_TRUE(ini.WriteString("S", "k", "newer"));
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(ini.Flush());
+    EXPECT_TRUE(ini.HasUnwrittenChanges());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(ini.Flush());
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nk=newer\r\n");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,35 @@ TEST(SettingsStore, BatchHoldsWritesUntilClose) {
     EXPECT_EQ(ReadFileBytes(programIni), "[OneCall]\r\nk=v\r\n");
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nk=new\r\n[T]\r\nlist=a;b\r\n");
     std::remove(programIni.c_str());
+}
+
+// Another program writes the settings file while a batch is open (the start-up or the close of a
+// second kiosk, a settings dialog): what it wrote stays, and only the batch's own writes and
+// deletes are applied at the close, in one owner-only write.
+TEST(SettingsStore, ABatchCloseKeepsWhatAnotherProgramWroteMeanwhile) {
+    TempDir dir;
+    const std::string path = dir.file("site.ini");
+    WriteFileBytes(path, "[Merge]\r\nResult time=5\r\nPrinter=A\r\nOld=1\r\n");
+    ::chmod(path.c_str(), 0644);
+    core::OpenSettingsFile(path);
+    EXPECT_EQ(core::ReadSettingString("Merge", "Printer", ""), "A");
+
+    core::IniFile other(path);
+    ASSERT_TRUE(other.WriteString("Cisco", "Host", "wlc1"));
+    ASSERT_TRUE(other.WriteString("Merge", "Result time", "9"));
+    ASSERT_TRUE(other.WriteString("Merge", "Zoom", "120"));
+
+    EXPECT_TRUE(core::WriteSettingString("Merge", "Printer", "B"));
+    EXPECT_TRUE(core::WriteSettingString("Merge", "Result time", "5")) << "as the batch read it: no change of its own";
+    EXPECT_TRUE(core::DeleteSetting("Merge", "Old"));
+    EXPECT_TRUE(core::WriteSettingString("New", "k", "v"));
+    std::string error;
+    EXPECT_TRUE(core::CloseSettings(&error)) << error;
+    EXPECT_EQ(ReadFileBytes(path),
+              "[Merge]\r\nResult time=9\r\nPrinter=B\r\nZoom=120\r\n[Cisco]\r\nHost=wlc1\r\n[New]\r\nk=v\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(SettingsStore, RefusedWritesLetTheBatchGoOnAndCloseReportsThem) {

@@ -139,8 +139,8 @@ TEST(LayoutSave, PlainFilesAndContainersWithoutPictures) {
     EXPECT_TRUE(card.doc.MouldName.empty());
     EXPECT_TRUE(card.doc.MouldFlag);
     // Written whole and renamed: nothing else is left in the folder.
-    EXPECT_EQ(QDir(QString::fromStdString(home.home())).entryList(QDir::Files).join(u',').toStdString(),
-              "kort.qxa,mall.QXM");
+    EXPECT_EQ(QDir(QString::fromStdString(home.home())).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString(),
+              ".keep,kort.qxa,mall.QXM");
 }
 
 TEST(LayoutSave, ContainerPicturesInLineOrder) {
@@ -213,10 +213,10 @@ TEST(LayoutSave, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(plainFile), "a plain file");
     EXPECT_EQ(ReadAll(old), "old layout bytes");
     EXPECT_EQ(QDir(QString::fromStdString(home.home()))
-                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .join(u',')
                   .toStdString(),
-              "old.qxb,old2.qxb,plain");
+              ".keep,old.qxb,old2.qxb,plain");
 }
 
 TEST(EngineReadsEditorOutput, PicturesPairWithTheirLinesAndDrawInPlace) {

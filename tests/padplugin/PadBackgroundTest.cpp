@@ -1,6 +1,7 @@
 // The pad's background file: its exact header, the reduction to one inverted bit per pixel, the
 // atomic write, and the preview read back from it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -137,12 +138,16 @@ TEST(PadBackgroundBmp, FailuresLeaveTheOldFile) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/inside")));
     EXPECT_FALSE(WritePadBackground(folder, bytes));
     EXPECT_TRUE(QDir(QString::fromStdString(folder + "/inside")).exists());
-    const QStringList left =
-        QDir(QString::fromStdString(home.home())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, QStringList({QStringLiteral("back.bmp"), QStringLiteral("folder.bmp")}));
-    // Replacing works and leaves only the new file.
+    const QStringList left = QDir(QString::fromStdString(home.home()))
+                                 .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList({QStringLiteral(".keep"), QStringLiteral("back.bmp"), QStringLiteral("folder.bmp")}));
+    // Replacing works, leaves only the new file and keeps the picture readable by every user.
+    ASSERT_EQ(::chmod(bmp.c_str(), 0644), 0);
     ASSERT_TRUE(WritePadBackground(bmp, bytes));
     EXPECT_EQ(testsupport::ReadFileBytes(bmp).size(), 8022u);
+    struct stat st {};
+    ASSERT_EQ(::stat(bmp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(PadBackgroundBmp, PictureOfARenderedCard) {

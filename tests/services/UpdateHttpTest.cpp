@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,8 +88,7 @@ TEST_F(UpdateHttp, NotFoundFailsBothCalls) {
     std::string file = dir.file("update.exe");
     EXPECT_FALSE(services::HttpGetUrl(Url("good", "/notfound"), file, ""));
     EXPECT_EQ(file, dir.file("update.exe"));
-    EXPECT_FALSE(PathExists(file));
-    EXPECT_FALSE(PathExists(file + ".part"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file, no partial file";
     EXPECT_FALSE(services::HttpHeadUrl("http://127.0.0.1:" + std::to_string(testpeers::FreePort()) + "/x", headers, ""))
         << "no connection";
 }
@@ -136,7 +137,7 @@ TEST_F(UpdateHttp, GetIntoFileAndTextWithProgress) {
     const std::string bytes = ReadFileBytes(file);
     ASSERT_EQ(bytes.size(), 200000u);
     EXPECT_EQ(bytes.substr(0, 20), "0123456789abcdef0123");
-    EXPECT_FALSE(PathExists(file + ".part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no partial file left";
     ASSERT_FALSE(seen.empty());
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
     EXPECT_EQ(seen.back(), 100);
@@ -158,8 +159,7 @@ TEST_F(UpdateHttp, FailedGetLeavesNoFile) {
     // The connection drops after 10 of 100 bytes.
     std::string file = dir.file("cut.txt");
     EXPECT_FALSE(services::HttpGetUrl(Url("plain", "/short"), file, ""));
-    EXPECT_FALSE(PathExists(file));
-    EXPECT_FALSE(PathExists(file + ".part"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file, no partial file";
     std::string older = dir.file("older.txt");
     ASSERT_TRUE(testsupport::WriteFileBytes(older, "the older file"));
     EXPECT_FALSE(services::HttpGetUrl(Url("good", "/short"), older, ""));

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
@@ -263,7 +265,8 @@ TEST_P(SavePostPictures, RenameAcrossFileSystemsCopiesBesideTheTarget) {
     ASSERT_EQ(Save("Namn=Bo Ek\t"), SaveOutcome::Done);
     EXPECT_EQ(Stored("Bilder/000001.jpg"), "new photo");
     EXPECT_EQ(Stored("tmp/photo.jpg"), "<none>");
-    EXPECT_EQ(Stored("Bilder/000001.jpg.part"), "<none>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "Bilder"), {}), 2)
+        << "nothing beside the photo and the signature";
     EXPECT_EQ(AtPrint(), "Bilder/000001.jpg|Bilder/s000001.jpg");
 }
 
