@@ -1,7 +1,10 @@
 // No password in clear in any log file or in the settings file: the flows that log run with every
 // log file switched on and known passwords in the settings, then every file of the program home
-// is searched for them. A flow that comes to handle a secret adds its row to the table.
+// is searched for them. A flow that comes to handle a secret adds its row to the table. The files
+// that hold secrets are found readable by all before the flows write them, as an administrator may
+// leave them, and are owner-only afterwards: a file that comes to hold a secret adds its row too.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +21,11 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
 #include "registration/window/DbConnectionLostDialog.h"
+#include "services/alerts/LegacyMailFile.h"
+#include "services/update/UpdateService.h"
+#include "services/wifi/Nomadix.h"
+#include "services/wifi/WifiDispatcher.h"
+#include "services/wifi/WifiSettingsString.h"
 #include "tests/core/TestPeers.h"
 #include "tests/core/db/DbTestSupport.h"
 #include "tests/registration/support/PageTestSupport.h"
@@ -36,11 +44,25 @@ struct Secret {
 const char* const kLogFiles[] = {"log.txt",     "alertlog.txt",  "wifilog.txt",
                                  "MailLog.txt", "MailLogOK.txt", "MailLogFailed.txt"};
 
+// The files that hold secrets: the program leaves them owner-only (the home is no group's).
+std::vector<std::string> SecretFiles() {
+    return {std::filesystem::path(core::ProgramIniFileName()).filename().string(),
+            "MailSettings.cfg",
+            "UpdateOnline.cfg",
+            "sent_to_nomadix.txt",
+            "recived_from_nomadix.txt",
+            "wifilog.txt"};
+}
+
 class NoSecretInLogs : public regtest::VisitorDbTest {};
 
 TEST_P(NoSecretInLogs, NoPasswordInClearInAnyLogOrTheSettingsFile) {
     pagetest::PageHome home;
     for (const char* log : kLogFiles) home.Write(log, "");
+    for (const std::string& file : SecretFiles()) {
+        if (!testsupport::PathExists(home.path() + file)) home.Write(file, "");
+        ASSERT_EQ(::chmod((home.path() + file).c_str(), 0644), 0) << file;
+    }
     dbtest::PgServer server;
     ASSERT_TRUE(dbtest::TestPgServer(&server));
     const std::vector<Secret> secrets = {
@@ -50,6 +72,10 @@ TEST_P(NoSecretInLogs, NoPasswordInClearInAnyLogOrTheSettingsFile) {
         {"[Directory] BindPassword", "Bind-Pass-53"},
         {"cipher.ini [Cipher] Key", "CipherKey0Text54"},
         {"cipher.ini [Cipher] IV", "CipherIv0Text055"},
+        {"MailSettings.cfg SmtpPassword", "Smtp-Pass-56"},
+        {"UpdateOnline.cfg ProxyPassword", "Proxy-Pass-57"},
+        {"the Nomadix gateway's password", "Gw-Pass-58"},
+        {"a guest's Wi-Fi password", "Guest-Pw-59"},
     };
 
     // The site's cipher key and IV.
@@ -89,8 +115,36 @@ TEST_P(NoSecretInLogs, NoPasswordInClearInAnyLogOrTheSettingsFile) {
     core::LoadTlsSettings();
     EXPECT_EQ(core::AdLookupUser("eva", "mail", ";"), "");
 
-    // The settings written at close.
+    // The older mail settings and the update's proxy saved by their dialogs.
     std::string error;
+    EXPECT_TRUE(services::WriteLegacyMailFile(
+        {"SmtpServer=smtp.example.test", "SmtpPassword=" + core::EncryptSettingValue(secrets[6].value).value_or("")},
+        &error))
+        << error;
+    services::ProxySettings proxy;
+    proxy.useProxy = true;
+    proxy.address = "proxy.example.test";
+    proxy.userId = "kiosk";
+    proxy.password = secrets[7].value;
+    EXPECT_TRUE(services::SaveProxyFile(home.path() + "UpdateOnline.cfg", proxy));
+
+    // A guest account on a Nomadix gateway: its two diagnostic files and the Wi-Fi log.
+    {
+        const testsupport::TempDir journal;  // outside the home: it holds what was sent
+        testpeers::HttpPeer gateway(journal.path());
+        ASSERT_TRUE(gateway.running());
+        gateway.Script("POST", "/usg", {{200, {}, "<USG RESULT=\"OK\"/>"}});
+        const auto previous =
+            services::SetWifiController(services::kWifiNomadix, std::make_shared<services::NomadixController>());
+        std::string request = "username=guest000123\tpassword=" + secrets[9].value + "\t";
+        EXPECT_TRUE(services::WifiCreateAccount(
+            request, true,
+            "System=Nomadix\tHost=" + gateway.url("plain", "/usg") +
+                "\tUserID=gw\tPassword=" + core::EncryptSettingValue(secrets[8].value).value_or("") + "\t"));
+        services::SetWifiController(services::kWifiNomadix, previous);
+    }
+
+    // The settings written at close.
     EXPECT_TRUE(registration::WriteCloseSettings(true, true, {}, &error)) << error;
 
     std::vector<std::string> searched;
@@ -104,6 +158,12 @@ TEST_P(NoSecretInLogs, NoPasswordInClearInAnyLogOrTheSettingsFile) {
     }
     // The files were written to, and the settings file is among them.
     EXPECT_NE(testsupport::ReadFileBytes(home.path() + "log.txt"), "");
+    for (const std::string& file : SecretFiles()) {
+        EXPECT_NE(testsupport::ReadFileBytes(home.path() + file), "") << file << " was not written";
+        struct stat st {};
+        ASSERT_EQ(::stat((home.path() + file).c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
     EXPECT_NE(std::find(searched.begin(), searched.end(),
                         std::filesystem::path(core::ProgramIniFileName()).filename().string()),
               searched.end());
