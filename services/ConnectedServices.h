@@ -122,7 +122,7 @@ public:
         std::string recipients;
         bool disabled = false;
         std::string printers;
-        bool allCheckedIn = true;
+        bool allCheckedIn = false;
     };
     virtual void SetAlarmMailSettings(const AlarmMailSettings& settings) = 0;
     /// The values as they are now (after the settings dialog's OK, the ones it set).

@@ -33,6 +33,10 @@ PrinterNameSource SetPrinterNameSource(PrinterNameSource source) {
 
 std::vector<std::string> InstalledPrinters() { return Source()(); }
 
+bool IsPreviewPrinter(std::string_view printer) {
+    return printer.empty() || printer == "-1" || core::IsSameText(printer, kPreviewEntry);
+}
+
 std::vector<std::string> PrintTargetEntries(const std::vector<std::string>& printers) {
     std::vector<std::string> entries{std::string(kNoPrintEntry), std::string(kScreenEntry)};
     entries.insert(entries.end(), printers.begin(), printers.end());

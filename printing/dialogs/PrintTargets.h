@@ -22,6 +22,10 @@ inline constexpr std::string_view kNoPrintEntry = "[Skriv inte ut]";
 inline constexpr std::string_view kScreenEntry = "[Visa p\xE5 sk\xE4rmen]";  // "[Visa på skärmen]"
 inline constexpr std::string_view kPreviewEntry = "(Granska)";
 
+/// True for a stored printer that means the screen preview: "-1", nothing, or the printer-button
+/// editor's "(Granska)" (compared ignoring case).
+bool IsPreviewPrinter(std::string_view printer);
+
 /// The print settings dialogs' list: "[Skriv inte ut]", "[Visa på skärmen]", then Printers.
 std::vector<std::string> PrintTargetEntries(const std::vector<std::string>& printers);
 /// The entry of that list for a stored printer setting: 1 for "-1" (the screen), else the first

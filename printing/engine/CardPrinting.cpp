@@ -218,7 +218,7 @@ bool PrintEngine::PrintCardLayout(std::string_view fileName, int target, int ori
             page = PageTarget::Printer(printers.CurrentPrinter(), printers.GetCurrentPrinterName(),
                                        std::string(core::kApplicationTitle), orientation);
             if (!page) {
-                core::ShowInfoBox("Failed to print " + std::string(fileName));
+                core::ShowInfoBox(PageTarget::JobFailedText(fileName, printers.GetCurrentPrinterName()));
                 return false;
             }
         } else if (target == kTargetPdf) {

@@ -19,6 +19,11 @@ std::unique_ptr<PrintEngine::PageTarget> PrintEngine::PageTarget::Preview() {
     return page;
 }
 
+std::string PrintEngine::PageTarget::JobFailedText(std::string_view fileName, std::string_view printerName) {
+    return "Det gick inte att skriva ut " + std::string(fileName) + " p\xE5 skrivaren " + std::string(printerName) +
+           ".";
+}
+
 std::unique_ptr<PrintEngine::PageTarget> PrintEngine::PageTarget::Printer(QPrinter& printer,
                                                                           const std::string& printerName,
                                                                           const std::string& docName, int orientation) {

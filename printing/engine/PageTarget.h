@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SafeFile.h"
@@ -40,6 +41,8 @@ public:
     /// Null when the job cannot start.
     static std::unique_ptr<PageTarget> Printer(QPrinter& printer, const std::string& printerName,
                                                const std::string& docName, int orientation);
+    /// What the user is told when a job of FileName on PrinterName cannot start (Windows-1252).
+    static std::string JobFailedText(std::string_view fileName, std::string_view printerName);
     /// The engine's open PDF document at Resolution.
     static std::unique_ptr<PageTarget> Pdf(PdfDocument& document, double resolution);
     ~PageTarget();

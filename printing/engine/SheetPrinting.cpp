@@ -107,7 +107,7 @@ bool PrintEngine::SheetBegin(const std::string& path, int target, double top, do
         run->page =
             PageTarget::Printer(printers.CurrentPrinter(), printers.GetCurrentPrinterName(), "Quorvex", orientation);
         if (!run->page) {
-            core::ShowInfoBox("Failed to print " + path);
+            core::ShowInfoBox(PageTarget::JobFailedText(path, printers.GetCurrentPrinterName()));
             return false;
         }
     } else if (target == kTargetPdf) {

@@ -34,6 +34,7 @@
 #include "core/ui/GridColumns.h"
 #include "core/ui/StatusWindow.h"
 #include "printing/dialogs/LayoutFiles.h"
+#include "printing/dialogs/PrintTargets.h"
 #include "printing/engine/PrintEngine.h"
 #include "printing/engine/RenderContext.h"
 #include "printing/printers/Printers.h"
@@ -51,7 +52,7 @@ std::string AlarmMailSubject;
 std::string AlarmMailBody;
 std::string AlarmMailRecipients;
 bool AlarmMailDisabled = false;
-bool AlarmAllCheckedIn = true;
+bool AlarmAllCheckedIn = false;
 AlarmRowCallbackFunction AlarmRowCallback;
 printing::PrintEngine* AlarmPrintEngine = nullptr;
 AlarmMailStarterFunction AlarmMailStarter;
@@ -59,6 +60,7 @@ AlarmMailStarterFunction AlarmMailStarter;
 namespace {
 
 constexpr std::string_view kNothingToPrint = "Det finns inget att skriva ut";
+constexpr std::string_view kNoMailLayout = "Ingen layout \xE4r vald f\xF6r larmlistans e-post: ingen PDF skapas.";
 constexpr std::string_view kCurrentVisitorsToken = "{Recipient.CurrentVisitors}";
 constexpr std::string_view kPdfFolderName = "orvanta-alarm";
 
@@ -204,15 +206,26 @@ bool OpenVisitRows(VisitRows& rows) {
     return true;
 }
 
-int ColumnIndex(const QSqlRecord& record, std::string_view name) {
-    for (int i = 0; i < record.count(); ++i)
-        if (core::IsSameText(core::QStringToCp(record.fieldName(i)), name)) return i;
-    return -1;
-}
+// The column names of a query, read once: cells are then reached by position.
+class QueryColumns {
+public:
+    explicit QueryColumns(const QSqlRecord& record) {
+        m_names.reserve(static_cast<std::size_t>(record.count()));
+        for (int i = 0; i < record.count(); ++i) m_names.push_back(core::QStringToCp(record.fieldName(i)));
+    }
+    /// The first column of that name (ignoring case), or -1.
+    int Index(std::string_view name) const {
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            if (core::IsSameText(m_names[i], name)) return static_cast<int>(i);
+        return -1;
+    }
 
-std::string ColumnText(const QSqlRecord& record, std::string_view name) {
-    const int index = ColumnIndex(record, name);
-    return index < 0 ? std::string() : core::FieldValueText(record.value(index));
+private:
+    std::vector<std::string> m_names;
+};
+
+std::string CellText(const QSqlQueryModel& model, int row, int column) {
+    return column < 0 ? std::string() : core::FieldValueText(model.data(model.index(row, column)));
 }
 
 std::string Alignment(const QVariant& alignment) {
@@ -273,31 +286,18 @@ printing::ListColumns ListColumnsOf(const std::string& listObjectLine, QTableVie
     return list;
 }
 
-// The value of one "cnm" item on a row, by the rules the list has always used; false when none
-// of them serves.
-struct CnmRow {
-    const QSqlRecord& record;
-    bool firstRow;
-    bool built = false;
-    std::string visitFields;
+// One "cnm" item with the query column that serves it, found once per query by the rules the
+// list has always used: the field as a column, the field's name by its display name, a column by
+// the caption, the second host name columns. -1: none serves, and the visit fields must.
+struct CnmColumn {
+    std::string field;
+    std::string caption;
+    int column = -1;
 };
 
-std::string VisitIdOf(const QSqlRecord& record) { return ColumnText(record, Module().hasVisitId ? "id_visit" : "id"); }
-
-bool CnmValue(CnmRow& row, const std::string& field, const std::string& caption, bool* needFields, std::string* value) {
-    if (row.built && core::HasTabbedParam(field, row.visitFields)) {
-        *value = core::GetTabbedParam(field, row.visitFields);
-        return true;
-    }
-    if (ColumnIndex(row.record, field) >= 0) {
-        *value = ColumnText(row.record, field);
-        return true;
-    }
-    const std::string named = AlarmFieldName(field, "Besokare");
-    if (ColumnIndex(row.record, named) >= 0) {
-        *value = ColumnText(row.record, named);
-        return true;
-    }
+int CnmQueryColumn(const QueryColumns& columns, const std::string& field, const std::string& caption) {
+    if (const int index = columns.Index(field); index >= 0) return index;
+    if (const int index = columns.Index(AlarmFieldName(field, "Besokare")); index >= 0) return index;
     static const std::pair<const char*, const char*> kByCaption[] = {{"Efternamn", "Besokare.enamn"},
                                                                      {"F\xF6rnamn", "Besokare.fnamn"},
                                                                      {"F\xF6retag", "Foretag"},
@@ -305,26 +305,26 @@ bool CnmValue(CnmRow& row, const std::string& field, const std::string& caption,
                                                                      {"Mottagare F\xF6rnamn", "Mottag.fnamn"},
                                                                      {"Mottagare Avdelning", "comdep"}};
     for (const auto& [name, column] : kByCaption)
-        if (caption == name && ColumnIndex(row.record, column) >= 0) {
-            *value = ColumnText(row.record, column);
-            return true;
-        }
-    if (caption == "Mottagare Efternamn" && ColumnIndex(row.record, "Enamn_1") >= 0) {
-        *value = ColumnText(row.record, "Enamn_1");
-        return true;
+        if (caption == name)
+            if (const int index = columns.Index(column); index >= 0) return index;
+    if (caption == "Mottagare Efternamn") return columns.Index("Enamn_1");
+    if (caption == "Mottagare F\xF6rnamn") return columns.Index("Fnamn_1");
+    return -1;
+}
+
+std::vector<CnmColumn> ResolveCnmColumns(const std::string& names, const QueryColumns& columns) {
+    std::vector<CnmColumn> resolved;
+    const int count = core::CountTabbedItems(names);
+    for (int i = 0; i < count; ++i) {
+        const std::string item = core::GetTabbedItem(i, names);
+        const std::size_t eq = item.find('=');
+        CnmColumn column;
+        column.field = CutBeforeDb(item.substr(0, eq));
+        column.caption = CutBeforeDb(eq == std::string::npos ? item : item.substr(eq + 1));
+        column.column = CnmQueryColumn(columns, column.field, column.caption);
+        resolved.push_back(std::move(column));
     }
-    if (caption == "Mottagare F\xF6rnamn" && ColumnIndex(row.record, "Fnamn_1") >= 0) {
-        *value = ColumnText(row.record, "Fnamn_1");
-        return true;
-    }
-    if (row.firstRow && !row.built) {
-        row.visitFields = GetAlarmVisitFields(VisitIdOf(row.record), "Besokare");
-        row.built = true;
-        *needFields = true;
-        *value = core::GetTabbedParam(field, row.visitFields);
-        return true;
-    }
-    return false;
+    return resolved;
 }
 
 void AddLine(printing::FieldList& fields, std::string_view name, std::string_view value) {
@@ -382,6 +382,17 @@ void StartAlarmMail(const std::string& subject, const std::string& body, const s
         AlarmMailStarter(subject, body, params);
     else
         StartMailThread(subject, body, params);
+}
+
+// Printer made the engine's current printer (already current: nothing to do); false when no
+// installed printer has that name.
+bool SelectAlarmPrinter(printing::PrintEngine& engine, std::string_view printer) {
+    printing::Printers& printers = engine.PrinterSet();
+    return core::IsSameText(printers.GetCurrentPrinterName(), printer) || printers.SelectPrinter(printer);
+}
+
+void TellAlarmPrinterFailed(std::string_view printer) {
+    core::ShowInfoBoxFmt("Det gick inte att skriva ut larmlistan p\xE5 skrivaren %s.", {std::string(printer)});
 }
 
 std::string TrimBlanks(std::string_view text) {
@@ -680,14 +691,13 @@ void PrintAlarmListLayout(std::string_view printer, const std::string& layoutFil
     printing::PrintEngine& engine = *AlarmPrintEngine;
     auto* model = qobject_cast<QSqlQueryModel*>(grid.model());
     if (!model) return;
-    core::ShowStatus("Laddar layout");
-    const std::string name = printer == "-1" ? std::string() : std::string(printer);
-    if (name.empty()) {
+    if (printing::IsPreviewPrinter(printer)) {
         target = printing::kTargetScreen;
-    } else if (target == printing::kTargetPrinter &&
-               !core::IsSameText(engine.PrinterSet().GetCurrentPrinterName(), name)) {
-        engine.PrinterSet().SelectPrinter(name);
+    } else if (target == printing::kTargetPrinter && !SelectAlarmPrinter(engine, printer)) {
+        TellAlarmPrinterFailed(printer);
+        return;
     }
+    core::ShowStatus("Laddar layout");
     const int rowCount = model->rowCount();
     const auto phase = [&](int number) {
         return engine.PrintLayoutSheet(layoutFile, target, number, offsetTop, offsetLeft, 100, -1, -1, orientation,
@@ -701,38 +711,46 @@ void PrintAlarmListLayout(std::string_view printer, const std::string& layoutFil
     engine.SetListColumns(columns);
     core::CloseStatus();
 
-    const std::string names = core::SemicolonsToTabs(core::GetKeyValue("cnm", engine.ListObjectLine()));
-    const int cnmCount = core::CountTabbedItems(names);
+    // Every column is looked up once here; the rows below read their cells by position.
+    const QueryColumns queryColumns(model->record());
+    const std::vector<CnmColumn> cnm =
+        ResolveCnmColumns(core::SemicolonsToTabs(core::GetKeyValue("cnm", engine.ListObjectLine())), queryColumns);
+    const int visitIdColumn = queryColumns.Index(Module().hasVisitId ? "id_visit" : "id");
     const std::vector<GridColumn> gridColumns = ShownGridColumns(grid);
     bool buildEveryRow = false;
     int printed = 0;
     const core::TDateTime now = core::Now();
     for (int row = 0; row < rowCount; ++row) {
-        const QSqlRecord record = model->record(row);
         engine.ClearPrintVariables();
         printing::FieldList& fields = engine.PrintVariables();
         if (row == 0) {
             AddLine(fields, "Dagens datum", core::FormatDateTime("yyyy-mm-dd", now));
             AddLine(fields, "Dagens datum och tid", core::FormatIsoDateShortTime(now));
         }
-        if (cnmCount > 0) {
-            CnmRow cnm{record, row == 0};
-            if (buildEveryRow) {
-                cnm.visitFields = GetAlarmVisitFields(VisitIdOf(record), "Besokare");
-                cnm.built = true;
-            }
-            for (int i = 0; i < cnmCount; ++i) {
-                const std::string item = core::GetTabbedItem(i, names);
-                const std::size_t eq = item.find('=');
-                const std::string field = CutBeforeDb(item.substr(0, eq));
-                const std::string caption = CutBeforeDb(eq == std::string::npos ? item : item.substr(eq + 1));
-                std::string value;
-                if (CnmValue(cnm, field, caption, &buildEveryRow, &value)) AddLine(fields, caption, value);
+        if (!cnm.empty()) {
+            // The visit fields by display name serve first once built: on the first row when a
+            // column needs them, then on every row.
+            std::string visitFields;
+            bool built = false;
+            const auto build = [&] {
+                visitFields = GetAlarmVisitFields(CellText(*model, row, visitIdColumn), "Besokare");
+                built = true;
+            };
+            if (buildEveryRow) build();
+            for (const CnmColumn& column : cnm) {
+                if (built && core::HasTabbedParam(column.field, visitFields)) {
+                    AddLine(fields, column.caption, core::GetTabbedParam(column.field, visitFields));
+                } else if (column.column >= 0) {
+                    AddLine(fields, column.caption, CellText(*model, row, column.column));
+                } else if (row == 0 && !built) {
+                    build();
+                    buildEveryRow = true;
+                    AddLine(fields, column.caption, core::GetTabbedParam(column.field, visitFields));
+                }
             }
         } else {
             for (const GridColumn& column : gridColumns)
-                if (column.width > 0)
-                    AddLine(fields, column.caption, core::FieldValueText(record.value(column.column)));
+                if (column.width > 0) AddLine(fields, column.caption, CellText(*model, row, column.column));
         }
         // The alarm list never prints from its preview: there is no printer to print to.
         if (target == printing::kTargetScreen) engine.SetPreviewMayPrint(false);
@@ -781,8 +799,10 @@ void PrintAlarmList() {
         }
         if (!AlarmMailDisabled) {
             pdfNameMade = true;
-            const std::string pdfFolder = PrepareAlarmPdfFolder();
-            if (!pdfFolder.empty() && AlarmPrintEngine) {
+            if (TrimBlanks(AlarmMailLayout).empty()) {
+                // Nothing to write the list with: the mail goes without it.
+                core::ShowInfoBox(kNoMailLayout);
+            } else if (const std::string pdfFolder = PrepareAlarmPdfFolder(); !pdfFolder.empty() && AlarmPrintEngine) {
                 pdfName = pdfFolder + AlarmPdfFileName(core::Now());
                 AlarmPrintEngine->SetPdfExportSettings(core::SetTabbedParam("Filename", pdfName, ""));
                 PrintAlarmListLayout("pdf", LayoutPath(AlarmMailLayout), 0, 0, 0, printing::kTargetPdf, rows->grid);
@@ -794,14 +814,26 @@ void PrintAlarmList() {
     if (pdfNameMade) MailAlarmList(pdfName);
 
     if (!printers.cardPrinters.empty() && AlarmPrintEngine) {
+        printing::PrintEngine& engine = *AlarmPrintEngine;
+        // A card printer that cannot be selected or fails is told once and left out of the run.
+        std::vector<bool> failed(printers.cardPrinters.size(), false);
         for (int row = 0; row < rowCount; ++row) {
-            FillCardFields(*AlarmPrintEngine, rows->model.record(row), rowCount);
-            for (const std::string& button : printers.cardPrinters) {
+            FillCardFields(engine, rows->model.record(row), rowCount);
+            for (std::size_t i = 0; i < printers.cardPrinters.size(); ++i) {
+                if (failed[i]) continue;
+                const std::string& button = printers.cardPrinters[i];
+                const std::string printer = core::GetTabbedParam("Printer", button);
                 double top = 0, left = 0;
                 const int orientation = offsets(button, &top, &left);
-                AlarmPrintEngine->PrinterSet().SelectPrinter(core::GetTabbedParam("Printer", button));
-                AlarmPrintEngine->PrintCardLayout(folder + core::GetTabbedParam("FixedLayout", button) + ".qxb",
-                                                  printing::kTargetPrinter, orientation, top, left, 100);
+                const std::string layout = folder + core::GetTabbedParam("FixedLayout", button) + ".qxb";
+                if (printing::IsPreviewPrinter(printer)) {
+                    engine.PrintCardLayout(layout, printing::kTargetScreen, orientation, top, left, 100);
+                } else if (!SelectAlarmPrinter(engine, printer)) {
+                    failed[i] = true;
+                    TellAlarmPrinterFailed(printer);
+                } else if (!engine.PrintCardLayout(layout, printing::kTargetPrinter, orientation, top, left, 100)) {
+                    failed[i] = true;  // the engine has said why
+                }
             }
         }
     }

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(EvacuationList, EveryoneStillInsideByDefaultTodayOnlyWhenAsked) {
+TEST_F(EvacuationList, EveryoneStillInsideWhenAskedElseTodayOnly) {
     services::AlarmMailBody = "{Recipient.CurrentVisitors}";
     services::AlarmMailRecipients = "H1;H2";
     services::PrintAlarmList();
@@ -213,6 +213,20 @@ TEST_F(EvacuationList, ListColumnsFromCnmOrFromTheGrid) {
     EXPECT_EQ(grid.captions.find("id_Visit"), std::string::npos);  // hidden
 }
 
+TEST_F(EvacuationList, ColumnsOnlyTheVisitFieldsServeAreFilledOnEveryRow) {
+    // "InCheckad Klockslag" is no column of the query: the visit fields by display name serve it,
+    // built on the first row and then for every row; the other columns keep their query values.
+    run.Write("Tider.qxl", ListLayout("InCheckad Klockslag=Tid;Efternamn", "20;40"));
+    services::AlarmMailLayout = "Tider.qxl";
+    services::PrintAlarmList();
+    const std::string text = alarmtest::PdfText(OnlyPdf());
+    for (const char* value : {"09:00", "10:00", "15:00", "Alm", "Bj\xC3\xB6rk", "Ceder"})
+        EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+    EXPECT_LT(text.find("09:00"), text.find("10:00"));
+    EXPECT_LT(text.find("10:00"), text.find("15:00"));
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(EvacuationList, PreviewOffersNoPrintingAndMissingLayoutGoesOn) {
     // "-1" is the preview; the PDF's layout is missing.
     services::AlarmPrinters = "Printer=-1;FixedLayout=Lista;";
@@ -226,11 +240,62 @@ TEST_F(EvacuationList, PreviewOffersNoPrintingAndMissingLayoutGoesOn) {
     EXPECT_EQ(rows.size(), 5u);
 }
 
+TEST_F(EvacuationList, EveryPreviewPrinterShowsTheListAndEachCardOnScreen) {
+    run.Write("Kort.qxb", alarmtest::CardLayout());
+    services::AlarmMailDisabled = true;
+    // The printer-button editor stores its preview entry by its caption.
+    for (const char* preview : {"(Granska)", "-1", ""}) {
+        SCOPED_TRACE(preview);
+        run.dialogs.previews.clear();
+        services::AlarmPrinters =
+            std::string("Printer=") + preview + ";FixedLayout=Lista;\tPrinter=" + preview + ";FixedLayout=Kort;";
+        services::PrintAlarmList();
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        ASSERT_EQ(run.dialogs.previews.size(), 4u);  // the list's one page, then a card per visitor
+        EXPECT_GT(run.dialogs.previews[0].front.height(), run.dialogs.previews[1].front.height());
+        EXPECT_EQ(run.dialogs.previews[1].front.size(), run.dialogs.previews[3].front.size());
+    }
+}
+
+TEST_F(EvacuationList, PrinterThatCannotBeUsedIsToldOnceAndTheRestGoesOn) {
+    run.Write("Kort.qxb", alarmtest::CardLayout());
+    services::AlarmPrinters =
+        "Printer=Borta;FixedLayout=Lista;\tPrinter=Borta;FixedLayout=Kort;\tPrinter=-1;FixedLayout=Kort;";
+    services::PrintAlarmList();
+    // Told once for the list and once for the cards, not once per visitor; the cards on screen,
+    // the PDF, the mail and the alerts all go on.
+    const std::string told = "Det gick inte att skriva ut larmlistan p\xE5 skrivaren Borta.";
+    EXPECT_EQ(boxes(), (std::vector<std::string>{told, told}));
+    EXPECT_EQ(run.dialogs.previews.size(), 3u);
+    EXPECT_FALSE(OnlyPdf().empty());
+    EXPECT_EQ(mails.size(), 1u);
+    EXPECT_EQ(rows.size(), 5u);
+}
+
+TEST_F(EvacuationList, NoMailLayoutIsToldOnceAndTheMailGoesWithoutTheList) {
+    services::AlarmPrinters = "Printer=-1;FixedLayout=Lista;";
+    const std::string told = "Ingen layout \xE4r vald f\xF6r larmlistans e-post: ingen PDF skapas.";
+    for (const char* layout : {"", " "}) {
+        SCOPED_TRACE(layout);
+        const std::size_t before = boxes().size();
+        mails.clear();
+        services::AlarmMailLayout = layout;
+        services::PrintAlarmList();
+        EXPECT_EQ(std::vector<std::string>(boxes().begin() + static_cast<std::ptrdiff_t>(before), boxes().end()),
+                  std::vector<std::string>{told});
+        EXPECT_FALSE(testsupport::PathExists(PdfFolder()));
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(Param(0, "Attachments"), "");
+    }
+    EXPECT_EQ(run.dialogs.previews.size(), 2u);  // the list printed both times
+}
+
 TEST_F(EvacuationList, MailDisabledWithoutListPrinterStillPrintsCardsAndAlerts) {
     run.Write("Kort.qxb", alarmtest::CardLayout());
     services::AlarmMailDisabled = true;
     services::AlarmPrinters = "Printer=NoSuchQueue;FixedLayout=Kort;";
     services::PrintAlarmList();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Det gick inte att skriva ut larmlistan p\xE5 skrivaren NoSuchQueue."});
     EXPECT_TRUE(mails.empty());
     EXPECT_FALSE(testsupport::PathExists(PdfFolder()));
     EXPECT_EQ(rows.size(), 5u);
