@@ -348,15 +348,17 @@ std::string ConvertReaderList(std::string list) {
     return list;
 }
 
-// The old [Alarm list] keys, as read: folded into "Alarm Printers" when that is empty, then
-// emptied in the file (the close writes them back only with the I/O plug-in present).
+// The old [Alarm list] keys, as read: folded into "Alarm Printers" when that is empty and they
+// name a printer or a layout. The file is left as it is: the close writes them back only with the
+// I/O plug-in present, and the alarm settings retire them (RetireOldAlarmKeys).
 void ConvertAlarmKeys(MainSettings& s) {
+    const bool stored = !s.alarmPrinter.empty() || !s.alarmLayout.empty();
     if (s.alarmLayout.empty() && !s.layoutFolder.empty()) {
         const std::string list = core::ResolveNoCase(s.layoutFolder, "Lista aktuella.qxl");
         std::error_code ec;
         if (std::filesystem::is_regular_file(core::DiskPath(list), ec)) s.alarmLayout = list;
     }
-    if (s.alarmPrinters.empty()) {
+    if (s.alarmPrinters.empty() && stored) {
         std::string button = core::SetTabbedParam("Printer", s.alarmPrinter, "");
         button = core::SetTabbedParam("FixedLayout", core::GetFileNamePart(s.alarmLayout, false), button);
         button = core::SetTabbedParamFloat("OffsetLeft", s.alarmLeft, button);
@@ -364,8 +366,6 @@ void ConvertAlarmKeys(MainSettings& s) {
         button = core::SetTabbedParamInt("Orientation", s.alarmOrientation, button);
         s.alarmPrinters = core::TabsToSemicolons(button);
     }
-    for (const SettingKey& entry : kKeys)
-        if (entry.written == Written::WithIoPlugin) core::WriteSettingString(entry.section, entry.Name(), "");
 }
 
 void OpenBatch(std::string_view fileName) {
@@ -402,6 +402,20 @@ bool ReadStartupSettings(std::string_view fileName, std::string* error) {
     ConvertAlarmKeys(s);
 
     return core::CloseSettings(error);
+}
+
+bool RetireOldAlarmKeys() {
+    MainSettings& s = State().app;
+    s.alarmPrinter.clear();
+    s.alarmLeft = 0;
+    s.alarmTop = 0;
+    s.alarmOrientation = 0;
+    s.alarmLayout.clear();
+    bool deleted = true;
+    for (const SettingKey& entry : kKeys)
+        if (entry.written == Written::WithIoPlugin)
+            deleted = core::DeleteSetting(entry.section, entry.Name()) && deleted;
+    return deleted;
 }
 
 bool WriteCloseSettings(bool adminMode, bool ioPluginPresent, std::string_view fileName, std::string* error) {

@@ -59,8 +59,8 @@ struct MainSettings {
     bool wifiDeleteUserVersion2 = false;
     bool wifiAlwaysAlert = false;
     bool wifiDoNotCreateAccount = false;
-    std::string alarmPrinters;      // as read, or the printer button folded from [Alarm list]
-    bool alarmAllCheckedIn = true;  // "Alarm All Checked In": every visit still inside is listed
+    std::string alarmPrinters;       // as read, or the printer button folded from [Alarm list]
+    bool alarmAllCheckedIn = false;  // "Alarm All Checked In": every visit still inside, not only today's
 
     // [Sökväg]
     std::string layoutFolder;  // absolute
@@ -93,10 +93,15 @@ std::string ReaderListKey();
 
 /// Start-up batch: opens the settings file (an empty name: the program's own), reads every key
 /// into State().app, State().reg and State().database with the conversions of old forms,
-/// writes back what those conversions change in the file (old reader keys deleted, old alarm
-/// keys emptied) and closes it. False, with the reason in *error, when those writes failed; the
+/// writes back what those conversions change in the file (old reader keys deleted; the old alarm
+/// keys are only read) and closes it. False, with the reason in *error, when those writes failed; the
 /// values are read all the same. A missing file gives every default.
 bool ReadStartupSettings(std::string_view fileName = {}, std::string* error = nullptr);
+
+/// Once the alarm printers are saved from their settings, the old [Alarm list] keys have served:
+/// they are deleted from the program settings file and forgotten, so that an emptied printer list
+/// does not take them up again. False when the file could not be written.
+bool RetireOldAlarmKeys();
 
 /// Close batch: writes the keys back in the close order; a value equal to its start-up default
 /// removes its key. The flag-bar position only in administrator mode, [Alarm list] only with the

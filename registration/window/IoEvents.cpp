@@ -184,6 +184,7 @@ void TForm1::EditAlarmListSettings() {
     const services::ConnectedServices::AlarmMailSettings mail = connected.GetAlarmMailSettings();
     s.alarmPrinters = mail.printers;
     bool written = core::WriteSettingString("Settings", "Alarm Printers", mail.printers);
+    written = written && RetireOldAlarmKeys();
     written = core::DbIniWriteSystem("AlarmMail.Layout", core::CpToQString(mail.layout)) && written;
     written = core::DbIniWriteSystem("AlarmMail.Subject", core::CpToQString(mail.subject)) && written;
     written = core::DbIniWriteSystem("AlarmMail.Body", core::CpToQString(mail.body)) && written;

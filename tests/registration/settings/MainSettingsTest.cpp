@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/SettingCipher.h"
+#include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/MainSettings.h"
@@ -51,8 +52,7 @@ using KeyTable = SettingsFileTest;
 using MainSettings = SettingsFileTest;
 
 // What every close adds to a file that lacks it: the HTML folder, the default active fields, the
-// one reader without settings; what every start-up leaves of the old alarm keys.
-const std::string kAlarmLeftOver = "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n";
+// one reader without settings. The start-up writes nothing of the old alarm keys.
 const std::string kReaderSection = std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=\r\n"_cp);
 
 struct FileRow {
@@ -64,35 +64,34 @@ struct FileRow {
 TEST_F(KeyTable, StartAndCloseWriteTheConvertedFile) {
     const FileRow rows[] = {
         {"empty file: only what start-up and close write", "",
-         kAlarmLeftOver + "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kReaderSection},
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kReaderSection},
         {"FieldOrder completed with the missing standard names", "[Settings]\r\nFieldOrder=Foretag;Namn\r\n",
          "[Settings]\r\nFieldOrder=Foretag;Namn;Personnr;Nr;Regnr;Extra;Extra2;Mottagare\r\nHtmlDir=\\System\\\r\n"
          "ActiveFields=Foretag=1\r\n" +
-             kAlarmLeftOver + kReaderSection},
-        {"ExtraFields 101000 becomes ActiveFields and is deleted", "[Settings]\r\nExtraFields=101000\r\n",
-         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1;Personnr=1;Regnr=1;\r\n" + kAlarmLeftOver +
              kReaderSection},
+        {"ExtraFields 101000 becomes ActiveFields and is deleted", "[Settings]\r\nExtraFields=101000\r\n",
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1;Personnr=1;Regnr=1;\r\n" + kReaderSection},
         {"ExtraFields 0000000 counts as empty", "[Settings]\r\nExtraFields=0000000\r\n",
-         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kAlarmLeftOver + kReaderSection},
+         "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" + kReaderSection},
         {"ExtraFields ignored when ActiveFields is set", "[Settings]\r\nExtraFields=111111\r\nActiveFields=Nr=1\r\n",
-         "[Settings]\r\nActiveFields=Nr=1\r\nHtmlDir=\\System\\\r\n" + kAlarmLeftOver + kReaderSection},
+         "[Settings]\r\nActiveFields=Nr=1\r\nHtmlDir=\\System\\\r\n" + kReaderSection},
         {"nine-digit Capitals: the second digit ignored", "[Settings]\r\nCapitals=110000001\r\n",
          "[Settings]\r\nCapitals=Namn=1;Mottagare=1;\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" +
-             kAlarmLeftOver + kReaderSection},
+             kReaderSection},
         {"NoName takes a bare namn item out of Must not be empty",
          "[Special]\r\nNoName=1\r\n[Settings]\r\nMust not be empty=Foretag=1;NAMN;Nr=1\r\n",
          "[Special]\r\nNoName=1\r\n[Settings]\r\nMust not be empty=Foretag=1;Nr=1\r\nHtmlDir=\\System\\\r\n"
          "ActiveFields=Foretag=1\r\n" +
-             kAlarmLeftOver + kReaderSection},
+             kReaderSection},
         {"old reader keys folded into the reader list and deleted",
          std::string("[Utseende]\r\nLäsare=Mag\r\nLäsare comport=3\r\nLäsare fält=ID\r\n"
                      "Läsare Automatisk utcheckning=1\r\nLäsare Resultat=0\r\n"_cp),
          std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=Mag;Comport=3;SearchField=ID;SearchFound=Select;\r\n"
-                     "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Settings]\r\nHtmlDir=\\System\\\r\n"
+                     "[Settings]\r\nHtmlDir=\\System\\\r\n"
                      "ActiveFields=Foretag=1\r\n"_cp)},
         {"a reader list present keeps the old keys from folding",
          std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\nLäsare=Mag\r\n"_cp),
-         std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\n"_cp) + kAlarmLeftOver +
+         std::string("[Utseende]\r\n{ReaderKey}=Läsare 1=Interface=EM;\r\n"_cp) +
              "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n"},
         {"values equal to their defaults are removed",
          std::string("[Settings]\r\nPassword=\r\nResult time=3\r\nRegCheckin=1\r\nVänsterkant=0\r\n"
@@ -100,7 +99,7 @@ TEST_F(KeyTable, StartAndCloseWriteTheConvertedFile) {
                      "HtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n[Appearence]\r\nZoom=100\r\n"
                      "[Import image]\r\nPhoto=Method=4\r\nSignature=Method=4\r\n"_cp),
          "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n[Appearence]\r\n[Import image]\r\n" +
-             kAlarmLeftOver + kReaderSection},
+             kReaderSection},
     };
     for (const FileRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -116,15 +115,40 @@ TEST_F(KeyTable, OldAlarmKeysFoldAndComeBackOnlyWithTheIoPlugin) {
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
     EXPECT_EQ(registration::State().app.alarmPrinters,
               "Printer=P1;FixedLayout=Lista;OffsetLeft=2,5;OffsetTop=0;Orientation=2;");
-    // Start-up empties the old keys in the file; "Alarm Printers" stays in memory only.
-    EXPECT_EQ(ReadFileBytes(m_file), "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n");
+    // Start-up leaves the file as it was; "Alarm Printers" stays in memory only.
+    EXPECT_EQ(ReadFileBytes(m_file), before);
 
     ASSERT_TRUE(registration::WriteCloseSettings(false, true, m_file));
     EXPECT_EQ(ReadFileBytes(m_file),
-              Expand("[Alarm list]\r\nLeft=2,5\r\nOrientation=2\r\nPrinter=P1\r\nLayout=Lista.qxl\r\n"
+              Expand("[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nOrientation=2\r\nLayout=Lista.qxl\r\n"
                      "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n" +
                      kReaderSection))
         << "Top is written as 0, its default, and so removed";
+    // Without the I/O plug-in the close leaves them alone; the alarm settings' OK retires them.
+    ASSERT_TRUE(WriteFileBytes(m_file, before));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
+    EXPECT_NE(ReadFileBytes(m_file).find(before), std::string::npos);
+    core::OpenSettingsFile(m_file);
+    EXPECT_TRUE(registration::RetireOldAlarmKeys());
+    ASSERT_TRUE(core::CloseSettings());
+    // Every key goes (the section's empty heading stays, as the store keeps headings).
+    for (const char* key : {"Printer=", "Left=", "Orientation=", "Layout="})
+        EXPECT_EQ(ReadFileBytes(m_file).find(key), std::string::npos) << key;
+    EXPECT_EQ(registration::State().app.alarmPrinter, "");
+    ASSERT_TRUE(registration::WriteCloseSettings(false, true, m_file));
+    EXPECT_EQ(ReadFileBytes(m_file).find("Printer="), std::string::npos) << "nothing to write back";
+}
+
+TEST_F(KeyTable, EmptyOldAlarmKeysMakeNoAlarmPrinter) {
+    for (const std::string& before : {std::string(), std::string("[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n"),
+                                      std::string("[Alarm list]\r\nPrinter=\r\nLayout=\r\nLeft=3\r\n")}) {
+        SCOPED_TRACE(before);
+        ASSERT_TRUE(WriteFileBytes(m_file, before));
+        ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+        EXPECT_EQ(registration::State().app.alarmPrinters, "");
+        EXPECT_EQ(ReadFileBytes(m_file), before);
+    }
 }
 
 TEST_F(KeyTable, AlarmPrintersSetKeepsItsValue) {
@@ -157,7 +181,7 @@ TEST_F(KeyTable, ShippedStartingFileChangesOnlyByTheStartUpKeysThenStays) {
     const std::string shipped = ReadFileBytes(std::string(ORVANTA_SOURCE_DIR) + "/dist/orvanta.ini");
     ASSERT_FALSE(shipped.empty());
     const std::string first = StartAndClose(shipped, false);
-    EXPECT_EQ(first, shipped + kAlarmLeftOver + Expand(kReaderSection));
+    EXPECT_EQ(first, shipped + Expand(kReaderSection));
     EXPECT_EQ(StartAndClose(first, false), first);
     EXPECT_EQ(StartAndClose(first, true), first);
 }
@@ -195,10 +219,8 @@ TEST_F(KeyTable, EveryKeyWithAValueOfItsOwnComesBackByteForByte) {
     const std::string special =
         "[Special]\r\nClose after register=1\r\nClose on cancel=1\r\nClose on idle=30\r\nAlert On Print=1\r\n"
         "All Readers Are Adam=1\r\nNoName=1\r\nNotice Timeout Group=7\r\nNotice Timeout Recipient=8\r\nAlert=0\r\n";
-    // The old alarm keys stand in the order their first close leaves them: the start-up removes
-    // Printer and Layout, the close appends them.
     const std::string file = databaseAndPaths + readerFolder + settings + settingsReadOnly + otherSections +
-                             "[Alarm list]\r\nLeft=2,5\r\nTop=1,5\r\nOrientation=2\r\nPrinter=P1\r\n"
+                             "[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nTop=1,5\r\nOrientation=2\r\n"
                              "Layout=Lista.qxl\r\n" +
                              special;
     EXPECT_EQ(StartAndClose(file, true, true), file);
@@ -234,7 +256,7 @@ TEST_F(MainSettings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(s.buttonsLeft, 335);
     EXPECT_EQ(s.buttonsTop, 58);
     EXPECT_TRUE(s.useConfirm);
-    EXPECT_TRUE(s.alarmAllCheckedIn);
+    EXPECT_FALSE(s.alarmAllCheckedIn);  // today's check-ins only
     EXPECT_EQ(reg.fieldOrder, registration::kStandardFieldOrder);
     EXPECT_EQ(reg.activeFields, "Foretag=1");
     EXPECT_EQ(reg.autocompleteHits, 5);
@@ -247,7 +269,7 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     ASSERT_TRUE(WriteFileBytes(
         m_file,
         std::string(
-            "[Special]\r\nClose on idle=30\r\nAlert=0\r\n[Settings]\r\nResult time=2,5\r\nAlarm All Checked In=0\r\n"
+            "[Special]\r\nClose on idle=30\r\nAlert=0\r\n[Settings]\r\nResult time=2,5\r\nAlarm All Checked In=1\r\n"
             "Vänsterkant=1.5\r\nLanguage Order=Svenska;English\r\nRegArende=Möte;Leverans;\r\n"
             "WiFi=Active=1;SSID=Gäst;\r\n[Databas]\r\nNamn=\\data\\v.sqlite\r\nLogin=kiosk\r\n"
             "[Appearence]\r\nWizard=Standard\r\nWizard list=Standard;Mörk\r\n"
@@ -266,7 +288,7 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     EXPECT_EQ(s.wizard, "Standard");
     EXPECT_EQ(s.wizardList, "Standard\tMörk"_cp);
     EXPECT_EQ(s.captureSignature, "Method=7\tDelay=2");
-    EXPECT_FALSE(s.alarmAllCheckedIn);
+    EXPECT_TRUE(s.alarmAllCheckedIn);
 
     // The close keeps the stored forms: the float in the fixed format, the path relative.
     ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
@@ -275,7 +297,7 @@ TEST_F(MainSettings, ValuesAreReadInTheirTypes) {
     EXPECT_NE(after.find("Namn=\\data\\v.sqlite\r\n"), std::string::npos);
     EXPECT_NE(after.find("Signature=Method=7;Delay=2\r\n"), std::string::npos);
     EXPECT_NE(after.find("Language Order=Svenska;English\r\n"), std::string::npos);
-    EXPECT_NE(after.find("Alarm All Checked In=0\r\n"), std::string::npos);
+    EXPECT_NE(after.find("Alarm All Checked In=1\r\n"), std::string::npos);
 }
 
 TEST_F(MainSettings, PasswordsAreStoredEncryptedAndReadBack) {
@@ -302,7 +324,13 @@ TEST_F(MainSettings, AlarmLayoutFoundInTheLayoutFolder) {
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
     EXPECT_EQ(registration::State().app.layoutFolder, folder);
     EXPECT_EQ(registration::State().app.alarmLayout, folder + "Lista aktuella.qxl");
-    EXPECT_NE(registration::State().app.alarmPrinters.find("FixedLayout=Lista aktuella;"), std::string::npos);
+    EXPECT_EQ(registration::State().app.alarmPrinters, "") << "a layout found makes no printer of empty keys";
+    // A printer of the old keys takes it as its layout.
+    ASSERT_TRUE(
+        WriteFileBytes(m_file, std::string("[Sökväg]\r\nLayout=\\layouts\\\r\n[Alarm list]\r\nPrinter=P1\r\n"_cp)));
+    ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+    EXPECT_NE(registration::State().app.alarmPrinters.find("Printer=P1;FixedLayout=Lista aktuella;"),
+              std::string::npos);
 }
 
 TEST_F(MainSettings, UnwritableFileIsReportedAtClose) {

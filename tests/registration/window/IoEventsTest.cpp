@@ -151,7 +151,7 @@ TEST_F(IoEvents, IoUnitsItemWatchesTheInputsItCan) {
 }
 
 TEST_F(IoEvents, ListSettingsAskForTheFolderFirstAndStoreOnOk) {
-    StartWithDatabase("");
+    StartWithDatabase("[Alarm list]\r\nPrinter=Gammal\r\nLayout=Lista\r\n");
     State().app.layoutFolder.clear();
     Click("Larmlista-inställningar...");
     EXPECT_EQ(log, Log{"selectLayoutDir Mask=*.qxl;*.qxb"});
@@ -176,6 +176,9 @@ TEST_F(IoEvents, ListSettingsAskForTheFolderFirstAndStoreOnOk) {
         EXPECT_EQ(core::QStringToCp(core::DbIniReadSystemStr(name).toString()), value) << name;
     EXPECT_TRUE(core::DbIniReadSystem("AlarmMail.Disabled", false).toBool());
     EXPECT_TRUE(boxes.empty());
+    // The old single printer has served: an emptied printer list will not take it up again.
+    EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Gammal"), std::string::npos);
+    EXPECT_EQ(State().app.alarmPrinter, "");
 }
 
 TEST_F(IoEvents, RowAlertsGoToTheRowsHost) {
