@@ -18,6 +18,7 @@
 #include "core/ItemLists.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "core/qt/QtText.h"
 #include "core/ui/ControlHelpers.h"
@@ -60,6 +61,15 @@ bool EditAlarmPrinterButton(std::string& button) {
                         : printing::EditPrinterButton(button, AlarmLayoutFolder, "", "LayType=10\t");
     printing::EditorOffersPreview = false;
     return ok;
+}
+
+// The entry of the PDF layout list for the stored layout: a path into the layout folder (the old
+// alarm layout taken over at start-up) is its file name there.
+std::string PdfLayoutEntry(const std::string& layout) {
+    const std::string folder = printing::LayoutFolderPath(AlarmLayoutFolder);
+    if (!folder.empty() && layout.size() > folder.size() && core::IsSameText(layout.substr(0, folder.size()), folder))
+        return layout.substr(folder.size());
+    return layout;
 }
 
 }  // namespace
@@ -146,9 +156,9 @@ AlarmSettingsDialog::AlarmSettingsDialog(std::string_view templateFields, QWidge
     for (const std::string& entry : core::NonEmptyTabbedItems(AlarmPrinters)) AddRow(core::SemicolonsToTabs(entry));
     core::ListFiles(printing::LayoutFolderPath(AlarmLayoutFolder), "*.qxl");
     for (const std::string& name : core::FoundFiles()) m_pdfLayout->addItem(core::CpToQString(name));
-    core::SelectComboItem(m_pdfLayout, AlarmMailLayout, 0);
+    core::SelectComboItem(m_pdfLayout, PdfLayoutEntry(AlarmMailLayout), 0);
     m_subject->setText(core::CpToQString(FieldTokensToDisplayNames(AlarmMailSubject, m_templateFields)));
-    m_body->setPlainText(core::CpToQString(FieldTokensToDisplayNames(AlarmMailBody, m_templateFields)));
+    ShowBody(FieldTokensToDisplayNames(AlarmMailBody, m_templateFields));
     m_recipients->setText(core::CpToQString(AlarmMailRecipients));
     m_disabled = AlarmMailDisabled;
 
@@ -160,6 +170,12 @@ AlarmSettingsDialog::AlarmSettingsDialog(std::string_view templateFields, QWidge
     connect(m_messageButton, &QPushButton::clicked, this, &AlarmSettingsDialog::EditMessage);
     connect(m_recipientsButton, &QPushButton::clicked, this, &AlarmSettingsDialog::ChooseRecipients);
     UpdateButtons();
+}
+
+void AlarmSettingsDialog::ShowBody(const std::string& body) {
+    // The text is kept as it is, CR LF and all; the memo only shows it.
+    m_bodyText = body;
+    m_body->setPlainText(core::CpToQString(core::ReplaceAll("\r\n", "\n", body)));
 }
 
 void AlarmSettingsDialog::AddRow(const std::string& button) {
@@ -206,14 +222,14 @@ void AlarmSettingsDialog::DeletePrinter() {
 void AlarmSettingsDialog::EditMessage() {
     const auto& editor = AlarmSettingsDialogWindows().editMessage;
     std::string subject = core::QStringToCp(m_subject->text());
-    std::string body = core::QStringToCp(m_body->toPlainText());
+    std::string body = m_bodyText;
     bool disabled = m_disabled;
     const bool edited =
         editor ? editor("Meddelande vid larm", "Email", subject, body, disabled, m_templateFields)
                : EditAlertMessage("Meddelande vid larm", "Email", &subject, &body, &disabled, m_templateFields);
     if (!edited) return;
     m_subject->setText(core::CpToQString(subject));
-    m_body->setPlainText(core::CpToQString(body));
+    ShowBody(body);
     m_disabled = disabled;
 }
 
@@ -240,7 +256,7 @@ void AlarmSettingsDialog::Save() const {
     AlarmPrinters = printers;
     AlarmMailLayout = core::QStringToCp(m_pdfLayout->currentText());
     AlarmMailSubject = DisplayNamesToFieldTokens(core::QStringToCp(m_subject->text()), m_templateFields);
-    AlarmMailBody = DisplayNamesToFieldTokens(core::QStringToCp(m_body->toPlainText()), m_templateFields);
+    AlarmMailBody = DisplayNamesToFieldTokens(m_bodyText, m_templateFields);
     AlarmMailDisabled = m_disabled;
     AlarmMailRecipients = core::QStringToCp(m_recipients->text());
 }

@@ -65,9 +65,11 @@ private:
     void AddRow(const std::string& button);
     void SetRow(int row, const std::string& button);
     void UpdateButtons();
+    void ShowBody(const std::string& body);
 
     std::string m_templateFields;
     bool m_disabled = false;
+    std::string m_bodyText;  // the mail text with display names, line breaks as CR LF
     QTreeWidget* m_printers = nullptr;
     QToolButton* m_new = nullptr;
     QToolButton* m_edit = nullptr;

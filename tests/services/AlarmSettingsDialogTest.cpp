@@ -137,6 +137,34 @@ TEST_F(AlarmSettingsDialog, FillsEditsAndSavesOnOk) {
     EXPECT_EQ(services::AlarmMailRecipients, "H1");
 }
 
+TEST_F(AlarmSettingsDialog, MailTextKeepsItsLineBreaks) {
+    services::AlarmMailBody = "Rad 1\r\n{enamn}\r\n\r\nRad 3";
+    services::AlarmSettingsDialog dialog(kFields);
+    EXPECT_EQ(dialog.Body()->toPlainText(), QStringLiteral("Rad 1\n{Efternamn}\n\nRad 3"));
+    dialog.Save();
+    EXPECT_EQ(services::AlarmMailBody, "Rad 1\r\n{enamn}\r\n\r\nRad 3");
+    // The editor gets the text as stored, and what it gives back is kept as given.
+    services::AlarmSettingsDialogWindows().editMessage = [this](std::string_view, std::string_view, std::string&,
+                                                                std::string& body, bool&, std::string_view) {
+        messageShown = body;
+        body = "Ny\r\n{Efternamn}\r\n";
+        return true;
+    };
+    dialog.EditMessage();
+    EXPECT_EQ(messageShown, "Rad 1\r\n{Efternamn}\r\n\r\nRad 3");
+    dialog.Save();
+    EXPECT_EQ(services::AlarmMailBody, "Ny\r\n{enamn}\r\n");
+}
+
+TEST_F(AlarmSettingsDialog, OldLayoutPathSelectsItsFileInTheFolder) {
+    // The old alarm layout taken over at start-up is a path into the layout folder.
+    run.Write("Alfa.qxl", alarmtest::ListLayout());
+    run.Write("Zeta.qxl", alarmtest::ListLayout());
+    services::AlarmMailLayout = layouts.home() + "Zeta.qxl";
+    services::AlarmSettingsDialog dialog(kFields);
+    EXPECT_EQ(dialog.PdfLayout()->currentText(), QStringLiteral("Zeta.qxl"));
+}
+
 TEST_F(AlarmSettingsDialog, CancelChangesNothing) {
     const Variables before = Variables::Now();
     {
