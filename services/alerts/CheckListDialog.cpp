@@ -59,12 +59,15 @@ std::vector<std::string> JumpCaptions() {
 
 int FindCheckListEntry(const std::vector<std::string>& lines, std::string_view sought) {
     if (sought.empty()) return -1;
+    // An entry whose key is the text itself wins over one whose text only begins with it ("12"
+    // is host 12, not host 123 listed before it).
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (core::IsSameText(KeyOf(lines[i]), sought)) return static_cast<int>(i);
     const bool number = IsIntegerText(sought);
     const std::string lowered = core::AnsiLowerCase(sought);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (number && core::AnsiLowerCase(ShownText(line)).rfind(lowered, 0) == 0) return static_cast<int>(i);
-        if (core::IsSameText(KeyOf(line), sought)) return static_cast<int>(i);
         const std::size_t tab = line.find('\t');
         if (sought.size() == 1 && tab != std::string::npos && tab + 1 < line.size() &&
             core::AnsiLowerChar(static_cast<unsigned char>(line[tab + 1])) ==

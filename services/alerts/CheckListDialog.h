@@ -16,9 +16,9 @@ class QToolButton;
 
 namespace services {
 
-/// The index of the first line that Sought finds, or -1: a line whose shown text begins with
-/// Sought when Sought is an integer, whose key equals it, or whose description begins with it
-/// as its first character (letter case ignored throughout).
+/// The index of the line that Sought finds, or -1: the first line whose key equals Sought; else
+/// the first line whose shown text begins with Sought when Sought is an integer, or whose
+/// description begins with it as its first character (letter case ignored throughout).
 int FindCheckListEntry(const std::vector<std::string>& lines, std::string_view sought);
 /// The lines sorted by the whole line (column 0) or by the description (1), ignoring case, Å Ä Ö
 /// after Z.

@@ -33,6 +33,24 @@ TEST(CheckListSelect, FindRule) {
     for (const auto& c : cases) EXPECT_EQ(services::FindCheckListEntry(kLines, c.sought), c.row) << c.sought;
 }
 
+TEST(CheckListSelect, AnExactKeyWinsOverALongerKeyListedBefore) {
+    // Sorted by first name, host 123 comes before host 12: "12" must stay host 12.
+    const std::vector<std::string> lines{"123\tAnna Ek", "12\tBo Berg", "7\tCia Dahl"};
+    const struct {
+        const char* sought;
+        int row;
+    } cases[] = {
+        {"12", 1},   // the key itself, though "123 - ..." begins with it
+        {"123", 0},  // the key itself
+        {"1", 0},    // no such key: the first text that begins with it
+        {"7", 2},   {"8", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(services::FindCheckListEntry(lines, c.sought), c.row) << c.sought;
+    services::CheckListDialog dialog("123\tAnna Ek\r\n12\tBo Berg\r\n7\tCia Dahl", "");
+    dialog.SetSelected("12\t");
+    EXPECT_EQ(dialog.Selected(), "12\t");
+}
+
 TEST(CheckListSelect, SortsIgnoreCaseWithSwedishLettersLast) {
     std::vector<std::string> lines = kLines;
     services::SortCheckListLines(1, lines);
