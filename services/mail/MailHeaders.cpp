@@ -1,6 +1,7 @@
 #include "services/mail/MailHeaders.h"
 
 #include <cstdio>
+#include <random>
 
 #include "core/Cp1252.h"
 
@@ -192,6 +193,15 @@ std::string FormatMailDate(std::time_t time) {
                   local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year + 1900, local.tm_hour, local.tm_min,
                   local.tm_sec, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
     return text;
+}
+
+std::string MakeMessageId(std::string_view senderAddress) {
+    std::random_device random;
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+    std::string domain = "localhost";
+    if (IsValidMailAddress(senderAddress)) domain = std::string(senderAddress.substr(senderAddress.find('@') + 1));
+    return "<" + std::string(text) + "@" + domain + ">";
 }
 
 }  // namespace services

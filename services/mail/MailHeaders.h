@@ -40,4 +40,8 @@ std::string FormatAddressHeader(const std::vector<MailAddress>& addresses);
 /// "Thu, 17 Dec 2026 09:05:01 +0100".
 std::string FormatMailDate(std::time_t time);
 
+/// A new Message-ID value, "<" random hex "@" domain ">": the domain of SenderAddress when it has a
+/// valid one, else "localhost". Unique per call (128 random bits).
+std::string MakeMessageId(std::string_view senderAddress);
+
 }  // namespace services

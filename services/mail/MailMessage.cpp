@@ -52,6 +52,7 @@ bool BuildSmtpMessage(const MailParts& parts, SmtpRequest* request, std::vector<
 
     request->headers.clear();
     request->headers.push_back("Date: " + FormatMailDate(std::time(nullptr)));
+    request->headers.push_back("Message-ID: " + MakeMessageId(request->mailFrom));
     if (!from.empty()) request->headers.push_back("From: " + FormatAddressHeader(from));
     if (!to.empty()) request->headers.push_back("To: " + FormatAddressHeader(to));
     if (!cc.empty()) request->headers.push_back("Cc: " + FormatAddressHeader(cc));

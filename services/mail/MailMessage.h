@@ -1,6 +1,6 @@
 // An outgoing message as the mail worker and the mail engine describe it, turned into what
-// SmtpIF sends: the envelope, the headers (Date, From, To, Cc, Subject; never Bcc), the text part
-// and the attachments that exist. Texts are Windows-1252.
+// SmtpIF sends: the envelope, the headers (Date, Message-ID, From, To, Cc, Subject; never Bcc), the text
+// part and the attachments that exist. Texts are Windows-1252.
 #pragma once
 
 #include <string>

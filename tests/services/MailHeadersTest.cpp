@@ -90,4 +90,25 @@ TEST(MailHeaders, DateInEnglishWithOffset) {
         << date;
 }
 
+TEST(MailHeaders, MessageIdsAreNewEachTimeInTheSendersDomain) {
+    const std::regex form("<[0-9a-f]{32}@([^<>@ ]+)>");
+    const struct {
+        const char* sender;
+        const char* domain;
+    } rows[] = {
+        {"reception@example.com", "example.com"},
+        {"", "localhost"},
+        {"no address", "localhost"},
+        {"a@b@x.test", "localhost"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sender);
+        const std::string id = services::MakeMessageId(row.sender);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(id, match, form)) << id;
+        EXPECT_EQ(match[1].str(), row.domain);
+        EXPECT_NE(services::MakeMessageId(row.sender), id);
+    }
+}
+
 }  // namespace

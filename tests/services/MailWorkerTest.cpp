@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <regex>
 
 #include "core/Cp1252.h"
 #include "core/Http.h"
@@ -42,6 +43,8 @@ TEST_F(MailWorkerSmtp, PlainDeliveryWithCopiesAndBlindCopies) {
     EXPECT_FALSE(mail.tls);
     EXPECT_EQ(mail.login, "");
     EXPECT_NE(mail.data.find("\r\nFrom: Reception <reception@x.test>\r\n"), std::string::npos) << mail.data;
+    EXPECT_TRUE(std::regex_search(mail.data, std::regex("(^|\r\n)Date: [A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} ")));
+    EXPECT_TRUE(std::regex_search(mail.data, std::regex("\r\nMessage-ID: <[0-9a-f]{32}@x\\.test>\r\n")));
     EXPECT_NE(mail.data.find("\r\nTo: anna@x.test\r\n"), std::string::npos);
     EXPECT_NE(mail.data.find("\r\nCc: \"Svensson, Bo\" <bo@x.test>\r\n"), std::string::npos);
     EXPECT_NE(mail.data.find("\r\nSubject: =?UTF-8?B?QmVzw7ZrIGZyw6VuIMOFcmU=?=\r\n"), std::string::npos);
