@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -193,6 +194,13 @@ AlertSettingsDialog::AlertSettingsDialog(std::string_view templateFields, std::s
     auto* messagesLayout = new QVBoxLayout(messages);
     messagesLayout->addWidget(toolBar);
     messagesLayout->addWidget(lvMessages_, 1);
+    // Which host gets the check-in and check-out messages is the host's own switch.
+    auto* wantsEmail = new QLabel(QStringLiteral("Mottagaren får meddelandena vid in- och utcheckning när "
+                                                 "dess kolumn WantsEmail (Skicka epost) är 1."),
+                                  messages);
+    wantsEmail->setObjectName(QStringLiteral("laWantsEmail"));
+    wantsEmail->setWordWrap(true);
+    messagesLayout->addWidget(wantsEmail);
 
     for (std::string_view event : ListedEvents(areaAlerts_)) {
         for (std::string_view channel : {kChannelEmail, kChannelSms}) {
