@@ -236,10 +236,12 @@ int TdlgWifi::Kind() const { return m_system->currentData().toInt(); }
 
 void TdlgWifi::LayoutForKind() {
     const int kind = Kind();
-    std::string host = core::QStringToCp(m_host->text());
+    // The box shows what is stored; the kind's proposal is only a hint in the empty box, never a
+    // value (a stored default host, from an older dialog, is shown as the empty box it stands for).
+    const std::string host = core::QStringToCp(m_host->text());
     if (core::IsSameText(host, WifiDefaultHost(kWifiCisco)) || core::IsSameText(host, WifiDefaultHost(kWifiNomadix)))
-        host.clear();
-    if (host.empty()) m_host->setText(core::CpToQString(WifiDefaultHost(kind)));
+        m_host->clear();
+    m_host->setPlaceholderText(core::CpToQString(WifiDefaultHost(kind)));
 
     const bool cisco = kind == kWifiCisco;
     m_portLabel->setVisible(cisco);

@@ -63,13 +63,15 @@ WifiLifetime WifiAccountLifetime(std::string_view giltTom, std::string_view life
     if (until != 0) {
         std::string text(giltTom);
         if (text.find(' ') == std::string::npos) text += " 23:59:59";
-        result.seconds = SecondsBetween(now, core::ParseIsoDateTime(text));
+        result.end = core::ParseIsoDateTime(text);
     } else if (core::IsSameText(lifetime, "24h")) {
-        result.seconds = 86400;
+        result.end = now + 1;
     } else {
-        result.seconds = SecondsBetween(now, core::ParseIsoDateTime(core::FormatIsoDate(now) + " 23:59:59"));
+        result.end = core::ParseIsoDateTime(core::FormatIsoDate(now) + " 23:59:59");
     }
-    result.end = now + static_cast<double>(result.seconds) / 86400.0;
+    // The end is the moment itself: now plus the whole seconds would fall short of it by the
+    // fraction of a second that now is past a whole second.
+    result.seconds = SecondsBetween(now, result.end);
     return result;
 }
 

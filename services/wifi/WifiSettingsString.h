@@ -60,7 +60,7 @@ int WifiSystemIndex();
 /// The name of a kind ("Cisco" for an index outside 0 to 3).
 std::string_view WifiSystemName(int index);
 
-/// How long a new account lives: whole seconds from Now, and its end (Now + the seconds).
+/// How long a new account lives: whole seconds from Now (fractions dropped), and its end.
 struct WifiLifetime {
     std::int64_t seconds = 0;
     core::TDateTime end = 0;

@@ -117,6 +117,37 @@ TEST_F(Nomadix, LifetimeValidToAndAHostilePassword) {
     }
 }
 
+TEST_F(Nomadix, ValidToIsTheEndItselfWhateverTheMilliseconds) {
+    // Now plus the whole seconds of the lifetime would end a fraction early and show a second less.
+    struct Row {
+        int msec;
+        std::string giltTom, lifetime;
+        const char* expiry;
+        const char* validTo;
+    };
+    const Row rows[] = {
+        {0, "", "", "57599", "2026-12-17 23:59:59"},
+        {600, "", "", "57598", "2026-12-17 23:59:59"},
+        {999, "", "", "57598", "2026-12-17 23:59:59"},
+        {600, "2026-12-19", "", "230398", "2026-12-19 23:59:59"},
+        {999, "2026-12-17 17:30", "", "34199", "2026-12-17 17:30:00"},
+        {600, "", "Lifetime=24h\t", "86400", "2026-12-18 08:00:00"},
+    };
+    m_peer.Script("POST", "/script/usg", {{200, {}, "<USG RESULT=\"OK\"/>"}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.msec) + " " + row.giltTom + " " + row.lifetime);
+        PinNow(2026, 12, 17, 8, 0, row.msec);
+        std::filesystem::remove(m_journal.path() + "/journal");
+        std::string request = Request("Qwer1234", row.giltTom);
+        ASSERT_TRUE(
+            services::WifiCreateAccount(request, true, Settings(m_peer.url("plain", "/script/usg"), row.lifetime)));
+        EXPECT_EQ(core::GetTabbedParam("ValidTo", request), row.validTo);
+        const auto requests = m_peer.Journal();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(httptest::XmlElementText(requests[0].body, "EXPIRY_TIME"), row.expiry);
+    }
+}
+
 TEST_F(Nomadix, FailuresGiveTheReplyOrTheTransportError) {
     PinNow(2026, 12, 17, 8, 0);
     m_peer.Script("POST", "/script/usg", {{200, {}, "<USG RESULT=\"ERROR\">Subscriber exists</USG>"}});

@@ -32,8 +32,8 @@ protected:
     }
     void TearDown() override { core::SetNowSource(nullptr); }
 
-    static void PinNow(int year, int month, int day, int hour, int minute) {
-        g_now = core::EncodeDateTime(year, month, day, hour, minute, 0);
+    static void PinNow(int year, int month, int day, int hour, int minute, int msec = 0) {
+        g_now = core::EncodeDateTime(year, month, day, hour, minute, 0, msec);
         core::SetNowSource([] { return g_now; });
     }
     static std::string Home() { return testsupport::TestProgramHome(); }

@@ -93,14 +93,17 @@ TEST_F(WifiSettingsDialog, DefaultHostsAndPanelsFollowTheKind) {
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     ASSERT_EQ(dialog->cbSystem()->count(), 3);
-    EXPECT_EQ(dialog->edHost()->text(), QStringLiteral("0.0.0.0"));
+    // The box shows what is stored (nothing); the kind's proposal is only its hint.
+    EXPECT_EQ(dialog->edHost()->text(), QString());
+    EXPECT_EQ(dialog->edHost()->placeholderText(), QStringLiteral("0.0.0.0"));
     EXPECT_EQ(dialog->edButtonText()->text(), QStringLiteral("WiFi"));
     EXPECT_EQ(dialog->edHost()->width(), 137);
     EXPECT_EQ(dialog->gbAccount()->title(), QString::fromUtf8("Kontoinställningar"));
     const int ciscoHeight = dialog->height();
 
     dialog->cbSystem()->setCurrentIndex(services::kWifiNomadix);
-    EXPECT_EQ(dialog->edHost()->text(), QString::fromLatin1(kNomadixHost));
+    EXPECT_EQ(dialog->edHost()->text(), QString());
+    EXPECT_EQ(dialog->edHost()->placeholderText(), QString::fromLatin1(kNomadixHost));
     EXPECT_TRUE(dialog->edPort()->isHidden());
     EXPECT_TRUE(dialog->cbProtocol()->isHidden());
     EXPECT_FALSE(dialog->gbAccount()->isHidden());
@@ -110,12 +113,13 @@ TEST_F(WifiSettingsDialog, DefaultHostsAndPanelsFollowTheKind) {
     dialog->cbSystem()->setCurrentIndex(services::kWifiAruba);
     QApplication::processEvents();
     EXPECT_EQ(dialog->edHost()->text(), QString());
+    EXPECT_EQ(dialog->edHost()->placeholderText(), QString());
     EXPECT_TRUE(dialog->gbAccount()->isHidden());
     // The hidden panels take their height with them, and nothing else changes size.
     EXPECT_LE(dialog->height(), ciscoHeight - dialog->gbAccount()->sizeHint().height());
 
     dialog->cbSystem()->setCurrentIndex(services::kWifiCisco);
-    EXPECT_EQ(dialog->edHost()->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(dialog->edHost()->placeholderText(), QStringLiteral("0.0.0.0"));
     QApplication::processEvents();
     EXPECT_EQ(dialog->height(), ciscoHeight);
 
