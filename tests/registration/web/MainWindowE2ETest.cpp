@@ -1,13 +1,21 @@
 // The real main window on a program home made from dist/ with the demo database: the default
 // theme's page talks to the running program through the bridge, and a visitor registers through
 // the page.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QListWidget>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -15,17 +23,28 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <vector>
 
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
+#include "core/db/DbIni.h"
+#include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
+#include "printing/dialogs/PreviewWindow.h"
 #include "registration/RegistrationState.h"
+#include "registration/app/ProgramEntry.h"
 #include "registration/bridge/BridgePage.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/DbConnectionLostDialog.h"
 #include "registration/window/MainWindow.h"
+#include "services/WorkerThreads.h"
+#include "services/alerts/AlarmSettingsDialog.h"
+#include "services/alerts/AlertStore.h"
+#include "tests/core/TestPeers.h"
+#include "tests/printing/cups/CupsJobs.h"
+#include "tests/printing/cups/CupsTestSupport.h"
 #include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "themes/editor/ThemeEditorWindow.h"
@@ -91,6 +110,8 @@ protected:
     // Starts the program in kiosk mode and waits for the theme's start page.
     bool StartKiosk(TForm1::Services services = TForm1::DefaultServices()) {
         m_window = std::make_unique<TForm1>(QStringList{QStringLiteral("Logoff")}, std::move(services));
+        // The visit flow's alerts and guest Wi-Fi of the program, as the program entry connects them.
+        registration::ConnectMainWindow(*m_window, registration::DefaultVisitServices(m_window->ConnectedService()));
         QWebEnginePage* page = m_window->WebBrowser1()->page();
         QObject::connect(page, &QWebEnginePage::loadStarted, [this] { m_loaded.clear(); });
         QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool ok) {
@@ -103,6 +124,24 @@ protected:
     }
 
     QWebEnginePage& Page() { return *m_window->WebBrowser1()->page(); }
+    // Types Value into the wizard's field Id as the visitor would; the field's name.
+    QString TypeInto(const char* id, const QString& value) {
+        return Run(QStringLiteral("(function (v) { var e = document.getElementById('%1'); e.value = v; "
+                                  "e.dispatchEvent(new Event('input')); return e.name; })('%2')")
+                       .arg(QLatin1String(id), value));
+    }
+    void Next() { Run(QStringLiteral("document.getElementById('btNext').click()")); }
+    // The text of every host suggestion for the host field, "|" between them, once there are some.
+    QString HostSuggestions() {
+        QString suggestions;
+        WaitUntil([&] {
+            suggestions =
+                Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#fld2List li'), "
+                                   "function (li) { return li.textContent; }).join('|')"));
+            return !suggestions.isEmpty();
+        });
+        return suggestions;
+    }
     QString Run(const QString& expression) { return Eval(Page(), Try(expression)).toString(); }
     // Waits until the browser has finished loading the page whose file name ends the URL.
     bool Shows(const QString& fileName) {
@@ -142,28 +181,17 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('CurrentLanguage')")), "English");
 
     // The steps: name, company, host (chosen among the suggestions for "And"), confirmation.
-    const QString type = QStringLiteral(
-        "(function (v) { var e = document.getElementById('%1'); e.value = v; "
-        "e.dispatchEvent(new Event('input')); return e.name; })('%2')");
-    const QString next = QStringLiteral("document.getElementById('btNext').click()");
-    EXPECT_EQ(Run(type.arg("fld0", QString::fromUtf8("Åsa Öberg"))), "Namn");
-    Run(next);
-    EXPECT_EQ(Run(type.arg("fld1", QStringLiteral("Exempel AB"))), "Foretag");
-    Run(next);
-    EXPECT_EQ(Run(type.arg("fld2", QStringLiteral("And"))), "Mottagare");
-    QString suggestions;
-    ASSERT_TRUE(WaitUntil([&] {
-        suggestions =
-            Run(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#fld2List li'), "
-                               "function (li) { return li.textContent; }).join('|')"));
-        return !suggestions.isEmpty();
-    }));
-    EXPECT_EQ(suggestions, "Anna Andersson Ekonomi");
+    EXPECT_EQ(TypeInto("fld0", QString::fromUtf8("Åsa Öberg")), "Namn");
+    Next();
+    EXPECT_EQ(TypeInto("fld1", QStringLiteral("Exempel AB")), "Foretag");
+    Next();
+    EXPECT_EQ(TypeInto("fld2", QStringLiteral("And")), "Mottagare");
+    EXPECT_EQ(HostSuggestions(), "Anna Andersson Ekonomi");
     Run(QStringLiteral("document.querySelector('#fld2List li').click()"));
     EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld2').value")), "Anna Andersson Ekonomi");
-    Run(next);
+    Next();
     m_loaded.clear();
-    Run(next);  // the summary's "Finalize" sends the registration
+    Next();  // the summary's "Finalize" sends the registration
 
     // The visit row is stored and the theme's result page greets the visitor.
     ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
@@ -183,11 +211,11 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
     Run(QStringLiteral("window.external.ExGetAny('Close')"));
     ASSERT_TRUE(WaitUntil([&] { return !m_window->isVisible(); }));
-    // The shipped settings stay as they were; the close adds the folded alarm keys and this
-    // workstation's empty reader list.
-    EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()),
-              m_shippedSettings + "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Utseende]\r\n" +
-                  registration::ReaderListKey() + "=" + std::string("Läsare 1="_cp) + "\r\n");
+    // The shipped settings stay as they were; the close adds only this workstation's empty reader
+    // list (nothing of the old alarm keys, which the program writes only with an I/O plug-in).
+    EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()), m_shippedSettings + "[Utseende]\r\n" +
+                                                                          registration::ReaderListKey() + "=" +
+                                                                          std::string("Läsare 1="_cp) + "\r\n");
 }
 
 TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
@@ -226,6 +254,207 @@ TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {
     Run(QStringLiteral("document.getElementById('fld0').focus()"));
     QTest::keyClicks(view->focusProxy() ? view->focusProxy() : view, "ab");
     EXPECT_TRUE(WaitUntil([&] { return Run(QStringLiteral("document.getElementById('fld0').value")) == "ab"; }));
+}
+
+TEST_F(MainWindowE2E, CheckInAlertReachesTheHostsMailServer) {
+    // A demo host who wants mail, the mail server and one message: the check-in mail goes out.
+    testpeers::SmtpPeer peer;
+    ASSERT_TRUE(peer.running());
+    ASSERT_TRUE(StartKiosk());
+    services::ForgetAlertSettings();
+    const auto put = [](const char* name, const std::string& value) {
+        ASSERT_TRUE(core::DbIniWriteSystem(name, core::CpToQString(value))) << name;
+    };
+    put("Alert.Settings",
+        "SmtpServer=127.0.0.1;SmtpPort=" + std::to_string(peer.port()) + ";Recipient.EmailFrom=reception@example.com");
+    put("Alert.Email.CheckedIn.Subject", "{Efternamn} har kommit");
+    put("Alert.Email.CheckedIn.Body", "Fr\xE5n {F\xF6retag}.\r\n");
+
+    TypeInto("fld0", QStringLiteral("Per Persson"));
+    Next();
+    TypeInto("fld1", QStringLiteral("Demo AB"));
+    Next();
+    TypeInto("fld2", QStringLiteral("Ber"));
+    EXPECT_EQ(HostSuggestions(), QString::fromUtf8("Björn Berg Försäljning"));
+    Run(QStringLiteral("document.querySelector('#fld2List li').click()"));
+    Next();
+    m_loaded.clear();
+    Next();
+    ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
+    ASSERT_TRUE(services::WaitForWorkers(60000));
+
+    const auto messages = peer.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].from, "reception@example.com");
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"bjorn.berg@example.com"});
+    const std::string& data = messages[0].data;
+    EXPECT_NE(data.find("Subject: Persson har kommit\r\n"), std::string::npos) << data;
+    EXPECT_TRUE(std::regex_search(data, std::regex("(^|\r\n)Date: [A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} ")))
+        << data;
+    EXPECT_TRUE(std::regex_search(data, std::regex("\r\nMessage-ID: <[0-9a-f]{32}@example\\.com>\r\n"))) << data;
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+namespace {
+
+// The evacuation list on the fresh demo home: eight visitors checked in today, one checked in
+// yesterday and still inside, one checked in today and gone again. The list is run by the page
+// command "Alarm", as a page button would; its PDF goes to a temporary folder of the test.
+class EvacuationListE2E : public MainWindowE2E {
+protected:
+    void SetUp() override {
+        MainWindowE2E::SetUp();
+        if (HasFatalFailure()) return;
+        ::setenv("TMPDIR", m_tmp.path().c_str(), 1);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-visits"));
+        db.setDatabaseName(QString::fromStdString(m_home.file("orvanta.sqlite")));
+        ASSERT_TRUE(db.open());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        const char* hosts[] = {"Anna Andersson Ekonomi", "Björn Berg Försäljning", "Karin Östlund Reception",
+                               "Erik Lindqvist IT-avdelningen", "Maria Åberg Ledning"};
+        QSqlQuery insert(db);
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(insert.prepare(QStringLiteral(
+                "insert into Besokare (ID, id_mottag, Status, Enamn, Fnamn, Foretag, Mottagare, CheckIn) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?)")));
+            insert.addBindValue(QStringLiteral("%1").arg(101 + i, 6, 10, QLatin1Char('0')));
+            insert.addBindValue(QString::number(i % 5 + 1));
+            insert.addBindValue(i == 9 ? QStringLiteral("3") : QStringLiteral("2"));
+            insert.addBindValue(QString::fromUtf8(kLastNames[i]));
+            insert.addBindValue(QStringLiteral("Gäst%1").arg(i + 1));
+            insert.addBindValue(QStringLiteral("Firma %1 AB").arg(i + 1));
+            insert.addBindValue(QString::fromUtf8(hosts[i % 5]));
+            insert.addBindValue((i == 8 ? yesterday : today) + QStringLiteral(" 08:%1:00").arg(10 + i));
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("e2e-visits"));
+    }
+    void TearDown() override {
+        MainWindowE2E::TearDown();
+        ::unsetenv("TMPDIR");
+    }
+    void SetAlarmPrinters(const std::string& printers) {
+        std::string ini = testsupport::ReadFileBytes(core::ProgramIniFileName());
+        const std::size_t settings = ini.find("[Settings]\r\n");
+        ASSERT_NE(settings, std::string::npos);
+        ini.insert(settings + 12, "Alarm Printers=" + printers + "\r\n");
+        ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), ini));
+    }
+    // Runs the list from the page and closes every preview it shows, keeping its picture; true
+    // when the page's call came back.
+    bool RunFromThePage() {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* preview = qobject_cast<printing::PreviewWindow*>(QApplication::activeModalWidget());
+            if (!preview || preview->property("seen").toBool()) return;
+            preview->setProperty("seen", true);
+            m_previews.push_back(preview->Shown());
+            preview->reject();
+        });
+        poll.start(20);
+        bool answered = false;
+        Page().runJavaScript(QStringLiteral("window.external.ExGetAny('Alarm')"),
+                             [&answered](const QVariant&) { answered = true; });
+        return WaitUntil([&] { return answered; }, 120000);
+    }
+    // The one PDF of the run in the alarm lists' folder.
+    std::string OnlyPdf() const {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_tmp.path() + "orvanta-alarm", error))
+            files.push_back(entry.path().string());
+        return files.size() == 1 ? files[0] : std::string();
+    }
+
+    static constexpr const char* kLastNames[] = {"Almqvist", "Björkman", "Cederlund", "Dahlberg",  "Ekström",
+                                                 "Falkman",  "Granlund", "Hedberg",   "Igelström", "Jungstedt"};
+    testsupport::TempDir m_tmp;
+    std::vector<QImage> m_previews;
+};
+
+}  // namespace
+
+TEST_F(EvacuationListE2E, ListAndCardsOnScreenAndTheListAsPdf) {
+    // The printer-button editor's "(Granska)": the shipped list and a badge per visitor on screen.
+    SetAlarmPrinters("Printer=(Granska);FixedLayout=Lista aktuella;\tPrinter=(Granska);FixedLayout=Standard;");
+    ASSERT_TRUE(StartKiosk());
+    ASSERT_TRUE(RunFromThePage());
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});
+
+    // One list page, then the eight cards.
+    ASSERT_EQ(m_previews.size(), 9u);
+    QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+    m_previews[0].save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/evacuation-list-screen.png"));
+    m_previews[1].save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/evacuation-list-card.png"));
+    EXPECT_GT(m_previews[0].height(), m_previews[0].width());  // an A4 page
+    for (std::size_t i = 1; i < m_previews.size(); ++i) EXPECT_GT(m_previews[i].width(), m_previews[i].height());
+
+    // The PDF, made with the shipped list layout as no other is chosen: today's eight, in order,
+    // with company, host and check-in time; not yesterday's, not the one who left.
+    const std::string pdf = OnlyPdf();
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = webtest::PdfText(pdf);
+    std::size_t last = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t at = text.find(kLastNames[i]);
+        ASSERT_NE(at, std::string::npos) << kLastNames[i] << "\n" << text;
+        EXPECT_GT(at, last) << kLastNames[i];
+        last = at;
+    }
+    for (const char* absent : {"Igelström", "Jungstedt"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    for (const std::string& shown : {std::string("Larmlista"), std::string("Firma 1 AB"),
+                                     std::string("Anna Andersson Ekonomi"), today + " 08:10:00"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
+TEST_F(EvacuationListE2E, SettingsOfferTheShippedListLayout) {
+    SetAlarmPrinters("Printer=(Granska);FixedLayout=Lista aktuella;\tPrinter=TestCard;FixedLayout=Standard;");
+    ASSERT_TRUE(StartKiosk());
+    QAction* item = nullptr;
+    for (QAction* action : m_window->findChildren<QAction*>())
+        if (action->text() == QString::fromUtf8("Larmlista-inställningar...")) item = action;
+    ASSERT_TRUE(item);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<services::AlarmSettingsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        seen = true;
+        // No mail layout chosen yet: the shipped list is the one offered, and the only one.
+        EXPECT_EQ(dialog->PdfLayout()->currentText(), QStringLiteral("Lista aktuella.qxl"));
+        EXPECT_EQ(dialog->PdfLayout()->count(), 1);
+        EXPECT_EQ(dialog->Printers()->topLevelItemCount(), 2);
+        QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+        dialog->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/alarm-settings-fresh-home.png"));
+        dialog->reject();
+    });
+    poll.start(20);
+    item->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});
+}
+
+TEST_F(EvacuationListE2E, CardsOnTheCardQueue) {
+    CUPS_OR_SKIP();
+    setenv("CUPS_SERVER", std::getenv("ORVANTA_TEST_CUPS"), 1);
+    cupstest::QueueLock lock;
+    SetAlarmPrinters("Printer=TestCard;FixedLayout=Standard;");
+    const int before = cupstest::CompletedJobCount("TestCard");
+    ASSERT_TRUE(StartKiosk());
+    ASSERT_TRUE(RunFromThePage());
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});
+    EXPECT_TRUE(m_previews.empty());
+    // A card per visitor inside today; the queue's file holds the last one.
+    ASSERT_TRUE(cupstest::WaitForCompletedJobs("TestCard", before + 8, 60000));
+    QTest::qWait(300);
+    EXPECT_EQ(cupstest::CompletedJobCount("TestCard"), before + 8);
+    const std::string text = webtest::PdfText(cupstest::QueueOutputFile("TestCard"));
+    EXPECT_NE(text.find("Hedberg"), std::string::npos) << text;
 }
 
 namespace {

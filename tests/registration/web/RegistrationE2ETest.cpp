@@ -26,9 +26,12 @@
 #include "registration/visitors/VisitRecords.h"
 #include "registration/window/MainWindow.h"
 #include "tests/printing/cups/CupsTestSupport.h"
+#include "tests/registration/web/WebTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using webtest::PdfText;
 
 template <typename Pred>
 bool WaitFor(Pred done, int timeoutMs) {
@@ -53,13 +56,6 @@ void Pause(int ms) {
 qint64 JobStamp(const std::string& file) {
     const QFileInfo info(QString::fromStdString(file));
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() + info.size() : 0;
-}
-
-std::string PdfText(const std::string& file) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QString::fromStdString(file), QStringLiteral("-")});
-    if (!process.waitForFinished(20000)) return {};
-    return process.readAllStandardOutput().toStdString();
 }
 
 class RegistrationE2E : public ::testing::Test {

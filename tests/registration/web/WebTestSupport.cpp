@@ -1,5 +1,6 @@
 #include "tests/registration/web/WebTestSupport.h"
 
+#include <QProcess>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -27,6 +28,13 @@ QVariant Eval(QWebEnginePage& page, const QString& script) {
     });
     WaitUntil([&] { return done; });
     return value;
+}
+
+std::string PdfText(const std::string& file) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QString::fromStdString(file), QStringLiteral("-")});
+    if (!process.waitForFinished(20000)) return {};
+    return process.readAllStandardOutput().toStdString();
 }
 
 QString Try(const QString& expression) {

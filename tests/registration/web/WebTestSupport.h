@@ -29,6 +29,8 @@ bool WaitUntil(Pred done, int timeoutMs = 10000) {
 bool Load(QWebEnginePage& page, const std::string& path);
 /// The value of a script run in the page's main world.
 QVariant Eval(QWebEnginePage& page, const QString& script);
+/// The text of a PDF file as pdftotext gives it (UTF-8); "" when it cannot be read.
+std::string PdfText(const std::string& file);
 /// A script expression's value as text, or "Error:" and the message of what it threw.
 QString Try(const QString& expression);
 
