@@ -78,6 +78,8 @@ struct World {
         services::AlarmMailLayout = "Lista.qxl";
         services::AlarmPrinters.clear();
         services::AlarmMailDisabled = false;
+        // The visits are of a fixed day: every visit still inside is listed.
+        services::AlarmAllCheckedIn = true;
         services::AlarmMailRecipients.clear();
         services::AlarmPrintEngine = &engine;
         services::AlarmRowCallback = [](int, const std::string&, std::string&) {};
