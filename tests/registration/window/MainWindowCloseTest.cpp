@@ -88,12 +88,10 @@ TEST_F(MainWindowClose, EmptyFileWithoutSystemFolder) {
 
     window->close();
     EXPECT_FALSE(window->isVisible());
-    // What the close writes into an empty file: the folded alarm keys, the folder of the pages,
-    // the standard active fields and the one empty reader of this workstation.
-    EXPECT_EQ(Settings(),
-              "[Alarm list]\r\nLeft=\r\nTop=\r\nOrientation=\r\n[Settings]\r\nHtmlDir=\\System\\\r\n"
-              "ActiveFields=Foretag=1\r\n[Utseende]\r\n" +
-                  registration::ReaderListKey() + "=" + std::string("Läsare 1="_cp) + "\r\n");
+    // What the close writes into an empty file: the folder of the pages, the standard active
+    // fields and the one empty reader of this workstation (nothing of the old alarm keys).
+    EXPECT_EQ(Settings(), "[Settings]\r\nHtmlDir=\\System\\\r\nActiveFields=Foretag=1\r\n[Utseende]\r\n" +
+                              registration::ReaderListKey() + "=" + std::string("Läsare 1="_cp) + "\r\n");
 }
 
 TEST_F(MainWindowClose, FlagBarCornerStoredInAdministratorMode) {
