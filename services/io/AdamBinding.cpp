@@ -11,6 +11,7 @@
 #include "core/DateTime.h"
 #include "core/GenericDll.h"
 #include "core/ItemLists.h"
+#include "core/LogFile.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
@@ -392,7 +393,7 @@ void AdamLog(std::string_view msg) {
     b.lastLogKey = std::move(key);
     const std::string path = core::ProgramFolder() + kLogName;
     if (!IsFile(path)) return;
-    b.logLines.push_back(stamp + " " + std::string(msg));
+    b.logLines.push_back(stamp + " " + core::EscapeLogText(msg));
     std::string bytes;
     for (const std::string& line : b.logLines) bytes += line + "\r\n";
     core::ReplaceFileBytes(path, bytes, core::FileKind::Ordinary);  // a failed write is ignored: the log is opt-in

@@ -39,12 +39,29 @@ TEST_F(LogLine, ExistingFileGetsOneStampedLine) {
                                  std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d hi\r\n$)")));
 }
 
-TEST_F(LogLine, NamedLogKeepsItsLinesAndTheMessageAsGiven) {
+TEST_F(LogLine, NamedLogKeepsItsLinesAndEveryMessageStaysOneLine) {
     ASSERT_TRUE(WriteFileBytes(m_home.file("wifilog.txt"), "old\r\n"));
-    core::WriteLogLine("two\r\nlines", false, "wifilog.txt");
+    core::WriteLogLine("two\r\n2001-01-01 00:00:00 forged", false, "wifilog.txt");
     const std::string text = ReadFileBytes(m_home.file("wifilog.txt"));
     EXPECT_EQ(text.substr(0, 5), "old\r\n");
-    EXPECT_EQ(text.substr(text.size() - 13), " two\r\nlines\r\n");
+    EXPECT_EQ(text.substr(text.size() - 36), " two\\r\\n2001-01-01 00:00:00 forged\r\n");
+}
+
+TEST(LogText, ControlBytesAreWrittenEscaped) {
+    const struct {
+        std::string in, out;
+    } rows[] = {
+        {"plain text, \xE5\xE4\xF6 and a \\ stay", "plain text, \xE5\xE4\xF6 and a \\ stay"},
+        {"a\rb\nc", "a\\rb\\nc"},
+        {"Name\tTAB\tstays", "Name\tTAB\tstays"},
+        {"esc\x1B[31mred", "esc\\x1B[31mred"},
+        {std::string("nul\0bel\x07"
+                     "del\x7F",
+                     12),
+         "nul\\x00bel\\x07del\\x7F"},
+        {"\x85\xFF", "\x85\xFF"},  // printable in Windows-1252; 0xFF is a stored line break
+    };
+    for (const auto& row : rows) EXPECT_EQ(core::EscapeLogText(row.in), row.out) << row.in;
 }
 
 TEST_F(LogLine, FormattedMessagesAndTheModuleFolder) {

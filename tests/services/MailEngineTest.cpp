@@ -42,17 +42,17 @@ TEST_F(MailEngine, FailuresAreShownAndLogged) {
         const char* name;
         std::string smtp, to;
         std::string box;   // the start of the box text
-        std::string log;   // the start of the mail log line
+        std::string log;   // the start of the mail log line, its line break written escaped
         std::string kept;  // a text both must hold unchanged
     };
     const Row rows[] = {
         {"a closed port", Smtp("127.0.0.1", closed), "a@x.test", "Misslyckades att ansluta till 127.0.0.1\r\n",
-         "Result: Failed - Misslyckades att skicka meddelande via 127.0.0.1\r\n", ""},
+         "Result: Failed - Misslyckades att skicka meddelande via 127.0.0.1\\r\\n", ""},
         {"empty settings", "", "a@x.test", "Misslyckades att ansluta till \r\n",
-         "Result: Failed - Misslyckades att skicka meddelande via \r\n", ""},
+         "Result: Failed - Misslyckades att skicka meddelande via \\r\\n", ""},
         {"a refusal holding %", Smtp("127.0.0.1", peer.port()), "a%d@x.test",
          "Misslyckades att skicka meddelande via 127.0.0.1\r\n",
-         "Result: Failed - Misslyckades att skicka meddelande via 127.0.0.1\r\n", "a%d@x.test"},
+         "Result: Failed - Misslyckades att skicka meddelande via 127.0.0.1\\r\\n", "a%d@x.test"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -47,14 +47,15 @@ TEST_F(MailLog, OneLineByteForByte) {
               "Host: mail.example, ");
 }
 
-TEST_F(MailLog, TheEngineErrorKeepsItsLineBreak) {
+TEST_F(MailLog, LineBreaksInTheErrorToAndSubjectStayOnTheLine) {
     Create("MailLog.txt");
     services::WriteMailLog("Misslyckades att skicka meddelande via mail.example\r\n100% refused",
-                           "Host=mail.example\t");
-    const std::string text = Read("MailLog.txt");
-    EXPECT_EQ(text.substr(19),
-              " Result: Failed - Misslyckades att skicka meddelande via mail.example\r\n100% refused, "
-              "Host: mail.example, \r\n");
+                           "Host=mail.example\tTo=a@x.test\r\nBcc: e@y.test\t"
+                           "Subject=Hej\r\n2026-01-01 10:00:00 Result: OK\x1B[2J\t");
+    EXPECT_EQ(OnlyLine("MailLog.txt"),
+              "Result: Failed - Misslyckades att skicka meddelande via mail.example\\r\\n100% refused, "
+              "To: a@x.test\\r\\nBcc: e@y.test, Subject: Hej\\r\\n2026-01-01 10:00:00 Result: OK\\x1B[2J, "
+              "Host: mail.example, ");
 }
 
 }  // namespace

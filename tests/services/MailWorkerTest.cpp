@@ -175,7 +175,7 @@ TEST_F(MailWorkerSmtp, FailuresBeforeSending) {
         {"empty parameters", "", "Result: Failed - Error: Failed to send via , "},
         {"a To smuggling a header",
          Params(peer, "").replace(Params(peer, "").find("anna@x.test"), 11, "a@x.test\r\nBcc: e@y.test"),
-         "Result: Failed - Error: Failed to send to a@x.test\r\nBcc: e@y.test, "},
+         "Result: Failed - Error: Failed to send to a@x.test\\r\\nBcc: e@y.test, "},
         {"an address with a blank", Params(peer, "CC=bo svensson@x.test\t"),
          "Result: Failed - Error: Failed to send to anna@x.test, "},
         {"a refused recipient", Params(peer, "CC=refused@x.test\t"), "Result: Failed - Error: "},

@@ -134,8 +134,9 @@ TEST_P(ExGetSql, RowsAsText) {
     const std::string sql = "select [Fnamn], [Enamn], [Extra] from [Besokare] order by [ID]";
     EXPECT_EQ(registration::DoGetSQL(host, sql), "Anna\tBerg\r\nBo\tEk\r\nLund\r\n");
     EXPECT_EQ(host.idleRestarts, 2);
-    const std::vector<std::string> log = {
-        "DoGetSQL - SQL: " + sql, "DoGetSQL - 1", "DoGetSQL - 2", "DoGetSQL - RES: Anna\tBerg", "Bo\tEk", "Lund", ""};
+    // The answer is logged on its one line: the line break a visitor typed cannot start a line.
+    const std::vector<std::string> log = {"DoGetSQL - SQL: " + sql, "DoGetSQL - 1", "DoGetSQL - 2",
+                                          "DoGetSQL - RES: Anna\tBerg\\r\\nBo\tEk\\r\\nLund\\r\\n"};
     EXPECT_EQ(home.LogLines("log.txt"), log);
     EXPECT_EQ(registration::DoGetSQL(host, "select [Fnamn] from [Besokare] where 1=2"), "");
     EXPECT_EQ(registration::DoGetSQL(host, "selec nonsense").rfind("Error: ", 0), 0u);

@@ -92,7 +92,7 @@ TEST_F(WifiSendSms, TheTextArrivesFilledWithItsLineBreaksAndTheLogHoldsNoPasswor
     const std::string log = Read("log.txt");
     EXPECT_NE(log.find(" WifiSendSMS - 1\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" WifiSendSMS - 2 from: kiosk@x.test, to: 0701234567@sms.test, sub: Wi-Fi Guests, bod: Kod: "
-                       "********\r\nN\xE4t: Guests ********"),
+                       "********\\r\\nN\xE4t: Guests ********\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(" WifiSendSMS - 3 set: Host=127.0.0.1\tPort="), std::string::npos) << log;
@@ -119,7 +119,7 @@ TEST_F(WifiSendSms, DemoShowsTheMessageOnTheUiThreadAndLogsItMaskedOnAWorker) {
     EXPECT_EQ(sink->boxes.size(), 1u);
     const std::string log = Read("log.txt");
     EXPECT_NE(log.find(" To: 0701234567@sms.test\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" Body: Kod: ********\r\nN\xE4t: Guests ********\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Body: Kod: ********\\r\\nN\xE4t: Guests ********\r\n"), std::string::npos) << log;
     ExpectNoPasswordIn(log);
     EXPECT_TRUE(peer.Messages().empty());
 }
