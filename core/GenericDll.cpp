@@ -10,6 +10,7 @@
 #include "core/Cp1252.h"
 #include "core/LogFile.h"
 #include "core/MessageSink.h"
+#include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 
 namespace core {
@@ -42,11 +43,13 @@ std::string PluginPath(std::string_view base) {
     return ResolveNoCase(ProgramFolder(), "Plugin/" + std::string(base) + ".so");
 }
 
-bool GenericDllLoad(std::string_view fileName, std::unique_ptr<TGenericDll>& dll) {
-    if (dll && !GenericDllFree(dll)) return false;
+bool GenericDllLoad(std::string_view fileName, std::unique_ptr<TGenericDll>& dll, std::string* error) {
+    if (dll && !GenericDllFree(dll)) {
+        if (error) *error = "the instance loaded before could not be freed";
+        return false;
+    }
     dll.reset();
-    const std::string path = CpToUtf8(fileName);
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = OpenPluginLibrary(fileName, RTLD_NOW | RTLD_LOCAL, error);
     if (!handle) return false;
     auto loaded = std::make_unique<TGenericDll>();
     loaded->FileName = std::string(fileName);

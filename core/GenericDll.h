@@ -27,9 +27,10 @@ struct TGenericDll {
 std::string PluginPath(std::string_view base);
 
 /// Frees an instance already in Dll first (false when that fails), then loads FileName by its full
-/// path (RTLD_NOW | RTLD_LOCAL, so an unresolved symbol fails here) and binds its entries. False,
-/// with Dll empty, when the library does not load.
-bool GenericDllLoad(std::string_view fileName, std::unique_ptr<TGenericDll>& dll);
+/// path (RTLD_NOW | RTLD_LOCAL, so an unresolved symbol fails here) and binds its entries, once the
+/// file has passed the checks of core/PluginTrust.h. False, with Dll empty and the reason in
+/// *Error, when the file is refused or the library does not load.
+bool GenericDllLoad(std::string_view fileName, std::unique_ptr<TGenericDll>& dll, std::string* error = nullptr);
 /// Unloads the library (unless the keep-loaded flag is set) and empties Dll, writing the lines
 /// "GenericDllFree 1" ... "GenericDllFree 7" to "log.txt". True for an empty Dll; false when the
 /// unloading failed ("GenericDllFree 4" and a debug box "err"), Dll then emptied all the same.

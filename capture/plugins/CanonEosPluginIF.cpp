@@ -32,7 +32,9 @@ bool CanonEosPluginIF::InitCanonEosPlugin(std::string_view folder) {
 bool CanonEosPluginIF::LoadCanonEosPluginDll() {
     m_loaded = false;
     m_lastError.clear();
-    m_loaded = !m_path.empty() && core::GenericDllLoad(m_path, m_dll);
+    std::string why;
+    m_loaded = !m_path.empty() && core::GenericDllLoad(m_path, m_dll, &why);
+    if (!m_loaded && !m_path.empty()) m_lastError = "Failed to load " + m_path + ": " + why;
     return m_loaded;
 }
 

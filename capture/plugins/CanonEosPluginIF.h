@@ -20,7 +20,7 @@ public:
 
     /// The library is Folder's file when it is there, else the program home's; true when found.
     bool InitCanonEosPlugin(std::string_view folder);
-    /// Loads the library found by InitCanonEosPlugin; true when loaded.
+    /// Loads the library found by InitCanonEosPlugin; true when loaded, else LastError() says why.
     bool LoadCanonEosPluginDll();
     /// Loads when needed (false, silently, when that fails), then command 2. True when the plug-in
     /// answered 0; otherwise LastError() says why and, unless Quiet, is shown.

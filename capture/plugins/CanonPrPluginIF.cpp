@@ -3,9 +3,9 @@
 #include <dlfcn.h>
 
 #include "capture/plugins/PluginFiles.h"
-#include "core/Cp1252.h"
 #include "core/FileHelpers.h"
 #include "core/LogFile.h"
+#include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::string_view kCanonPrLibrary = "qxPlugin_CanonPR.so";
 
-void* OpenLibrary(const std::string& path, int mode) { return ::dlopen(core::CpToUtf8(path).c_str(), mode); }
+void* OpenLibrary(const std::string& path, int mode, std::string* error = nullptr) {
+    return core::OpenPluginLibrary(path, mode, error);
+}
 
 }  // namespace
 
@@ -71,11 +73,11 @@ int CanonPrPluginIF::LoadCanonPrPluginDll() {
     m_loaded = false;
     try {
         const auto library = FindPluginFile(m_folder.empty() ? core::ProgramFolder() : m_folder, kCanonPrLibrary);
-        void* handle = library ? OpenLibrary(*library, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        std::string why;
+        void* handle = library ? OpenLibrary(*library, RTLD_NOW | RTLD_LOCAL, &why) : nullptr;
         if (!handle) {
-            const char* reason = ::dlerror();
             core::LogMessage("CanonPR: cannot load " + library.value_or(std::string(kCanonPrLibrary)) +
-                             (reason ? ": " + core::Utf8ToCp(reason) : std::string()));
+                             (why.empty() ? std::string() : ": " + why));
             return kPluginNotLoaded;
         }
         m_handle = handle;

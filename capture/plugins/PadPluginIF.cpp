@@ -57,8 +57,9 @@ int PadPluginIF::LoadePadPluginDll(bool registerComponents) {
     m_loaded = false;
     try {
         const auto path = FindPluginFile(m_folder, kPadLibrary);
-        if (!path || !core::GenericDllLoad(*path, m_dll)) {
-            core::LogMessage("ePad: cannot load " + m_folder + std::string(kPadLibrary));
+        std::string why = "no such file";
+        if (!path || !core::GenericDllLoad(*path, m_dll, &why)) {
+            core::LogMessage("ePad: cannot load " + m_folder + std::string(kPadLibrary) + ": " + why);
             return kPluginNotLoaded;
         }
         void* handle = m_dll->Handle;

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 #include "printing/barcodes/PlesseyPluginInterface.h"
 
@@ -42,7 +43,8 @@ int LoadPlesseyPlugin() {
         const std::string redist = core::ResolveNoCase(folder.string(), "Plessey_redist");
         if (redist.empty() || !fs::is_directory(redist, error)) return -2;
         const std::string full = fs::absolute(library, error).string();
-        void* handle = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // A refused file is logged there; it counts as a library that would not load.
+        void* handle = core::OpenPluginLibrary(full, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return -4;
         auto crc = reinterpret_cast<CrcFunction>(dlsym(handle, "Dll_GetPlesseyCrc"));
         if (crc == nullptr) {

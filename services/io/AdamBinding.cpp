@@ -199,8 +199,9 @@ bool LoadAdamPluginDll() {
         b.lastError = "Failed to load " + b.runtimePath;
     } else {
         b.lastError.clear();
-        result = core::GenericDllLoad(b.pluginPath, b.dll);
-        if (!result) b.lastError = "Failed to load " + b.pluginPath;
+        std::string why;
+        result = core::GenericDllLoad(b.pluginPath, b.dll, &why);
+        if (!result) b.lastError = "Failed to load " + b.pluginPath + ": " + why;
     }
     b.loaded = result;
     AdamLogFmt("LoadAdamPluginDll: %d", {result ? 1 : 0});

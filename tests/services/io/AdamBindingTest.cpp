@@ -72,6 +72,17 @@ TEST_F(AdamBinding, FindsThePluginBesideItsRuntimeOnly) {
     adamtest::fs::remove_all(Home() + "adam_redist");
 }
 
+TEST_F(AdamBinding, AGroupWritablePluginFolderIsNotLoadedAndTheErrorSaysWhy) {
+    Units(Unit("CheckIn", "10.1.0.2", "DO-0", "1") + "\n");
+    adamtest::fs::permissions(Plugins(), adamtest::fs::perms::group_write, adamtest::fs::perm_options::add);
+    EXPECT_FALSE(services::Dll_AdamSetDOEvent("CheckIn"));
+    EXPECT_EQ(services::AdamLastError(),
+              "Failed to load " + Plugins() + "qxADAM.so: folder " + Home() + "Plugin is writable by group or others");
+    adamtest::fs::permissions(Plugins(), adamtest::fs::perms::group_write, adamtest::fs::perm_options::remove);
+    services::Dll_AdamSetDOEvent("CheckIn");
+    EXPECT_EQ(services::AdamLastError().find("Failed to load"), std::string::npos) << services::AdamLastError();
+}
+
 TEST_F(AdamBinding, OutputEventSetsActiveUnitsInListOrderWithTheLastResult) {
     Units(Unit("checkin", "10.2.0.1", "DO-0", "1") + "\n" + Unit("CheckIn", "10.2.0.1", "DO-1", "1", false) + "\n" +
           Unit("CheckOut", "10.2.0.1", "DO-2", "1") + "\n" + Unit("CheckIn", "10.2.0.1", "DO-0", "-1") + "\n");
