@@ -35,7 +35,7 @@ std::size_t OnReply(char* data, std::size_t size, std::size_t count, void* user)
     if (code[0] == '4' || code[0] == '5') exchange->lastRefusal = line;
     if (exchange->replies == 1) {
         Status(*exchange, "Connected");
-    } else if (code == "220" && exchange->request->requireTls) {
+    } else if (code == "220") {  // the answer to STARTTLS
         Status(*exchange, "Starting TLS");
     } else if (code == "334" && !exchange->loggingIn) {
         exchange->loggingIn = true;
@@ -135,7 +135,7 @@ SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     core::SetCurlTlsOptions(curl, tls);
     if (!request.userId.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, request.userId.c_str());

@@ -30,6 +30,8 @@ struct SmtpAttachment {
 struct SmtpRequest {
     std::string server;  // host name or address
     int port = 25;
+    /// STARTTLS: required (the mail fails without it), or else asked for whenever the server
+    /// offers it. Either way the server's certificate is verified.
     bool requireTls = false;
     std::string userId;                   // login name; "" for no login
     std::string password;                 // plain

@@ -167,8 +167,11 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     m_storedPasswordUnreadable = unreadable;
     m_password->setEchoMode(QLineEdit::Password);
     m_password->installEventFilter(this);
+    m_plainHttp = new QLabel(core::CpToQString("Med http:// skickas lösenordet okrypterat."_cp));
+    m_plainHttp->setObjectName(QStringLiteral("laPlainHttp"));
     auto* connection = Form();
     connection->addRow(FormLabel("Host"), hostRow);
+    connection->addRow(FormLabel({}), m_plainHttp);
     connection->addRow(m_protocolLabel, m_protocol);
     connection->addRow(FormLabel("Användare"_cp), m_user);
     connection->addRow(FormLabel("Lösenord"_cp), m_password);
@@ -224,6 +227,7 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
 
     LayoutForKind();
     connect(m_system, &QComboBox::currentIndexChanged, this, [this] { LayoutForKind(); });
+    connect(m_host, &QLineEdit::textChanged, this, [this] { ShowPlainHttpNote(); });
     connect(m_protocol, &QComboBox::currentIndexChanged, this, [this] { ProtocolChanged(); });
     connect(m_params, &QPushButton::clicked, this, [this] { EditParameters(); });
     connect(m_alertSettings, &QPushButton::clicked, this, [this] { EditAlertSettings(); });
@@ -250,6 +254,14 @@ void TdlgWifi::LayoutForKind() {
     m_host->setFixedWidth(cisco ? kNarrowHostWidth : kWideBoxWidth);
     m_account->setVisible(cisco || kind == kWifiNomadix);
     static_cast<QFormLayout*>(m_account->layout())->setRowVisible(m_wlan, cisco);
+    ShowPlainHttpNote();
+}
+
+void TdlgWifi::ShowPlainHttpNote() {
+    const int kind = Kind();
+    const bool plain = (kind == kWifiNomadix || kind == kWifiNexus) &&
+                       core::IsSameText(core::QStringToCp(m_host->text().left(7)), "http://");
+    static_cast<QFormLayout*>(m_connection->layout())->setRowVisible(m_plainHttp, plain);
 }
 
 void TdlgWifi::ProtocolChanged() {

@@ -53,6 +53,8 @@ public:
     QLineEdit* edButtonText() const { return m_buttonText; }
     QGroupBox* gbConnection() const { return m_connection; }
     QLineEdit* edHost() const { return m_host; }
+    /// Under Host, for Nomadix and Nexus with an "http://" address: the password goes unencrypted.
+    QLabel* laPlainHttp() const { return m_plainHttp; }
     QComboBox* cbProtocol() const { return m_protocol; }
     QLineEdit* edPort() const { return m_port; }
     QLineEdit* edUser() const { return m_user; }
@@ -73,6 +75,7 @@ protected:
 
 private:
     void LayoutForKind();
+    void ShowPlainHttpNote();
     void ProtocolChanged();
     void EditParameters();
     void EditAlertSettings();
@@ -92,6 +95,7 @@ private:
     QLineEdit* m_buttonText = nullptr;
     QGroupBox* m_connection = nullptr;
     QLineEdit* m_host = nullptr;
+    QLabel* m_plainHttp = nullptr;
     QLabel* m_protocolLabel = nullptr;
     QComboBox* m_protocol = nullptr;
     QLabel* m_portLabel = nullptr;

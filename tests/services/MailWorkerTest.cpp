@@ -138,6 +138,32 @@ TEST_F(MailWorkerSmtp, UntrustedCertificateSendsNothing) {
     EXPECT_NE(line.find("certificate"), std::string::npos) << line;
 }
 
+TEST_F(MailWorkerSmtp, StartTlsWheneverTheServerOffersIt) {
+    struct Row {
+        const char* what;
+        bool offered;
+        std::string auth, params;
+        bool tls;
+    };
+    const Row rows[] = {
+        {"no login, offered", true, "", "", true},
+        {"no login, not offered: plain", false, "", "", false},
+        {"a login, offered", true, "reception:pw", "UserID=reception\tPassword=pw\t", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SmtpPeer peer(row.offered ? Tls(row.auth) : SmtpPeer::Options{});
+        ASSERT_TRUE(peer.running());
+        SetUp();
+        Create("MailLog.txt");
+        Send("Visit", "Body", Params(peer, row.params));
+        const auto messages = peer.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].tls, row.tls);
+        EXPECT_EQ(OnlyLine("MailLog.txt").substr(0, 12), "Result: OK, ");
+    }
+}
+
 TEST_F(MailWorkerSmtp, LoginGoesInClearOnlyWhenTheSiteAllowsIt) {
     SmtpPeer peer(SmtpPeer::Options{{}, {}, "reception:pw", true, {}});
     ASSERT_TRUE(peer.running());

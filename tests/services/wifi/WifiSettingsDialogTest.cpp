@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -129,6 +130,37 @@ TEST_F(WifiSettingsDialog, DefaultHostsAndPanelsFollowTheKind) {
         dialog->cbSystem()->setCurrentIndex(kind);
         EXPECT_EQ(dialog->edHost()->text(), QStringLiteral("wlc.example.se"));
     }
+}
+
+TEST_F(WifiSettingsDialog, AnHttpAddressOfNomadixOrNexusSaysThePasswordGoesInClear) {
+    struct Row {
+        const char* what;
+        std::string settings;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"Nomadix over http", "System=Nomadix;Host=http://10.0.0.5:1111/usg/command.xml", true},
+        {"Nomadix with no address: only the proposal's hint", "System=Nomadix", false},
+        {"Nomadix over https", "System=Nomadix;Host=https://gw.example.se/usg/command.xml", false},
+        {"Nexus over http, any letter case", "System=Nexus;Host=HTTP://nexus.example.se", true},
+        {"Nexus over https", "System=Nexus;Host=https://nexus.example.se", false},
+        {"Cisco: no http at all", "System=Cisco;Host=http://0.0.0.0", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto dialog = Open(row.settings);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_EQ(dialog->laPlainHttp()->isVisible(), row.shown);
+        EXPECT_EQ(dialog->laPlainHttp()->text(), QString::fromUtf8("Med http:// skickas lösenordet okrypterat."));
+    }
+    // It follows what is typed.
+    auto dialog = Open("System=Nomadix;Host=https://gw.example.se");
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_FALSE(dialog->laPlainHttp()->isVisible());
+    dialog->edHost()->setText(QStringLiteral("http://gw.example.se"));
+    EXPECT_TRUE(dialog->laPlainHttp()->isVisible());
 }
 
 TEST_F(WifiSettingsDialog, ProtocolChangeSetsThePort) {
