@@ -148,7 +148,7 @@ std::string FormatFieldValue(std::string_view spec, std::string_view value, Widt
     return CutSpec(spec, value, rules);
 }
 
-std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params) {
+std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params, FieldEscape escape) {
     std::string result(templateText);
     std::size_t pos = 0;
     while ((pos = result.find('{', pos)) != std::string::npos) {
@@ -168,6 +168,7 @@ std::string ExpandFieldTemplate(std::string_view templateText, std::string_view 
             spec = inside.substr(colon + 1);
         }
         std::string value = FormatFieldValue(spec, GetTabbedParam(name, params));
+        if (escape == FieldEscape::Html) value = EscapeHtml(value);
         if (pos + value.size() > kMaxExpandedText) value.resize(kMaxExpandedText - std::min(pos, kMaxExpandedText));
         result.replace(pos, close - pos + 1, value);
         pos += value.size();

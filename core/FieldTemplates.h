@@ -38,9 +38,13 @@ std::string FormatFieldValue(std::string_view spec, std::string_view value);
 /// when it is an integer text that does not (a lone sign, out of range), else gets blanks.
 enum class WidthRules { FieldValue, Template };
 std::string FormatFieldValue(std::string_view spec, std::string_view value, WidthRules rules);
+/// How ExpandFieldTemplate inserts a value: as it is, or as HTML text (EscapeHtml) into a template
+/// that is HTML, so that no field can add markup; the template's own markup stays.
+enum class FieldEscape { None, Html };
 /// Template with every placeholder replaced by its field of the tabbed parameter string Params
-/// (GetTabbedParam), shaped by its spec. An inserted value is never read as a template. The result
-/// is cut at kMaxExpandedText characters.
-std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params);
+/// (GetTabbedParam), shaped by its spec and escaped as Escape says. An inserted value is never
+/// read as a template. The result is cut at kMaxExpandedText characters.
+std::string ExpandFieldTemplate(std::string_view templateText, std::string_view params,
+                                FieldEscape escape = FieldEscape::None);
 
 }  // namespace core

@@ -144,6 +144,35 @@ std::string QuotedStrIf(std::string_view text, bool quote) {
     return "'" + ReplaceAll("'", "''", text) + "'";
 }
 
+std::string EscapeMarkup(std::string_view text, std::string_view apostrophe) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += apostrophe;
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeHtml(std::string_view text) { return EscapeMarkup(text, "&#39;"); }
+
 std::string UnescapeSpecialChars(std::string_view text) {
     using namespace core::literals;
     // Stored control names rely on these codes as they stand, including the three that are not

@@ -57,6 +57,11 @@ std::string ReplaceChar(char oldChar, char newChar, std::string_view text);
 std::string AppendIfNotEmpty(std::string_view suffix, std::string_view text);
 /// Text as an SQL string literal (single quotes, inner ones doubled) when Quote is set.
 std::string QuotedStrIf(std::string_view text, bool quote);
+/// Text as markup character data or attribute value: "&", "<", ">", '"' and "'" as "&amp;",
+/// "&lt;", "&gt;", "&quot;" and Apostrophe; every other byte as it is.
+std::string EscapeMarkup(std::string_view text, std::string_view apostrophe);
+/// EscapeMarkup for HTML ("'" as "&#39;").
+std::string EscapeHtml(std::string_view text);
 /// Control-name codes ("__20__", "__E5__" ...) turned back into their characters, case ignored.
 std::string UnescapeSpecialChars(std::string_view text);
 

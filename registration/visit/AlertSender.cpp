@@ -13,6 +13,7 @@
 #include "registration/RegistrationState.h"
 #include "registration/visitors/Lookups.h"
 #include "services/alerts/AlertEvents.h"
+#include "services/mail/MailRules.h"
 
 namespace registration {
 
@@ -55,10 +56,24 @@ std::string CleanNumber(std::string_view number) {
     return cleaned;
 }
 
-std::string MailBlock(std::string_view from, std::string_view to, std::string_view settings) {
+// One message of an alert filled from the alert record. A body whose template is HTML gets every
+// field as HTML text; a plain one stays plain text whatever a field holds ("Html" of the block).
+struct AlertText {
+    std::string subject, body;
+    bool html = false;
+};
+
+AlertText ExpandAlertText(const std::string& subject, const std::string& body, const std::string& record) {
+    const bool html = services::IsHtmlMailBody(body);
+    return {core::ExpandFieldTemplate(subject, record),
+            core::ExpandFieldTemplate(body, record, html ? core::FieldEscape::Html : core::FieldEscape::None), html};
+}
+
+std::string MailBlock(std::string_view from, std::string_view to, std::string_view settings, bool html) {
     std::string block;
     block = core::SetTabbedParam("From", from, block);
     block = core::SetTabbedParam("To", to, block);
+    block = core::SetTabbedParam("Html", html ? "1" : "0", block);
     block = core::SetTabbedParam("Host", core::GetTabbedParam("SmtpServer", settings), block);
     block = core::SetTabbedParam("Port", core::GetTabbedParam("SmtpPort", settings), block);
     block = core::SetTabbedParam("UserID", core::GetTabbedParam("SmtpUserID", settings), block);
@@ -159,15 +174,18 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
     bool emailSent = false;
     std::string subject, body;
     if (services.GetAlertMessage(name, "Email", &subject, &body)) {
-        subject = core::ExpandFieldTemplate(subject, record);
-        body = core::ExpandFieldTemplate(body, record);
+        const AlertText text = ExpandAlertText(subject, body, record);
         std::vector<std::string> addresses;
         if (reachesNoOne) {
             // no address list
         } else if (visitorEvent) {
+            // What a visitor typed reaches the mail server as one address or not at all.
             const std::string address = TrimBlanks(core::ReplaceAll(
                 "\t", "", core::GetTabbedParam(core::GetTabbedParam("Visitor.EmailField", settings), record)));
-            if (!address.empty()) addresses.push_back(address);
+            if (services::IsSingleMailAddress(address))
+                addresses.push_back(address);
+            else if (!address.empty())
+                LogBoth("SendAlert - no mail to the visitor: not one valid e-mail address: " + address);
         } else {
             std::string list = core::GetTabbedParam(core::GetTabbedParam("Recipient.EmailField", settings), host);
             if (list.empty()) list = core::GetTabbedParam("email", host);
@@ -179,7 +197,7 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
             if (sender.find('{') != std::string::npos) sender = core::ExpandFieldTemplate(sender, record);
             if (IsHostAddressName(sender)) sender = core::GetTabbedParam("email", host);
             for (const std::string& address : addresses) {
-                services.StartMailThread(subject, body, MailBlock(sender, address, settings));
+                services.StartMailThread(text.subject, text.body, MailBlock(sender, address, settings, text.html));
                 emailSent = true;
             }
         }
@@ -187,8 +205,7 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
 
     bool smsSent = false;
     if (services.GetAlertMessage(name, "SMS", &subject, &body)) {
-        subject = core::ExpandFieldTemplate(subject, record);
-        body = core::ExpandFieldTemplate(body, record);
+        const AlertText text = ExpandAlertText(subject, body, record);
         std::vector<std::string> numbers;
         if (reachesNoOne) {
             // no number list
@@ -206,7 +223,8 @@ std::string SendAlert(services::ConnectedServices& services, int event, const st
             for (const std::string& number : numbers) {
                 const std::string cleaned = CleanNumber(number);
                 if (cleaned.empty()) continue;
-                services.StartMailThread(subject, body, MailBlock(sender, cleaned + domain, settings));
+                services.StartMailThread(text.subject, text.body,
+                                         MailBlock(sender, cleaned + domain, settings, text.html));
                 smsSent = true;
             }
         }

@@ -40,6 +40,7 @@
 #include "printing/printers/Printers.h"
 #include "services/alerts/AlertStore.h"
 #include "services/alerts/FieldTokens.h"
+#include "services/mail/MailRules.h"
 #include "services/mail/MailWorker.h"
 
 namespace services {
@@ -666,10 +667,14 @@ void MailAlarmList(const std::string& attachment) {
                 add("Mottagarens nuvarande bes\xF6kare", visitors);
             }
         }
+        // The host's current visitors are what visitors typed: text, never markup, in an HTML mail.
+        const bool html = IsHtmlMailBody(AlarmMailBody);
         const std::string subject = core::ExpandFieldTemplate(AlarmMailSubject, record);
-        const std::string body = core::ExpandFieldTemplate(AlarmMailBody, record);
+        const std::string body =
+            core::ExpandFieldTemplate(AlarmMailBody, record, html ? core::FieldEscape::Html : core::FieldEscape::None);
         std::string block;
         block = core::SetTabbedParam("To", address, block);
+        block = core::SetTabbedParam("Html", html ? "1" : "0", block);
         block = core::SetTabbedParam("From", core::GetTabbedParam("Recipient.EmailFrom", settings), block);
         block = core::SetTabbedParam("Host", core::GetTabbedParam("SmtpServer", settings), block);
         block = core::SetTabbedParam("Port", core::GetTabbedParam("SmtpPort", settings), block);

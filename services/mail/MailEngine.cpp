@@ -30,7 +30,7 @@ bool SendMailMessage(const std::string& smtp, const std::string& from, const std
 
     SmtpRequest request;
     std::string error;
-    if (!BuildSmtpMessage(MailParts{from, to, cc, bcc, subject, body, {}}, &request, nullptr, &error)) {
+    if (!BuildSmtpMessage(MailParts{from, to, cc, bcc, subject, body, {}, {}}, &request, nullptr, &error)) {
         core::ShowInfoBox(sendFailed + error);
         WriteMailLog(sendFailed + error, block);
         return false;

@@ -113,18 +113,6 @@ bool ParseEntry(std::string_view entry, MailAddress* address) {
 
 }  // namespace
 
-bool IsValidMailAddress(std::string_view address) {
-    const std::size_t at = address.find('@');
-    if (at == std::string_view::npos || at == 0 || at + 1 == address.size()) return false;
-    if (address.find('@', at + 1) != std::string_view::npos) return false;
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) return false;
-        if (std::string_view("<>()[],;:\\\"").find(c) != std::string_view::npos) return false;
-    }
-    return true;
-}
-
 bool ParseAddressList(std::string_view list, std::vector<MailAddress>* addresses, std::string* badEntry) {
     addresses->clear();
     const std::string text = StripLineBreaks(list);

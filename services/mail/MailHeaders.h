@@ -8,16 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "services/mail/MailRules.h"
+
 namespace services {
 
 struct MailAddress {
     std::string name;     // display name, without quotes; may be empty
     std::string address;  // the bare address
 };
-
-/// True for an address with one "@", text on both sides, and only printable ASCII without blanks
-/// and the characters <>()[],;:\".
-bool IsValidMailAddress(std::string_view address);
 
 /// Parses a comma-separated address list: entries "Name <addr>", "\"Name, with comma\" <addr>" or
 /// "addr"; empty entries are skipped; CR and LF count as blanks. False when an entry is malformed

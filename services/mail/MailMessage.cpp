@@ -6,7 +6,6 @@
 #include "core/Cp1252.h"
 #include "core/Paths.h"
 #include "core/SystemInfo.h"
-#include "core/TextCompare.h"
 #include "services/mail/MailHeaders.h"
 
 namespace services {
@@ -59,8 +58,8 @@ bool BuildSmtpMessage(const MailParts& parts, SmtpRequest* request, std::vector<
     request->headers.push_back("Subject: " + EncodeHeaderText(parts.subject));
 
     request->body = core::CpToUtf8(parts.body);
-    request->bodyType = core::FindNoCase("<html>", parts.body) != std::string_view::npos ? "text/html; charset=UTF-8"
-                                                                                         : "text/plain; charset=UTF-8";
+    request->bodyType =
+        parts.html.value_or(IsHtmlMailBody(parts.body)) ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8";
     request->attachments.clear();
     for (const std::string& path : parts.attachments) {
         const std::string diskPath = core::DiskPath(path);

@@ -3,6 +3,7 @@
 // part and the attachments that exist. Texts are Windows-1252.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ struct MailParts {
     std::string from;         // one address: "addr" or "Name <addr>"
     std::string to, cc, bcc;  // comma-separated address lists
     std::string subject;
-    std::string body;                      // an HTML part when it holds "<html>" (case ignored), else plain text
+    std::string body;                      // plain text or HTML, as html says
     std::vector<std::string> attachments;  // file paths
+    /// An HTML part or plain text; without a value the body decides (IsHtmlMailBody).
+    std::optional<bool> html;
 };
 
 /// Fills the message items of *Request (everything but server, port, TLS and login). False with

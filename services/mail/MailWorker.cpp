@@ -82,7 +82,9 @@ void SendBySmtp(const std::string& subject, const std::string& body, const std::
                     Param("BCC", params),
                     subject,
                     body,
-                    SplitAttachmentList(Param("Attachments", params))};
+                    SplitAttachmentList(Param("Attachments", params)),
+                    {}};
+    if (const std::string html = Param("Html", params); !html.empty()) parts.html = html == "1";
     SmtpRequest request;
     std::vector<std::string> missing;
     if (!BuildSmtpMessage(parts, &request, &missing, nullptr)) {

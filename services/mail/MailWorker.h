@@ -1,6 +1,7 @@
 // The mail worker: one detached thread per message with its own copies of subject, body and
 // mail parameter block (a tabbed parameter string: Host, Port, UserID, Password, From, To, CC,
-// BCC, Attachments). It sends by SMTP, or to the message relay over HTTPS when Host names the
+// BCC, Attachments, and Html: "1" sends the body as HTML, "0" as plain text, absent lets a body
+// holding "<html>" be HTML). It sends by SMTP, or to the message relay over HTTPS when Host names the
 // relay, writes one mail log line and ends. Callers never learn the result. Texts are
 // Windows-1252.
 #pragma once

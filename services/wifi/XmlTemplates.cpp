@@ -6,34 +6,16 @@
 #include "core/Cp1252.h"
 #include "core/FieldTemplates.h"
 #include "core/TextCompare.h"
+#include "core/TextUtils.h"
 
 namespace services {
 
 std::string XmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n' || c == '\r') out += c;
-        }
-    }
-    return out;
+    std::string kept;  // the control characters XML cannot carry dropped
+    kept.reserve(text.size());
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n' || c == '\r') kept += c;
+    return core::EscapeMarkup(kept, "&apos;");
 }
 
 namespace {

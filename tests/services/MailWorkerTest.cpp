@@ -100,6 +100,28 @@ TEST_F(MailWorkerSmtp, HtmlPartAndAttachments) {
     EXPECT_EQ(line.substr(0, line.find(", From:")), "Result: Failed - Error: Attachment missing: " + missing);
 }
 
+TEST_F(MailWorkerSmtp, TheBlocksHtmlItemDecidesTheBodyType) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.running());
+    struct Row {
+        const char* html;  // the block's item, "" = absent
+        const char* body;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"0", "Anna <html><a href=\"https://evil.example\">x</a>", "text/plain"},
+        {"1", "<p>Hej</p>", "text/html"},
+        {"", "<HTML>Hej</HTML>", "text/html"},
+        {"", "Hej", "text/plain"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        Send("Visit", row.body, Params(peer, *row.html ? std::string("Html=") + row.html + "\t" : std::string()));
+        const std::string data = peer.Messages().back().data;
+        EXPECT_NE(data.find(std::string("Content-Type: ") + row.type + "; charset=UTF-8"), std::string::npos) << data;
+    }
+}
+
 TEST_F(MailWorkerSmtp, AwkwardContentArrivesWhole) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.running());

@@ -216,6 +216,88 @@ TEST(AlertsFromMainWindow, WhatSendsNothing) {
     EXPECT_TRUE(services.sent.empty());
 }
 
+TEST(AlertsFromMainWindow, AVisitorsEmailFieldIsOneAddressOrNoMail) {
+    const std::string home = testsupport::TestProgramHome();
+    struct Row {
+        const char* what;
+        std::string typed;
+        std::string to;  // "" = no mail
+    };
+    const Row rows[] = {
+        {"one address", "guest@y.test", "guest@y.test"},
+        {"blanks around it", "  guest@y.test ", "guest@y.test"},
+        {"a comma list", "me@x.test, a@y.test, b@z.test", ""},
+        {"a semicolon list", "me@x.test;a@y.test", ""},
+        {"a display name with angle brackets", "Guest <guest@y.test>", ""},
+        {"group syntax", "friends: a@y.test, b@z.test;", ""},
+        {"a blank inside", "gu est@y.test", ""},
+        {"a header behind CR LF", "guest@y.test\r\nBcc: e@z.test", ""},
+        {"a control byte", "guest@y.test\x1B", ""},
+        {"a quoted local part", "\"a,b\"@y.test", ""},
+        {"two @", "a@b@y.test", ""},
+        {"no host name", "guest@", ""},
+        {"a doubled dot", "gu..est@y.test", ""},
+    };
+    RecordingServices services;
+    services.settings = Record({{"Visitor.EmailField", "epost"}, {"Visitor.EmailFrom", "reception@x.test"}});
+    services.messages["NewVisit.Email"] = {"V\xE4lkommen", "Hej"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(testsupport::WriteFileBytes(home + "alertlog.txt", ""));
+        services.sent.clear();
+        const std::string result =
+            registration::SendAlert(services, registration::kAlertNewVisit, Record({{"epost", row.typed}}), "");
+        const std::string alertLog = testsupport::ReadFileBytes(home + "alertlog.txt");
+        std::filesystem::remove(home + "alertlog.txt");
+        if (row.to.empty()) {
+            EXPECT_EQ(result, "Email=0\t");
+            EXPECT_TRUE(services.sent.empty());
+            EXPECT_NE(alertLog.find("SendAlert - no mail to the visitor: not one valid e-mail address: "),
+                      std::string::npos)
+                << alertLog;
+        } else {
+            EXPECT_EQ(result, "Email=1\t");
+            EXPECT_EQ(services.Recipients(), std::vector<std::string>{row.to});
+        }
+    }
+    // A host's list keeps its rule: every entry gets its own mail.
+    services.sent.clear();
+    services.messages["CheckedIn.Email"] = {"In", "B"};
+    registration::SendAlert(services, registration::kAlertCheckedIn, "", Record({{"email", "a@x.test;b@y.test"}}));
+    EXPECT_EQ(services.Recipients(), (std::vector<std::string>{"a@x.test", "b@y.test"}));
+}
+
+TEST(AlertsFromMainWindow, FieldsInAnHtmlMessageAreTextAndPlainMessagesStayPlain) {
+    const std::string link = "<a href=\"https://evil.example/login\">Godk\xE4nn bes\xF6ket</a>";
+    const std::string visit = Record(
+        {{"Fnamn", link}, {"Enamn", "O'Hara & <b>Son</b>"}, {"foretag", "\"AB\" <html>"}, {"epost", "g@y.test"}});
+    struct Row {
+        const char* what;
+        std::string subject, body;
+        std::string sentSubject, sentBody, html;
+    };
+    const Row rows[] = {
+        {"an HTML template: every field escaped, its own markup kept", "{F\xF6rnamn}",
+         "<HTML><body><p>{F\xF6rnamn}</p><i>{Efternamn}</i> {F\xF6retag:3}</body></HTML>", link,
+         "<HTML><body><p>&lt;a href=&quot;https://evil.example/login&quot;&gt;Godk\xE4nn bes\xF6ket&lt;/a&gt;</p>"
+         "<i>O&#39;Hara &amp; &lt;b&gt;Son&lt;/b&gt;</i> &quot;AB</body></HTML>",
+         "1"},
+        {"a plain template: fields as typed, and a field's <html> makes it no HTML mail", "{Efternamn}",
+         "{F\xF6rnamn} / {F\xF6retag}", "O'Hara & <b>Son</b>", link + " / \"AB\" <html>", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingServices services;
+        services.settings = Record({{"Visitor.EmailField", "epost"}, {"Visitor.SMSNumberField", "tel"}});
+        services.messages["NewVisit.Email"] = {row.subject, row.body};
+        registration::SendAlert(services, registration::kAlertNewVisit, visit, "");
+        ASSERT_EQ(services.sent.size(), 1u);
+        EXPECT_EQ(services.sent[0].subject, row.sentSubject);
+        EXPECT_EQ(services.sent[0].body, row.sentBody);
+        EXPECT_EQ(services.sent[0].Item("Html"), row.html);
+    }
+}
+
 TEST(AlertsFromMainWindow, SynonymsAndTemplateFields) {
     // A synonym is set only from a source with a value; an item already there under its name stays.
     EXPECT_EQ(registration::AlertFieldSynonyms("Enamn=Ek\tFnamn=\tMottagare Epost=given\tMottagare Email=\t"),
