@@ -42,14 +42,17 @@ KeyPtr ReadKey(std::string_view base64) {
 bool IsUsableSigningKey(std::string_view publicKeyBase64) { return ReadKey(publicKeyBase64) != nullptr; }
 
 bool VerifyFileSignature(const std::string& fileName, std::string_view signature, std::string_view publicKeyBase64) {
-    const KeyPtr key = ReadKey(publicKeyBase64);
-    if (!key || signature.size() != 64) return false;
     std::ifstream in(core::DiskPath(fileName), std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) return false;
-    const std::string data = bytes.str();
+    return VerifySignature(bytes.str(), signature, publicKeyBase64);
+}
+
+bool VerifySignature(std::string_view data, std::string_view signature, std::string_view publicKeyBase64) {
+    const KeyPtr key = ReadKey(publicKeyBase64);
+    if (!key || signature.size() != 64) return false;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     if (!ctx) return false;
     bool ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key.get()) == 1 &&

@@ -13,5 +13,7 @@ bool IsUsableSigningKey(std::string_view publicKeyBase64);
 /// True when Signature is a valid Ed25519 signature of the whole file FileName (Windows-1252)
 /// under the key; false for any failure (no key, no file, another file's signature).
 bool VerifyFileSignature(const std::string& fileName, std::string_view signature, std::string_view publicKeyBase64);
+/// The same for bytes already read.
+bool VerifySignature(std::string_view data, std::string_view signature, std::string_view publicKeyBase64);
 
 }  // namespace services

@@ -553,10 +553,20 @@ void UpdateWizard::ListCustomerFiles(const std::string& owner, bool own) {
         const CustomerFileLine file = ReadCustomerFileLine(line);
         if (file.name.empty()) continue;
         if (core::IsSameText(file.name, owner + "-mess.txt")) {
-            std::string message;
-            if (Get(m_addresses.customerFiles + "/" + file.name, message))
-                core::ShowAppMessageBox(message, core::TranslateText("Client message", "Kundmeddelande"),
-                                        core::MB_ICONINFORMATION);
+            const std::string url = m_addresses.customerFiles + "/" + file.name;
+            std::string message, signature;
+            if (Get(url, message)) {
+                // Shown only as the site's own key signed it: the service could say anything.
+                if (m_keyUsable && Get(url + ".sig", signature) &&
+                    VerifySignature(message, signature, m_settings.signingPublicKey))
+                    core::ShowAppMessageBox(message, core::TranslateText("Client message", "Kundmeddelande"),
+                                            core::MB_ICONINFORMATION);
+                else
+                    core::LogMessage(
+                        "Online update: the customer message is not shown, its signature does not "
+                        "verify: " +
+                        Printable(file.name));
+            }
             if (own) SendDeleteRequest(file.name);
             continue;
         }
@@ -815,6 +825,13 @@ void UpdateWizard::InstallProgram() {
     std::string restart = core::ResolveNoCase(dir, "restart");
     bool haveRestart = IsFile(restart);
     const std::string restartUrl = m_addresses.programUpdate + "restart";
+    // A restart program already here runs only when it is the one the service signed.
+    std::string signature;
+    if (haveRestart && !(m_keyUsable && Get(restartUrl + ".sig", signature) &&
+                         VerifyFileSignature(restart, signature, m_settings.signingPublicKey))) {
+        core::LogMessage("Online update: the restart program is not run, its signature does not verify: " + restart);
+        haveRestart = false;
+    }
     std::string headers;
     if (Head(restartUrl, headers) && !haveRestart) {
         core::ShowStatus(core::TranslateFmt("Downloading %s update", "Hämtar uppdatering av %s"_cp, {"restart"}));

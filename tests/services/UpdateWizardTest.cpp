@@ -119,6 +119,7 @@ protected:
         Setting("BaseUrl", peer.url("good", "/script/"));
         Setting("CustomerNumber", kCustomer);
         Setting("SigningPublicKey", Key().publicBase64);
+        OtherKey();  // both keys made before TMPDIR points into this test's own folder
         for (const char* name : {"GroupNumber", "GroupFiles", "OnlineDir.Auto", "OnlineDir.ClientBase",
                                  "OnlineDir.Client", "OnlineDir.ClientAsp", "OnlineDir.Update"})
             Setting(name, "");
@@ -281,7 +282,9 @@ TEST_F(UpdateSearch, CustomerAndGroupFilesAndMessages) {
                 "12345678-a&b=c.jpg\t1\t2026-03-01 10:00:00\n");
     PublishList("1234", "1234-mess.txt\t10\t2026-03-01\r\n1234-y.qxb\t5\t2026-03-01 10:00:00\r\n");
     Answer("GET", "/script/kundfiler//12345678-mess.txt", {{200, {}, "Till kunden"}});
+    Answer("GET", "/script/kundfiler//12345678-mess.txt.sig", {{200, {}, Key().Sign("Till kunden")}});
     Answer("GET", "/script/kundfiler//1234-mess.txt", {{200, {}, "Till gruppen"}});
+    Answer("GET", "/script/kundfiler//1234-mess.txt.sig", {{200, {}, Key().Sign("Till gruppen")}});
     auto w = Wizard();
     Next(*w);
     EXPECT_EQ(w->CurrentPage(), UpdateWizard::kFound);
@@ -325,6 +328,7 @@ TEST_F(UpdateSearch, EmptyCustomerNumberAndPlainHttpAddresses) {
     Setting("CustomerNumber", "");
     PublishList("", "-mess.txt\t10\t2026-03-01\r\n");
     Answer("GET", "/script/kundfiler//-mess.txt", {{200, {}, "Utan nummer"}});
+    Answer("GET", "/script/kundfiler//-mess.txt.sig", {{200, {}, Key().Sign("Utan nummer")}});
     PublishUpdateProgram();
     Setting("OnlineDir.Auto", peer.url("plain", "/script/download/auto/"));
     auto w = Wizard();
@@ -334,6 +338,33 @@ TEST_F(UpdateSearch, EmptyCustomerNumberAndPlainHttpAddresses) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Utan nummer"});
     EXPECT_TRUE(Paths(peer, "/script/download/", "HEAD").empty()) << "an http address is never requested";
     EXPECT_EQ(w->CurrentPage(), UpdateWizard::kError);
+}
+
+TEST_F(UpdateSearch, ACustomerMessageShowsOnlyWithItsSignature) {
+    const std::string message = "Ring oss om avtalet";
+    struct Row {
+        const char* what;
+        std::vector<testpeers::HttpPeer::Answer> signature;
+    };
+    const Row rows[] = {
+        {"no signature", {{404, {}, "no"}}},
+        {"another key's signature", {{200, {}, OtherKey().Sign(message)}}},
+        {"the signature of another text", {{200, {}, Key().Sign("Annat meddelande")}}},
+    };
+    PublishList(kCustomer, "12345678-mess.txt\t10\t2026-03-01 10:00:00\r\n");
+    Answer("GET", "/script/kundfiler//12345678-mess.txt", {{200, {}, message}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFileBytes(core::ProgramFolder() + "log.txt", "");
+        Answer("GET", "/script/kundfiler//12345678-mess.txt.sig", row.signature);
+        boxes.clear();
+        auto w = Wizard();
+        Next(*w);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_NE(ReadFileBytes(core::ProgramFolder() + "log.txt")
+                      .find("the customer message is not shown, its signature does not verify: 12345678-mess.txt"),
+                  std::string::npos);
+    }
 }
 
 // --- Signatures ---
@@ -489,11 +520,13 @@ class UpdateProgram : public UpdateFixture {};
 
 TEST_F(UpdateProgram, HandedToTheRestartProgram) {
     PublishUpdateProgram();
-    WriteFileBytes(
-        programDir.file("Restart"),
+    const std::string restart =
         Script("{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" + programDir.file("args.txt") +
-               ".part'; mv '" + programDir.file("args.txt") + ".part' '" + programDir.file("args.txt") + "'"));
+               ".part'; mv '" + programDir.file("args.txt") + ".part' '" + programDir.file("args.txt") + "'");
+    WriteFileBytes(programDir.file("Restart"), restart);
     ::chmod(programDir.file("Restart").c_str(), 0700);
+    // The one in the program folder is the service's: its signature is there.
+    Answer("GET", "/script/download/auto/restart.sig", {{200, {}, Key().Sign(restart)}});
     auto w = Wizard();
     Next(*w);
     Next(*w);
@@ -520,6 +553,39 @@ TEST_F(UpdateProgram, ReplacedInPlaceWithoutARestartProgram) {
     EXPECT_FALSE(PathExists(programDir.file("orvanta_new")));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string("Uppdateringen slutförd. Starta om programmet."_cp)});
     EXPECT_EQ(w->result(), QDialog::Rejected);
+}
+
+TEST_F(UpdateProgram, ARestartProgramWithoutTheServicesSignatureIsNotRun) {
+    const std::string restart = Script("echo ran > '" + programDir.file("restart-ran.txt") + "'");
+    struct Row {
+        const char* what;
+        std::vector<testpeers::HttpPeer::Answer> signature;
+    };
+    const Row rows[] = {
+        {"no signature on the service", {{404, {}, "no"}}},
+        {"another key's signature", {{200, {}, OtherKey().Sign(restart)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PublishUpdateProgram();
+        WriteFileBytes(programDir.file("orvanta"), Script("exit 0"));
+        core::SetFileTimesText(programDir.file("orvanta"), "\t2026-03-01 12:00:00\t");  // older than the service's
+        WriteFileBytes(programDir.file("restart"), restart);
+        ::chmod(programDir.file("restart").c_str(), 0700);
+        Answer("GET", "/script/download/auto/restart.sig", row.signature);
+        WriteFileBytes(core::ProgramFolder() + "log.txt", "");
+        boxes.clear();
+        auto w = Wizard();
+        RunThrough(*w);
+        EXPECT_EQ(ReadFileBytes(programDir.file("orvanta")), "new program") << "put in place without it";
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{std::string("Uppdateringen slutförd. Starta om programmet."_cp)});
+        EXPECT_FALSE(WaitFor(programDir.file("restart-ran.txt"), 300));
+        EXPECT_NE(
+            ReadFileBytes(core::ProgramFolder() + "log.txt")
+                .find("the restart program is not run, its signature does not verify: " + programDir.file("restart")),
+            std::string::npos);
+    }
 }
 
 TEST_F(UpdateProgram, AnUpdateProgramThatNeverEndsIsKilled) {
