@@ -16,4 +16,10 @@ bool GenEditString(std::string_view caption, std::string_view prompt, std::strin
 /// The same prompt starting with Default; the entered text on OK, "-999xxx" on cancel.
 std::string GenEditStringValue(std::string_view caption, std::string_view prompt, std::string_view defaultValue);
 
+/// A new password, typed twice into hidden fields (Prompt, then "Upprepa lösenord"), both empty
+/// at the start; OK with two different texts says so and keeps the dialog open. The password on
+/// OK (empty when both fields are), "-999xxx" on cancel (or off the UI thread). The dialog is wide
+/// enough for its whole caption.
+std::string GenEditNewPassword(std::string_view caption, std::string_view prompt);
+
 }  // namespace core

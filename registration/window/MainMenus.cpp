@@ -234,7 +234,7 @@ bool TForm1::RunLanguageEditor() {
 }
 
 void TForm1::EditClosePassword() {
-    const std::string typed = m_dialogs.editStringValue("Lösenord vid stängning"_cp, "Lösenord"_cp, "");
+    const std::string typed = m_dialogs.editNewPassword("Lösenord vid stängning"_cp, "Lösenord"_cp);
     if (typed == core::kGenEditCancelled) return;
     // Written (enciphered) at close; an empty text removes it.
     State().app.password = typed;

@@ -28,7 +28,7 @@ MenuDialogs ProgramMenuDialogs() {
     dialogs.selectLayoutDir = printing::SelectLayoutDir;
     dialogs.zoom = [](TForm1& window) { ShowZoomDialog(window); };
     dialogs.editString = core::GenEditString;
-    dialogs.editStringValue = core::GenEditStringValue;
+    dialogs.editNewPassword = core::GenEditNewPassword;
     dialogs.about = [](std::string_view version, const QPixmap& logo) {
         core::ShowImAbout({}, {}, version, {}, false, &logo);
     };

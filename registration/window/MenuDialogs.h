@@ -38,9 +38,8 @@ struct MenuDialogs {
     std::function<void(TForm1& window)> zoom;
     /// The one-line prompt; true with Text set on OK.
     std::function<bool(std::string_view caption, std::string_view prompt, std::string& text)> editString;
-    /// The one-line prompt; the text, or core::kGenEditCancelled.
-    std::function<std::string(std::string_view caption, std::string_view prompt, std::string_view defaultValue)>
-        editStringValue;
+    /// A new password typed twice, hidden; the password, or core::kGenEditCancelled.
+    std::function<std::string(std::string_view caption, std::string_view prompt)> editNewPassword;
     /// "&Om...": the about box with the version text and the program's picture.
     std::function<void(std::string_view version, const QPixmap& logo)> about;
     /// Whether a Shift key is down now.

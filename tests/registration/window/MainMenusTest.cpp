@@ -82,7 +82,7 @@ TEST_F(MainMenus, EachItemCallsItsEntry) {
         {"Larmlista", {"InitAlarm RegConnection", "PrepareAlarmRun [] /layouter/", "PrintAlarmList"}},
         {"Zoom...", {"zoom"}},
         {"&Språk...", {"ShowLanguageEditor Svenska"}},
-        {"Lösenord vid nedstängning...", {std::string("editStringValue ") + std::string("Lösenord vid stängning"_cp)}},
+        {"Lösenord vid nedstängning...", {std::string("editNewPassword ") + std::string("Lösenord vid stängning"_cp)}},
         {"Databas...", {"selectDatabase"}},
         {"Uppdatera online...", {"RunOnlineUpdate"}},
         {"&Om...", {"about 7.30"}},

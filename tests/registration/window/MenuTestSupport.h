@@ -256,8 +256,8 @@ protected:
             text = typed;
             return !typed.empty();
         };
-        d.editStringValue = [this](std::string_view caption, std::string_view, std::string_view) {
-            log.push_back("editStringValue " + std::string(caption));
+        d.editNewPassword = [this](std::string_view caption, std::string_view) {
+            log.push_back("editNewPassword " + std::string(caption));
             return typed;
         };
         d.about = [this](std::string_view version, const QPixmap&) { log.push_back("about " + std::string(version)); };
