@@ -140,6 +140,14 @@ PixelResult LayoutDocument::MmTextToScreenPixels(std::string_view text) const {
     return MmTextToPixelsAt(text, ZoomFactor);
 }
 
+std::string LayoutDocument::KeptMmText(std::string_view asRead, int pixels) const {
+    if (!asRead.empty()) {
+        const PixelResult read = MmTextToScreenPixels(asRead);
+        if (read.ok() && read.pixels == pixels) return std::string(asRead);
+    }
+    return PixelsToMmText(pixels);
+}
+
 void LayoutDocument::RecomputeKindFlags(std::string_view saveName) {
     const LayoutKindFlags flags = KindFlagsOf(saveName);
     MouldFlag = flags.mould;

@@ -134,6 +134,10 @@ public:
     /// Pixels to a millimetre text and back at the current zoom.
     std::string PixelsToMmText(int pixels) const;
     PixelResult MmTextToScreenPixels(std::string_view text) const;
+    /// The millimetre text to write for Pixels: AsRead (the text the object's line holds) while it
+    /// still gives these pixels at the current zoom, so a value stays as the file had it until the
+    /// user moves or sizes the object; else PixelsToMmText.
+    std::string KeptMmText(std::string_view asRead, int pixels) const;
 
     /// The kind flags from a save name: the mould flag here, the list, label and interface flags
     /// in the unit values.

@@ -16,6 +16,7 @@
 #include "layouteditor/model/background/PageBackground.h"
 #include "printing/engine/LayoutColours.h"
 #include "printing/layoutfile/LayoutKeys.h"
+#include "printing/layoutfile/LayoutNumberError.h"
 
 namespace layouteditor {
 
@@ -26,16 +27,20 @@ namespace key = printing::layoutkey;
 // Required values: the first failure is kept and nothing is applied.
 class Reader {
 public:
-    Reader(const LayoutDocument& doc, const std::string& line) : m_doc(doc), m_line(line) {}
+    Reader(const LayoutDocument& doc, const std::string& line, std::string_view kind)
+        : m_doc(doc), m_line(line), m_kind(kind) {}
 
     std::string Key(std::string_view name) const { return core::GetKeyValue(name, m_line); }
     // The case-insensitive look-up with the bare key.
     std::string Tabbed(std::string_view name) const { return core::FindTabbedValue(name, m_line); }
+    // Key or Tabbed, or the key's default (the print engine's) when the line leaves it out or empty.
+    std::string Read(std::string_view name) const { return OrDefault(name, Key(name)); }
+    std::string ReadTabbed(std::string_view name) const { return OrDefault(name, Tabbed(name)); }
 
     int Int(std::string_view text) {
         std::int32_t value = 0;
         if (core::IsInteger(text) && core::TryStrToInt32(text, &value)) return value;
-        Fail("'" + std::string(text) + "' is not a valid integer value");
+        Fail(printing::NotAnIntegerMessage(text));
         return 0;
     }
     // An integer when present; Fallback when the value is empty.
@@ -52,9 +57,17 @@ public:
     std::string error;
 
 private:
+    std::string OrDefault(std::string_view name, std::string value) const {
+        return value.empty() ? std::string(printing::LineKeyDefaultValue(m_kind, name)) : value;
+    }
+
     const LayoutDocument& m_doc;
     const std::string& m_line;
+    std::string_view m_kind;
 };
+
+// "fst" as the print engine reads it: 1 bold, 2 italic, 3 both, any other text regular.
+int StyleNumber(const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : text == "3" ? 3 : 0; }
 
 bool HasExtension(const std::string& name, std::string_view ext) {
     return name.size() >= ext.size() && core::IsSameText(std::string_view(name).substr(name.size() - ext.size()), ext);
@@ -94,8 +107,8 @@ std::string TableFieldListFile(const std::string& tableName) {
 
 std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
     EditorUnitValues& unit = UnitValues();
-    Reader r(doc, line);
-    const std::string wid = r.Key(key::kWidth), hei = r.Key(key::kHeight);
+    Reader r(doc, line, printing::layoutkind::kCardSize);
+    const std::string wid = r.Read(key::kWidth), hei = r.Read(key::kHeight);
     const QSize panel(r.Pixels(wid), r.Pixels(hei));
     struct Label {
         int columns = 1, rows = 1, leftPx = 0, topPx = 0;
@@ -103,12 +116,12 @@ std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
     } label;
     if (unit.LabelFlag) {
         // A count below 1 would divide the sheet by zero or turn it inside out.
-        label.columns = std::max(1, r.Int(r.Tabbed("etk")));
-        label.rows = std::max(1, r.Int(r.Tabbed("etr")));
-        label.left = r.Tabbed("eml");
-        label.top = r.Tabbed("emt");
-        label.right = r.Tabbed("emr");
-        label.bottom = r.Tabbed("emb");
+        label.columns = std::max(1, r.Int(r.ReadTabbed("etk")));
+        label.rows = std::max(1, r.Int(r.ReadTabbed("etr")));
+        label.left = r.ReadTabbed("eml");
+        label.top = r.ReadTabbed("emt");
+        label.right = r.ReadTabbed("emr");
+        label.bottom = r.ReadTabbed("emb");
         label.leftPx = r.Pixels(label.left);
         label.topPx = r.Pixels(label.top);
     }
@@ -171,17 +184,17 @@ std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
 
 std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     EditorUnitValues& unit = UnitValues();
-    Reader r(doc, line);
-    const std::string left = r.Tabbed(key::kLeft), top = r.Tabbed(key::kTop);
+    Reader r(doc, line, printing::layoutkind::kListObject);
+    const std::string left = r.ReadTabbed(key::kLeft), top = r.ReadTabbed(key::kTop);
     const double width = core::StrToFloatAnySep(r.Tabbed(key::kWidth));
     const double height = core::StrToFloatAnySep(r.Tabbed(key::kHeight));
     const int leftPx = r.Pixels(left), topPx = r.Pixels(top);
-    const std::string bcl = r.Key("bcl"), pcl = r.Key("pcl"), cco = r.Key("cco");
+    const std::string bcl = r.Key("bcl"), cco = r.Key("cco");
     const int back = r.IntIfPresent(bcl, 0xFFFFFF);
-    const int lineColour = r.IntIfPresent(pcl, 0);
-    const std::string fst = r.Key(key::kFontStyle), cft = r.Key("cft");
-    const int rowStyle = r.IntIfPresent(fst, 0);
-    const int columnStyle = r.IntIfPresent(cft.empty() ? fst : cft, 0);
+    const int lineColour = r.Int(r.Read(key::kPenColour));
+    const std::string fst = r.Read(key::kFontStyle), cft = r.Key("cft");
+    const int rowStyle = StyleNumber(fst);
+    const int columnStyle = StyleNumber(cft.empty() ? fst : cft);
     const std::string colText = r.Key(key::kColour);
     std::int32_t col = 0;
     if (!core::IsInteger(colText) || !core::TryStrToInt32(colText, &col)) col = 0;
@@ -200,8 +213,7 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     unit.ListAreaBottom = static_cast<int>(std::nearbyint(topPx + height * scale));
     unit.ListBackColor = ColourOf(back);
     unit.ListLineColor = ColourOf(lineColour);
-    const std::string psz = r.Key("psz");
-    unit.ListLineSize = psz.empty() ? std::string("0,25") : psz;
+    unit.ListLineSize = r.Read(key::kPenWidth);
 
     unit.ListRowFontColour = ColourOf(col);
     const std::string fnm = r.Key(key::kFontName);
@@ -209,9 +221,8 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     ApplyStyle(unit.ListRowFont, rowStyle);
     std::string fsp = r.Key(key::kFontPoints);
     if (fsp.empty()) {
-        const std::string fsz = r.Key(key::kFontHeight);
-        const PixelResult pixels = doc.MmTextToScreenPixels(fsz);
-        fsp = fsz.empty() || !pixels.ok() ? std::string("8") : core::FloatToStr(pixels.pixels * 72.0 / 96.0);
+        const PixelResult pixels = doc.MmTextToScreenPixels(r.Read(key::kFontHeight));
+        fsp = pixels.ok() ? core::FloatToStr(pixels.pixels * 72.0 / 96.0) : std::string("8");
     }
     unit.ListRowFontSize = fsp;
     unit.ListRowFont.setPointSize(WholePoints(fsp));
@@ -226,7 +237,7 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
 
     unit.ListRowLines = r.Key("ron") == "1";
     unit.ListColumnLines = r.Key("con") == "1";
-    unit.ListRowHeight = r.Key("rhe");
+    unit.ListRowHeight = r.Read(key::kRowHeight);
     unit.ListColumnNames = core::SemicolonsToTabs(r.Key("cnm"));
     unit.ListColumnWidths = core::SemicolonsToTabs(r.Key("cwd"));
     SetBackground(doc, "list");

@@ -79,6 +79,9 @@ public:
     /// A text's "col" as its line gave it when that is a system colour (top bit set): the label
     /// holds the colour it shows, the line's number is written back while the label still shows it.
     std::optional<long long> RawColour;
+    /// The layout line the object was made from (empty for an object the user placed): the writer
+    /// keeps a value as this line had it while the object still shows what it gave.
+    std::string LineAsRead;
 
     QRect Bounds() const { return m_control->Bounds(); }
     void SetBounds(const QRect& bounds) { m_control->SetBounds(bounds); }

@@ -1,9 +1,11 @@
 #include "layouteditor/model/LayoutOpen.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <limits>
 
 #include "core/MessageSink.h"
+#include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/TextCompare.h"
@@ -25,26 +27,89 @@ namespace {
 
 constexpr char kContainerMarker = '\xFE';
 
-std::string OpenFailedText(std::string_view fileName, std::string_view reason) {
-    std::string text = "Failed to open " + std::string(fileName);
-    if (!reason.empty()) text += "\r\n" + std::string(reason);
-    return text;
-}
-
 void ShowError(const std::string& text) { core::ShowAppMessageBox(text, "", core::MB_OK | core::MB_ICONERROR); }
 
-// A size item as a number; 0 for an item that is not one (as the sum of the sizes counts it).
-std::uint64_t SizeOrZero(std::string_view item) {
-    std::vector<std::uint64_t> value;
-    std::string reason;
-    return printing::ParseContainerSizes(item, std::numeric_limits<std::uint64_t>::max(), &value, &reason) &&
-                   value.size() == 1
-               ? value[0]
-               : 0;
+// The one box of a layout that is not opened: the file, and the line to blame with its kind.
+std::string RefusedText(std::string_view fileName, const LayoutReadFailure& failure) {
+    std::string text =
+        core::TranslateFmt("The layout %s cannot be opened.", "Layouten %s kan inte \xF6ppnas.", {fileName});
+    if (failure.line > 0 && !failure.text.empty()) {
+        text += "\r\n" + core::TranslateFmt(
+                             "Line %d (%s): %s", "Rad %d (%s): %s",
+                             {failure.line, ObjectKindName(core::GetKeyValue("typ", failure.text)), failure.reason});
+    } else if (failure.line > 0) {
+        text += "\r\n" + core::TranslateFmt("Line %d: %s", "Rad %d: %s", {failure.line, failure.reason});
+    } else if (!failure.reason.empty()) {
+        text += "\r\n" + core::TranslateFmt("The file is damaged: %s.", "Filen \xE4r skadad: %s.", {failure.reason});
+    }
+    return text;
 }
 
 bool IsFixedPictureLine(const std::string& line) {
     return printing::GetLayoutValue(printing::layoutkey::kKind, line) == printing::layoutkind::kFixedPicture;
+}
+
+std::string CutShortReason() {
+    return core::TranslateText("the file ends inside it (the file is cut short)",
+                               "filen tar slut i den (filen \xE4r avkortad)");
+}
+
+// Where a container whose bytes end before its sizes do is cut: the line the text ends in, or the
+// picture line whose file is cut when the text is whole.
+LayoutReadFailure CutShortAt(std::string_view body, const std::vector<std::uint64_t>& sizes) {
+    LayoutReadFailure failure;
+    failure.reason = CutShortReason();
+    if (body.size() < sizes[0]) {
+        const std::uint64_t whole = ScanLayoutTextSize(body);
+        failure.line = 1 + static_cast<int>(std::count(body.begin(), body.begin() + static_cast<long>(whole), '\n'));
+        const std::string_view rest = body.substr(whole);
+        failure.text = std::string(rest.substr(0, rest.find_first_of("\r\n")));
+        if (failure.text.empty())
+            failure.reason = core::TranslateText("the file ends before it (the file is cut short)",
+                                                 "filen tar slut f\xF6re den (filen \xE4r avkortad)");
+        return failure;
+    }
+    const std::vector<std::string> lines = printing::SplitLayoutText(body.substr(0, sizes[0]));
+    std::uint64_t left = body.size() - sizes[0];
+    std::size_t file = 1;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!IsFixedPictureLine(lines[i])) continue;
+        if (file < sizes.size() && sizes[file] > left) {
+            failure.line = static_cast<int>(i) + 1;
+            failure.text = lines[i];
+            return failure;
+        }
+        if (file < sizes.size()) left -= sizes[file];
+        ++file;
+    }
+    return failure;
+}
+
+// The first line that is not a layout line: line 1 must give the card size, and every further
+// line that is not empty must be an object line ("typ" first). Lines of kinds the editor does not
+// know are skipped as the print engine skips them.
+LayoutReadFailure FirstBadLine(const std::vector<std::string>& lines) {
+    LayoutReadFailure failure;
+    if (lines.empty()) {
+        failure.reason = core::TranslateText("it is empty", "den \xE4r tom");
+        return failure;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool objectLine = core::IsSameText(std::string_view(line).substr(0, 3), "typ");
+        if (i == 0 && !core::IsSameText(core::GetKeyValue("typ", line), printing::layoutkind::kCardSize)) {
+            failure.reason = core::TranslateText("the first line must give the card size",
+                                                 "layoutens f\xF6rsta rad ska ge kortets storlek");
+        } else if (!line.empty() && !objectLine) {
+            failure.reason = core::TranslateText("it is not a layout line", "det \xE4r ingen layoutrad");
+        } else {
+            continue;
+        }
+        failure.line = static_cast<int>(i) + 1;
+        failure.text = objectLine ? line : std::string();
+        return failure;
+    }
+    return {};
 }
 
 // The folder + Name + Ext when Name is a bare file name and such a file lies there.
@@ -68,45 +133,48 @@ std::uint64_t ScanLayoutTextSize(std::string_view bytes) {
 }
 
 bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::vector<std::string>& lines,
-                         std::string* reason) {
+                         LayoutReadFailure* failure) {
     lines.clear();
+    *failure = {};
     if (!EnsurePictureFolder(doc, true)) {
-        *reason = "no picture folder could be made";
+        failure->reason = core::TranslateText("no picture folder could be made", "ingen bildmapp kunde skapas");
         return false;
     }
     std::string bytes;
     const auto path = printing::FindExistingFile(fileName);
-    if (!path || !printing::ReadWholeFile(*path, &bytes)) {
-        *reason = {};
-        return false;
-    }
+    if (!path || !printing::ReadWholeFile(*path, &bytes)) return false;
     const std::size_t marker = bytes.find(kContainerMarker);
     if (marker == std::string::npos) {
         lines = printing::SplitLayoutText(bytes);
         return true;
     }
     const std::string_view body = std::string_view(bytes).substr(marker + 1);
-    // The items as written; the sum of those that are numbers tells whether they still add up.
-    std::string header = bytes.substr(0, marker);
-    if (header.empty() || header.back() != '\t') header += '\t';
-    std::vector<std::string> items;
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t tab = header.find('\t', start);
-        items.push_back(header.substr(start, tab - start));
-        start = tab + 1;
-    }
-    std::uint64_t sum = 0;
-    bool overflow = false;
-    for (const std::string& item : items) {
-        const std::uint64_t value = SizeOrZero(item);
-        overflow = overflow || value > std::numeric_limits<std::uint64_t>::max() - sum;
-        if (!overflow) sum += value;
-    }
-    if ((sum > 0 || overflow) && (overflow || sum != body.size())) items[0] = std::to_string(ScanLayoutTextSize(body));
-    std::string checked;
-    for (const std::string& item : items) checked += item + '\t';
     std::vector<std::uint64_t> sizes;
-    if (!printing::ParseContainerSizes(checked, body.size(), &sizes, reason)) return false;
+    if (!printing::ParseContainerSizes(std::string_view(bytes).substr(0, marker),
+                                       std::numeric_limits<std::uint64_t>::max(), &sizes, &failure->reason))
+        return false;
+    // The sizes as written, and whether the bytes after the marker hold them.
+    std::uint64_t pictures = 0;
+    bool overflow = false;
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        overflow = overflow || sizes[i] > std::numeric_limits<std::uint64_t>::max() - pictures;
+        if (!overflow) pictures += sizes[i];
+    }
+    const bool cutShort = overflow || sizes[0] > body.size() || pictures > body.size() - sizes[0];
+    if (overflow || sizes[0] + pictures != body.size()) {
+        // A text edited by hand changed its length: its size comes from its leading "typ" lines
+        // when the pictures then fill the rest exactly. Bytes missing at the end of a layout
+        // without pictures cannot be told from a cut, and a cut is never opened.
+        const std::uint64_t scanned = ScanLayoutTextSize(body);
+        const bool mended = !overflow && pictures <= body.size() && scanned == body.size() - pictures &&
+                            (!cutShort || sizes.size() > 1);
+        if (mended) {
+            sizes[0] = scanned;
+        } else if (cutShort) {
+            *failure = CutShortAt(body, sizes);
+            return false;
+        }
+    }
 
     lines = printing::SplitLayoutText(body.substr(0, sizes[0]));
     // Picture lines without a name have no file; they would shift the pairing of the others.
@@ -126,6 +194,18 @@ bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::ve
         SavePictureToFolder(doc, names[n], QByteArray(file.data(), static_cast<qsizetype>(file.size())));
     }
     return true;
+}
+
+std::string ObjectKindName(std::string_view typ) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"csz", "Kortstorlek"},      {"ftx", "Fast text"}, {"ctx", "Kombinerad text"}, {"dtx", "Data text"},
+        {"dfl", "Data f\xE4lt"},     {"fim", "Fast bild"}, {"pho", "Dynamisk bild"},   {"bam", "Streckkod"},
+        {"bar", "Streckkod 2 av 5"}, {"shp", "Figur"},     {"crd", "Kortobjekt"},      {"lob", "Listobjekt"},
+    };
+    const std::string lower = core::LowerCaseAscii(typ);
+    for (const auto& [kind, name] : kNames)
+        if (lower == kind) return core::TranslateText(name, name);
+    return core::TranslateText("unknown object", "ok\xE4nt objekt");
 }
 
 void ResetSideMenu(LayoutDocument& doc) { doc.FrontEntry = doc.BackEntry = doc.MouldEntry = {}; }
@@ -195,23 +275,26 @@ bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWi
     };
 
     std::vector<std::string> lines;
+    LayoutReadFailure failure;
+    bool read = true;
     if (built.LayoutKind == kReaderOldForm) {
         if (!ConvertOldLayoutFile(name, lines, doc.LayoutVersion)) return false;
     } else if (built.LayoutKind == kReaderContainer) {
-        std::string reason;
-        if (!ReadLayoutContainer(built, name, lines, &reason)) {
-            discard();
-            ShowError(OpenFailedText(name, reason));
-            return false;
-        }
+        read = ReadLayoutContainer(built, name, lines, &failure);
     } else {
         std::string bytes;
         const auto path = printing::FindExistingFile(name);
-        if (!path || !printing::ReadWholeFile(*path, &bytes)) {
-            ShowError(OpenFailedText(name, {}));
-            return false;
-        }
-        lines = printing::SplitLayoutText(bytes);
+        read = path && printing::ReadWholeFile(*path, &bytes);
+        if (read) lines = printing::SplitLayoutText(bytes);
+    }
+    if (read && built.LayoutKind != kReaderOldForm) {
+        failure = FirstBadLine(lines);
+        read = failure.reason.empty();
+    }
+    if (!read) {
+        discard();
+        ShowError(RefusedText(name, failure));
+        return false;
     }
 
     // The unit-level values the lines set start fresh and come back when a line fails.
@@ -226,15 +309,15 @@ bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWi
     printing::ShowProgress(
         core::TranslateText("Opening layout", "\xD6ppnar layout") + " " + core::GetFileNamePart(name, true),
         static_cast<int>(lines.size()));
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         printing::StepProgress();
-        built.PendingLine = line;
+        built.PendingLine = lines[i];
         const FactoryResult result = CreateLayoutObjects(built, kFromPendingLine);
         if (!result.ok()) {
             printing::CloseProgress();
             unit = unitBefore;
             discard();
-            ShowError(result.error + "\r\n" + result.line);
+            ShowError(RefusedText(name, {result.error, static_cast<int>(i) + 1, lines[i]}));
             return false;
         }
     }

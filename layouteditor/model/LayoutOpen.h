@@ -29,19 +29,31 @@ struct OpenWindowSteps {
 };
 
 /// Loads FileName into Doc; true when the layout was opened. A missing file shows "Filen %s finns
-/// inte."; unsaved changes are offered to be saved first (Cancel ends the open); a file that
-/// cannot be read or a line that does not convert shows one box and changes nothing.
+/// inte."; unsaved changes are offered to be saved first (Cancel ends the open). A file that cannot
+/// be read, is not whole or has a line that does not read is refused whole: one Swedish box names
+/// the file and the first bad line's number and kind, and nothing changes.
 /// FromSideEntry: the open comes from a View-menu side entry, whose entries then stay as they are.
 bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWindowSteps& window = {},
                     bool fromSideEntry = false);
 
+/// Why a layout file did not read: the reason (Swedish, Windows-1252) and, when one line is to
+/// blame, its number (from 1) and its text as far as the file holds it.
+struct LayoutReadFailure {
+    std::string reason;
+    int line = 0;
+    std::string text;
+};
+
 /// The layout text of a container as lines, its pictures saved into Doc's picture folder (made
-/// fresh and empty first) under their "dat" names. Sizes that no longer add up are mended from the
-/// text's leading "typ" lines; a size that is not a number or runs past the end rejects the file
-/// with *reason. A file without 0xFE is plain text. False, with *reason, when the file cannot be
-/// read or is damaged.
+/// fresh and empty first) under their "dat" names. Sizes that no longer add up because the text
+/// was edited are mended from the text's leading "typ" lines when the pictures then fill the rest
+/// exactly; a file whose bytes end before its sizes say (cut short) is damaged. A file without 0xFE
+/// is plain text. False, with *failure, when the file cannot be read or is damaged.
 bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::vector<std::string>& lines,
-                         std::string* reason);
+                         LayoutReadFailure* failure);
+
+/// The Swedish name of an object line's kind ("typ" as written), as the editor's tools name it.
+std::string ObjectKindName(std::string_view typ);
 
 /// The byte count of the leading lines of Bytes that start with "typ" (case ignored), each with its
 /// line end; a line counts once its line feed is read.

@@ -11,6 +11,7 @@
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/ObjectFactory.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/controls/Wy2of5.h"
@@ -33,7 +34,8 @@ public:
         m_text += value;
         m_text += '\t';
     }
-    void Mm(std::string_view key, int pixels) { Item(key, m_doc.PixelsToMmText(pixels)); }
+    // A length as the Hint has it while it still gives Pixels (kept as read), else written anew.
+    void Mm(std::string_view key, int pixels) { Item(key, m_doc.KeptMmText(Hint(key), pixels)); }
     void Box(const QRect& box) {
         Mm("lft", box.left());
         Mm("top", box.top());
@@ -43,6 +45,11 @@ public:
     std::string Hint(std::string_view key) const { return core::GetKeyValue(key, m_hint); }
     // The Hint's item, always (empty when absent) or only when it has a value.
     void Copy(std::string_view key) { Item(key, Hint(key)); }
+    // Computed as the Hint has it when that reads as the same number ("5,50" for "5,5").
+    std::string KeptNumber(std::string_view key, const std::string& computed) const {
+        const std::string kept = Hint(key);
+        return !kept.empty() && core::StrToFloatAnySep(kept) == core::StrToFloatAnySep(computed) ? kept : computed;
+    }
     void CopyWhenPresent(std::string_view key) {
         const std::string value = Hint(key);
         if (!value.empty()) Item(key, value);
@@ -122,7 +129,7 @@ std::string TextLine(const LayoutDocument& doc, const LayoutObject& object, cons
     line.Item("fnm", core::QStringToCp(label.font.family()));
     const std::string fsp = line.Hint("fsp");
     if (!fsp.empty()) {
-        line.Item("fsz", FontHeightTextFromPoints(core::StrToFloatAnySep(fsp)));
+        line.Item("fsz", line.KeptNumber("fsz", FontHeightTextFromPoints(core::StrToFloatAnySep(fsp))));
         line.Item("fsp", fsp);
     } else {
         const std::string fsz = line.Hint("fsz");
@@ -150,6 +157,15 @@ std::string TextLine(const LayoutDocument& doc, const LayoutObject& object, cons
     if (!label.WordWrap()) line.CopyWhenPresent("val");
 
     const std::string& caption = label.caption;
+    // A text the object still shows as its line gave it keeps the line's "dat" (a data field
+    // without "[DB]", a combined text in its own stored form), when it is written as that kind.
+    std::string_view token;
+    const bool dataText = tag == kDataText || (tag == kCombinedText && SingleToken(caption, "]}", &token));
+    const std::string readTyp = core::LowerCaseAscii(core::GetKeyValue("typ", object.LineAsRead));
+    if (readTyp == (dataText ? "dtx" : "ftx") && TextCaptionOfLine(doc, object.LineAsRead) == caption) {
+        if (dataText) line.Text().replace(0, 6, "typdtx");
+        return line.Finish(core::GetKeyValue("dat", object.LineAsRead));
+    }
     std::string dat = caption;
     if (tag == kDataText) {
         std::string_view inner;
@@ -396,10 +412,10 @@ std::string WriteListObjectLine() {
 }
 
 std::string WriteBackgroundObjectLine(const LayoutDocument& doc) {
-    const QSize size = doc.imBG.picture.size();
+    // The background lies under the whole card: its box is the card's, in millimetres.
     Line line(doc, doc.PanelHint);
     line.Item("typ", "fim");
-    line.Box(QRect(QPoint(0, 0), size.isValid() ? size : QSize(0, 0)));
+    line.Box(QRect(QPoint(0, 0), doc.PanelSize));
     line.Item("prn", "0");
     line.Item("trp", "0");
     line.Item("rat", "0");

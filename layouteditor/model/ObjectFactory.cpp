@@ -24,6 +24,8 @@
 #include "padplugin/pictures/PictureControl.h"
 #include "printing/engine/LayoutColours.h"
 #include "printing/engine/LayoutFonts.h"
+#include "printing/layoutfile/LayoutKeys.h"
+#include "printing/layoutfile/LayoutNumberError.h"
 #include "printing/layoutfile/LayoutPaths.h"
 #include "printing/pictures/PictureFiles.h"
 
@@ -47,14 +49,22 @@ QColor ColourOf(long long value) { return printing::LayoutColour(value).value_or
 // One object being configured: its line, the Hint built so far and the first conversion error.
 class Builder {
 public:
-    Builder(LayoutDocument& doc, const std::string& line) : doc(doc), line(line) {}
+    Builder(LayoutDocument& doc, const std::string& line)
+        : doc(doc), line(line), kind(core::LowerCaseAscii(core::GetKeyValue("typ", line))) {}
 
     LayoutDocument& doc;
     const std::string& line;
+    const std::string kind;  // "typ", lower-cased
     std::string hint;
     std::string error;
 
+    // The value as the line has it.
     std::string Value(std::string_view key) const { return core::GetKeyValue(key, line); }
+    // The value, or the key's default (the print engine's) when the line leaves it out or empty.
+    std::string Read(std::string_view key) const {
+        std::string value = Value(key);
+        return value.empty() ? std::string(printing::LineKeyDefaultValue(kind, key)) : value;
+    }
 
     void Item(std::string_view key, std::string_view value) {
         hint += key;
@@ -80,7 +90,7 @@ public:
     int Int(std::string_view text) {
         std::int32_t value = 0;
         if (!core::IsInteger(text) || !core::TryStrToInt32(text, &value)) {
-            Fail("'" + std::string(text) + "' is not a valid integer value");
+            Fail(printing::NotAnIntegerMessage(text));
             return 0;
         }
         return value;
@@ -90,14 +100,15 @@ public:
         if (!result.ok()) Fail(result.error);
         return result.pixels;
     }
-    // "lft", "top", "wid" and "hei" as Hint items as read and as the box in pixels.
+    // "lft", "top", "wid" and "hei" as Hint items as read (a missing one as its default) and as
+    // the box in pixels.
     QRect LineBounds() {
         QRect box;
-        box.setLeft(Pixels(Value("lft")));
-        box.setTop(Pixels(Value("top")));
-        box.setWidth(Pixels(Value("wid")));
-        box.setHeight(Pixels(Value("hei")));
-        for (const char* key : {"lft", "top", "wid", "hei"}) Item(key, Value(key));
+        box.setLeft(Pixels(Read("lft")));
+        box.setTop(Pixels(Read("top")));
+        box.setWidth(Pixels(Read("wid")));
+        box.setHeight(Pixels(Read("hei")));
+        for (const char* key : {"lft", "top", "wid", "hei"}) Item(key, Read(key));
         return box;
     }
     // The Hint items of a new object's box.
@@ -123,7 +134,8 @@ int IntOr(std::string_view text, int fallback) {
 // "opa": its low byte when an integer, else full opacity.
 std::uint8_t OpacityOf(std::string_view text) { return static_cast<std::uint8_t>(IntOr(text, 100) & 0xFF); }
 
-std::string StyleText(int fst) { return fst >= 1 && fst <= 3 ? std::to_string(fst) : std::string("0"); }
+// "fst" as the print engine reads it: "1" bold, "2" italic, "3" both, any other text regular.
+std::string StyleText(std::string_view fst) { return fst == "1" || fst == "2" || fst == "3" ? std::string(fst) : "0"; }
 
 // A fresh control of Kind's class, or in reuse mode a copy of the reuse object's control when it
 // is of that class.
@@ -158,21 +170,19 @@ void ApplyTextFont(Builder& b, padplugin::RotateLabel& label) {
         const double points = core::StrToFloatAnySep(fsp);
         b.Item("fsz", FontHeightTextFromPoints(points));
         b.Item("fsp", fsp);
-        const int fst = b.Int(b.Value("fst"));
-        font = printing::MakeLayoutFont(name, 10, StyleText(fst));
+        font = printing::MakeLayoutFont(name, 10, StyleText(b.Read("fst")));
         font.setPointSizeF(std::nearbyint(points) * b.doc.ZoomFactor);
     } else {
-        const std::string fsz = b.Value("fsz");
+        const std::string fsz = b.Read("fsz");
         b.Item("fsz", fsz);
         const int height = b.Pixels(fsz);
         b.Item("fsp", PointsTextFromFontHeight(core::StrToFloatAnySep(fsz)));
-        const int fst = b.Int(b.Value("fst"));
-        font = printing::MakeLayoutFont(name, height, StyleText(fst));
+        font = printing::MakeLayoutFont(name, height, StyleText(b.Read("fst")));
     }
     label.font = font;
 }
 
-FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const std::string& typ) {
+FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line) {
     Builder b(doc, line);
     auto label = Fresh<padplugin::RotateLabel>(doc);
     const std::string ang = b.Value("ang");
@@ -184,9 +194,8 @@ FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const s
     const std::string ali = core::LowerCaseAscii(b.Value("ali"));
     if (ali == "center") label->alignment = padplugin::RotateLabel::HAlign::Center;
     if (ali == "right") label->alignment = padplugin::RotateLabel::HAlign::Right;
-    const std::string col = b.Value("col");
-    const int colour = col.empty() ? 0 : b.Int(col);
-    label->fontColour = col.empty() ? QColor(Qt::black) : ColourOf(colour);
+    const int colour = b.Int(b.Read("col"));
+    label->fontColour = ColourOf(colour);
     ApplyTextFont(b, *label);
     if (b.Value("prn") == "0") b.Item("prn", "0");
     label->SetEnabled(b.Enabled());
@@ -206,14 +215,7 @@ FactoryResult TextFromLine(LayoutDocument& doc, const std::string& line, const s
         if (val == "bottom") label->layout = padplugin::RotateLabel::VAlign::Bottom;
         if (val == "center") label->layout = padplugin::RotateLabel::VAlign::Center;
     }
-    std::string caption = b.Value("dat");
-    if (typ == "dtx") {
-        const std::string name = FieldToDisplayName(doc, caption);
-        caption = name.empty() ? name : "{" + name + "}";
-    }
-    if (core::LowerCaseAscii(caption).starts_with("!!special:")) caption = CombinedToEdit(doc, caption);
-    if (wordWrap) caption = core::ReplaceAll("\xFF", "\r\n", caption);
-    label->caption = caption;
+    label->caption = TextCaptionOfLine(doc, line);
     label->SetVisible(true);
     label->transparent = true;
     if (!b.error.empty()) return {nullptr, b.error, line};
@@ -239,12 +241,9 @@ FactoryResult DataFieldFromLine(LayoutDocument& doc, const std::string& line) {
         b.Item("fsz", fsz);
         field->font.setPixelSize(std::max(1, b.Pixels(fsz)));
     }
-    const std::string fst = b.Value("fst");
-    if (!fst.empty()) {
-        const int style = b.Int(fst);
-        field->font.setBold(style == 1 || style == 3);
-        field->font.setItalic(style == 2 || style == 3);
-    }
+    const std::string style = StyleText(b.Read("fst"));
+    field->font.setBold(style == "1" || style == "3");
+    field->font.setItalic(style == "2" || style == "3");
     if (b.Value("prn") == "0") b.Item("prn", "0");
     field->SetEnabled(b.Enabled());
     if (b.Value("lon") == "1") {
@@ -319,9 +318,10 @@ FactoryResult DynamicPictureFromLine(LayoutDocument& doc, const std::string& lin
     picture->SetEnabled(b.Enabled());
     const std::string knd = b.Value("knd");
     ShowDynamicSample(doc, *picture, knd);
-    const std::string ang = b.Value("ang");
-    b.Item("ang", ang.empty() ? std::string("0") : ang);
-    const int angle = ang.empty() ? 0 : b.Int(ang);
+    // A turn that is not a whole number is none, as the print engine reads it.
+    const std::string ang = b.Read("ang");
+    b.Item("ang", ang);
+    const int angle = IntOr(ang, 0);
     b.ItemIfPresent("opa");
     TransparencyItems(b, *picture);
     EffectItems(b);
@@ -384,16 +384,16 @@ padplugin::ShapeKind ShapeKindOf(int number) {
 FactoryResult ShapeFromLine(LayoutDocument& doc, const std::string& line) {
     Builder b(doc, line);
     auto shape = Fresh<padplugin::ExShape>(doc);
-    const std::string knd = b.Value("knd");
-    const int number = knd.empty() ? 0 : b.Int(knd);
-    const int bcl = b.Int(b.Value("bcl"));
+    // Any kind that is not one of the five is a rectangle, as the print engine draws it.
+    const int number = IntOr(b.Read("knd"), 0);
+    const int bcl = b.Int(b.Read("bcl"));
     shape->brush.style = bcl == -1 ? padplugin::ShapeBrushStyle::Clear : padplugin::ShapeBrushStyle::Solid;
     if (bcl != -1) shape->brush.colour = ColourOf(bcl);
-    const int pcl = b.Int(b.Value("pcl"));
+    const int pcl = b.Int(b.Read("pcl"));
     shape->pen.clear = pcl == -1;
     if (pcl != -1) shape->pen.colour = ColourOf(pcl);
-    const std::string psz = b.Value("psz");
-    shape->pen.width = psz.empty() ? 1 : b.Pixels(psz);
+    const std::string psz = b.Read("psz");
+    shape->pen.width = b.Pixels(psz);
     shape->shape = ShapeKindOf(number);
     const QRect box = b.LineBounds();
     b.Item("psz", psz);
@@ -432,18 +432,18 @@ FactoryResult CardFromLine(LayoutDocument& doc, const std::string& line) {
 FactoryResult ClassicBarcodeFromLine(LayoutDocument& doc, const std::string& line) {
     Builder b(doc, line);
     auto barcode = Fresh<padplugin::Wy2of5>(doc);
-    barcode->SetMaxSiffror(b.Int(b.Value("dig")));
-    barcode->SetThickBar(b.Pixels(b.Value("tic")));
-    barcode->SetThinBar(b.Pixels(b.Value("tin")));
+    barcode->SetMaxSiffror(b.Int(b.Read("dig")));
+    barcode->SetThickBar(b.Pixels(b.Read("tic")));
+    barcode->SetThinBar(b.Pixels(b.Read("tin")));
     barcode->SetCheck(b.Value("chk") == "1");
     barcode->SetOrientation(b.Value("ang") == "0" ? padplugin::BarCodeOrientation::Horizontal
                                                   : padplugin::BarCodeOrientation::Vertical);
     if (b.error.empty()) b.Fail(barcode->SetText(b.Value("dat")));
     QRect box;
-    box.setLeft(b.Pixels(b.Value("lft")));
-    box.setTop(b.Pixels(b.Value("top")));
-    box.setWidth(b.Pixels(b.Value("wid")));
-    box.setHeight(b.Pixels(b.Value("hei")));
+    box.setLeft(b.Pixels(b.Read("lft")));
+    box.setTop(b.Pixels(b.Read("top")));
+    box.setWidth(b.Pixels(b.Read("wid")));
+    box.setHeight(b.Pixels(b.Read("hei")));
     barcode->SetBounds(box);
     if (!b.error.empty()) return {nullptr, b.error, line};
     // The classic barcode keeps its values in the control and nothing in its Hint.
@@ -460,18 +460,12 @@ FactoryResult LineWithoutObject(LayoutDocument& doc, int kind) {
     return {};
 }
 
-FactoryResult FromLine(LayoutDocument& doc) {
-    const std::string& line = doc.PendingLine;
-    const std::string typ = core::LowerCaseAscii(core::GetKeyValue("typ", line));
-    const int kind = KindOfLineType(typ);
-    if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
-    if (kind == 0) return {};
-    if (doc.ReuseMode && !doc.ReuseObject) return {nullptr, "No object to apply the line to", line};
+FactoryResult ObjectFromLine(LayoutDocument& doc, const std::string& line, int kind) {
     switch (kind) {
         case kFixedText:
         case kDataText:
         case kCombinedText:
-            return TextFromLine(doc, line, typ);
+            return TextFromLine(doc, line);
         case kDataFieldObject:
             return DataFieldFromLine(doc, line);
         case kFixedPicture:
@@ -489,6 +483,18 @@ FactoryResult FromLine(LayoutDocument& doc) {
         default:
             return {};
     }
+}
+
+FactoryResult FromLine(LayoutDocument& doc) {
+    const std::string& line = doc.PendingLine;
+    const std::string typ = core::LowerCaseAscii(core::GetKeyValue("typ", line));
+    const int kind = KindOfLineType(typ);
+    if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
+    if (kind == 0) return {};
+    if (doc.ReuseMode && !doc.ReuseObject) return {nullptr, "No object to apply the line to", line};
+    FactoryResult result = ObjectFromLine(doc, line, kind);
+    if (result.object) result.object->LineAsRead = line;
+    return result;
 }
 
 FactoryResult NewObject(LayoutDocument& doc, int kind) {
@@ -639,6 +645,17 @@ FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind) {
     if (kind == kFromPendingLine) return FromLine(doc);
     if (kind == kCardSizeLine || kind == kListObject) return LineWithoutObject(doc, kind);
     return NewObject(doc, kind);
+}
+
+std::string TextCaptionOfLine(const LayoutDocument& doc, const std::string& line) {
+    std::string caption = core::GetKeyValue("dat", line);
+    if (core::LowerCaseAscii(core::GetKeyValue("typ", line)) == "dtx") {
+        const std::string name = FieldToDisplayName(doc, caption);
+        caption = name.empty() ? name : "{" + name + "}";
+    }
+    if (core::LowerCaseAscii(caption).starts_with("!!special:")) caption = CombinedToEdit(doc, caption);
+    if (core::GetKeyValue("wwp", line) == "1") caption = core::ReplaceAll("\xFF", "\r\n", caption);
+    return caption;
 }
 
 QImage SamplePicture(const LayoutDocument& doc, std::string_view knd) {

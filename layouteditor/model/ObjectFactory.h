@@ -48,6 +48,10 @@ FactoryResult CreateLayoutObjects(LayoutDocument& doc, int kind);
 /// nothing; an object that moves into another document is attached to that one again.
 void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object);
 
+/// The caption a text line ("ftx", "dtx", "ctx") shows: a data text's field in braces under its
+/// display name, a stored combined text in its edit form, byte 255 a line break when it wraps.
+std::string TextCaptionOfLine(const LayoutDocument& doc, const std::string& line);
+
 /// The kind a "typ" value names (case ignored); 0 for none.
 int KindOfLineType(std::string_view typ);
 

@@ -492,10 +492,9 @@ void LayoutRenderer::DrawTrackTexts(Pass& pass, const LayoutObject& cardLine) {
 
 void LayoutRenderer::DrawShapeObject(Pass& pass, const LayoutObject& object, const QRect& box) {
     QPainter& painter = *pass.context.painter;
-    const std::optional<QColor> fill = ParseLayoutColour(object.Value(layoutkey::kFillColour), QColor(Qt::black));
-    std::optional<QColor> pen = ParseLayoutColour(object.Value(layoutkey::kPenColour), QColor(Qt::black));
-    const std::string_view penSize = object.Value(layoutkey::kPenWidth);
-    const double penMm = penSize.empty() ? layoutdefault::kPenWidthMm : ParseLayoutNumber(penSize);
+    const std::optional<QColor> fill = ParseLayoutColour(object.ValueOrDefault(layoutkey::kFillColour));
+    std::optional<QColor> pen = ParseLayoutColour(object.ValueOrDefault(layoutkey::kPenColour));
+    const double penMm = ParseLayoutNumber(object.ValueOrDefault(layoutkey::kPenWidth));
     if (penMm == 0 && fill) pen = fill;
     const int penWidth = std::max(1, ToInt(penMm * pass.context.dpiX / 25.4));
     const std::string_view kindText = object.Value(layoutkey::kKindOf);

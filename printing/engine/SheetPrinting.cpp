@@ -251,20 +251,16 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
     QPainter& painter = page.painter();
     const double across = page.dpiX() / 25.4 * m_zoom / 100;
     const double down = page.dpiY() / 25.4 * m_zoom / 100;
-    const auto num = [&](std::string_view key, double fallback) {
-        const std::string value = GetLayoutValue(key, line);
-        return value.empty() ? fallback : ParseLayoutNumber(value);
-    };
-    const int left = static_cast<int>(std::lround(num(layoutkey::kLeft, 0) * across) + std::lround(xMm * across));
-    const int top = static_cast<int>(std::lround(num(layoutkey::kTop, 0) * down) + std::lround(yMm * down));
-    const int width = static_cast<int>(std::lround(num(layoutkey::kWidth, 0) * across));
-    const int height = static_cast<int>(std::lround(num(layoutkey::kHeight, 0) * down));
+    const auto num = [&](std::string_view key) { return ParseLayoutNumber(GetLayoutValueOrDefault(key, line)); };
+    const int left = static_cast<int>(std::lround(num(layoutkey::kLeft) * across) + std::lround(xMm * across));
+    const int top = static_cast<int>(std::lround(num(layoutkey::kTop) * down) + std::lround(yMm * down));
+    const int width = static_cast<int>(std::lround(num(layoutkey::kWidth) * across));
+    const int height = static_cast<int>(std::lround(num(layoutkey::kHeight) * down));
     const int pad = static_cast<int>(std::lround(across * 0.25));
-    const int rule =
-        std::max(2, static_cast<int>(std::lround(num(layoutkey::kPenWidth, layoutdefault::kPenWidthMm) * across)));
+    const int rule = std::max(2, static_cast<int>(std::lround(num(layoutkey::kPenWidth) * across)));
     const int colRule = GetLayoutValue(layoutkey::kColumnRules, line) == "0" ? 0 : rule;
     const int rowRule = GetLayoutValue(layoutkey::kRowRules, line) == layoutvalue::kSet ? rule : 0;
-    int rowHeight = static_cast<int>(std::lround(num(layoutkey::kRowHeight, layoutdefault::kRowHeightMm) * across));
+    int rowHeight = static_cast<int>(std::lround(num(layoutkey::kRowHeight) * across));
     const std::vector<std::string> captions = Items(m_listColumns.captions);
     const std::vector<std::string> widths = Items(m_listColumns.widths);
     const std::vector<std::string> aligns = Items(m_listColumns.alignments);
@@ -290,7 +286,7 @@ void PrintEngine::DrawListObject(int row, double xMm, double yMm) {
     if (rowHeight < 1) throw std::runtime_error("Fel i layout: " + GetFirstLoadedLayoutLine() + " rhe");
     QFont font(core::CpToQString(GetLayoutValue(layoutkey::kFontName, line)));
     const std::string points = GetLayoutValue(layoutkey::kFontPoints, line);
-    const int pixels = points.empty() ? static_cast<int>(std::lround(num(layoutkey::kFontHeight, 3) * down))
+    const int pixels = points.empty() ? static_cast<int>(std::lround(num(layoutkey::kFontHeight) * down))
                                       : static_cast<int>(std::lround(ParseLayoutNumber(points) * page.dpiY() / 72));
     font.setPixelSize(std::max(1, pixels));
     const std::string style = GetLayoutValue(layoutkey::kFontStyle, line);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Translate.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutLine.h"
 
@@ -37,7 +38,8 @@ bool ParseContainerSizes(std::string_view header, std::uint64_t available, std::
             header.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
         std::uint64_t size = 0;
         if (!ReadSize(item, &size)) {
-            *reason = "size item " + std::to_string(sizes->size()) + " is not a number";
+            *reason = core::TranslateFmt("size item %d is not a number",
+                                         "storlek %d i filens b\xF6rjan \xE4r inget tal", {sizes->size()});
             return false;
         }
         sizes->push_back(size);
@@ -47,8 +49,10 @@ bool ParseContainerSizes(std::string_view header, std::uint64_t available, std::
     std::uint64_t left = available;
     for (std::size_t i = 0; i < sizes->size(); ++i) {
         if ((*sizes)[i] > left) {
-            *reason = i == 0 ? std::string("the layout text runs past the end")
-                             : "embedded file " + std::to_string(i) + " runs past the end";
+            *reason = i == 0 ? core::TranslateText("the layout text runs past the end",
+                                                   "layouttexten tar slut f\xF6re sin l\xE4ngd")
+                             : core::TranslateFmt("embedded file %d runs past the end",
+                                                  "bild %d i filen tar slut f\xF6re sin l\xE4ngd", {i});
             return false;
         }
         left -= (*sizes)[i];

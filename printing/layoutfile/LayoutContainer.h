@@ -26,8 +26,8 @@ struct LayoutContainer {
 
 /// Splits Bytes into its parts and checks all of them before anything is used: every size item
 /// digits only, without overflow, and item 0 plus every file length within the bytes after the
-/// marker. False with *reason (for instance "size item 3 is not a number", "embedded file 2 runs
-/// past the end") when the container is damaged. Bytes without 0xFE parse as plain text.
+/// marker. False with *reason (Swedish, for instance "storlek 3 i filens början är inget tal")
+/// when the container is damaged. Bytes without 0xFE parse as plain text.
 bool ParseLayoutContainer(std::string_view bytes, LayoutContainer* out, std::string* reason);
 
 /// The size items of a header (the bytes before the marker; the final TAB may be missing), checked

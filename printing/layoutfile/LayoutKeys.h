@@ -5,6 +5,7 @@
 // Units: millimetres for positions and sizes, points for "fsp", whole degrees for "ang".
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace printing {
@@ -130,24 +131,6 @@ inline constexpr std::string_view kEffectLine = "Line";
 inline constexpr std::string_view kDataFieldMarker = "[DB]";  // inside "dat" of "dtx" and "pho"
 }  // namespace layoutvalue
 
-namespace layoutdefault {
-inline constexpr int kColour = 0;                                // "col" empty: black
-inline constexpr int kNoColour = -1;                             // "bcl"/"pcl" -1: no fill, no pen
-inline constexpr int kAngle = 0;                                 // "ang" empty
-inline constexpr double kLineSpacing = 1.0;                      // "lsp" empty
-inline constexpr int kOpacity = 100;                             // "opa" empty or not an integer
-inline constexpr double kPenWidthMm = 0.25;                      // "psz" empty (shapes, list rules)
-inline constexpr double kRowHeightMm = 5.0;                      // "rhe" empty
-inline constexpr int kRowsPerPage = 50;                          // "rco" empty
-inline constexpr std::string_view kTransparent = "0";            // "trp"
-inline constexpr int kTransparentFeather = -1;                   // "tpf"
-inline constexpr int kTransparentTolerance = 0;                  // "tpt"
-inline constexpr double kEffectHeightMm = 40.0;                  // "hei" read by the line raster
-inline constexpr double kEffectLineSpaceMm = 1.0;                // "ImFxLineSpace"
-inline constexpr std::string_view kEffectLineColour = "000000";  // "ImFxLineColor", hex colour text
-inline constexpr int kEffectLineThreshold = 127;                 // "ImFxLineThreshold"
-}  // namespace layoutdefault
-
 // Kinds and keys that only the layout editor reads and writes; the print engine draws none of these
 // kinds and reads none of these keys.
 namespace editorkind {
@@ -195,5 +178,112 @@ inline constexpr std::string_view kHeaderFontStyle = "cft";
 namespace editorvalue {
 inline constexpr std::string_view kBackgroundPrefix = "bgb_";  // "dat" of the background picture line
 }  // namespace editorvalue
+
+// The value a key of an object line reads as when the line leaves it out or gives it empty: one
+// row per key for the kinds named, read alike by the print engine and the layout editor. A key
+// without a row has no default: its absence means something of its own (no "fsp": the font size
+// comes from "fsz"). Kinds are blank-separated; "" is every kind.
+struct LineKeyDefault {
+    std::string_view kinds;
+    std::string_view key;
+    std::string_view value;
+};
+
+inline constexpr LineKeyDefault kLineKeyDefaults[] = {
+    {"", layoutkey::kTop, "0"},
+    {"", layoutkey::kLeft, "0"},
+    {"", layoutkey::kWidth, "0"},
+    {"", layoutkey::kHeight, "0"},
+    {"", layoutkey::kAngle, "0"},
+    {"", layoutkey::kOpacity, "100"},
+    // Texts, and the rows of a list.
+    {"ftx dtx ctx dfl lob", layoutkey::kFontStyle, "0"},  // normal
+    {"ftx dtx ctx dfl lob", layoutkey::kColour, "0"},     // black
+    {"ftx dtx ctx", layoutkey::kFontHeight, "0"},
+    {"lob", layoutkey::kFontHeight, "3"},
+    {"ftx dtx ctx", layoutkey::kCharSpacing, "0"},
+    {"ftx dtx ctx", layoutkey::kLineSpacing, "1"},
+    // Shapes and the rules of a list.
+    {"shp", layoutkey::kKindOf, "0"},      // rectangle
+    {"shp", layoutkey::kFillColour, "0"},  // black; -1 is no fill
+    {"shp lob", layoutkey::kPenColour, "0"},
+    {"shp lob", layoutkey::kPenWidth, "0,25"},
+    {"lob", layoutkey::kRowHeight, "5"},
+    // Pictures.
+    {"fim", layoutkey::kKeepRatio, "1"},
+    {"fim pho", layoutkey::kTransparent, "0"},
+    {"fim pho", layoutkey::kTransparentFeather, "-1"},
+    {"fim pho", layoutkey::kTransparentTolerance, "0"},
+    {"fim pho", layoutkey::kImageEffectLineSpace, "1"},
+    {"fim pho", layoutkey::kImageEffectLineColour, "000000"},  // hex colour text
+    {"fim pho", layoutkey::kImageEffectLineThreshold, "127"},
+    // Keys of the layout editor's own: the label sheet and the classic barcode.
+    {"csz", editorkey::kLabelsAcross, "1"},
+    {"csz", editorkey::kLabelRows, "1"},
+    {"csz", editorkey::kSheetMarginLeft, "0"},
+    {"csz", editorkey::kSheetMarginTop, "0"},
+    {"csz", editorkey::kSheetMarginRight, "0"},
+    {"csz", editorkey::kSheetMarginBottom, "0"},
+    {"bar", editorkey::kDigits, "8"},
+    {"bar", editorkey::kThickBar, "1,50"},
+    {"bar", editorkey::kThinBar, "0,50"},
+};
+
+namespace detail {
+constexpr bool KindListed(std::string_view kinds, std::string_view kind) {
+    if (kinds.empty()) return true;
+    while (!kinds.empty()) {
+        const std::size_t blank = kinds.find(' ');
+        if (kinds.substr(0, blank) == kind) return true;
+        if (blank == std::string_view::npos) break;
+        kinds.remove_prefix(blank + 1);
+    }
+    return false;
+}
+// A row's value as a number: an optional "-", digits, and decimals after "," or ".".
+constexpr double DefaultNumber(std::string_view text) {
+    double value = 0, scale = 0;
+    bool negative = false;
+    for (char c : text) {
+        if (c == '-') {
+            negative = true;
+        } else if (c == ',' || c == '.') {
+            scale = 1;
+        } else if (scale > 0) {
+            scale /= 10;
+            value += (c - '0') * scale;
+        } else {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+}  // namespace detail
+
+/// The default of Key in a line of Kind ("typ" as written); "" when the key has none there.
+constexpr std::string_view LineKeyDefaultValue(std::string_view kind, std::string_view key) {
+    for (const LineKeyDefault& row : kLineKeyDefaults)
+        if (row.key == key && detail::KindListed(row.kinds, kind)) return row.value;
+    return {};
+}
+
+// The table's values as numbers, for readers that take one.
+namespace layoutdefault {
+inline constexpr int kOpacity = static_cast<int>(detail::DefaultNumber(LineKeyDefaultValue("", layoutkey::kOpacity)));
+inline constexpr std::string_view kTransparent = LineKeyDefaultValue("fim", layoutkey::kTransparent);
+inline constexpr int kTransparentFeather =
+    static_cast<int>(detail::DefaultNumber(LineKeyDefaultValue("fim", layoutkey::kTransparentFeather)));
+inline constexpr int kTransparentTolerance =
+    static_cast<int>(detail::DefaultNumber(LineKeyDefaultValue("fim", layoutkey::kTransparentTolerance)));
+inline constexpr double kEffectLineSpaceMm =
+    detail::DefaultNumber(LineKeyDefaultValue("fim", layoutkey::kImageEffectLineSpace));
+inline constexpr std::string_view kEffectLineColour = LineKeyDefaultValue("fim", layoutkey::kImageEffectLineColour);
+inline constexpr int kEffectLineThreshold =
+    static_cast<int>(detail::DefaultNumber(LineKeyDefaultValue("fim", layoutkey::kImageEffectLineThreshold)));
+// Not defaults of a key's value: an empty "rco" means 50 rows of "rhe" height per page (a set one
+// shares the box among its rows), and the line raster takes a picture without "hei" as 40 mm high.
+inline constexpr int kRowsPerPage = 50;
+inline constexpr double kEffectHeightMm = 40.0;
+}  // namespace layoutdefault
 
 }  // namespace printing

@@ -7,6 +7,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStrings.h"
 #include "core/TextUtils.h"
+#include "core/Translate.h"
 #include "printing/layoutfile/LayoutKeys.h"
 #include "printing/layoutfile/LayoutNumberError.h"
 
@@ -27,14 +28,35 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-LayoutNumberError::LayoutNumberError(std::string_view text)
-    : core::ConvertError("'" + std::string(text) + "' is not a valid floating point value"), m_text(text) {}
+std::string NotANumberMessage(std::string_view text) {
+    return core::TranslateFmt("'%s' is not a valid floating point value", "'%s' \xE4r inte ett giltigt tal", {text});
+}
 
-std::string GetLayoutValue(std::string_view key, std::string_view line, double zoomPercent) {
-    std::string value = core::GetKeyValue(key, line);
+std::string NotAnIntegerMessage(std::string_view text) {
+    return core::TranslateFmt("'%s' is not a valid integer value", "'%s' \xE4r inte ett giltigt heltal", {text});
+}
+
+LayoutNumberError::LayoutNumberError(std::string_view text)
+    : core::ConvertError(NotANumberMessage(text)), m_text(text) {}
+
+namespace {
+
+std::string Zoomed(std::string_view key, std::string value, double zoomPercent) {
     if (zoomPercent > 0 && !value.empty() && IsZoomed(key))
         value = core::FloatToStr(ParseLayoutNumber(value) * zoomPercent / 100.0);
     return value;
+}
+
+}  // namespace
+
+std::string GetLayoutValue(std::string_view key, std::string_view line, double zoomPercent) {
+    return Zoomed(key, core::GetKeyValue(key, line), zoomPercent);
+}
+
+std::string GetLayoutValueOrDefault(std::string_view key, std::string_view line, double zoomPercent) {
+    std::string value = core::GetKeyValue(key, line);
+    if (value.empty()) value = std::string(LineKeyDefaultValue(core::GetKeyValue(layoutkey::kKind, line), key));
+    return Zoomed(key, std::move(value), zoomPercent);
 }
 
 std::string GetLayoutValueAsWritten(std::string_view key, std::string_view line) {

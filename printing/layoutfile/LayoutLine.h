@@ -16,6 +16,10 @@ namespace printing {
 /// LayoutNumberError when such a value is not a number and the zoom applies.
 std::string GetLayoutValue(std::string_view key, std::string_view line, double zoomPercent = 0);
 
+/// GetLayoutValue, or the key's default for the line's kind (LineKeyDefaultValue of LayoutKeys.h)
+/// when the line leaves it out or empty; the default is zoomed as a written value would be.
+std::string GetLayoutValueOrDefault(std::string_view key, std::string_view line, double zoomPercent = 0);
+
 /// The value as written, for captions: the text after the first occurrence of Key anywhere in
 /// Line (no TAB needed in front) up to the next TAB; no zoom; "" when absent.
 std::string GetLayoutValueAsWritten(std::string_view key, std::string_view line);

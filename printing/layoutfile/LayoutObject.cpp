@@ -50,6 +50,11 @@ std::string_view LayoutObject::Value(std::string_view key) const {
     return {};
 }
 
+std::string_view LayoutObject::ValueOrDefault(std::string_view key) const {
+    const std::string_view value = Value(key);
+    return value.empty() ? LineKeyDefaultValue(m_kind, key) : value;
+}
+
 BoxMm LayoutObject::Box(double zoomPercent) const {
     BoxMm box;
     box.top = m_top.Zoomed(zoomPercent);

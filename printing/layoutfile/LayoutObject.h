@@ -44,6 +44,9 @@ public:
     /// The value of Key as GetLayoutValue(Key, Line()) reads it without zoom: the rest of the
     /// first item that starts with Key; empty when none does. Valid while this object lives.
     std::string_view Value(std::string_view key) const;
+    /// Value, or the key's default for this line's kind when the line leaves it out or empty
+    /// (LineKeyDefaultValue).
+    std::string_view ValueOrDefault(std::string_view key) const;
 
     /// "typ".
     const std::string& Kind() const { return m_kind; }

@@ -146,7 +146,7 @@ TEST(ClipboardText, DamagedOrForeignTextsPasteNothing) {
 
     // A line that does not convert: nothing of the paste stays, one box says why.
     Responder boxes(1);
-    const std::string bad = "typftx\ttop5\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej";
+    const std::string bad = "typftx\tlft1x\ttop5\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej";
     SetClipboardLayoutText(Copied(doc.WindowNumber, {TextLine("1"), bad, TextLine("3")}));
     EXPECT_FALSE(PasteLayoutObjects(doc));
     EXPECT_TRUE(doc.Objects().empty());
@@ -154,7 +154,7 @@ TEST(ClipboardText, DamagedOrForeignTextsPasteNothing) {
     ASSERT_EQ(boxes.requests.size(), 1u);
     // The line as it was pasted: shifted by the paste's 2 mm.
     EXPECT_EQ(boxes.requests[0].text,
-              "'' is not a valid floating point value\r\ntypftx\ttop7,00\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej");
+              "'1x' \xE4r inte ett giltigt tal\r\ntypftx\tlft1x\ttop7,00\twid20\thei8\tfnmArial\tfsp10\tfst0\tdatHej");
     EXPECT_EQ(doc.PasteCount, 0);
 }
 
@@ -179,11 +179,10 @@ TEST(ClipboardText, CopiedObjectsAsOneTextAndBack) {
     doc.PasteCount = 5;
     const std::string window = std::to_string(doc.WindowNumber);
     const std::string copied = CopyLayoutObjects(doc, window);
-    const std::string text =
-        window + "\r\n" +
-        "typftx\tlft10,00\ttop5,00\twid20,00\thei8,00\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\t"
-        "fxs0\tdatHej\r\n" +
-        "typfim\tlft1,00\ttop1,00\twid10,00\thei10,00\trat0\tang0\tdatLogo\\a.png\r\n";
+    const std::string text = window + "\r\n" +
+                             "typftx\tlft10\ttop5\twid20\thei8\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\t"
+                             "fxs0\tdatHej\r\n" +
+                             "typfim\tlft1\ttop1\twid10\thei10\trat0\tang0\tdatLogo\\a.png\r\n";
     std::string base64;
     const QByteArray encoded = QByteArray(logo.data(), static_cast<qsizetype>(logo.size())).toBase64();
     for (qsizetype at = 0; at < encoded.size(); at += 76) base64 += encoded.mid(at, 76).toStdString() + "\r\n";
@@ -206,5 +205,5 @@ TEST(ClipboardText, CopiedObjectsAsOneTextAndBack) {
     ASSERT_EQ(other.Objects().size(), 4u);
     EXPECT_EQ(ColourOf(*other.Objects()[1]), QColor(Qt::red));
     EXPECT_EQ(ColourOf(*other.Objects()[3]), QColor(Qt::red));
-    EXPECT_EQ(core::GetKeyValue("lft", other.Objects()[0]->Hint), "10,00");
+    EXPECT_EQ(core::GetKeyValue("lft", other.Objects()[0]->Hint), "10");
 }

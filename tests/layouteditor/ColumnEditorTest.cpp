@@ -149,7 +149,7 @@ TEST(ColumnEditor, WidthThatDoesNotReadIsShownAndKeepsTheDialog) {
     EXPECT_EQ(positionAfter, 160);  // where "40,00" put it
     EXPECT_TRUE(openAfterOk);
     ASSERT_EQ(boxes.texts().size(), 2u);
-    EXPECT_EQ(boxes.texts()[0], "'abc' is not a valid floating point value");
+    EXPECT_EQ(boxes.texts()[0], "'abc' \xE4r inte ett giltigt tal");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(EditorUnits, TextsThatDoNotConvertAreErrors) {
         SCOPED_TRACE(text);
         const PixelResult result = MmTextToPixelsAt(text, 2.0);
         EXPECT_FALSE(result.ok());
-        EXPECT_EQ(result.error, std::string("'") + text + "' is not a valid floating point value");
+        EXPECT_EQ(result.error, std::string("'") + text + "' \xE4r inte ett giltigt tal");
     }
     // Just inside and just outside what a pixel count holds.
     EXPECT_TRUE(MmTextToPixels("500000000").ok());

@@ -99,8 +99,8 @@ TEST(LabelSheetDialog, WrongCountsAndNumbersStoreNothing) {
                         {u"eRows", "2,5", countBox},
                         {u"eColumns", "abc", countBox},
                         {u"eRows", "", countBox},
-                        {u"eLeft", "x", "'x' is not a valid floating point value"},
-                        {u"eHeight", "", "'' is not a valid floating point value"}};
+                        {u"eLeft", "x", "'x' \xE4r inte ett giltigt tal"},
+                        {u"eHeight", "", "'' \xE4r inte ett giltigt tal"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EditorUnitValues values;

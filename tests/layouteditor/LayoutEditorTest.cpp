@@ -214,7 +214,8 @@ TEST(EditorEntry, ALineThatDoesNotConvertShowsOneBoxAndTheEditorDoesNotOpen) {
         }));
         EXPECT_FALSE(shown);
         ASSERT_EQ(f.boxes.size(), 1u);
-        EXPECT_NE(f.boxes[0].find("\r\n" + lines[2]), std::string::npos) << f.boxes[0];
+        EXPECT_EQ(f.boxes[0],
+                  "Layouten " + path + " kan inte \xF6ppnas.\r\nRad 3 (Fast text): 'x' \xE4r inte ett giltigt tal");
         EXPECT_FALSE(Exists(save));
         EXPECT_EQ(testsupport::ReadFileBytes(path), Text(lines));
         EXPECT_FALSE(UnitValues().EmbeddedMode);

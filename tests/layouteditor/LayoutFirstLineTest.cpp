@@ -57,10 +57,21 @@ TEST(FirstLine, PanelTemplateNamesTableAndEncoding) {
     EXPECT_EQ(EncodingButtonImage(), 24);
 }
 
-TEST(FirstLine, RequiredValuesFailAndChangeNothing) {
-    for (const char* line :
-         {"typcsz\thei54\t", "typcsz\twid85\theix\t", "typcsz\twid210\thei297\tetkx\tetr2\teml5\temt5\t",
-          "typcsz\twid210\thei297\tetk2\tetr2\temt5\t"}) {
+TEST(FirstLine, MissingValuesTakeThePrintEnginesDefaults) {
+    // A card without "wid" is 0 wide, as the print engine reads it; a sheet without "eml" has no
+    // left margin and one without "etr" one row.
+    Fixture card("a.qxb");
+    ASSERT_TRUE(Read(card.doc, "typcsz\thei54\t").ok());
+    EXPECT_EQ(card.doc.PanelSize, QSize(0, 216));
+    Fixture sheet("s.qxe");
+    ASSERT_TRUE(Read(sheet.doc, "typcsz\twid210\thei297\tetk2\temt5\t").ok());
+    EXPECT_EQ(UnitValues().LabelLeftPx, 0);
+    EXPECT_EQ(UnitValues().LabelRows, 1);
+    EXPECT_EQ(UnitValues().LabelMarginLeft, "0");
+}
+
+TEST(FirstLine, ValuesThatDoNotReadFailAndChangeNothing) {
+    for (const char* line : {"typcsz\twid85\theix\t", "typcsz\twid210\thei297\tetkx\tetr2\teml5\temt5\t"}) {
         SCOPED_TRACE(line);
         Fixture f("s.qxe");
         f.doc.PanelSize = QSize(7, 7);
@@ -146,7 +157,8 @@ TEST(ListObjectLine, MarginsDefaultsAndColumns) {
     EXPECT_EQ(unit.ListBackColor, QColor(255, 0, 0));
     EXPECT_EQ(unit.ListLineColor, QColor(Qt::black));
     EXPECT_EQ(unit.ListLineSize, "0,25");
-    EXPECT_EQ(unit.ListRowFontSize, "8");
+    // Without "fsp" and "fsz" the rows' font is the print engine's 3 mm, 9 points.
+    EXPECT_EQ(unit.ListRowFontSize, "9");
     EXPECT_TRUE(unit.ListRowLines);
     EXPECT_FALSE(unit.ListColumnLines);
     EXPECT_EQ(unit.ListColumnNames, "Namn\tFirma");
@@ -155,7 +167,7 @@ TEST(ListObjectLine, MarginsDefaultsAndColumns) {
     EXPECT_EQ(unit.ListRowFontColour, QColor(0, 0, 255));
     EXPECT_EQ(unit.ListColumnFontColour, QColor(0, 0, 255));
     EXPECT_EQ(unit.ListColumnFont.family(), QStringLiteral("Arial"));
-    EXPECT_EQ(unit.ListColumnFontSize, "8");
+    EXPECT_EQ(unit.ListColumnFontSize, "9");
     EXPECT_TRUE(unit.ListColumnFont.bold());
     EXPECT_GT(unit.ListRowCount, 0);
     EXPECT_EQ(f.doc.imBG.picture.size(), QSize(840, 1188));
@@ -170,7 +182,9 @@ TEST(ListObjectLine, FontSizesColumnFontAndErrors) {
     } rows[] = {
         {"fsz3", "9", "9", false, false},
         {"fsp12\tfsz3\tfst2\tcfp7\tcft1", "12", "7", true, false},
-        {"fst3", "8", "8", true, true},
+        {"fst3", "9", "9", true, true},
+        // A style the print engine reads as regular.
+        {"fst1,5\tcftb", "9", "9", false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.items);
@@ -183,8 +197,7 @@ TEST(ListObjectLine, FontSizesColumnFontAndErrors) {
         EXPECT_EQ(UnitValues().ListColumnFont.family(), QStringLiteral("Courier"));
         EXPECT_EQ(UnitValues().ListColumnFontColour, QColor(255, 0, 0));
     }
-    for (const char* line : {"typlob\ttop10\t", "typlob\tlft10\ttop10\tbclx\t", "typlob\tlft10\ttop10\tfst1,5\t",
-                             "typlob\tlft10\ttop10\tccox\t"}) {
+    for (const char* line : {"typlob\tlftx\ttop10\t", "typlob\tlft10\ttop10\tbclx\t", "typlob\tlft10\ttop10\tccox\t"}) {
         SCOPED_TRACE(line);
         Fixture f("l.qxl");
         UnitValues().ListMarginLeft = "keep";

@@ -128,13 +128,14 @@ TEST(LayoutSave, PlainFilesAndContainersWithoutPictures) {
     std::string error;
     ASSERT_TRUE(SaveLayoutFile(card.doc, home.home() + "kort.qxa", &error)) << error;
     const std::string plain = ReadAll(home.home() + "kort.qxa");
-    EXPECT_TRUE(plain.starts_with("typcsz\tver4.11\twid85,50\thei54,00\tmalMall\tbakBak\t\r\ntypftx\t")) << plain;
+    // The card's size as it was read: 85,6 mm is no whole number of the panel's quarter millimetres.
+    EXPECT_TRUE(plain.starts_with("typcsz\tver4.11\twid85,6\thei54\tmalMall\tbakBak\t\r\ntypftx\t")) << plain;
     EXPECT_TRUE(plain.ends_with("datHej\r\n"));
     EXPECT_EQ(card.doc.FileName, home.home() + "kort.qxa");
 
     ASSERT_TRUE(SaveLayoutFile(card.doc, home.home() + "mall.QXM", &error)) << error;
     const std::string container = ReadAll(home.home() + "mall.QXM");
-    const std::string text = "typcsz\tver4.11\twid85,50\thei54,00\t\r\n" + plain.substr(plain.find("typftx"));
+    const std::string text = "typcsz\tver4.11\twid85,6\thei54\t\r\n" + plain.substr(plain.find("typftx"));
     EXPECT_EQ(container, Sizes(text, {}) + text);
     EXPECT_TRUE(card.doc.MouldName.empty());
     EXPECT_TRUE(card.doc.MouldFlag);

@@ -44,45 +44,45 @@ TEST(LayoutWriter, EachKindByteForByte) {
         std::string written;
     } rows[] = {
         {"fixed text", "typftx\tlft5\ttop5\twid40\thei6\tfnmArial\tfsp10\tfst0\tcol0\tdatHej\t",
-         "typftx\tlft5,00\ttop5,00\twid40,00\thei6,00\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\tfxs0\tdatHej"},
+         "typftx\tlft5\ttop5\twid40\thei6\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\tfxs0\tdatHej"},
         {"text with everything",
          "typftx\tlft1\ttop2\twid30\thei9\taliright\tang90\tfnmTimes\tfsz4\tfst3\tcol255\tprn0\tena0\tctx1\t"
          "grpA\tdblX\tfxs20\topa50\twwp1\tvalCenter\tafs1\tlsp1,5\tdatA\xFF"
          "B\t",
-         "typftx\tlft1,00\ttop2,00\twid30,00\thei9,00\taliright\tang90\tfnmTimes\tfsz4\tfsp12\tfst3\tcol255\tprn0\t"
+         "typftx\tlft1\ttop2\twid30\thei9\taliright\tang90\tfnmTimes\tfsz4\tfsp12\tfst3\tcol255\tprn0\t"
          "ena0\tctx1\tgrpA\tdblX\tfxs20\topa50\twwp1\tvalCenter\tafs1\tlsp1,5\tdatA\xFF"
          "B"},
         {"vertical alignment carried", "typftx\tlft0\ttop0\twid10\thei5\tfsp8\tfst0\tvalBottom\tdat\t",
-         "typftx\tlft0,00\ttop0,00\twid10,00\thei5,00\tang0\tfnmArial\tfsz2,"
+         "typftx\tlft0\ttop0\twid10\thei5\tang0\tfnmArial\tfsz2,"
          "67\tfsp8\tfst0\tcol0\tfxs0\tvalBottom\tdat"},
         {"system colour kept", "typftx\tlft0\ttop0\twid10\thei5\tfnmArial\tfsp8\tfst0\tcol-2147483640\tdatX\t",
-         "typftx\tlft0,00\ttop0,00\twid10,00\thei5,00\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol-"
+         "typftx\tlft0\ttop0\twid10\thei5\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol-"
          "2147483640\tfxs0\tdatX"},
         {"data text", "typdtx\tlft0\ttop0\twid10\thei5\tfnmArial\tfsp8\tfst0\tdatFNAMN[DB]\t",
-         "typdtx\tlft0,00\ttop0,00\twid10,00\thei5,00\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol0\tfxs0\tdatFNAMN[DB]"},
+         "typdtx\tlft0\ttop0\twid10\thei5\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol0\tfxs0\tdatFNAMN[DB]"},
         {"data field",
          "typdfl\tlft2\ttop3\twid40\thei9\tbcl16777215\tfnmArial\tfsz4\tfst1\tcol255\tprn0\tlon1\tlfx2\tmul1\tdatFNAMN["
          "DB]\t",
-         "typdfl\tlft2,00\ttop3,00\twid40,00\thei9,00\tbcl16777215\tfnmArial\tfsz4,00\tfst1\tcol255\tprn0\tlon1\tlfx2\t"
+         "typdfl\tlft2\ttop3\twid40\thei9\tbcl16777215\tfnmArial\tfsz4\tfst1\tcol255\tprn0\tlon1\tlfx2\t"
          "mul1\tdatFNAMN[DB]"},
         {"classic barcode", "typbar\tlft1\ttop1\twid40\thei10\tdig6\ttic1\ttin0,5\tang0\tchk1\tdat123456\t",
          "typbar\tlft1,00\ttop1,00\twid40,00\thei10,00\tdig6\ttic1,00\ttin0,50\tang0\tchk1\tdat123456"},
         {"shape", "typshp\tlft1\ttop1\twid10\thei5\tbcl-1\tpcl255\tpsz0,5\topa40\tknd4\tprn0\t",
-         "typshp\tlft1,00\ttop1,00\twid10,00\thei5,00\tbcl-1\tpcl255\tpsz0,50\topa40\tknd4\tprn0\t"},
+         "typshp\tlft1\ttop1\twid10\thei5\tbcl-1\tpcl255\tpsz0,5\topa40\tknd4\tprn0\t"},
         {"card", "typcrd\tlft0\ttop0\twid85,6\thei54\ttpeb\tprn0\t",
          "typcrd\tlft0\ttop0\twid85,6\thei54\tbak1\tprn0\t"},
         {"barcode picture without type", "typbam\tlft1\ttop1\twid30\thei10\tchk1\tlbk1\tdatFNAMN[DB]\t",
-         "typbam\tlft1,00\ttop1,00\twid30,00\thei10,00\tbtp\tang\ttdt\tchk1\tlbk1\tdatFNAMN[DB]"},
+         "typbam\tlft1\ttop1\twid30\thei10\tbtp\tang\ttdt\tchk1\tlbk1\tdatFNAMN[DB]"},
         {"barcode reference with width",
          "typbam\tlft1\ttop1\twid30\thei10\tbtpcode39\tang0\ttdt1\tchk1\tdatFNAMN[DB]8\t",
-         "typbam\tlft1,00\ttop1,00\twid30,00\thei10,00\tbtpcode39\tang0\ttdt1\tchk1\tdatFNAMN[DB]8"},
+         "typbam\tlft1\ttop1\twid30\thei10\tbtpcode39\tang0\ttdt1\tchk1\tdatFNAMN[DB]8"},
         {"fixed picture with effects",
          "typfim\tlft1\ttop1\twid8\thei4\tprn0\talp1\ttrp1\ttpf2\tgry1\tImFx=GrayScale\tImFxLineColor=255\t"
          "rat1\tang0\tpos5\tdat\\logo.png\t",
-         "typfim\tlft1,00\ttop1,00\twid8,00\thei4,00\tprn0\talp1\ttrp1\ttpf2\tgry1\tImFx=GrayScale\t"
+         "typfim\tlft1\ttop1\twid8\thei4\tprn0\talp1\ttrp1\ttpf2\tgry1\tImFx=GrayScale\t"
          "ImFxLineColor=255\trat1\tang0\tpos5\tdat\\logo.png"},
         {"dynamic picture", "typpho\tlft1\ttop1\twid30\thei40\trat1\tkndDB\tang0\tdatFOTO[DB]\t",
-         "typpho\tlft1,00\ttop1,00\twid30,00\thei40,00\trat1\tkndDB\tang0\tdatFOTO[DB]"},
+         "typpho\tlft1\ttop1\twid30\thei40\trat1\tkndDB\tang0\tdatFOTO[DB]"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,8 +100,7 @@ TEST(LayoutWriter, CaptionsOnOneLine) {
     doc.DataFields = {"F\xF6rnamn=FNAMN"};
     LayoutObject* object = Made(doc, "typftx\tlft0\ttop0\twid10\thei5\tfnmArial\tfsp8\tfst0\tdatX\t");
     ASSERT_NE(object, nullptr);
-    const std::string head =
-        "typftx\tlft0,00\ttop0,00\twid10,00\thei5,00\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol0\tfxs0\t";
+    const std::string head = "typftx\tlft0\ttop0\twid10\thei5\tang0\tfnmArial\tfsz2,67\tfsp8\tfst0\tcol0\tfxs0\t";
     const struct {
         const char* caption;
         std::string written;
@@ -126,7 +125,7 @@ TEST(LayoutWriter, BarcodeReferenceAloneOrMixed) {
     LayoutDocument doc;
     LayoutObject* object = Made(doc, "typbam\tlft1\ttop1\twid30\thei10\tbtpcode39\tchk1\tdatFNAMN[DB]8\t");
     ASSERT_NE(object, nullptr);
-    const std::string head = "typbam\tlft1,00\ttop1,00\twid30,00\thei10,00\tbtpcode39\tang\ttdt\tchk1\t";
+    const std::string head = "typbam\tlft1\ttop1\twid30\thei10\tbtpcode39\tang\ttdt\tchk1\t";
     EXPECT_EQ(WriteObjectLine(doc, *object), head + "datFNAMN[DB]8");
     object->Hint = core::PutSepParam("dat", "Nr: {FNAMN[DB]8}", object->Hint, "\t");
     EXPECT_EQ(WriteObjectLine(doc, *object), head + "dat" + EditToCombined(doc, "Nr: {FNAMN[DB]8}"));
@@ -146,7 +145,7 @@ TEST(LayoutWriter, FirstListAndBackgroundLines) {
     // A list is neither a front side nor a template's card: "mal" and "bak" go.
     doc.MouldName = "M";
     EXPECT_EQ(WriteFirstLine(doc, "a.qxl"),
-              "typcsz\tver4.11\twid210,00\thei297,00\tori1\ttblT\tmt1!!special:\tmt2!!special:ft\";12\"!kd\"FNAMN\"!\t"
+              "typcsz\tver4.11\twid210\thei297\tori1\ttblT\tmt1!!special:\tmt2!!special:ft\";12\"!kd\"FNAMN\"!\t"
               "mt3!!special:\tchechip.qxx\t");
     EXPECT_TRUE(doc.MouldName.empty());
     ASSERT_GT(UnitValues().ListRowCount, 1);
@@ -160,13 +159,18 @@ TEST(LayoutWriter, FirstListAndBackgroundLines) {
     UnitValues().LabelFlag = true;
     LayoutDocument label;
     ASSERT_EQ(Made(label, "typcsz\twid210\thei297\temt5\teml5\temr5\tetk2\tetr4\t"), nullptr);
+    // A sheet without "emb" has none: the default 0 is written.
     label.imBG.picture = QImage(100, 50, QImage::Format_RGB32);
-    EXPECT_EQ(WriteFirstLine(label, "s.qxe"),
-              "typcsz\tver4.11\twid210,00\thei297,00\temt5\teml5\temr5\temb\tetk2\tetr4\t");
+    EXPECT_EQ(WriteFirstLine(label, "s.qxe"), "typcsz\tver4.11\twid210\thei297\temt5\teml5\temr5\temb0\tetk2\tetr4\t");
     label.BackgroundName = "x.png";
+    // The background lies under the whole card, whatever the picture's own size in pixels.
     EXPECT_EQ(WriteBackgroundObjectLine(label),
-              "typfim\tlft0,00\ttop0,00\twid25,00\thei12,50\tprn0\ttrp0\trat0\tdatbgb_x.png");
+              "typfim\tlft0,00\ttop0,00\twid210\thei297\tprn0\ttrp0\trat0\tdatbgb_x.png");
+    label.ZoomFactor = 2;
+    label.PanelSize *= 2;
+    EXPECT_EQ(WriteBackgroundObjectLine(label),
+              "typfim\tlft0,00\ttop0,00\twid210\thei297\tprn0\ttrp0\trat0\tdatbgb_x.png");
     EXPECT_EQ(WriteFirstLine(label, "s.qxe"),
-              "typcsz\tver4.11\twid210,00\thei297,00\tbgbx.png\temt5\teml5\temr5\temb\tetk2\tetr4\t");
+              "typcsz\tver4.11\twid210\thei297\tbgbx.png\temt5\teml5\temr5\temb0\tetk2\tetr4\t");
     UnitValues() = EditorUnitValues();
 }

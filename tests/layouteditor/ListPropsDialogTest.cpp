@@ -150,7 +150,7 @@ TEST(ListPropsDialog, NumberThatDoesNotReadKeepsTheDialogOpen) {
     ASSERT_TRUE(ShowListProperties(values, ""));
     EXPECT_TRUE(openAfterBadOk);
     ASSERT_EQ(boxes.texts().size(), 1u);
-    EXPECT_EQ(boxes.texts()[0], "'x' is not a valid floating point value");
+    EXPECT_EQ(boxes.texts()[0], "'x' \xE4r inte ett giltigt tal");
     EXPECT_EQ(values.ListMarginLeft, "15");
 }
 

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <fstream>
 
+#include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/ObjectFactory.h"
@@ -111,19 +112,20 @@ TEST(ObjectFactory, StackingReuseAndErrorsLeaveNothingHalfBuilt) {
     const std::string hintBefore = text->Hint;
     const FactoryResult bad = Build(doc, "typftx\tlft50\ttop5\twidx\thei8\tfsp12\tfst1\tdatFel\t");
     EXPECT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error, "'x' is not a valid floating point value");
+    EXPECT_EQ(bad.error, "'x' \xE4r inte ett giltigt tal");
     EXPECT_EQ(text->Hint, hintBefore);
     EXPECT_EQ(text->Label()->caption, "Nytt");
     EXPECT_EQ(text->Bounds().left(), 160);
     doc.ReuseMode = false;
     doc.ReuseObject = nullptr;
 
-    // A text without "lft" after the good lines: the error with its line, and no fourth object.
-    const std::string noLeft = "typftx\ttop5\twid20\thei8\tfsp10\tfst0\tdatA\t";
-    const FactoryResult missing = Build(doc, noLeft);
-    EXPECT_EQ(missing.error, "'' is not a valid floating point value");
-    EXPECT_EQ(missing.line, noLeft);
-    EXPECT_EQ(missing.object, nullptr);
+    // A text whose "lft" does not read, after the good lines: the error with its line, and no
+    // fourth object.
+    const std::string badLeft = "typftx\tlft5mm\ttop5\twid20\thei8\tfsp10\tfst0\tdatA\t";
+    const FactoryResult failed = Build(doc, badLeft);
+    EXPECT_EQ(failed.error, "'5mm' \xE4r inte ett giltigt tal");
+    EXPECT_EQ(failed.line, badLeft);
+    EXPECT_EQ(failed.object, nullptr);
     EXPECT_EQ(doc.Objects().size(), 3u);
 }
 
@@ -193,7 +195,19 @@ TEST(TextObjects, CaptionsSizesAndFallbacks) {
               "A\xFF"
               "B");
 
-    for (const char* bad : {"fsp10\tfstx\t", "fsp10\t", "fst0\t", "fsp10\tfst0\tcolred\t"}) {
+    // Keys left out or read as the print engine reads them: "fst" other than 1, 2, 3 regular, no
+    // "fst" regular, no size a font of the smallest size; a box without "lft" at the left edge.
+    for (const char* lenient : {"fsp10\tfstx\t", "fsp10\t", "fst0\t"}) {
+        SCOPED_TRACE(lenient);
+        const FactoryResult made = Build(doc, "typftx\t" + std::string(kBox) + lenient);
+        ASSERT_TRUE(made.ok()) << made.error;
+        EXPECT_FALSE(made.object->Label()->font.bold());
+    }
+    const FactoryResult noLeft = Build(doc, "typftx\ttop5\twid20\thei8\tfsp10\tdatA\t");
+    ASSERT_TRUE(noLeft.ok()) << noLeft.error;
+    EXPECT_EQ(noLeft.object->Bounds().left(), 0);
+    EXPECT_EQ(core::GetKeyValue("lft", noLeft.object->Hint), "0");
+    for (const char* bad : {"fsp10\tfst0\tcolred\t", "fszx\tfst0\t"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Build(doc, "typftx\t" + std::string(kBox) + bad).ok());
     }
@@ -281,7 +295,10 @@ TEST(PictureObjects, DynamicAndNewPictures) {
     LayoutObject* signature = MadeByFactory(doc, std::string("typpho\t") + kBox + "knd41\tdatFoto[DB]\t");
     EXPECT_EQ(signature->Hint.find("dat"), std::string::npos);
     EXPECT_GT(signature->Picture()->image.picture.image.width(), signature->Picture()->image.picture.image.height());
-    EXPECT_EQ(Build(doc, std::string("typpho\t") + kBox + "angx\t").error, "'x' is not a valid integer value");
+    // A turn that is not a whole number is none, as the print engine reads it.
+    const FactoryResult unturned = Build(doc, std::string("typpho\t") + kBox + "angx\t");
+    ASSERT_TRUE(unturned.ok()) << unturned.error;
+    EXPECT_EQ(unturned.object->Bounds().size(), QSize(80, 32));
 
     testsupport::TempDir home;
     WriteFile(home.file("big.png"), fixtures::PngBytes(2000, 1500, Qt::blue));
@@ -343,7 +360,14 @@ TEST(ShapeObjects, ShapesCardsAndClassicBarcodes) {
     EXPECT_EQ(line->Shape()->opacity, 100);
     EXPECT_EQ(MadeByFactory(doc, std::string("typshp\t") + kBox + "bcl0\tpcl0\tknd7\topa50\t")->Shape()->shape,
               padplugin::ShapeKind::Rectangle);
-    for (const char* bad : {"bcl0\tpcl0\tkndx\t", "pcl0\t", "bcl0\tpcl0\tpszq\t"}) {
+    // As the print engine reads them: a kind that is no number a rectangle, no fill colour black,
+    // no pen width 0,25 mm.
+    LayoutObject* lenient = MadeByFactory(doc, std::string("typshp\t") + kBox + "pcl0\tkndx\t");
+    EXPECT_EQ(lenient->Shape()->shape, padplugin::ShapeKind::Rectangle);
+    EXPECT_EQ(lenient->Shape()->brush.style, padplugin::ShapeBrushStyle::Solid);
+    EXPECT_EQ(lenient->Shape()->brush.colour, QColor(Qt::black));
+    EXPECT_EQ(lenient->Shape()->pen.width, 1);
+    for (const char* bad : {"bclx\tpcl0\t", "bcl0\tpcl0\tpszq\t"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Build(doc, std::string("typshp\t") + kBox + bad).ok());
     }
@@ -362,7 +386,8 @@ TEST(ShapeObjects, ShapesCardsAndClassicBarcodes) {
     const FactoryResult tooLong = Build(doc, std::string("typbar\t") + kBox + "dig2\ttic1,5\ttin0,5\tdat12345\t");
     EXPECT_FALSE(tooLong.ok());
     EXPECT_NE(tooLong.error.find("12345"), std::string::npos);
-    EXPECT_FALSE(Build(doc, std::string("typbar\t") + kBox + "tic1,5\ttin0,5\t").ok());
+    EXPECT_EQ(MadeByFactory(doc, std::string("typbar\t") + kBox + "tic1,5\ttin0,5\t")->Barcode()->MaxSiffror(), 8);
+    EXPECT_FALSE(Build(doc, std::string("typbar\t") + kBox + "digx\ttic1,5\ttin0,5\t").ok());
 
     LayoutObject* fresh = CreateLayoutObjects(doc, kCardObject).object;
     EXPECT_EQ(fresh->Bounds().size(), QSize(400, 328));

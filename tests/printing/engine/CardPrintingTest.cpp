@@ -194,7 +194,7 @@ TEST(CardPrint, BadNumberShowsItsErrorAndLeavesNoPdf) {
     EXPECT_FALSE(run.engine.PrintCardLayout(path, kTargetPdf, 0, 0, 0, 100));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
     ASSERT_EQ(run.boxes.texts().size(), 1u);
-    EXPECT_NE(run.boxes.texts()[0].find("'1x' is not a valid floating point value"), std::string::npos);
+    EXPECT_NE(run.boxes.texts()[0].find("'1x' \xE4r inte ett giltigt tal"), std::string::npos);
     EXPECT_EQ(run.dialogs.closes, 1);  // the progress window is gone before the message
     EXPECT_FALSE(run.engine.PrintInProgress());
     EXPECT_FALSE(run.Preview(path));

@@ -159,20 +159,25 @@ TEST(LayoutFile, DamagedContainersAreRejectedWhole) {
     };
     const std::string fullHeader = std::to_string(text.size()) + "\t4\t4\t";
     const Row rows[] = {
-        {"non-digit text size", damaged([](ContainerDamage& d) { d.nonDigitItem = 0; }), "size item 0 is not a number"},
-        {"non-digit file size", damaged([](ContainerDamage& d) { d.nonDigitItem = 2; }), "size item 2 is not a number"},
+        {"non-digit text size", damaged([](ContainerDamage& d) { d.nonDigitItem = 0; }),
+         "storlek 0 i filens b\xF6rjan \xE4r inget tal"},
+        {"non-digit file size", damaged([](ContainerDamage& d) { d.nonDigitItem = 2; }),
+         "storlek 2 i filens b\xF6rjan \xE4r inget tal"},
         {"text past the end", damaged([](ContainerDamage& d) { d.pastEndItem = 0; }),
-         "the layout text runs past the end"},
+         "layouttexten tar slut f\xF6re sin l\xE4ngd"},
         {"file past the end", damaged([](ContainerDamage& d) { d.pastEndItem = 2; }),
-         "embedded file 2 runs past the end"},
+         "bild 2 i filen tar slut f\xF6re sin l\xE4ngd"},
         {"file cut short", ContainerBytes(text, files).substr(0, fullHeader.size() + 1 + text.size() + 6),
-         "embedded file 2 runs past the end"},
-        {"empty item", std::to_string(text.size()) + "\t\t4\t\xFE" + text + "AAAA", "size item 1 is not a number"},
-        {"blank in an item", std::to_string(text.size()) + " \t\xFE" + text, "size item 0 is not a number"},
-        {"marker first", "\xFE" + text, "size item 0 is not a number"},
-        {"overflowing size", "99999999999999999999999\t\xFE" + text, "size item 0 is not a number"},
-        {"huge size", "18446744073709551615\t1\t\xFE" + text, "the layout text runs past the end"},
-        {"plain text holding a thorn", "typcsz\twid85\t\r\ntypftx\tdatTh\xFEr\t", "size item 0 is not a number"},
+         "bild 2 i filen tar slut f\xF6re sin l\xE4ngd"},
+        {"empty item", std::to_string(text.size()) + "\t\t4\t\xFE" + text + "AAAA",
+         "storlek 1 i filens b\xF6rjan \xE4r inget tal"},
+        {"blank in an item", std::to_string(text.size()) + " \t\xFE" + text,
+         "storlek 0 i filens b\xF6rjan \xE4r inget tal"},
+        {"marker first", "\xFE" + text, "storlek 0 i filens b\xF6rjan \xE4r inget tal"},
+        {"overflowing size", "99999999999999999999999\t\xFE" + text, "storlek 0 i filens b\xF6rjan \xE4r inget tal"},
+        {"huge size", "18446744073709551615\t1\t\xFE" + text, "layouttexten tar slut f\xF6re sin l\xE4ngd"},
+        {"plain text holding a thorn", "typcsz\twid85\t\r\ntypftx\tdatTh\xFEr\t",
+         "storlek 0 i filens b\xF6rjan \xE4r inget tal"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -154,7 +154,7 @@ TEST(LayoutLine, ParseLayoutNumberRefuses) {
             ParseLayoutNumber(text);
             ADD_FAILURE() << "accepted";
         } catch (const LayoutNumberError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid floating point value");
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' \xE4r inte ett giltigt tal");
         }
     }
 }
