@@ -5,6 +5,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ItemLists.h"
+#include "core/Paths.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "layouteditor/model/LayoutDocument.h"
@@ -187,7 +188,7 @@ void MergeClientFields(LayoutDocument& document) {
 
 bool LoadTableFieldList(LayoutDocument& document, const std::string& fileName) {
     if (document.FieldsGiven) return true;
-    QFile file(QString::fromUtf8(fileName));
+    QFile file(QString::fromUtf8(core::DiskPath(fileName)));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
     document.DataFields = printing::SplitLayoutText(std::string_view(bytes.constData(), bytes.size()));

@@ -111,7 +111,7 @@ std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
     const std::string wid = r.Read(key::kWidth), hei = r.Read(key::kHeight);
     const QSize panel(r.Pixels(wid), r.Pixels(hei));
     struct Label {
-        int columns = 1, rows = 1, leftPx = 0, topPx = 0;
+        int columns = 1, rows = 1;
         std::string left, top, right, bottom;
     } label;
     if (unit.LabelFlag) {
@@ -122,8 +122,8 @@ std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
         label.top = r.ReadTabbed("emt");
         label.right = r.ReadTabbed("emr");
         label.bottom = r.ReadTabbed("emb");
-        label.leftPx = r.Pixels(label.left);
-        label.topPx = r.Pixels(label.top);
+        r.Pixels(label.left);
+        r.Pixels(label.top);
     }
     if (!r.error.empty()) return r.error;
 
@@ -158,22 +158,11 @@ std::string ReadFirstLine(LayoutDocument& doc, const std::string& line) {
         unit.LabelMarginTop = label.top;
         unit.LabelMarginRight = label.right;
         unit.LabelMarginBottom = label.bottom;
-        unit.LabelLeftPx = label.leftPx;
-        unit.LabelTopPx = label.topPx;
-        const double scale = kPixelsPerMm * doc.ZoomFactor;
-        unit.LabelWidthPx =
-            (core::StrToFloatAnySep(wid) * scale - core::StrToFloatAnySep(label.right) * scale - label.leftPx) /
-            label.columns;
-        unit.LabelHeightPx =
-            (core::StrToFloatAnySep(hei) * scale - core::StrToFloatAnySep(label.bottom) * scale - label.topPx) /
-            label.rows;
-        unit.LabelRightPx = static_cast<int>(std::nearbyint(label.leftPx + unit.LabelWidthPx));
-        unit.LabelBottomPx = static_cast<int>(std::nearbyint(label.topPx + unit.LabelHeightPx));
         SetBackground(doc, "etik");
     }
 
     const std::string fieldList = TableFieldListFile(doc.TableName);
-    if (!fieldList.empty()) LoadTableFieldList(doc, core::CpToUtf8(fieldList));
+    if (!fieldList.empty()) LoadTableFieldList(doc, fieldList);
 
     unit.Track1Text = CombinedToEdit(doc, r.Key(key::kMagTrack1));
     unit.Track2Text = CombinedToEdit(doc, r.Key(key::kMagTrack2));
@@ -188,7 +177,8 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     const std::string left = r.ReadTabbed(key::kLeft), top = r.ReadTabbed(key::kTop);
     const double width = core::StrToFloatAnySep(r.Tabbed(key::kWidth));
     const double height = core::StrToFloatAnySep(r.Tabbed(key::kHeight));
-    const int leftPx = r.Pixels(left), topPx = r.Pixels(top);
+    r.Pixels(left);
+    r.Pixels(top);
     const std::string bcl = r.Key("bcl"), cco = r.Key("cco");
     const int back = r.IntIfPresent(bcl, 0xFFFFFF);
     const int lineColour = r.Int(r.Read(key::kPenColour));
@@ -206,11 +196,6 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     const double leftMm = core::StrToFloatAnySep(left), topMm = core::StrToFloatAnySep(top);
     unit.ListMarginRight = core::FormatFloat("0.00", core::StrToFloatAnySep(unit.ListSheetWidth) - (leftMm + width));
     unit.ListMarginBottom = core::FormatFloat("0.00", core::StrToFloatAnySep(unit.ListSheetHeight) - (topMm + height));
-    const double scale = kPixelsPerMm * doc.ZoomFactor;
-    unit.ListAreaLeft = leftPx;
-    unit.ListAreaTop = topPx;
-    unit.ListAreaRight = static_cast<int>(std::nearbyint(leftPx + width * scale));
-    unit.ListAreaBottom = static_cast<int>(std::nearbyint(topPx + height * scale));
     unit.ListBackColor = ColourOf(back);
     unit.ListLineColor = ColourOf(lineColour);
     unit.ListLineSize = r.Read(key::kPenWidth);

@@ -41,7 +41,8 @@ std::string OpenPictureDefault() {
     const QString file = QFileDialog::getOpenFileName(
         nullptr, QString(), QString(),
         QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.wmf *.emf *.png *.gif);;Alla filer (*)"));
-    return file.isEmpty() ? std::string() : file.toLocal8Bit().toStdString();
+    // Paths are Windows-1252 inside the editor; the file system's UTF-8 is met where a file opens.
+    return core::QStringToCp(file);
 }
 
 QColor ColourOf(long long value) { return printing::LayoutColour(value).value_or(QColor(Qt::black)); }

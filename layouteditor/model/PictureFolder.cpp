@@ -37,7 +37,7 @@ void CannotOpen(std::string_view name) {
 
 bool FolderExists(const std::string& folder) {
     struct stat info {};
-    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !folder.empty() && ::stat(core::DiskPath(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A JPEG as a 24-bit bitmap of its own size; false when it does not decode.
@@ -72,7 +72,7 @@ bool EnsurePictureFolder(LayoutDocument& doc, bool clear) {
         // own, also against another process.
         for (int n = 1; n < 100000 && doc.PictureFolder.empty(); ++n) {
             const std::string folder = base + std::to_string(n);
-            if (::mkdir(folder.c_str(), 0700) == 0)
+            if (::mkdir(core::DiskPath(folder).c_str(), 0700) == 0)
                 doc.PictureFolder = folder + "/";
             else if (errno != EEXIST)
                 return false;
@@ -88,12 +88,12 @@ void ClearPictureFolder(LayoutDocument& doc) {
     if (!FolderExists(doc.PictureFolder)) return;
     core::ListFilePaths(doc.PictureFolder, "");
     const std::vector<std::string> files = core::FoundFiles();
-    for (const std::string& file : files) std::remove(file.c_str());
+    for (const std::string& file : files) std::remove(core::DiskPath(file).c_str());
 }
 
 void DeletePictureFolder(LayoutDocument& doc) {
     ClearPictureFolder(doc);
-    if (!doc.PictureFolder.empty()) ::rmdir(doc.PictureFolder.c_str());
+    if (!doc.PictureFolder.empty()) ::rmdir(core::DiskPath(doc.PictureFolder).c_str());
     doc.PictureFolder.clear();
 }
 
@@ -101,7 +101,7 @@ bool SavePictureToFolder(LayoutDocument& doc, std::string_view name, const QByte
     const std::string file = FolderFileName(name);
     if (file.empty() || !FolderExists(doc.PictureFolder)) return false;
     const std::string path = doc.PictureFolder + file;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(core::DiskPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool written = ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
     ::close(fd);
@@ -111,7 +111,7 @@ bool SavePictureToFolder(LayoutDocument& doc, std::string_view name, const QByte
 bool FetchPictureFromFolder(LayoutDocument& doc, std::string_view name) {
     const std::string file = FolderFileName(name);
     if (file.empty() || !FolderExists(doc.PictureFolder)) return false;
-    std::ifstream in(doc.PictureFolder + file, std::ios::binary);
+    std::ifstream in(core::DiskPath(doc.PictureFolder + file), std::ios::binary);
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     doc.PictureStream.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -1,6 +1,8 @@
 // The editor's picture folder: the pictures of an open container file, each under a file name
 // made from its picture name, in a folder of the temporary folder that belongs to one document
 // alone. Picture objects get their pictures from there or from files, with their proportions kept.
+// Folder and picture names are Windows-1252; they cross to the file system's UTF-8 (DiskPath) only
+// where a file or folder is opened.
 #pragma once
 
 #include <string>

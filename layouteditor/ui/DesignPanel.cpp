@@ -46,7 +46,8 @@ QImage DesignPanel::Compose() const {
     if (m_backing.size() != area) m_backing = QImage(area, QImage::Format_RGB32);
     m_backing.fill(Qt::white);
     QPainter painter(&m_backing);
-    if (!m_document.imBG.picture.isNull()) painter.drawImage(0, 0, m_document.imBG.picture);
+    // The background lies under the whole card at every zoom.
+    if (!m_document.imBG.picture.isNull()) painter.drawImage(QRect(QPoint(0, 0), area), m_document.imBG.picture);
     for (const auto& object : m_document.Objects()) {
         if (!object->Visible()) continue;
         if (object->Tag() == kDataFieldObject)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -15,11 +16,15 @@
 #include "core/qt/QtText.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnits.h"
+#include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/dialogs/TextDialogs.h"
+#include "padplugin/pictures/LibPictures.h"
 #include "padplugin/pictures/PictureControl.h"
+#include "printing/layoutfile/LayoutPaths.h"
+#include "printing/pictures/PictureDraw.h"
 
 namespace layouteditor {
 
@@ -255,7 +260,7 @@ bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const s
     if (error) error->clear();
     const std::string fln = HintKey(object, "fln");
     if (fln.empty()) return false;
-    const QString destination = QString::fromUtf8(target);
+    const QString destination = QString::fromUtf8(core::DiskPath(target));
     auto failed = [&](const QFileDevice& file) {
         if (error) *error = core::QStringToCp(file.errorString());
         return false;
@@ -274,6 +279,20 @@ bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const s
     if (old.exists() && !old.remove()) return failed(old);
     if (!source.copy(destination)) return failed(source);
     return true;
+}
+
+bool ExportBackgroundPicture(LayoutDocument& doc, const std::string& target) {
+    if (doc.BackgroundName.empty() || doc.imBG.picture.isNull()) return false;
+    const std::string ext = printing::LowerFileExt(target);
+    if (ext == ".jpg" || ext == ".bmp") {
+        printing::LayoutImage image;
+        image.picture = printing::BitmapPicture(doc.imBG.picture);
+        return padplugin::SaveImageToFile(&image, target, 70);
+    }
+    const std::optional<QByteArray> bytes = LayoutPictureBytes(doc, "bgb_" + doc.BackgroundName);
+    if (!bytes) return false;
+    QSaveFile out(QString::fromUtf8(core::DiskPath(target)));
+    return out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size() && out.commit();
 }
 
 bool EditLabelText(LayoutDocument& doc, LayoutObject& object) {

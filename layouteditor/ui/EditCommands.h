@@ -66,11 +66,15 @@ Qt::CheckState NotPrintState(const LayoutDocument& doc);
 /// Every selected object's "prn": "0" when Checked, else "1".
 void SetNotPrint(LayoutDocument& doc, bool checked);
 
-/// Writes the fixed picture of Object to Target (UTF-8 path): the picture folder's copy of "fln"
-/// when the folder has it, else a copy of the file "fln". False when nothing was written; *Error
-/// then says why when there was a picture and Target could not take it (empty otherwise).
+/// Writes the fixed picture of Object to Target (a Windows-1252 path): the picture folder's copy of
+/// "fln" when the folder has it, else a copy of the file "fln". False when nothing was written;
+/// *Error then says why when there was a picture and Target could not take it (empty otherwise).
 bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const std::string& target,
                         std::string* error = nullptr);
+/// Writes the layout's background picture to Target (a Windows-1252 path): as a JPEG (quality 70)
+/// or a bitmap for ".jpg" and ".bmp", else the picture's own bytes (from the picture folder or
+/// its file). False when there is no background or Target could not be written.
+bool ExportBackgroundPicture(LayoutDocument& doc, const std::string& target);
 
 /// Binds a combined text to a data field as its label text ("dbl") through the label-text
 /// dialog; false when cancelled.

@@ -97,7 +97,13 @@ std::optional<std::string> AskExportFileName(QWidget* parent, const QString& sug
     if (EditorCommands().exportFileName) return EditorCommands().exportFileName(parent, suggested);
     const QString chosen = QFileDialog::getSaveFileName(parent, QString(), suggested);
     if (chosen.isEmpty()) return std::nullopt;
-    return chosen.toStdString();
+    return core::QStringToCp(chosen);
+}
+
+void CannotSave(const std::string& target, const std::string& error) {
+    core::ShowMessageBoxFlags(core::TranslateText("Could not save", "Kunde inte spara") + " " + target +
+                                  (error.empty() ? std::string() : "\n" + error),
+                              core::MB_ICONERROR);
 }
 
 }  // namespace
@@ -412,10 +418,14 @@ void LayoutEditorWindow::ExportPictureCommand() {
     const std::optional<std::string> target = AskExportFileName(this, suggested);
     if (!target) return;
     std::string error;
-    if (!ExportFixedPicture(m_doc, object, *target, &error) && !error.empty())
-        core::ShowMessageBoxFlags(
-            core::TranslateText("Could not save", "Kunde inte spara") + " " + core::Utf8ToCp(*target) + "\n" + error,
-            core::MB_ICONERROR);
+    if (!ExportFixedPicture(m_doc, object, *target, &error) && !error.empty()) CannotSave(*target, error);
+}
+
+void LayoutEditorWindow::ExportBackgroundCommand() {
+    if (m_doc.BackgroundName.empty()) return;
+    const std::optional<std::string> target =
+        AskExportFileName(this, core::CpToQString(core::GetFileNamePart(m_doc.BackgroundName, true)));
+    if (target && !ExportBackgroundPicture(m_doc, *target)) CannotSave(*target, {});
 }
 
 void LayoutEditorWindow::LabelTextCommand() {

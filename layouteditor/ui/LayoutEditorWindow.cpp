@@ -47,6 +47,7 @@
 #include "layouteditor/ui/PropertyBar.h"
 #include "layouteditor/ui/RulerWidget.h"
 #include "layouteditor/ui/dialogs/EncodingDialog.h"
+#include "layouteditor/ui/dialogs/LayoutLists.h"
 #include "layouteditor/ui/dialogs/TextDialogs.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "padplugin/pictures/ControlEffects.h"
@@ -152,7 +153,11 @@ LayoutEditorWindow::LayoutEditorWindow(QWidget* parent) : QDialog(parent) {
     UpdateCommandStates();
 }
 
-LayoutEditorWindow::~LayoutEditorWindow() { qApp->removeEventFilter(this); }
+LayoutEditorWindow::~LayoutEditorWindow() {
+    qApp->removeEventFilter(this);
+    // The pictures taken out of the layout go with the window.
+    DeletePictureFolder(m_doc);
+}
 
 qint64 LayoutEditorWindow::TickCount() const { return m_clock.elapsed() + 1; }
 
@@ -372,9 +377,12 @@ void LayoutEditorWindow::BuildWindow() {
     m_pmBg = new QMenu(this);
     m_pmBg->setObjectName(QStringLiteral("pmBg"));
     QAction* bgProperties = m_pmBg->addAction(Tr("Layout properties...", "Layoutegenskaper..."));
+    bgProperties->setObjectName(QStringLiteral("miBgProperties"));
     m_pmBg->setDefaultAction(bgProperties);
     connect(bgProperties, &QAction::triggered, this, [this] { RunGuarded([this] { PanelDoubleClick(); }); });
     QAction* bgExport = m_pmBg->addAction(Tr("Export background picture...", "Exportera bakgrundsbild..."));
+    bgExport->setObjectName(QStringLiteral("miExportBackground"));
+    connect(bgExport, &QAction::triggered, this, [this] { RunGuarded([this] { ExportBackgroundCommand(); }); });
     connect(m_pmBg, &QMenu::aboutToShow, this,
             [this, bgExport] { bgExport->setEnabled(!m_doc.BackgroundName.empty()); });
 
@@ -763,10 +771,13 @@ void LayoutEditorWindow::PanelMouseMove(Qt::KeyboardModifiers, int x, int y) {
     if (m_panel->BandVisible()) m_panel->SetBand(QRect(QPoint(MouseDownX, MouseDownY), QPoint(x, y)));
 }
 
-void LayoutEditorWindow::PanelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers mods, int, int) {
+void LayoutEditorWindow::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) {
     if (Panning) {
         m_panel->unsetCursor();
         Panning = false;
+        // A right click on the background that did not pan gives the background's pop-up.
+        if (button == Qt::RightButton && QPoint(x, y) == QPoint(MouseDownX, MouseDownY))
+            m_pmBg->popup(m_panel->mapToGlobal(QPoint(x, y)));
     }
     if (m_panel->BandVisible()) {
         m_panel->ShowBand(false);
@@ -1081,10 +1092,9 @@ void LayoutEditorWindow::PlaceRulers() {
     if (!m_scroll) return;
     const int hs = m_scroll->horizontalScrollBar()->value();
     const int vs = m_scroll->verticalScrollBar()->value();
-    const PixelResult w = MmTextToPixels(core::GetKeyValue("wid", m_doc.PanelHint));
-    const PixelResult h = MmTextToPixels(core::GetKeyValue("hei", m_doc.PanelHint));
-    m_topRuler->SetActiveSz(w.ok() ? w.pixels / kPixelsPerMm : 0);
-    m_leftRuler->SetActiveSz(h.ok() ? h.pixels / kPixelsPerMm : 0);
+    // The card's lengths in millimetres as the first line gives them (85,6 is not 85).
+    m_topRuler->SetActiveSz(ReadNumber(core::GetKeyValue("wid", m_doc.PanelHint)).value_or(0));
+    m_leftRuler->SetActiveSz(ReadNumber(core::GetKeyValue("hei", m_doc.PanelHint)).value_or(0));
     const QRect top(24 - hs, 0, std::max(m_topRulerPanel->width(), 1) + hs - (24 - hs), 20);
     if (m_topRuler->geometry() != top) m_topRuler->setGeometry(top);
     const QRect left(0, -vs, 24, std::max(m_leftRulerPanel->height(), 1) + vs + vs);

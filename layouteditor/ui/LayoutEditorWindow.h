@@ -44,8 +44,8 @@ struct LayoutEditorCommands {
     /// the background pop-up, a new layout's properties step): sets PropertiesAccepted and returns
     /// whether the dialog ended with OK. Empty: not accepted, nothing changes.
     std::function<bool(LayoutEditorWindow&)> layoutProperties;
-    /// The export target of a fixed picture, asked with the suggested file name (a save dialog
-    /// when empty): a UTF-8 path, or none when cancelled. Tests answer it.
+    /// The export target of a fixed or the background picture, asked with the suggested file name
+    /// (a save dialog when empty): a Windows-1252 path, or none when cancelled. Tests answer it.
     std::function<std::optional<std::string>(QWidget* parent, const QString& suggested)> exportFileName;
 };
 /// The library's one set; set once before an editor opens.
@@ -160,6 +160,8 @@ public:
     void MoveCommand();
     void NotPrintClicked(bool checked);
     void ExportPictureCommand();
+    /// "Exportera bakgrundsbild...": the background picture saved where the user says.
+    void ExportBackgroundCommand();
     void LabelTextCommand();
     void ObjectListCommand();
     /// The object of the first selection mark becomes the current object.

@@ -115,8 +115,8 @@ bool CardFlow(LayoutEditorWindow& window) {
     LayoutDocument& doc = window.Document();
     EditorUnitValues& unit = UnitValues();
     CardPageValues values;
-    values.width = doc.PixelsToMmText(doc.PanelSize.width());
-    values.height = doc.PixelsToMmText(doc.PanelSize.height());
+    values.width = doc.KeptMmText(core::GetKeyValue("wid", doc.PanelHint), doc.PanelSize.width());
+    values.height = doc.KeptMmText(core::GetKeyValue("hei", doc.PanelHint), doc.PanelSize.height());
     values.orientation = doc.Orientation;
     values.mouldName = doc.MouldName;
     values.backName = doc.BackName;
@@ -176,7 +176,7 @@ void ChangeTable(LayoutEditorWindow& window, const std::string& table) {
     const bool keep = !window.NewLayoutPending && FileExists(doc.FileName);
     if (keep) KeepObjects(doc);
     const std::string fieldList = TableFieldListFile(table);
-    if (!fieldList.empty()) LoadTableFieldList(doc, core::CpToUtf8(fieldList));
+    if (!fieldList.empty()) LoadTableFieldList(doc, fieldList);
     if (keep) RestoreKeptObjects(doc);
 }
 

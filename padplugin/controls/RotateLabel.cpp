@@ -102,14 +102,10 @@ void RotateLabel::DrawRotatedText(QPainter& painter, int x, int y) const {
             top += lineHeight;
         }
     } else if (m_angle == WyAngle::Ang0) {
-        if (clipText) {
-            painter.setClipRect(QRect(origin, QSize(w, h)), Qt::IntersectClip);
-            printing::PaintTextRunAt(painter, origin, 0, caption, extra);
-        } else if (alignment != HAlign::Left) {
-            printing::PaintTextRunAt(painter, origin, 0, caption, extra);
-        } else {
-            printing::DrawTextInBox(painter, box, caption, HAlign::Left, extra);
-        }
+        // One line, whole, as the card prints it: a text wider than its box is not broken into
+        // words there.
+        if (clipText) painter.setClipRect(QRect(origin, QSize(w, h)), Qt::IntersectClip);
+        printing::PaintTextRunAt(painter, origin, 0, caption, extra);
     } else if (!multiLine) {
         // A turned text is cut to the label's own box.
         if (clipText) painter.setClipRect(box, Qt::IntersectClip);
@@ -128,13 +124,8 @@ void RotateLabel::DrawRotatedText(QPainter& painter, int x, int y) const {
 }
 
 void RotateLabel::Paint(QPainter& painter, QImage& canvas) const {
-    const QRect box = Bounds();
-    PaintAtOpacity(painter, canvas, box, opacity, [&] {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-        DrawRotatedText(painter, box.x(), box.y());
-        painter.restore();
-    });
+    // Not cut to the box: a text longer than its box shows whole, as on the card.
+    DrawRotateLabelOnCanvas(*this, painter, canvas);
 }
 
 bool RotateLabel::DrawOnCanvas(QPainter& painter, QImage& canvas) const {

@@ -48,7 +48,8 @@ public:
     VAlign layout = VAlign::Top;
     bool transparent = true;
 
-    /// Paints the label at its box, cut to the box, at its opacity.
+    /// Paints the label at its box at its opacity; a one-line text longer than the box is drawn
+    /// whole beyond it (cut only with ClipText), as the card prints it.
     void Paint(QPainter& painter, QImage& canvas) const override;
     /// DrawRotateLabelOnCanvas.
     bool DrawOnCanvas(QPainter& painter, QImage& canvas) const override;

@@ -212,10 +212,18 @@ void LayoutRenderer::DrawLayoutObject(Pass& pass, std::size_t index) {
                                                                      : LoadFixedPicture(pass.context, object);
             found = pass.pictures->emplace(index, std::move(loaded)).first;
         }
-        if (!found->second.picture.IsEmpty())
+        if (!found->second.picture.IsEmpty()) {
+            // A picture larger than the card ends at the card's edge.
+            painter.setClipRect(pass.CardRect(), Qt::IntersectClip);
             DrawPictureObject(pass, found->second.file, found->second.picture, object, box);
+        }
     }
     painter.restore();
+}
+
+QRect LayoutRenderer::Pass::CardRect() const {
+    const bool across = rotation == 90 || rotation == 270;
+    return {offsetLeft, offsetTop, across ? cardHeight : cardWidth, across ? cardWidth : cardHeight};
 }
 
 QRect LayoutRenderer::Pass::ObjectBox(const BoxMm& mm, bool turned) const {

@@ -1,5 +1,4 @@
 // The renderer's pictures and photos, and the translucent texts that read what lies beneath them.
-#include <QFile>
 #include <QPainter>
 
 #include "core/MessageSink.h"
@@ -29,31 +28,6 @@ namespace {
 
 // The folders below the program home where pictures named by data fields are looked for.
 std::vector<std::string> DataPictureFolders(RenderProfile) { return {"dblogo/", "logo/", ""}; }
-
-// The picture kinds a renderer reads: the pad's only JPEG, BMP, WMF and EMF.
-bool ProfileReads(RenderProfile profile, PictureKind kind) {
-    if (profile == RenderProfile::Program) return true;
-    switch (kind) {
-        case PictureKind::Jpg:
-        case PictureKind::Bmp:
-        case PictureKind::Wmf:
-        case PictureKind::Emf:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The same for a picture file (Path Windows-1252), by its first bytes or a metafile's extension.
-bool ProfileReadsFile(RenderProfile profile, std::string_view path) {
-    if (profile == RenderProfile::Program) return true;
-    const std::string extension = LowerFileExt(path);
-    if (extension == ".wmf" || extension == ".emf") return true;
-    QFile file(QString::fromStdString(core::DiskPath(path)));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray start = file.read(2);
-    return start == QByteArrayLiteral("BM") || start == QByteArrayLiteral("\xFF\xD8");
-}
 
 // A picture name from a data field must be a bare name: visitors type these values.
 bool IsBareName(std::string_view name) {
@@ -119,7 +93,6 @@ LayoutRenderer::LoadedPicture LayoutRenderer::LoadFixedPicture(const RenderConte
         }
     } else {
         const std::string path = FindExistingFile(ResolveLayoutPath(name)).value_or(name);
-        if (!ProfileReadsFile(context.profile, path)) return {};
         if (!LoadPictureToImage(image, path)) {
             if (tell) {
                 core::ShowInfoBox("Failed to load logo " + name);
@@ -128,7 +101,6 @@ LayoutRenderer::LoadedPicture LayoutRenderer::LoadFixedPicture(const RenderConte
             return {};
         }
     }
-    if (!ProfileReads(context.profile, image.picture.kind)) return {};
     return {std::move(image.picture), {}};
 }
 
@@ -160,7 +132,7 @@ LayoutRenderer::LoadedPicture LayoutRenderer::LoadPhoto(const RenderContext& con
     LayoutImage image;
     if (kind == layoutvalue::kPhotoDataField) {
         const auto path = FindDataPicture(DataPictureName(context, object), context.profile);
-        if (!path || !ProfileReadsFile(context.profile, *path) || !LoadImageFile(image, *path)) return {};
+        if (!path || !LoadImageFile(image, *path)) return {};
         return {std::move(image.picture), *path};
     }
     if (context.pictures == nullptr) return {};

@@ -53,6 +53,8 @@ struct LayoutRenderer::Pass {
 
     /// The box of an object in device pixels: rounded, turned with the card when Turned, offset.
     QRect ObjectBox(const BoxMm& mm, bool turned) const;
+    /// The card on the device: its size turned with the card, at the offsets.
+    QRect CardRect() const;
     /// What lies beneath Box: the target when it can be read (FromTarget), else the shadow; a
     /// white image when neither exists. Returns the image to read and keeps a white stand-in.
     const QImage& Beneath(bool fromTarget, const QRect& box);

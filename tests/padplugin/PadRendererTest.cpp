@@ -155,7 +155,7 @@ TEST(PadRender, ProgressStepsOncePerLine) {
     EXPECT_TRUE(RenderOnPad(home, {CardLine()}).drawn);
 }
 
-TEST(PadRender, EmbeddedPngSkippedWithoutABox) {
+TEST(PadRender, PicturesOfEveryKindTheEditorPlacesAndMissingOnesWithoutABox) {
     fixtures::ProgramHomeScope home;
     const auto render = [&](const std::string& name, const std::string& bytes) {
         const std::vector<std::string> lines{
@@ -168,17 +168,23 @@ TEST(PadRender, EmbeddedPngSkippedWithoutABox) {
         EXPECT_TRUE(boxes.texts().empty()) << name;
         return image;
     };
-    EXPECT_TRUE(InkBox(render("logo.png", fixtures::PngBytes(8, 8, Qt::black)), NotWhite).isEmpty());
+    // The pad shows the logo the preview and the card show, whatever picture kind it is.
+    EXPECT_FALSE(InkBox(render("logo.png", fixtures::PngBytes(8, 8, Qt::black)), NotWhite).isEmpty());
     EXPECT_FALSE(InkBox(render("logo.jpg", fixtures::JpegBytes(8, 8, Qt::black)), NotWhite).isEmpty());
     EXPECT_FALSE(InkBox(render("logo.bmp", fixtures::BmpBytes(8, 8, Qt::black)), NotWhite).isEmpty());
-    // A picture file that is a PNG whatever its name, and one that is missing: skipped, no box.
+    // Picture files: a PNG drawn; one that does not read as its name's kind, and one that is
+    // missing, skipped without a box.
+    home.Write("logo/real.png", fixtures::PngBytes(8, 8, Qt::black));
     home.Write("logo/real.jpg", fixtures::PngBytes(8, 8, Qt::black));
     fixtures::BoxRecorder boxes;
-    for (const std::string name : {home.home() + "logo/real.jpg", home.home() + "none.jpg"}) {
+    const std::pair<std::string, bool> files[] = {{home.home() + "logo/real.png", true},
+                                                  {home.home() + "logo/real.jpg", false},
+                                                  {home.home() + "none.jpg", false}};
+    for (const auto& [name, drawn] : files) {
         const Rendered out = RenderOnPad(
             home, {CardLine(), BoxedObject("fim", "10,00", "10,00", "20,00", "20,00", {"dat" + name, "rat0"})});
         EXPECT_TRUE(out.drawn);
-        EXPECT_TRUE(InkBox(out.image, NotWhite).isEmpty()) << name;
+        EXPECT_EQ(InkBox(out.image, NotWhite).isEmpty(), !drawn) << name;
     }
     EXPECT_TRUE(boxes.texts().empty());
 }

@@ -220,11 +220,11 @@ TEST(RotateLabel, OnAnotherCanvasAtItsPlaceAndNotCut) {
     }
     EXPECT_EQ(InkBox(canvas, NotWhite), atOrigin.translated(30, 40));
 
-    // A centred text wider than its box: the label's own painting cuts it to the box, the drawing
-    // on another canvas does not.
+    // A centred text wider than its box shows whole, as the card prints it, in the label's own
+    // painting as on another canvas.
     RotateLabel wide = Label("HHHHHHHHHHHH", QRect(100, 40, 40, 40));
     wide.alignment = printing::HAlign::Center;
-    EXPECT_TRUE(QRect(100, 40, 40, 40).contains(InkBox(Painted(wide), NotWhite)));
+    EXPECT_GT(InkBox(Painted(wide), NotWhite).right(), 140);
     QImage uncut = White();
     {
         QPainter painter(&uncut);

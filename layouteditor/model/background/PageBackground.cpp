@@ -14,6 +14,8 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "padplugin/pictures/LibPictures.h"
+#include "printing/layoutfile/LayoutLine.h"
+#include "printing/layoutfile/LayoutNumberError.h"
 #include "printing/pictures/Metafile.h"
 #include "printing/pictures/PictureDecoder.h"
 
@@ -35,6 +37,15 @@ std::vector<std::string> TabItems(const std::string& list) {
 }
 
 int RoundInt(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// A millimetre text as a number; 0 when it does not read.
+double ReadMm(const std::string& text) {
+    try {
+        return printing::ParseLayoutNumber(text);
+    } catch (const printing::LayoutNumberError&) {
+        return 0;
+    }
+}
 
 // Millimetres of a text as screen pixels; 0 when it does not read.
 int MmPixels(const std::string& text, double zoomFactor) {
@@ -98,10 +109,33 @@ void SetPicture(LayoutDocument& doc, const std::string& name) {
 
 }  // namespace
 
+void DeriveLabelPixels(EditorUnitValues& values, double zoomFactor) {
+    const double scale = kPixelsPerMm * zoomFactor;
+    const auto mm = [scale](const std::string& text) { return ReadMm(text) * scale; };
+    const int columns = std::max(1, values.LabelColumns);
+    const int rows = std::max(1, values.LabelRows);
+    values.LabelTopPx = RoundInt(mm(values.LabelMarginTop));
+    values.LabelLeftPx = RoundInt(mm(values.LabelMarginLeft));
+    values.LabelWidthPx = (mm(values.LabelSheetWidth) - (mm(values.LabelMarginRight) + values.LabelLeftPx)) / columns;
+    values.LabelHeightPx = (mm(values.LabelSheetHeight) - (mm(values.LabelMarginBottom) + values.LabelTopPx)) / rows;
+    values.LabelRightPx = RoundInt(values.LabelLeftPx + values.LabelWidthPx);
+    values.LabelBottomPx = RoundInt(values.LabelTopPx + values.LabelHeightPx);
+}
+
+void DeriveListArea(EditorUnitValues& values, double zoomFactor) {
+    const double scale = kPixelsPerMm * zoomFactor;
+    values.ListAreaTop = RoundInt(ReadMm(values.ListMarginTop) * scale);
+    values.ListAreaLeft = RoundInt(ReadMm(values.ListMarginLeft) * scale);
+    values.ListAreaRight = RoundInt((ReadMm(values.ListSheetWidth) - ReadMm(values.ListMarginRight)) * scale);
+    values.ListAreaBottom = RoundInt((ReadMm(values.ListSheetHeight) - ReadMm(values.ListMarginBottom)) * scale);
+}
+
 void SetBackground(LayoutDocument& doc, const std::string& name) {
     if (name == "etik") {
+        DeriveLabelPixels(UnitValues(), doc.ZoomFactor);
         doc.imBG.picture = DrawLabelSheet(doc.PanelSize, doc.ZoomFactor);
     } else if (name == "list") {
+        DeriveListArea(UnitValues(), doc.ZoomFactor);
         int rows = 0;
         doc.imBG.picture = DrawListPage(doc.PanelSize, doc.ZoomFactor, &rows);
         UnitValues().ListRowCount = rows;
@@ -148,8 +182,9 @@ QImage DrawListPage(QSize size, double zoomFactor, int* rows) {
     QImage page = FramedPage(size, kSilver);
     QPainter painter(&page);
     QFont headerFont = unit.ListColumnFont, rowFont = unit.ListRowFont;
-    headerFont.setPointSize(std::max(1, RoundInt(core::StrToFloatAnySep(unit.ListColumnFontSize))));
-    rowFont.setPointSize(std::max(1, RoundInt(core::StrToFloatAnySep(unit.ListRowFontSize))));
+    // Whole points as the dialogs show them, at the zoom: the page keeps its rows at every zoom.
+    headerFont.setPointSizeF(std::max(1, RoundInt(core::StrToFloatAnySep(unit.ListColumnFontSize))) * zoomFactor);
+    rowFont.setPointSizeF(std::max(1, RoundInt(core::StrToFloatAnySep(unit.ListRowFontSize))) * zoomFactor);
     const int c = unit.ListAreaLeft, t = unit.ListAreaTop, r = unit.ListAreaRight, b = unit.ListAreaBottom;
     painter.fillRect(QRect(QPoint(c, t), QPoint(r - 1, b - 1)), Qt::white);
     const int v = unit.ListLineSize.empty() ? 1 : MmPixels(unit.ListLineSize, zoomFactor);

@@ -10,7 +10,17 @@
 
 namespace layouteditor {
 
-/// "etik" draws the label sheet, "list" the list page, "" clears the background; any other name is
+struct EditorUnitValues;
+
+/// Derives the label pixels at ZoomFactor (4 per millimetre at 1) from the sheet values: the top
+/// and left margins rounded, the pitches across and down as reals, the first label's right and
+/// bottom edges rounded. Texts that are not numbers count as 0; counts below 1 as 1.
+void DeriveLabelPixels(EditorUnitValues& values, double zoomFactor = 1.0);
+/// Derives the list area's pixels at ZoomFactor from the list page's margins and size.
+void DeriveListArea(EditorUnitValues& values, double zoomFactor = 1.0);
+
+/// "etik" draws the label sheet, "list" the list page (each from its values derived at the
+/// document's zoom, so the page follows the zoom), "" clears the background; any other name is
 /// a picture ("bgb_" in front or not): from the picture folder as "bgb_" + name, else the file the
 /// background's Hint names (made from the layout's folder and the name when empty), else cleared.
 /// A name equal to the current background's (case ignored) changes nothing.

@@ -12,6 +12,7 @@
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/PictureFolder.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "padplugin/controls/BarcodeOnBitmap.h"
 #include "padplugin/controls/ExShape.h"
 #include "padplugin/controls/RotateLabel.h"
@@ -247,6 +248,12 @@ void RescaleObjects(LayoutDocument& doc) {
     }
     for (const SelectionMark& mark : doc.Selection().Marks())
         if (SelectionMark* live = doc.Selection().MarkOf(mark.object)) live->bounds = mark.object->Bounds();
+    // A label sheet's or a list's page is drawn again for the panel at this zoom.
+    const EditorUnitValues& unit = UnitValues();
+    if (unit.LabelFlag)
+        SetBackground(doc, "etik");
+    else if (unit.ListFlag)
+        SetBackground(doc, "list");
 }
 
 void RotateObject(LayoutDocument& doc, LayoutObject& object, int step) {

@@ -177,18 +177,6 @@ private:
 
 }  // namespace
 
-void DeriveLabelPixels(EditorUnitValues& values) {
-    const auto mm = [](const std::string& text) { return ReadNumber(text).value_or(0) * kPixelsPerMm; };
-    const int columns = std::max(1, values.LabelColumns);
-    const int rows = std::max(1, values.LabelRows);
-    values.LabelTopPx = static_cast<int>(std::nearbyint(mm(values.LabelMarginTop)));
-    values.LabelLeftPx = static_cast<int>(std::nearbyint(mm(values.LabelMarginLeft)));
-    values.LabelWidthPx = (mm(values.LabelSheetWidth) - (mm(values.LabelMarginRight) + values.LabelLeftPx)) / columns;
-    values.LabelHeightPx = (mm(values.LabelSheetHeight) - (mm(values.LabelMarginBottom) + values.LabelTopPx)) / rows;
-    values.LabelRightPx = static_cast<int>(std::nearbyint(values.LabelLeftPx + values.LabelWidthPx));
-    values.LabelBottomPx = static_cast<int>(std::nearbyint(values.LabelTopPx + values.LabelHeightPx));
-}
-
 bool ShowLabelSheetProperties(EditorUnitValues& values) {
     LabelSheetDialog dialog;
     dialog.Load(values);

@@ -35,6 +35,7 @@
 #include "core/ui/TranslateForm.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/EditorUnits.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "layouteditor/ui/dialogs/ColumnEditor.h"
 #include "layouteditor/ui/dialogs/LayoutLists.h"
 #include "printing/dialogs/ColorCombo.h"
@@ -429,12 +430,7 @@ public:
             }
         }
         // The list area in pixels at 100 %; Accept has checked every number.
-        const auto mm = [](const std::string& text) { return ReadNumber(text).value_or(0); };
-        const auto px = [](double millimetres) { return static_cast<int>(std::nearbyint(millimetres * kPixelsPerMm)); };
-        values.ListAreaTop = px(mm(values.ListMarginTop));
-        values.ListAreaLeft = px(mm(values.ListMarginLeft));
-        values.ListAreaRight = px(mm(values.ListSheetWidth) - mm(values.ListMarginRight));
-        values.ListAreaBottom = px(mm(values.ListSheetHeight) - mm(values.ListMarginBottom));
+        DeriveListArea(values);
     }
 
 private:
