@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "core/TextCompare.h"
 #include "layouteditor/model/EditorUnitValues.h"
@@ -142,8 +143,12 @@ PixelResult LayoutDocument::MmTextToScreenPixels(std::string_view text) const {
 
 std::string LayoutDocument::KeptMmText(std::string_view asRead, int pixels) const {
     if (!asRead.empty()) {
+        // The text gives these pixels read at this zoom, or rescaled from 100 % (RescaleObjects).
         const PixelResult read = MmTextToScreenPixels(asRead);
-        if (read.ok() && read.pixels == pixels) return std::string(asRead);
+        const PixelResult base = MmTextToPixels(asRead);
+        if ((read.ok() && read.pixels == pixels) ||
+            (base.ok() && static_cast<int>(std::lround(base.pixels * ZoomFactor)) == pixels))
+            return std::string(asRead);
     }
     return PixelsToMmText(pixels);
 }

@@ -1,6 +1,7 @@
 #include "layouteditor/model/LayoutWriter.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/NumberFormat.h"
 #include "core/ParamStrings.h"
@@ -128,7 +129,13 @@ std::string TextLine(const LayoutDocument& doc, const LayoutObject& object, cons
     line.Item("ang", AngleText(label.Angle()));
     line.Item("fnm", core::QStringToCp(label.font.family()));
     const std::string fsp = line.Hint("fsp");
-    if (!fsp.empty()) {
+    const std::string readFsz = core::GetKeyValue("fsz", object.LineAsRead);
+    if (!readFsz.empty() && core::GetKeyValue("fsp", object.LineAsRead).empty() && line.Hint("fsz") == readFsz &&
+        fsp == PointsTextFromFontHeight(core::StrToFloatAnySep(readFsz))) {
+        // A character height alone, as read: points beside it would print another size (the
+        // engine prefers "fsp", and the editor's points are those of 96 pixels per inch).
+        line.Item("fsz", readFsz);
+    } else if (!fsp.empty()) {
         line.Item("fsz", line.KeptNumber("fsz", FontHeightTextFromPoints(core::StrToFloatAnySep(fsp))));
         line.Item("fsp", fsp);
     } else {
@@ -219,6 +226,13 @@ std::string ClassicBarcodeLine(const LayoutDocument& doc, const LayoutObject& ob
     return line.Finish(OneLine(bar.Text()));
 }
 
+// A picture's "dat" as its line had it while the object still holds the data that line gave.
+std::optional<std::string> DataAsRead(const LayoutDocument& doc, const LayoutObject& object) {
+    if (object.LineAsRead.empty() || PictureDataOfLine(doc, object.LineAsRead) != core::GetKeyValue("dat", object.Hint))
+        return std::nullopt;
+    return core::GetKeyValue("dat", object.LineAsRead);
+}
+
 bool IsDataMark(std::string_view text) { return core::LowerCaseAscii(text).find("[db]") != std::string::npos; }
 
 std::string BarcodePictureLine(const LayoutDocument& doc, const LayoutObject& object) {
@@ -237,6 +251,7 @@ std::string BarcodePictureLine(const LayoutDocument& doc, const LayoutObject& ob
     // One data reference stays a reference with its format as typed: the combined form would pad
     // before the check digit and pad texts with blanks, and so print another code.
     const std::string edit = line.Hint("dat");
+    if (const auto read = DataAsRead(doc, object)) return line.Finish(*read);
     std::string_view inner;
     const std::string dat = SingleToken(edit, "}", &inner) && IsDataMark(inner) ? DisplayToFieldName(doc, inner)
                                                                                 : EditToCombined(doc, edit);
@@ -303,6 +318,7 @@ std::string PictureLine(const LayoutDocument& doc, const LayoutObject& object,
     if (tag == kDynamicPicture) {
         for (const char* key : {"rat", "knd", "prn", "ena", "ang", "pos"}) line.CopyWhenPresent(key);
         if (line.Hint("knd") != "DB") return line.Finish();
+        if (const auto read = DataAsRead(doc, object)) return read->empty() ? line.Finish() : line.Finish(*read);
         const std::string value = line.Hint("dat");
         if (value.empty()) return line.Finish();
         std::string_view inner;

@@ -327,11 +327,7 @@ FactoryResult DynamicPictureFromLine(LayoutDocument& doc, const std::string& lin
     TransparencyItems(b, *picture);
     EffectItems(b);
     b.ItemIfPresent("pos");
-    std::string data = knd == "DB" ? b.Value("dat") : std::string();
-    if (core::LowerCaseAscii(data).starts_with("!!special:"))
-        data = CombinedToEdit(doc, data);
-    else if (core::LowerCaseAscii(data).find("[db]") != std::string::npos)
-        data = "{" + FieldToDisplayName(doc, data) + "}";
+    const std::string data = PictureDataOfLine(doc, line);
     if (!data.empty()) b.Item("dat", data);
     picture->SetVisible(true);
     picture->stretch = true;
@@ -348,11 +344,7 @@ FactoryResult BarcodePictureFromLine(LayoutDocument& doc, const std::string& lin
     // Keys the print engine reads for two-dimensional codes.
     for (const char* key : {"lbk", "dxw", "dxh", "dxt"}) b.ItemIfPresent(key);
     picture->SetEnabled(b.Enabled());
-    std::string data = b.Value("dat");
-    if (core::LowerCaseAscii(data).starts_with("!!special:"))
-        data = CombinedToEdit(doc, data);
-    else if (!data.empty())
-        data = "{" + data + "}";
+    const std::string data = PictureDataOfLine(doc, line);
     if (!data.empty()) b.Item("dat", data);
     picture->SetBounds(box);
     picture->stretch = true;
@@ -657,6 +649,16 @@ std::string TextCaptionOfLine(const LayoutDocument& doc, const std::string& line
     if (core::LowerCaseAscii(caption).starts_with("!!special:")) caption = CombinedToEdit(doc, caption);
     if (core::GetKeyValue("wwp", line) == "1") caption = core::ReplaceAll("\xFF", "\r\n", caption);
     return caption;
+}
+
+std::string PictureDataOfLine(const LayoutDocument& doc, const std::string& line) {
+    const std::string typ = core::LowerCaseAscii(core::GetKeyValue("typ", line));
+    const bool barcode = typ == "bam";
+    std::string data = barcode || core::GetKeyValue("knd", line) == "DB" ? core::GetKeyValue("dat", line) : "";
+    if (core::LowerCaseAscii(data).starts_with("!!special:")) return CombinedToEdit(doc, data);
+    if (barcode) return data.empty() ? data : "{" + data + "}";
+    if (core::LowerCaseAscii(data).find("[db]") != std::string::npos) return "{" + FieldToDisplayName(doc, data) + "}";
+    return {};
 }
 
 QImage SamplePicture(const LayoutDocument& doc, std::string_view knd) {

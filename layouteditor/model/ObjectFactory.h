@@ -52,6 +52,10 @@ void PaintThroughDisplay(LayoutDocument& doc, LayoutObject& object);
 /// display name, a stored combined text in its edit form, byte 255 a line break when it wraps.
 std::string TextCaptionOfLine(const LayoutDocument& doc, const std::string& line);
 
+/// The data a barcode picture ("bam") or a data picture ("pho" of "knd" "DB") keeps in its Hint:
+/// its reference in braces, a stored combined text in its edit form; "" for other pictures.
+std::string PictureDataOfLine(const LayoutDocument& doc, const std::string& line);
+
 /// The kind a "typ" value names (case ignored); 0 for none.
 int KindOfLineType(std::string_view typ);
 

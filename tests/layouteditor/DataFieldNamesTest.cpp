@@ -2,6 +2,7 @@
 // text, client field names and a table's field-list file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -132,4 +133,10 @@ TEST_F(DataFieldNames, TableFieldListFile) {
 
     EXPECT_FALSE(LoadTableFieldList(document, dir.filePath(QStringLiteral("missing.tab")).toStdString()));
     EXPECT_EQ(document.DataFields, (std::vector<std::string>{"A=B", std::string("Fält 1"_cp)}));
+
+    // The name is Windows-1252, as every path inside the editor ("Företag" on disk in UTF-8).
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("F\u00F6retag")));
+    WriteFile(dir.filePath(QStringLiteral("F\u00F6retag/Auto.cfg")), "C=D\r\n");
+    EXPECT_TRUE(LoadTableFieldList(document, dir.path().toStdString() + std::string("/Företag/Auto.cfg"_cp)));
+    EXPECT_EQ(document.DataFields, std::vector<std::string>{"C=D"});
 }

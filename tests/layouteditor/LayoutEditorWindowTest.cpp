@@ -15,6 +15,8 @@
 #include <QToolButton>
 
 #include "core/ParamStrings.h"
+#include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/EditorIcons.h"
 #include "layouteditor/ui/RulerWidget.h"
@@ -24,6 +26,7 @@
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
+#include "tests/support/TestSupport.h"
 
 using namespace layouteditor;
 using fixtures::EditorShapeLine;
@@ -500,4 +503,97 @@ TEST(MouseEditing, AClickWithoutAMoveAddsNoUndoStep) {
     EXPECT_EQ(f.window.Undo().Steps().size(), 1u);
     EXPECT_EQ(f.window.findChild<QToolButton*>("btUndo")->toolTip(), "\u00C5ngra flytta figur");
     (void)shape;
+}
+
+TEST(DesignSurface, ARightClickOnTheBackgroundGivesItsMenuAndItsExportSavesThePicture) {
+    EditorWindowFixture f;
+    fixtures::ProgramHomeScope home;
+    const std::string png = fixtures::PngBytes(60, 40, Qt::green);
+    f.doc().imBG.Hint = home.Write("bild.png", png);
+    SetBackground(f.doc(), "bild.png");
+    ASSERT_EQ(f.doc().BackgroundName, "bild.png");
+    QMenu* menu = f.window.BackgroundMenu();
+    auto* exportEntry = menu->findChild<QAction*>(QStringLiteral("miExportBackground"));
+    ASSERT_NE(exportEntry, nullptr);
+    // A right click that pans nothing.
+    f.Press({200, 150}, Qt::RightButton);
+    f.Release({200, 150}, Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(exportEntry->isEnabled());
+    menu->hide();
+
+    // Saved under the proposed name with its own bytes, or as a JPEG.
+    std::string target = home.home() + "ut.png";
+    QString suggested;
+    EditorCommands().exportFileName = [&](QWidget*, const QString& name) -> std::optional<std::string> {
+        suggested = name;
+        return target;
+    };
+    exportEntry->trigger();
+    EXPECT_EQ(suggested, QStringLiteral("bild.png"));
+    EXPECT_TRUE(testsupport::ReadFileBytes(target) == png);
+    target = home.home() + "ut.jpg";
+    exportEntry->trigger();
+    EXPECT_TRUE(testsupport::ReadFileBytes(target).starts_with("\xFF\xD8"));
+    EXPECT_EQ(QImage(QString::fromStdString(target)).size(), QSize(60, 40));
+    target = home.home() + "no/folder/ut.png";
+    exportEntry->trigger();
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0], "Kunde inte spara " + target);
+
+    // Without a background picture there is nothing to export.
+    SetBackground(f.doc(), "");
+    f.Press({200, 150}, Qt::RightButton);
+    f.Release({200, 150}, Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(exportEntry->isEnabled());
+    menu->hide();
+}
+
+TEST(DesignSurface, PageBackgroundsAndTheBackgroundPictureFollowTheZoom) {
+    EditorWindowFixture f;
+    // A label sheet of 100 x 80 mm with 10 mm margins and 2 x 2 labels.
+    UnitValues().LabelFlag = true;
+    f.Add("typcsz\twid100\thei80\tetk2\tetr2\teml10\temt10\temr10\temb10\t");
+    for (const int zoom : {100, 200, 100}) {
+        SCOPED_TRACE(zoom);
+        f.window.SetZoomPercent(zoom);
+        const double s = zoom / 100.0;
+        EXPECT_EQ(f.doc().imBG.picture.size(), f.doc().PanelSize);
+        EXPECT_DOUBLE_EQ(UnitValues().LabelWidthPx, 160 * s);
+        EXPECT_EQ(UnitValues().LabelLeftPx, static_cast<int>(40 * s));
+        const QImage image = f.panel().Compose();
+        EXPECT_EQ(image.pixel(static_cast<int>(20 * s), static_cast<int>(160 * s)), qRgb(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(image.pixel(static_cast<int>(300 * s), static_cast<int>(250 * s)), qRgb(0x80, 0x80, 0x80));
+    }
+    // A picture lies under the whole card at every zoom.
+    UnitValues().LabelFlag = false;
+    fixtures::ProgramHomeScope home;
+    f.doc().imBG.Hint = home.Write("bild.png", fixtures::PngBytes(60, 40, Qt::green));
+    SetBackground(f.doc(), "bild.png");
+    for (const int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        f.window.SetZoomPercent(zoom);
+        const QImage image = f.panel().Compose();
+        EXPECT_EQ(fixtures::InkBox(image, fixtures::Near(Qt::green, 60)), QRect(QPoint(0, 0), f.doc().PanelSize));
+    }
+}
+
+TEST(DesignSurface, TextsShowWholeOnOneLineAsTheCardPrintsThem) {
+    EditorWindowFixture f;
+    // A box narrower than its text, as a layout opened again may give it.
+    const QString caption = QStringLiteral("Welcome \u00E5\u00E4\u00F6");
+    LayoutObject* text = f.Add("typftx\tlft5\ttop5\twid15\thei6\tfnmArial\tfsp10\tfst0\tdatWelcome \xE5\xE4\xF6\t");
+    ASSERT_NE(text, nullptr);
+    const auto shows = [&f, text](const QString& shown) {
+        const QRect ink = fixtures::InkBox(f.panel().Compose(), fixtures::Near(Qt::black, 120));
+        const QFontMetrics metrics(text->Label()->font);
+        EXPECT_LT(ink.height(), metrics.height()) << "more than one line";
+        EXPECT_LE(ink.left(), 22);
+        EXPECT_GE(ink.right(), 20 + metrics.horizontalAdvance(shown) - 4) << "not whole";
+    };
+    shows(caption);
+    // Edited to a longer text in the same box.
+    text->Label()->caption = "Welcome to the reception of Orvanta";
+    shows(QStringLiteral("Welcome to the reception of Orvanta"));
 }

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <filesystem>
 
@@ -12,12 +13,15 @@
 #include "layouteditor/ui/LayoutEditor.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
 #include "layouteditor/ui/LayoutProperties.h"
+#include "layouteditor/ui/RulerWidget.h"
 #include "layouteditor/ui/dialogs/CardSizeDialog.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "tests/layouteditor/EditorDialogFixtures.h"
 #include "tests/layouteditor/FactoryFixtures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
+#include "tests/printing/dialogs/DialogDriving.h"
+#include "tests/support/TestSupport.h"
 
 using namespace layouteditor;
 using editortest::Child;
@@ -311,3 +315,37 @@ TEST(LayoutProperties, TableChangeKeepsTheObjectsUnderTheNewDisplayNames) {
 }
 
 }  // namespace
+
+TEST(LayoutProperties, ACardSizeShowsAndStaysAsTheLayoutWritesIt) {
+    fixtures::ProgramHomeScope home;
+    CommandScope scope;
+    // CR80: 85,60 mm is 342,4 of the panel's pixels at 100 %.
+    const std::string path =
+        home.Write("kort.qxb", fixtures::ContainerBytes("typcsz\tver4.11\twid85,60\thei53,98\t\r\n"
+                                                        "typshp\tlft0\ttop0\twid85,60\thei53,98\tbcl-1\tpcl0\t\r\n",
+                                                        {}));
+    QString width, height, preset;
+    WhenDialog(u"CardSizeDialog", [&](QDialog& d) {
+        width = Child<QLineEdit>(d, u"eWidth")->text();
+        height = Child<QLineEdit>(d, u"eHeight")->text();
+        preset = static_cast<CardSizeDialog&>(d).SizeList()->currentText();
+        ClickOk(d);
+    });
+    double ruler = 0;
+    fixtures::WhenModal<QDialog>([](QDialog& w) { return w.objectName() == QStringLiteral("LayoutEditorWindow"); },
+                                 [&](QDialog& w) {
+                                     auto& window = static_cast<LayoutEditorWindow&>(w);
+                                     window.SetZoomPercent(200);
+                                     window.LayoutProperties();
+                                     ruler = window.TopRuler()->Props().activeSz;
+                                     ClickOk(w);
+                                 });
+    EXPECT_TRUE(OpenLayoutEditor(path, path, "", "", "", nullptr, nullptr));
+    EXPECT_EQ(width, QStringLiteral("85,60"));
+    EXPECT_EQ(height, QStringLiteral("53,98"));
+    EXPECT_EQ(preset, QStringLiteral("Egen"));  // the presets' CR80 is 85,50 x 54,00
+    EXPECT_DOUBLE_EQ(ruler, 85.6);
+    const std::string saved = testsupport::ReadFileBytes(path);
+    EXPECT_NE(saved.find("typcsz\tver4.11\twid85,60\thei53,98\t"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("typshp\tlft0\ttop0\twid85,60\thei53,98\t"), std::string::npos) << saved;
+}

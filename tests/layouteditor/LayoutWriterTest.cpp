@@ -45,11 +45,12 @@ TEST(LayoutWriter, EachKindByteForByte) {
     } rows[] = {
         {"fixed text", "typftx\tlft5\ttop5\twid40\thei6\tfnmArial\tfsp10\tfst0\tcol0\tdatHej\t",
          "typftx\tlft5\ttop5\twid40\thei6\tang0\tfnmArial\tfsz3,33\tfsp10\tfst0\tcol0\tfxs0\tdatHej"},
+        // A character height alone stays alone: points beside it would print another size.
         {"text with everything",
          "typftx\tlft1\ttop2\twid30\thei9\taliright\tang90\tfnmTimes\tfsz4\tfst3\tcol255\tprn0\tena0\tctx1\t"
          "grpA\tdblX\tfxs20\topa50\twwp1\tvalCenter\tafs1\tlsp1,5\tdatA\xFF"
          "B\t",
-         "typftx\tlft1\ttop2\twid30\thei9\taliright\tang90\tfnmTimes\tfsz4\tfsp12\tfst3\tcol255\tprn0\t"
+         "typftx\tlft1\ttop2\twid30\thei9\taliright\tang90\tfnmTimes\tfsz4\tfst3\tcol255\tprn0\t"
          "ena0\tctx1\tgrpA\tdblX\tfxs20\topa50\twwp1\tvalCenter\tafs1\tlsp1,5\tdatA\xFF"
          "B"},
         {"vertical alignment carried", "typftx\tlft0\ttop0\twid10\thei5\tfsp8\tfst0\tvalBottom\tdat\t",
