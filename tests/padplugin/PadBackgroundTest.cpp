@@ -10,6 +10,7 @@
 
 #include "padplugin/render/PadBackground.h"
 #include "padplugin/render/PadRenderer.h"
+#include "tests/padplugin/PadGoldenPictures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -168,4 +169,20 @@ TEST(PadBackgroundBmp, PictureOfARenderedCard) {
     const std::string bmp = fixtures::ArtifactPath("back.bmp");
     ASSERT_TRUE(WritePadBackground(bmp, *bytes));
     EXPECT_GT(std::count_if(bytes->begin() + 62, bytes->end(), [](std::uint8_t b) { return b != 0; }), 100);
+}
+
+TEST(PadBackgroundBmp, TheLayoutsPicturesShowOnThePadAsTheirGoldenPictures) {
+    const std::vector<golden::GoldenPicture> pictures = padgolden::DrawPadGoldenPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    for (const golden::GoldenPicture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.image.isNull()) << "not drawn";
+        const std::string stored = ORVANTA_TEST_SOURCE_DIR "/golden/" + picture.name + ".png";
+        const QImage expected(QString::fromStdString(stored));
+        ASSERT_FALSE(expected.isNull()) << stored << " is missing: run scripts/regenerate-golden-pictures";
+        const golden::PictureDifference difference = golden::ComparePictures(picture.image, expected);
+        EXPECT_FALSE(difference.sizeDiffers);
+        EXPECT_LE(difference.differingPixels, golden::kMaxDifferingPixels)
+            << "drawing " << fixtures::SaveArtifact(picture.image, "golden-" + picture.name + ".png");
+    }
 }

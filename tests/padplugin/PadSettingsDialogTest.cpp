@@ -23,6 +23,7 @@
 #include "padplugin/render/PadBackground.h"
 #include "padplugin/settings/PadSettings.h"
 #include "printing/dialogs/ColorCombo.h"
+#include "tests/padplugin/PadGoldenPictures.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/dialogs/DialogDriving.h"
@@ -386,6 +387,24 @@ TEST_F(PadBackgroundEdit, ALayoutThatCannotBeDrawnOrAPictureThatCannotBeWrittenK
         for (const auto& entry : fs::directory_iterator(Redist()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(PadBackgroundEdit, ALayoutsLogoShowsInThePictureTheEditorsOkMakes) {
+    testsupport::WriteFileBytes(Redist() + "back.qxb", padgolden::LogoBackgroundLayout());
+    Run("", [&](Dialog& d) {
+        EditBackground(d, [](layouteditor::LayoutEditorWindow& editor) { PressEditor(editor, "btOK"); });
+        Press(d, "Button1");
+    });
+    const std::string bytes = Bytes(Redist() + "back.bmp");
+    const QImage shown = padgolden::PadPicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const QImage expected(
+        QString::fromStdString(std::string(ORVANTA_SOURCE_DIR) + "/tests/padplugin/golden/pad-background-logo.png"));
+    ASSERT_FALSE(expected.isNull());
+    const golden::PictureDifference difference = golden::ComparePictures(shown, expected);
+    EXPECT_FALSE(difference.sizeDiffers);
+    EXPECT_LE(difference.differingPixels, golden::kMaxDifferingPixels)
+        << "drawing " << fixtures::SaveArtifact(shown, "pad-background-after-edit.png");
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(PadBackgroundEdit, TheShippedLayoutRendersToTheShippedPictureAndTheEditorWritesItBackUnchanged) {

@@ -5,6 +5,7 @@
 #include <QPdfDocument>
 
 #include "printing/engine/PrintEngine.h"
+#include "printing/engine/RenderContext.h"
 #include "tests/printing/DrawingFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
 #include "tests/printing/PictureFixtures.h"
@@ -266,6 +267,32 @@ GoldenPicture ListPage() {
     return {"list-page", pages[0]};
 }
 
+// A picture larger than the card on the badge preview's page, which leaves 10 mm around the card:
+// the picture ends at the card's edges; a shape and a text past them are drawn as they lie.
+GoldenPicture PicturePastTheCard() {
+    fixtures::ProgramHomeScope home;
+    printing::PrintEngine engine;
+    engine.ImageStore().StoreLayoutImage("ramp.png", Encoded(Ramp(200, 120), "PNG"));
+    const std::vector<std::string> lines = {
+        CardLine("85,60", "54,00"),
+        At("fim", "-6,00", "-8,00", "100,00", "64,00", {"datramp.png", "rat0"}),
+        At("shp", "40,00", "70,00", "24,00", "20,00", {"knd0", "bcl255", "pcl-1"}),
+        At("ftx", "2,00", "60,00", "36,00", "6,00", {"datPast the edge", "fnmArial", "fsz4,00", "fst1"}),
+    };
+    QImage page = printing::MakeTargetImage(printing::MmToPx(85.6 + 20, kGoldenDpi),
+                                            printing::MmToPx(54 + 20, kGoldenDpi), kGoldenDpi);
+    QPainter painter(&page);
+    printing::RenderContext context;
+    context.painter = &painter;
+    context.target = printing::kTargetScreen;
+    context.dpiX = context.dpiY = kGoldenDpi;
+    context.offsetTopMm = context.offsetLeftMm = 10;
+    context.image = &page;
+    engine.PrintLayoutLines(context, lines, 0);
+    painter.end();
+    return {"picture-past-the-card", page};
+}
+
 }  // namespace
 
 std::vector<GoldenPicture> DrawGoldenPictures() {
@@ -277,6 +304,7 @@ std::vector<GoldenPicture> DrawGoldenPictures() {
     for (GoldenPicture& side : TwoSided()) pictures.push_back(std::move(side));
     pictures.push_back(ListPage());
     pictures.push_back(TranslucentPdf());
+    pictures.push_back(PicturePastTheCard());
     for (GoldenPicture& picture : pictures) {
         if (!picture.image.isNull()) picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
     }

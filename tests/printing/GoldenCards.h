@@ -1,7 +1,7 @@
 // Golden pictures: a few fixed layouts drawn at 300 dpi (texts at every angle and shapes, pictures
 // with their effects, every barcode kind, a two-sided card and translucent objects through PDF
-// files, a list page) and the comparison of a drawing with its stored PNG. The stored PNGs are in
-// tests/printing/golden/; they are rewritten only by the golden_pictures target
+// files, a list page, a picture larger than its card on a preview page) and the comparison of a drawing with its stored
+// PNG. The stored PNGs are in tests/printing/golden/; they are rewritten only by the golden_pictures target
 // (scripts/regenerate-golden-pictures), never by a test.
 #pragma once
 

@@ -8,7 +8,7 @@
 
 TEST(GoldenCards, EveryLayoutMatchesItsStoredPicture) {
     const std::vector<golden::GoldenPicture> pictures = golden::DrawGoldenPictures();
-    ASSERT_EQ(pictures.size(), 8u);
+    ASSERT_EQ(pictures.size(), 9u);
     for (const golden::GoldenPicture& picture : pictures) {
         SCOPED_TRACE(picture.name);
         ASSERT_FALSE(picture.image.isNull()) << "not drawn";

@@ -45,3 +45,26 @@ TEST(LayoutRenderer, OneObjectDrawsAndMeasuresAsInItsLayout) {
         EXPECT_TRUE(engine.Renderer().ObjectRect(context, objects, 9, rotation).isNull());
     }
 }
+
+// A picture larger than its card ends at the card's edges on the printer as on the screen (the
+// golden picture "picture-past-the-card" shows the preview), on an upright and on a turned card.
+TEST(LayoutRenderer, APictureEndsAtTheCardsEdgesOnEveryTarget) {
+    for (const int target : {printing::kTargetScreen, printing::kTargetPrinter}) {
+        for (const int rotation : {0, 90}) {
+            SCOPED_TRACE(std::to_string(target) + " " + std::to_string(rotation));
+            printing::PrintEngine engine;
+            engine.ImageStore().StoreLayoutImage("red.png",
+                                                 QByteArray::fromStdString(fixtures::PngBytes(8, 8, Qt::red)));
+            fixtures::DrawOptions options;
+            options.target = target;
+            options.rotation = rotation;
+            options.offsetTopMm = options.offsetLeftMm = 10;
+            const QImage page = fixtures::DrawLayout(
+                engine, {CardLine(), BoxedObject("fim", "-5,00", "-5,00", "120,00", "90,00", {"datred.png", "rat0"})},
+                options);
+            const int offset = printing::MmToPx(10, fixtures::kTestDpi);
+            EXPECT_EQ(InkBox(page, Near(Qt::red)),
+                      QRect(offset, offset, page.width() - offset, page.height() - offset));
+        }
+    }
+}
