@@ -176,13 +176,6 @@ TEST(PadBackgroundBmp, TheLayoutsPicturesShowOnThePadAsTheirGoldenPictures) {
     ASSERT_EQ(pictures.size(), 1u);
     for (const golden::GoldenPicture& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        ASSERT_FALSE(picture.image.isNull()) << "not drawn";
-        const std::string stored = ORVANTA_TEST_SOURCE_DIR "/golden/" + picture.name + ".png";
-        const QImage expected(QString::fromStdString(stored));
-        ASSERT_FALSE(expected.isNull()) << stored << " is missing: run scripts/regenerate-golden-pictures";
-        const golden::PictureDifference difference = golden::ComparePictures(picture.image, expected);
-        EXPECT_FALSE(difference.sizeDiffers);
-        EXPECT_LE(difference.differingPixels, golden::kMaxDifferingPixels)
-            << "drawing " << fixtures::SaveArtifact(picture.image, "golden-" + picture.name + ".png");
+        EXPECT_TRUE(golden::MatchesStoredPicture(picture, ORVANTA_TEST_SOURCE_DIR "/golden"));
     }
 }

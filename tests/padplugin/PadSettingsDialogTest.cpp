@@ -396,14 +396,9 @@ TEST_F(PadBackgroundEdit, ALayoutsLogoShowsInThePictureTheEditorsOkMakes) {
         Press(d, "Button1");
     });
     const std::string bytes = Bytes(Redist() + "back.bmp");
-    const QImage shown = padgolden::PadPicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    const QImage expected(
-        QString::fromStdString(std::string(ORVANTA_SOURCE_DIR) + "/tests/padplugin/golden/pad-background-logo.png"));
-    ASSERT_FALSE(expected.isNull());
-    const golden::PictureDifference difference = golden::ComparePictures(shown, expected);
-    EXPECT_FALSE(difference.sizeDiffers);
-    EXPECT_LE(difference.differingPixels, golden::kMaxDifferingPixels)
-        << "drawing " << fixtures::SaveArtifact(shown, "pad-background-after-edit.png");
+    const golden::GoldenPicture shown{"pad-background-logo",
+                                      padgolden::PadPicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))};
+    EXPECT_TRUE(golden::MatchesStoredPicture(shown, ORVANTA_SOURCE_DIR "/tests/padplugin/golden"));
     EXPECT_TRUE(boxes().empty());
 }
 

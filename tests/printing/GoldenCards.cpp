@@ -342,4 +342,24 @@ PictureDifference ComparePictures(const QImage& actual, const QImage& expected) 
     return result;
 }
 
+::testing::AssertionResult MatchesStoredPicture(const GoldenPicture& picture, const std::string& folder) {
+    if (picture.image.isNull()) return ::testing::AssertionFailure() << picture.name << " not drawn";
+    const std::string stored = folder + "/" + picture.name + ".png";
+    const QImage expected(QString::fromStdString(stored));
+    if (expected.isNull())
+        return ::testing::AssertionFailure() << stored << " is missing: run scripts/regenerate-golden-pictures";
+    const PictureDifference difference = ComparePictures(picture.image, expected);
+    if (!difference.sizeDiffers && difference.differingPixels <= kMaxDifferingPixels)
+        return ::testing::AssertionSuccess();
+    const std::string drawn = fixtures::SaveArtifact(picture.image, "golden-" + picture.name + ".png");
+    const std::string diff =
+        difference.sizeDiffers ? "" : fixtures::SaveArtifact(difference.diff, "golden-" + picture.name + "-diff.png");
+    const QRect& at = difference.where;
+    return ::testing::AssertionFailure() << "drawn " << picture.image.width() << "x" << picture.image.height()
+                                         << ", stored " << expected.width() << "x" << expected.height() << "; "
+                                         << difference.differingPixels << " pixels differ within " << at.x() << ","
+                                         << at.y() << " " << at.width() << "x" << at.height() << "; drawing " << drawn
+                                         << ", diff " << diff;
+}
+
 }  // namespace golden

@@ -5,6 +5,8 @@
 // (scripts/regenerate-golden-pictures), never by a test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QRect>
 #include <string>
@@ -36,5 +38,9 @@ struct PictureDifference {
 
 /// Compares Actual with Expected pixel by pixel (kChannelTolerance).
 PictureDifference ComparePictures(const QImage& actual, const QImage& expected);
+
+/// Success when Picture matches its stored PNG in Folder (no more than kMaxDifferingPixels
+/// differ); otherwise the drawing and a diff image are saved as test artifacts and named.
+::testing::AssertionResult MatchesStoredPicture(const GoldenPicture& picture, const std::string& folder);
 
 }  // namespace golden
