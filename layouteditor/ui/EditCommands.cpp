@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
+#include "core/qt/QtSafeFile.h"
 #include "core/qt/QtText.h"
 #include "layouteditor/model/DataFieldNames.h"
 #include "layouteditor/model/EditorUnits.h"
@@ -290,9 +290,7 @@ bool ExportBackgroundPicture(LayoutDocument& doc, const std::string& target) {
         return padplugin::SaveImageToFile(&image, target, 70);
     }
     const std::optional<QByteArray> bytes = LayoutPictureBytes(doc, "bgb_" + doc.BackgroundName);
-    if (!bytes) return false;
-    QSaveFile out(QString::fromUtf8(core::DiskPath(target)));
-    return out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size() && out.commit();
+    return bytes && core::ReplaceFileBytes(target, *bytes, core::FileKind::Ordinary);
 }
 
 bool EditLabelText(LayoutDocument& doc, LayoutObject& object) {
