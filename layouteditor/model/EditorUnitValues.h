@@ -41,6 +41,12 @@ struct EditorUnitValues {
     bool ListColumnLines = false, ListRowLines = false;
     QColor ListBackColor = Qt::white;
     int ListRowCount = 0;
+    // The list line's character height, points and row count as read, with the row font size and
+    // the rows counted then: written back as read while the list's font and page are unchanged.
+    struct ListKeysAsRead {
+        std::string fsz, fsp, rco, rowFontSize;
+        int rowsCounted = -1;
+    } ListAsRead;
     bool ListHideOther = false;
     int ListAreaLeft = 0, ListAreaTop = 0, ListAreaRight = 0, ListAreaBottom = 0;
 

@@ -226,6 +226,8 @@ std::string ReadListObjectLine(LayoutDocument& doc, const std::string& line) {
     unit.ListColumnNames = core::SemicolonsToTabs(r.Key("cnm"));
     unit.ListColumnWidths = core::SemicolonsToTabs(r.Key("cwd"));
     SetBackground(doc, "list");
+    unit.ListAsRead = {r.Key(key::kFontHeight), r.Key(key::kFontPoints), r.Key("rco"), unit.ListRowFontSize,
+                       unit.ListRowCount};
     return {};
 }
 

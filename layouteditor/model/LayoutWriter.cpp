@@ -411,13 +411,21 @@ std::string WriteListObjectLine() {
     line.Item("psz", unit.ListLineSize);
     line.Item("fnm", core::QStringToCp(unit.ListRowFont.family()));
     line.Item("rhe", unit.ListRowHeight);
-    line.Mm("fsz", static_cast<int>(std::lround(unit.ListRowFont.pointSize() * 96 / 72.0)));
-    line.Item("fsp", unit.ListRowFontSize);
+    const EditorUnitValues::ListKeysAsRead& read = unit.ListAsRead;
+    if (!read.fsz.empty() && read.fsp.empty() && unit.ListRowFontSize == read.rowFontSize) {
+        // A character height alone, as read: the points derived from it print larger.
+        line.Item("fsz", read.fsz);
+    } else {
+        line.Mm("fsz", static_cast<int>(std::lround(unit.ListRowFont.pointSize() * 96 / 72.0)));
+        line.Item("fsp", unit.ListRowFontSize);
+    }
     line.Item("fst", Number(StyleNumber(unit.ListRowFont)));
     line.Item("col", Number(ColourNumber(unit.ListRowFontColour)));
     line.Item("ron", unit.ListRowLines ? "1" : "0");
     line.Item("con", unit.ListColumnLines ? "1" : "0");
-    line.Item("rco", Number(unit.ListRowCount));
+    // The print engine shares the list box among "rco" rows: a count as read stays while the page
+    // gives the editor the rows it counted then.
+    line.Item("rco", !read.rco.empty() && unit.ListRowCount == read.rowsCounted ? read.rco : Number(unit.ListRowCount));
     line.Item("cco", Number(ColourNumber(unit.ListColumnFontColour)));
     line.Item("cfn", core::QStringToCp(unit.ListColumnFont.family()));
     line.Item("cfp", unit.ListColumnFontSize);

@@ -459,6 +459,7 @@ void LayoutEditorWindow::StartNewLayout(const std::string& saveName) {
     }
     m_doc.MouldFlag = false;
     unit.ListFlag = unit.LabelFlag = unit.InterfaceFlag = false;
+    unit.ListAsRead = {};
     bool runProperties = true;
     if (ext == "qxm") {
         m_doc.PanelHint = core::PutSepParam("wid", "210,00", m_doc.PanelHint, "\t");

@@ -324,6 +324,7 @@ TEST(EditorEntry, EveryShippedAndFixtureLayoutOpensAndOkKeepsItsObjects) {
     } rows[] = {
         {"Standard.qxb", testsupport::ReadFileBytes(source + "/dist/layouts/Standard.qxb"), true},
         {"back.qxb", testsupport::ReadFileBytes(source + "/dist/Plugin/Interlink_redist/back.qxb"), true},
+        {"Lista aktuella.qxl", testsupport::ReadFileBytes(source + "/dist/layouts/Lista aktuella.qxl"), true},
         {"old-standard.qxb", testsupport::ReadFileBytes(source + "/tests/fuzz/corpus/layout_container/standard.qxb"),
          false},
         {"few-keys.qxb", FewKeysLayout(), false},

@@ -9,6 +9,7 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutWriter.h"
 #include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "tests/layouteditor/FactoryFixtures.h"
 #include "tests/printing/LayoutFixtures.h"
@@ -174,4 +175,29 @@ TEST(LayoutWriter, FirstListAndBackgroundLines) {
     EXPECT_EQ(WriteFirstLine(label, "s.qxe"),
               "typcsz\tver4.11\twid210\thei297\tbgbx.png\temt5\teml5\temr5\temb0\tetk2\tetr4\t");
     UnitValues() = EditorUnitValues();
+}
+
+TEST(LayoutWriter, ListLineKeepsItsHeightAndRowCountUntilTheListChanges) {
+    UnitValues() = EditorUnitValues();
+    LayoutDocument doc;
+    doc.FileName = "a.qxl";
+    doc.RecomputeKindFlags(doc.FileName);
+    ASSERT_EQ(Made(doc, "typcsz\twid210\thei297\t"), nullptr);
+    ASSERT_EQ(Made(doc, "typlob\tlft10\ttop25\twid190\thei250\tfnmArial\tfsz3,20\trco40\tcnmNamn\tcwd50\t"), nullptr);
+    EditorUnitValues& unit = UnitValues();
+    ASSERT_NE(unit.ListRowCount, 40);
+    const std::string asRead = WriteListObjectLine();
+    EXPECT_EQ(core::GetKeyValue("fsz", asRead), "3,20");
+    EXPECT_EQ(core::GetKeyValue("fsp", asRead), "");
+    EXPECT_EQ(core::GetKeyValue("rco", asRead), "40");
+    // Another row font and another row height: the editor's points and its own count.
+    unit.ListRowFontSize = "12";
+    unit.ListRowFont.setPointSize(12);
+    unit.ListRowHeight = "8";
+    SetBackground(doc, "list");
+    const std::string changed = WriteListObjectLine();
+    EXPECT_EQ(core::GetKeyValue("fsp", changed), "12");
+    EXPECT_NE(core::GetKeyValue("fsz", changed), "3,20");
+    EXPECT_EQ(core::GetKeyValue("rco", changed), std::to_string(unit.ListRowCount));
+    EXPECT_NE(unit.ListRowCount, 40);
 }
