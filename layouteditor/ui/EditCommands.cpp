@@ -260,25 +260,14 @@ bool ExportFixedPicture(LayoutDocument& doc, const LayoutObject& object, const s
     if (error) error->clear();
     const std::string fln = HintKey(object, "fln");
     if (fln.empty()) return false;
-    const QString destination = QString::fromUtf8(core::DiskPath(target));
-    auto failed = [&](const QFileDevice& file) {
-        if (error) *error = core::QStringToCp(file.errorString());
-        return false;
-    };
+    // Written through a replacement: a failed export leaves the old target as it was.
     if (!doc.PictureFolder.empty() && FetchPictureFromFolder(doc, fln)) {
         const QByteArray bytes = doc.PictureStream.bytes;
-        if (bytes.isEmpty()) return false;
-        QFile out(destination);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-            return failed(out);
-        return true;
+        return !bytes.isEmpty() && core::ReplaceFileBytes(target, bytes, core::FileKind::Ordinary, error);
     }
-    QFile source(QString::fromUtf8(core::DiskPath(core::ExpandRelativePath(fln))));
-    if (!source.exists()) return false;
-    QFile old(destination);
-    if (old.exists() && !old.remove()) return failed(old);
-    if (!source.copy(destination)) return failed(source);
-    return true;
+    const std::string source = core::ExpandRelativePath(fln);
+    if (!QFile::exists(QString::fromUtf8(core::DiskPath(source)))) return false;
+    return core::CopyFileReplacing(source, target, error);
 }
 
 bool ExportBackgroundPicture(LayoutDocument& doc, const std::string& target) {

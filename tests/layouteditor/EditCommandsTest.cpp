@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <filesystem>
 
 #include "core/NumberFormat.h"
 #include "core/ParamStrings.h"
@@ -178,6 +179,13 @@ TEST_F(EditCommands, ExportFromTheFolderAndFromDisk) {
     EXPECT_EQ(written.readAll(), QByteArray("folder bytes"));
 
     EXPECT_FALSE(ExportFixedPicture(doc, *fromDisk, dir.file("/missing/folder/out.png")));
+    // A source that does not read leaves the old target as it was, and the reason is told.
+    std::filesystem::create_directory(dir.file("/folder.png"));
+    fromFolder->Hint = "fln" + dir.file("/folder.png") + "\t";
+    std::string error;
+    EXPECT_FALSE(ExportFixedPicture(doc, *fromFolder, target, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(target), "folder bytes");
     fromFolder->Hint = "flnnowhere.png\t";
     EXPECT_FALSE(ExportFixedPicture(doc, *fromFolder, dir.file("/none.png")));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("/none.png"))));
