@@ -43,8 +43,17 @@ bool SShSend(Connection& c, const std::string& text) {
     return c.ssh.Send(text);
 }
 
+// Marks the connection as gone: the controller closed it, or it can no longer be trusted.
+void ConnectionGone(Connection& c) {
+    c.dialogue.replyMode = 0;
+    c.dialogue.enableSent = false;
+    c.ssh.Close();
+}
+
 // The next text before the controller falls quiet, and what the dialogue types back. False when
-// the controller stayed silent until Deadline or the connection ended.
+// the controller was not quiet by Deadline (the connection is then closed: a late reply must not
+// answer the next command) or the connection ended with nothing more to read; text that came
+// with the end is still handled.
 bool Exchange(Connection& c, Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
@@ -52,32 +61,40 @@ bool Exchange(Connection& c, Clock::time_point deadline) {
         return false;
     }
     const SshIF::Received received = c.ssh.Receive(static_cast<int>(left), 200, 1024);
+    if (received.timedOut) {
+        SshLog("timeout waiting for controller");
+        ConnectionGone(c);
+        return false;
+    }
+    const bool any = received.count > 0 || !received.error.empty();
+    if (any) {
+        const std::string text = c.pendingText + received.text;
+        const std::string error = c.pendingError + received.error;
+        c.pendingText.clear();
+        c.pendingError.clear();
+        // A listing paged for ever is no more kept than one endless reply.
+        if (text.size() + error.size() > SshIF::kMaxReplyBytes) {
+            SshLog("timeout waiting for controller: a listing longer than " + std::to_string(SshIF::kMaxReplyBytes) +
+                   " bytes");
+            ConnectionGone(c);
+            return false;
+        }
+        const ArubaDialogue::Reaction reaction = c.dialogue.AfterRecive(text, error, received.count);
+        for (const std::string& line : reaction.traces) SshLog(line);
+        c.pendingText = reaction.keepText;
+        c.pendingError = reaction.keepErrorText;
+        if (!reaction.box.empty()) core::ShowDebugBox(MaskSecrets(reaction.box, g_arubaSecrets));
+        for (std::size_t i = 0; i < reaction.send.size() && !received.closed; ++i) {
+            SShSend(c, reaction.send[i]);
+            if (static_cast<int>(i) == reaction.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
     if (received.closed) {
         SshLog("HandleClientCloseConnection");
         SshLog("connection closed");
-        c.dialogue.replyMode = 0;
-        c.dialogue.enableSent = false;
-        c.ssh.Close();
-        return false;
+        ConnectionGone(c);
     }
-    if (received.timedOut) {
-        SshLog("timeout waiting for controller");
-        return false;
-    }
-    const std::string text = c.pendingText + received.text;
-    const std::string error = c.pendingError + received.error;
-    c.pendingText.clear();
-    c.pendingError.clear();
-    const ArubaDialogue::Reaction reaction = c.dialogue.AfterRecive(text, error, received.count);
-    for (const std::string& line : reaction.traces) SshLog(line);
-    c.pendingText = reaction.keepText;
-    c.pendingError = reaction.keepErrorText;
-    if (!reaction.box.empty()) core::ShowDebugBox(MaskSecrets(reaction.box, g_arubaSecrets));
-    for (std::size_t i = 0; i < reaction.send.size(); ++i) {
-        SShSend(c, reaction.send[i]);
-        if (static_cast<int>(i) == reaction.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
+    return any;
 }
 
 bool SShOpen(Connection& c, const std::string& settings, std::chrono::milliseconds limit) {

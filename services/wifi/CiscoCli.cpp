@@ -54,8 +54,9 @@ Clock::time_point Now() {
 bool ShowsStatus(const Holder& holder) { return !holder.dialogue.silent && core::IsUiThread(); }
 
 // One run of the dialogue over the connection: the next text the controller sends before it
-// falls quiet, and what the dialogue types back. False when the controller stayed silent until
-// Deadline or the connection ended.
+// falls quiet, and what the dialogue types back. False when the controller was not quiet by
+// Deadline (the connection is then closed: a late reply must not answer the next command) or the
+// connection ended with nothing more to read; text that came with the end is still handled.
 bool Exchange(Holder& holder, Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
@@ -63,24 +64,30 @@ bool Exchange(Holder& holder, Clock::time_point deadline) {
         return false;
     }
     const SshIF::Received received = holder.ssh.Receive(static_cast<int>(left), 200, 2048);
-    if (received.closed) {
-        CiscoLog("connection closed");
+    if (received.timedOut) {
+        CiscoLog("timeout waiting for controller");
         holder.dialogue.replyMode = 0;
         holder.ssh.Close();
         return false;
     }
-    if (received.timedOut) {
-        CiscoLog("timeout waiting for controller");
-        return false;
+    const bool any = received.count > 0 || !received.error.empty();
+    if (any) {
+        const CiscoDialogue::Reaction reaction =
+            holder.dialogue.AfterRecive(received.text, received.error, received.count);
+        for (const std::string& line : reaction.traces) CiscoLog(line);
+        if (!reaction.status.empty() && ShowsStatus(holder)) core::UpdateStatus(reaction.status);
+        for (const std::string& line : reaction.send) {
+            if (received.closed) break;
+            CiscoLog("SshConSend - Work: " + std::to_string(holder.dialogue.workState) + ", Data: " + line);
+            holder.ssh.Send(line);
+        }
     }
-    const CiscoDialogue::Reaction reaction = holder.dialogue.AfterRecive(received.text, received.error, received.count);
-    for (const std::string& line : reaction.traces) CiscoLog(line);
-    if (!reaction.status.empty() && ShowsStatus(holder)) core::UpdateStatus(reaction.status);
-    for (const std::string& line : reaction.send) {
-        CiscoLog("SshConSend - Work: " + std::to_string(holder.dialogue.workState) + ", Data: " + line);
-        holder.ssh.Send(line);
+    if (received.closed) {
+        CiscoLog("connection closed");
+        holder.dialogue.replyMode = 0;
+        holder.ssh.Close();
     }
-    return true;
+    return any;
 }
 
 // Sends Command and waits while the work state stays Pending; a silent or lost controller ends

@@ -171,49 +171,59 @@ bool SshIF::Send(const std::string& text) {
 
 SshIF::Received SshIF::Receive(int timeoutMs, int quietMs, int chunkBytes) {
     Received received;
-    if (!IsOpen()) {
+    if (!m_session || !m_session->channel) {
         received.closed = true;
         return received;
     }
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    ssh_channel channel = m_session->channel;
     std::string buffer(static_cast<std::size_t>(chunkBytes), '\0');
+    // Takes one read of a stream; false once more than kMaxReplyBytes came.
+    auto take = [&](int isError, int n) {
+        (isError ? received.error : received.text).append(buffer.data(), static_cast<std::size_t>(n));
+        if (!isError) received.count += static_cast<std::size_t>(n);
+        if (received.text.size() + received.error.size() <= kMaxReplyBytes) return true;
+        m_trace("SSH reply longer than " + std::to_string(kMaxReplyBytes) + " bytes: given up");
+        received.timedOut = true;
+        return false;
+    };
+    // The end of the channel: what both streams still hold is kept.
+    auto ended = [&] {
+        received.closed = true;
+        for (const int isError : {0, 1})
+            for (;;) {
+                const int n =
+                    ssh_channel_read_nonblocking(channel, buffer.data(), static_cast<uint32_t>(chunkBytes), isError);
+                if (n <= 0) break;
+                if (!take(isError, n)) return received;
+            }
+        return received;
+    };
     bool any = false;
     for (;;) {
         // Before anything came, wait up to the deadline; after that, until the controller has
-        // been quiet for QuietMs.
-        const auto now = Clock::now();
-        const int wait = any ? quietMs
-                             : static_cast<int>(std::max<Clock::rep>(
-                                   0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+        // been quiet for QuietMs, but never past the deadline.
+        const int left = static_cast<int>(std::max<Clock::rep>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+        const int wait = any ? std::min(quietMs, left) : left;
         bool got = false;
         for (const int isError : {0, 1}) {
-            const int ready = ssh_channel_poll_timeout(m_session->channel, isError ? 0 : wait, isError);
-            if (ready == SSH_ERROR || ready == SSH_EOF) {
-                received.closed = true;
-                return received;
-            }
+            const int ready = ssh_channel_poll_timeout(channel, isError ? 0 : wait, isError);
+            if (ready == SSH_ERROR || ready == SSH_EOF) return ended();
             if (ready <= 0) continue;
-            const int n = ssh_channel_read_nonblocking(m_session->channel, buffer.data(),
-                                                       static_cast<uint32_t>(chunkBytes), isError);
-            if (n == SSH_ERROR) {
-                received.closed = true;
-                return received;
-            }
+            const int n =
+                ssh_channel_read_nonblocking(channel, buffer.data(), static_cast<uint32_t>(chunkBytes), isError);
+            if (n == SSH_ERROR) return ended();
             if (n <= 0) continue;
             got = true;
-            if (isError) {
-                received.error.append(buffer.data(), static_cast<std::size_t>(n));
-            } else {
-                received.text.append(buffer.data(), static_cast<std::size_t>(n));
-                received.count += static_cast<std::size_t>(n);
-            }
+            if (!take(isError, n)) return received;
         }
         if (got) {
             any = true;
-            continue;
+        } else if (any && wait >= quietMs) {
+            return received;  // quiet for QuietMs
         }
-        if (any) return received;  // quiet for QuietMs
         if (Clock::now() >= deadline) {
             received.timedOut = true;
             return received;

@@ -9,6 +9,10 @@
 // accepted; a changed key, a key of another type, or a file that cannot be read refuses the
 // connection. A session is used by one thread at a time (the account lock serialises its users).
 // Texts are Windows-1252 bytes as the controller sends them.
+//
+// An exchange (Receive) never outlasts its time limit, whatever the controller sends meanwhile,
+// and keeps at most kMaxReplyBytes of text: a controller that never falls quiet (an endless
+// banner or listing) ends it as a time-out.
 #pragma once
 
 #include <functional>
@@ -39,12 +43,15 @@ public:
         int connectTimeoutMs = 10000;
     };
 
+    /// The most text (output and error output together) one exchange keeps.
+    static constexpr std::size_t kMaxReplyBytes = 256 * 1024;
+
     /// What arrived before the controller fell quiet.
     struct Received {
         std::string text, error;
         std::size_t count = 0;  // bytes of text
-        bool closed = false;    // the channel or the connection ended
-        bool timedOut = false;  // nothing arrived before the deadline
+        bool closed = false;    // the channel or the connection ended; what came before the end is kept
+        bool timedOut = false;  // not quiet by the deadline, or more than kMaxReplyBytes
     };
 
     explicit SshIF(Trace trace);
@@ -58,8 +65,9 @@ public:
     bool IsOpen() const;
     /// Types Text followed by a carriage return. False when the channel is gone.
     bool Send(const std::string& text);
-    /// Waits up to TimeoutMs for text, then collects until nothing came for QuietMs, taking at most
-    /// ChunkBytes per stream and read.
+    /// Collects text until nothing came for QuietMs, taking at most ChunkBytes per stream and read.
+    /// The whole exchange lasts at most TimeoutMs: past it, or past kMaxReplyBytes, it gives up as
+    /// timed out (the text so far in Received).
     Received Receive(int timeoutMs, int quietMs = 200, int chunkBytes = 2048);
     void Close();
 

@@ -7,6 +7,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <cstring>
+
 // The message API of libssh's server side is the simplest for a scripted peer; it is deprecated
 // in favour of callbacks but still complete.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -67,6 +70,11 @@ int FakeSshController::LogIns() const {
 int FakeSshController::Connections() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_connections;
+}
+
+std::size_t FakeSshController::Streamed() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_streamed;
 }
 
 std::string FakeSshController::PublicKeyLine() const {
@@ -193,13 +201,38 @@ void FakeSshController::Shell(void* sessionPtr, void* channelPtr) {
                 Write(channel, line == m_password ? Prompt() : "\r\n% Authentication failed\r\n(host) >");
             } else {
                 // The controller echoes the command before its answer.
-                const std::string answer = m_answer ? m_answer(line) : Prompt();
-                if (answer == kClose) return;
+                std::string answer = m_answer ? m_answer(line) : Prompt();
                 if (answer == kSilence) continue;
+                if (answer == kStream || answer == kFlood) return Stream(channel, answer == kFlood);
+                const bool close = answer.size() >= std::strlen(kClose) &&
+                                   answer.compare(answer.size() - std::strlen(kClose), std::string::npos, kClose) == 0;
+                if (close) answer.resize(answer.size() - std::strlen(kClose));
+                if (answer.empty() && close) return;
                 // A pager key is not echoed.
                 Write(channel, (line == " " ? "" : line + "\r\n") + answer);
+                if (close) return;
             }
         }
+    }
+}
+
+void FakeSshController::Stream(void* channelPtr, bool flood) {
+    ssh_channel channel = static_cast<ssh_channel>(channelPtr);
+    const std::string line = flood ? std::string(8192, 'x') + "\r\n" : "Lorem ipsum dolor sit amet\r\n";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char sink[256];
+    while (!m_stop && std::chrono::steady_clock::now() < end) {
+        // Reading what comes notices a client that closed the channel.
+        const int n = ssh_channel_read_nonblocking(channel, sink, sizeof sink, 0);
+        if (n == SSH_ERROR || n == SSH_EOF || !ssh_channel_is_open(channel) || ssh_channel_is_eof(channel)) return;
+        // Only as much as the client's window takes, so that a client that stopped reading never
+        // blocks this thread.
+        if (ssh_channel_window_size(channel) >= line.size()) {
+            if (ssh_channel_write(channel, line.data(), static_cast<uint32_t>(line.size())) == SSH_ERROR) return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_streamed += line.size();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(flood ? 1 : 20));
     }
 }
 

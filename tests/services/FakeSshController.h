@@ -18,9 +18,14 @@ namespace testpeers {
 class FakeSshController {
 public:
     enum class Kind { Wlc, Aruba };
-    /// The answer to a command line: the text to send, or one of these.
+    /// The answer to a command line: the text to send, or one of these. A text followed by kClose
+    /// is sent and the connection then closed.
     static constexpr const char* kSilence = "<silence>";
     static constexpr const char* kClose = "<close>";
+    /// Output that never stops: a line every 20 ms (kStream), or as fast as the channel takes it
+    /// (kFlood), until the client leaves or 20 s have passed.
+    static constexpr const char* kStream = "<stream>";
+    static constexpr const char* kFlood = "<flood>";
     /// Answers a command line (after the log-in); the default answers with the prompt.
     using Answer = std::function<std::string(const std::string& line)>;
 
@@ -44,11 +49,14 @@ public:
     std::string Prompt() const;
     /// Aruba: "enable" gets no answer.
     std::atomic<bool> silentAfterEnable{false};
+    /// Bytes of endless output sent so far.
+    std::size_t Streamed() const;
 
 private:
     void Serve();
     void Shell(void* session, void* channel);
     void Record(const std::string& line);
+    void Stream(void* channel, bool flood);
 
     Kind m_kind;
     std::string m_user, m_password;
@@ -61,6 +69,7 @@ private:
     std::vector<std::string> m_lines;
     int m_logIns = 0;
     int m_connections = 0;
+    std::size_t m_streamed = 0;
     std::thread m_thread;
 };
 

@@ -101,6 +101,11 @@ TEST_F(CiscoCli, Dialogues) {
         {"a question is no prompt", false, {{kCiscoAdd, {"Overwrite? (y/n)"}}}, false, {kCiscoAdd}},
         {"a silent controller", false, {{kCiscoAdd, {FakeSshController::kSilence}}}, false, {kCiscoAdd}},
         {"a controller that closes mid-command", false, {{kCiscoAdd, {FakeSshController::kClose}}}, false, {kCiscoAdd}},
+        {"the prompt sent with the end of the connection",
+         false,
+         {{kCiscoAdd, {prompt + FakeSshController::kClose}}},
+         true,
+         {kCiscoAdd}},
         {"a 64 kB reply before the prompt",
          false,
          {{kCiscoAdd, {std::string(65536, 'x') + prompt}}},
@@ -125,6 +130,36 @@ TEST_F(CiscoCli, Dialogues) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(Commands(fake), row.commands);
         EXPECT_EQ(services::WifiLastError(), "");  // the command line gives no text
+    }
+}
+
+// A controller that never falls quiet ends the exchange at its time limit (SshTimeout 3 s), or
+// sooner once more than the reply limit came, and the connection is not kept.
+TEST_F(CiscoCli, EndlessOutputEndsTheCommandAtItsLimit) {
+    const struct Row {
+        const char* name;
+        const char* answer;
+        std::string logged;
+    } rows[] = {
+        {"a line every 20 ms", FakeSshController::kStream, "timeout waiting for controller"},
+        {"as fast as it goes", FakeSshController::kFlood,
+         "SSH reply longer than " + std::to_string(services::SshIF::kMaxReplyBytes) + " bytes: given up"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::WriteFileBytes(Home() + "wifilog.txt", "");
+        FakeSshController fake(FakeSshController::Kind::Wlc, "admin", "Admin-pw9", [&](const std::string& line) {
+            return line == kCiscoAdd ? std::string(row.answer) : std::string("\r\n(Cisco Controller) >");
+        });
+        ASSERT_TRUE(fake.running());
+        std::string request = Request();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(services::WifiCreateAccount(request, true, Settings("Cisco", fake, "LogoutTime=5\t")));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_GT(fake.Streamed(), 0u);
+        EXPECT_FALSE(services::CiscoConnectionOpen());  // a late reply must not meet the next command
+        EXPECT_NE(WifiLog().find(row.logged), std::string::npos) << WifiLog().substr(0, 2000);
+        services::CloseCiscoConnection();
     }
 }
 
