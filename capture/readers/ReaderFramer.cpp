@@ -1,5 +1,8 @@
 #include "capture/readers/ReaderFramer.h"
 
+#include <algorithm>
+
+#include "core/LogFile.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 
@@ -9,11 +12,6 @@ namespace {
 
 constexpr int kDefaultSilenceMs = 200;
 constexpr int kMaxSilenceMs = 600000;
-
-/// A mark occurs when an exact search finds it; an empty mark never does.
-bool Occurs(const std::string& mark, const std::string& text) {
-    return !mark.empty() && text.find(mark) != std::string::npos;
-}
 
 /// The part of Stop before its first ":" (all of it without one).
 std::string StopWord(const std::string& stop) { return stop.substr(0, stop.find(':')); }
@@ -67,19 +65,53 @@ ReaderFramer::ReaderFramer(ReaderInterface definition, ReaderTimer* timer)
         m_kind = Kind::Em;
     else
         m_kind = Kind::Plain;
+    // A reading that ends by a count of characters needs that many pending.
+    std::int32_t count = 0;
+    if (m_kind == Kind::Bar && core::IsSameText(StopWord(m_def.stop), "Count") &&
+        core::TryStrToInt32(StopNumber(m_def.stop), &count) && count > 0)
+        m_maxPending = std::max(m_maxPending, static_cast<std::size_t>(count));
+    if (m_def.charCount > 0) m_maxPending = std::max(m_maxPending, static_cast<std::size_t>(m_def.charCount));
+}
+
+bool ReaderFramer::Occurs(const std::string& mark, const std::string& text) {
+    if (mark.empty()) return false;
+    m_searched += text.size();
+    return text.find(mark) != std::string::npos;
+}
+
+bool ReaderFramer::AppendAndFindStop(const std::string& chunk) {
+    const std::string& stop = m_def.stop;
+    // The buffer held no stop mark before; one can only end in the new bytes.
+    const std::size_t overlap = stop.empty() ? 0 : stop.size() - 1;
+    const std::size_t from = m_buffer.size() > overlap ? m_buffer.size() - overlap : 0;
+    m_buffer += chunk;
+    if (stop.empty()) return false;
+    m_searched += m_buffer.size() - from;
+    return m_buffer.find(stop, from) != std::string::npos;
+}
+
+void ReaderFramer::LimitPending() {
+    if (m_buffer.size() <= m_maxPending) return;
+    if (!m_dropLogged) {
+        m_dropLogged = true;
+        core::LogMessage("Reader interface \"" + m_def.name + "\": more than " + std::to_string(m_maxPending) +
+                         " bytes without a reading, the oldest dropped");
+    }
+    // Down to half the limit, so that noise costs one move of the buffer per half limit of bytes.
+    m_buffer.erase(0, m_buffer.size() - m_maxPending / 2);
 }
 
 std::optional<std::string> ReaderFramer::Feed(std::string chunk) {
     for (char c : m_def.ignore) std::erase(chunk, c);
     switch (m_kind) {
         case Kind::GenericMag:
-            return FeedMag(chunk, true, false);
+            return FeedMag(chunk, true);
         case Kind::Generic:
             if (m_discardNext) {
                 m_discardNext = false;
                 return std::nullopt;
             }
-            return FeedMag(chunk, false, true);
+            return FeedMag(chunk, false);
         case Kind::Skankod:
             return FeedSkankod(chunk);
         case Kind::Bar:
@@ -92,10 +124,12 @@ std::optional<std::string> ReaderFramer::Feed(std::string chunk) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReaderFramer::FeedMag(const std::string& chunk, bool switches, bool keepBuffer) {
+std::optional<std::string> ReaderFramer::FeedMag(const std::string& chunk, bool switches) {
     if (Occurs(m_def.start, chunk)) m_buffer.clear();
-    m_buffer += chunk;
-    if (!Occurs(m_def.stop, m_buffer)) return std::nullopt;
+    if (!AppendAndFindStop(chunk)) {
+        LimitPending();
+        return std::nullopt;
+    }
     const std::string& data = m_buffer;
     auto track = [&](bool on, const std::string& startMark, const std::string& endMark) {
         return (!switches || on) && Occurs(startMark, data) ? core::TextBetween(startMark, endMark, data)
@@ -104,17 +138,21 @@ std::optional<std::string> ReaderFramer::FeedMag(const std::string& chunk, bool 
     std::string reading = track(m_def.track1, m_def.startId1, m_def.stopId1) + '\t' +
                           track(m_def.track2, m_def.startId, m_def.stopId) + '\t' +
                           track(m_def.track3, m_def.startId3, m_def.stopId3);
-    if (!keepBuffer) m_buffer.clear();
+    m_buffer.clear();  // delivered once: a later chunk does not bring this card back
     return reading;
 }
 
 std::optional<std::string> ReaderFramer::FeedSkankod(const std::string& chunk) {
     if (Occurs(m_def.start, chunk)) m_buffer.clear();
-    m_buffer += chunk;
-    if (!Occurs(m_def.stop, m_buffer)) return std::nullopt;
-    return ExactBetween(m_def.startId1, m_def.stopId1, m_buffer) + '\t' +
-           ExactBetween(m_def.startId, m_def.stopId, m_buffer) + '\t' +
-           ExactBetween(m_def.startId3, m_def.stopId3, m_buffer);
+    if (!AppendAndFindStop(chunk)) {
+        LimitPending();
+        return std::nullopt;
+    }
+    std::string reading = ExactBetween(m_def.startId1, m_def.stopId1, m_buffer) + '\t' +
+                          ExactBetween(m_def.startId, m_def.stopId, m_buffer) + '\t' +
+                          ExactBetween(m_def.startId3, m_def.stopId3, m_buffer);
+    m_buffer.clear();
+    return reading;
 }
 
 std::optional<std::string> ReaderFramer::FeedBarOrEm(std::string chunk) {
@@ -140,8 +178,7 @@ std::optional<std::string> ReaderFramer::FeedBarOrEm(std::string chunk) {
         }
     }
 
-    m_buffer += chunk;
-    if (Occurs(stop, m_buffer)) {
+    if (AppendAndFindStop(chunk)) {
         std::string value = core::TextBefore(stop, m_buffer);
         m_buffer.clear();
         if (m_kind == Kind::Em) value += '\t' + core::HexToDecText(value);
@@ -152,20 +189,28 @@ std::optional<std::string> ReaderFramer::FeedBarOrEm(std::string chunk) {
         m_buffer.clear();
         return reading;
     }
+    LimitPending();
     return std::nullopt;
 }
 
 std::optional<std::string> ReaderFramer::StartSilence(const std::string& chunk) {
     m_buffer += chunk;
-    if (m_timer) {
-        m_timer->Stop();
-        m_timer->Start(SilenceInterval(m_def.stop));
+    // The interval runs from the reading's first chunk: a reader that never falls silent still
+    // delivers.
+    if (!m_silenceRunning) {
+        m_silenceRunning = true;
+        if (m_timer) {
+            m_timer->Stop();
+            m_timer->Start(SilenceInterval(m_def.stop));
+        }
     }
+    LimitPending();
     return std::nullopt;
 }
 
 std::optional<std::string> ReaderFramer::TimerFired() {
     if (m_timer) m_timer->Stop();
+    m_silenceRunning = false;
     const std::string& startId = m_def.startId;
     const std::string& stopId = m_def.stopId;
     if (!startId.empty()) {

@@ -3,6 +3,12 @@
 // Each reader has its own framer, so interleaved data of two readers never mix. Readings that end
 // by silence use an end-of-reading timer given from outside: the framer asks it to start or stop
 // and is told by TimerFired when the interval passed. Texts are Windows-1252 bytes.
+//
+// What a reader sends costs time in proportion to its size, whatever it is: a chunk is searched
+// for the stop mark only where it is new (with the mark's length before it), at most
+// kMaxPendingBytes wait for a reading (the oldest go first; "log.txt" says so once per reader),
+// a delivered reading's bytes are consumed, and a reading that ends by silence ends at most its
+// interval after its first chunk, even while the reader keeps sending.
 #pragma once
 
 #include <optional>
@@ -25,6 +31,10 @@ int SilenceInterval(std::string_view stop);
 
 class ReaderFramer {
 public:
+    /// The most bytes kept while no reading is complete, far above any card (a "Count:" or
+    /// "CharCount" above it raises it to that count).
+    static constexpr std::size_t kMaxPendingBytes = 4096;
+
     /// Timer may be null for a reader whose readings never end by silence.
     ReaderFramer(ReaderInterface definition, ReaderTimer* timer);
 
@@ -38,19 +48,36 @@ public:
     bool DiscardNext() const { return m_discardNext; }
     const ReaderInterface& Definition() const { return m_def; }
 
+    /// Bytes waiting for the rest of a reading.
+    std::size_t PendingBytes() const { return m_buffer.size(); }
+    /// Bytes looked at by the searches for marks so far (the work the chunks cost).
+    std::size_t BytesSearched() const { return m_searched; }
+
 private:
     enum class Kind { GenericMag, Generic, Skankod, Bar, Em, Plain };
 
-    std::optional<std::string> FeedMag(const std::string& chunk, bool switches, bool keepBuffer);
+    std::optional<std::string> FeedMag(const std::string& chunk, bool switches);
     std::optional<std::string> FeedSkankod(const std::string& chunk);
     std::optional<std::string> FeedBarOrEm(std::string chunk);
     std::optional<std::string> StartSilence(const std::string& chunk);
+
+    /// Whether a non-empty Mark occurs in Text, counted as searched.
+    bool Occurs(const std::string& mark, const std::string& text);
+    /// Appends Chunk to the buffer and tells whether the stop mark now occurs in it, searching only
+    /// the new bytes and the mark's length before them.
+    bool AppendAndFindStop(const std::string& chunk);
+    /// Drops the oldest bytes past the pending limit.
+    void LimitPending();
 
     ReaderInterface m_def;
     ReaderTimer* m_timer;
     Kind m_kind;
     std::string m_buffer;
+    std::size_t m_maxPending = kMaxPendingBytes;
+    std::size_t m_searched = 0;
     bool m_discardNext = false;
+    bool m_silenceRunning = false;  // a reading that ends by silence has begun
+    bool m_dropLogged = false;
 };
 
 }  // namespace capture

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "capture/readers/ReaderFramer.h"
+#include "tests/core/LogCapture.h"
 
 namespace {
 
@@ -13,10 +15,12 @@ using capture::ReaderFramer;
 /// The end-of-reading timer the framer drives, as a record.
 struct FakeTimer : capture::ReaderTimer {
     int interval = 0;
+    int starts = 0;
     bool running = false;
     void Start(int ms) override {
         interval = ms;
         running = true;
+        ++starts;
     }
     void Stop() override { running = false; }
 };
@@ -73,14 +77,25 @@ TEST(ReaderFramer, GenericMag) {
     });
 }
 
-TEST(ReaderFramer, GenericKeepsTracksUntilStart) {
+// A reading is delivered once: what comes after it (a stray byte, the next card's own frame)
+// never brings it back.
+TEST(ReaderFramer, GenericAndSkankodDeliverEachCardOnce) {
     const std::string file = "Type=Generic\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n";
     RunCases({
-        {"two frames deliver twice, the second with both",
+        {"a stray end mark after a card gives an empty reading, not the card",
          "G",
          file,
-         {{"%A?\r", "A\t\t"}, {";1?\r", "A\t1\t1"}, {"%B?\r", "B\t\t"}}},
+         {{"%A?;1?\r", "A\t1\t1"}, {"x", kNone}, {"\r", "\t\t"}}},
+        {"two frames, each delivered by itself",
+         "G",
+         file,
+         {{"%A?\r", "A\t\t"}, {";1?\r", "\t1\t1"}, {"%B?\r", "B\t\t"}}},
         {"track switches do not apply", "G", file + "CanTr1=0\nCanTr2=0\n", {{"%A?;1?\r", "A\t1\t1"}}},
+        {"Skankod: exact-case marks, a missing end mark gives an empty track, then nothing again",
+         "Skankod Mag",
+         "Start=S\nStop=E\nStartID=b\nStopID=e\nStartID1=a\nStopID1=x\n",
+         {{"SAa1xb2e", kNone}, {"E", "1\t2\t2"}, {"Ba3", kNone}, {"E", "\t\t"}}},
+        {"the same file under another name is a plain reader", "Other", "Start=S\nStop=E\n", {{"SAa1x", "SAa1x"}}},
     });
     FakeTimer timer;
     ReaderFramer framer(ParseReaderInterface("G", file + "Open=#27,o,"), &timer);
@@ -88,17 +103,6 @@ TEST(ReaderFramer, GenericKeepsTracksUntilStart) {
     EXPECT_FALSE(framer.Feed("%ACK?\r"));
     EXPECT_FALSE(framer.DiscardNext());
     EXPECT_EQ(framer.Feed("%A?\r").value_or(kNone), "A\t\t");
-}
-
-TEST(ReaderFramer, SkankodMagMatchesCaseExactly) {
-    const std::string file = "Start=S\nStop=E\nStartID=b\nStopID=e\nStartID1=a\nStopID1=x\n";
-    RunCases({
-        {"exact-case marks; a missing end mark gives an empty track",
-         "Skankod Mag",
-         file,
-         {{"SAa1xb2e", kNone}, {"E", "1\t2\t2"}, {"Ba3", "1\t2\t2"}}},
-        {"the same file under another name is a plain reader", "Other", file, {{"SAa1x", "SAa1x"}}},
-    });
 }
 
 TEST(ReaderFramer, Bar) {
@@ -184,6 +188,78 @@ TEST(ReaderFramer, SilenceEndsAReading) {
         EXPECT_FALSE(timer.running);
         EXPECT_FALSE(framer.Feed("5"));
         EXPECT_EQ(framer.TimerFired().value_or(kNone), "5");
+    }
+}
+
+// A reader that never falls silent: its reading ends at its interval after the first chunk, not
+// never.
+TEST(ReaderFramer, ContinuousInputStillEndsASilenceReading) {
+    FakeTimer timer;
+    ReaderFramer framer(ParseReaderInterface("T", "Type=Bar\nStop=Timer:300"), &timer);
+    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(framer.Feed("7"));
+    EXPECT_EQ(timer.starts, 1);
+    EXPECT_TRUE(timer.running);
+    EXPECT_EQ(timer.interval, 300);
+    EXPECT_EQ(framer.TimerFired().value_or(kNone), std::string(1000, '7'));
+    EXPECT_FALSE(framer.Feed("8"));  // the next reading starts its own interval
+    EXPECT_EQ(timer.starts, 2);
+    EXPECT_EQ(framer.TimerFired().value_or(kNone), "8");
+}
+
+// Noise that never completes a reading: each chunk costs its own bytes (searched for the start
+// and the stop mark) and the mark's length, at most the pending limit stays, the log says so once,
+// and the next card reads whole.
+TEST(ReaderFramer, NoiseCostsEachChunkItsOwnSize) {
+    const struct Row {
+        const char* name;
+        const char* interfaceName;
+        std::string file;
+        std::string card;
+        std::string reading;
+    } rows[] = {
+        {"Generic Mag", "M", kMagFile, "%AB?;12?\r", "AB\t12\t"},
+        {"Generic", "G", "Type=Generic\nStart=%\nStop=#13,\nStartID=;\nStopID=?\n", "%;12?\r", "12\t12\t12"},
+        {"Skankod Mag", "Skankod Mag", "Start=#2,\nStop=#3,\nStartID=;\nStopID=?\n", "\x02;12?\x03", "12\t12\t12"},
+        {"Bar", "B", "Type=Bar\nStart=#2,\nStop=#13,#10,",
+         "\x02"
+         "4006381333931\r\n",
+         "4006381333931"},
+        {"EM", "E", "Type=EM\nStart=#2,\nStop=#13,",
+         "\x02"
+         "0A1B\r",
+         "0A1B\t2587"},
+        {"Timer", "T", "Type=Bar\nStop=Timer:300", "", ""},
+    };
+    const std::string pattern = "0123456789ABCDF";  // no mark of any row
+    for (const Row& row : rows) {
+        for (const std::size_t size : {std::size_t{64} << 10, std::size_t{512} << 10, std::size_t{4} << 20}) {
+            for (const std::size_t chunkSize : {std::size_t{64}, size}) {
+                SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(size) + " bytes in chunks of " +
+                             std::to_string(chunkSize));
+                LogCapture log;
+                FakeTimer timer;
+                ReaderFramer framer(ParseReaderInterface(row.interfaceName, row.file), &timer);
+                std::string chunk;
+                std::size_t mostPerChunk = 0;
+                for (std::size_t sent = 0; sent < size; sent += chunkSize) {
+                    chunk.clear();
+                    for (std::size_t i = sent; i < sent + chunkSize; ++i) chunk += pattern[i % pattern.size()];
+                    const std::size_t before = framer.BytesSearched();
+                    ASSERT_FALSE(framer.Feed(chunk));
+                    mostPerChunk = std::max(mostPerChunk, framer.BytesSearched() - before);
+                    ASSERT_LE(framer.PendingBytes(), ReaderFramer::kMaxPendingBytes);
+                }
+                EXPECT_LE(mostPerChunk, 2 * chunkSize + 2);
+                EXPECT_LE(framer.BytesSearched(), 2 * size + 2 * (size / chunkSize));
+                const std::string logged = log.Text();
+                const std::size_t first = logged.find("bytes without a reading, the oldest dropped");
+                EXPECT_NE(first, std::string::npos);
+                EXPECT_EQ(logged.find("bytes without a reading", first + 1), std::string::npos) << logged;
+                if (!row.card.empty()) {
+                    EXPECT_EQ(framer.Feed(row.card).value_or(kNone), row.reading);
+                }
+            }
+        }
     }
 }
 

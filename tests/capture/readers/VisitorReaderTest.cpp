@@ -177,7 +177,7 @@ TEST(ReaderPty, GenericOpenTextIsSentAndTheAnswerDropped) {
     EXPECT_EQ(f.readings[0].first, "ABC\t\t");
 }
 
-TEST(ReaderPty, SilenceEndsTheReading) {
+TEST(ReaderPty, SilenceEndsTheReadingAtTheLatestItsIntervalAfterItsFirstByte) {
     ReaderFixture f;
     f.Interface("Quiet", "Type=Bar\nStop=Timer:300");
     Pty pty(10);
@@ -193,6 +193,15 @@ TEST(ReaderPty, SilenceEndsTheReading) {
     ASSERT_TRUE(f.WaitForReadings(1, 1000));
     QTest::qWait(400);
     EXPECT_EQ(f.readings, (std::vector<std::pair<std::string, int>>{{"1234", 0}}));
+
+    // A reader that never falls silent (a byte every 30 ms for up to 3 s) still delivers, 300 ms
+    // after the reading's first byte.
+    for (int i = 0; i < 100 && f.readings.size() < 2; ++i) {
+        pty.Write("5");
+        QTest::qWait(30);
+    }
+    ASSERT_EQ(f.readings.size(), 2u);
+    EXPECT_EQ(f.readings[1].first.substr(0, 1), "5");
 }
 
 TEST(ReaderPty, ClosedPortDoesNotStopTheOthers) {
