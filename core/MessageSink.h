@@ -1,7 +1,8 @@
 // Message boxes as core code sees them. Core code calls these routines; the sink behind them is
 // replaceable: without a user interface the default sink logs the box to "log.txt" and answers
-// with the default button; the Qt layer installs a sink that shows real boxes (on the UI thread
-// only); tests install a recording sink. Texts are Windows-1252.
+// with the default button; the Qt layer installs a sink that shows real boxes (on the UI thread;
+// a worker's box is queued there and the worker gets the default button at once); tests install
+// a recording sink. Texts are Windows-1252.
 #pragma once
 
 #include <memory>

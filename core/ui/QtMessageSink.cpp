@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <mutex>
 #include <vector>
@@ -101,15 +102,12 @@ MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
 
 void InstallQtMessageSink() { SetMessageSink(std::make_shared<QtMessageSink>()); }
 
-int QtMessageSink::ShowBox(std::string_view text, std::string_view caption, int flags, bool debugBox) {
+namespace {
+
+// The box on the UI thread: pending events first, then the responder or a real QMessageBox.
+int ShowBoxOnUiThread(std::string_view text, const std::string& title, int flags, bool debugBox) {
     const std::vector<BoxButton> buttons = ButtonsOf(flags);
     const int defaultIndex = DefaultIndex(flags, buttons.size());
-    const std::string title(caption.empty() ? (debugBox ? std::string_view("String") : kApplicationTitle) : caption);
-
-    if (!IsUiThread()) {
-        LogMessage("MessageBox not shown (worker thread): " + title + ": " + std::string(text));
-        return DefaultBoxResult(flags);
-    }
     try {
         QCoreApplication::processEvents();
     } catch (...) {
@@ -146,6 +144,24 @@ int QtMessageSink::ShowBox(std::string_view text, std::string_view caption, int 
     for (const auto& [button, result] : results)
         if (button == box.clickedButton()) return result;
     return escapeResult;  // closed without a button
+}
+
+}  // namespace
+
+int QtMessageSink::ShowBox(std::string_view text, std::string_view caption, int flags, bool debugBox) {
+    const std::string title(caption.empty() ? (debugBox ? std::string_view("String") : kApplicationTitle) : caption);
+    if (IsUiThread()) return ShowBoxOnUiThread(text, title, flags, debugBox);
+
+    // A worker hands the box to the UI thread and goes on at once with the default answer: it
+    // never waits for the user. (Dropped, unshown, when the application ends first.)
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app ||
+        !QMetaObject::invokeMethod(
+            app,
+            [text = std::string(text), title, flags, debugBox] { ShowBoxOnUiThread(text, title, flags, debugBox); },
+            Qt::QueuedConnection))
+        LogMessage("MessageBox not shown (worker thread): " + title + ": " + std::string(text));
+    return DefaultBoxResult(flags);
 }
 
 }  // namespace core

@@ -209,26 +209,41 @@ TEST(MessageBox, FormattedForms) {
     EXPECT_EQ(responder.requests[4].text, "Fel %d");
 }
 
-TEST(MessageBox, WorkerThreadWritesTheLogAndGivesTheDefault) {
-    const std::string log = ProgramFolder() + "log.txt";
-    ASSERT_TRUE(testsupport::WriteFileBytes(log, ""));
-    uitest::Responder responder(IDOK);
-    const int widgetsBefore = static_cast<int>(QApplication::allWidgets().size());
-    int yesNo = 0;
-    int okCancel = 0;
-    std::thread worker([&] {
-        yesNo = ShowAppMessageBox("Skicka igen?", "Post", MB_YESNO | MB_DEFBUTTON2);
-        okCancel = ShowAppMessageBox("Fortsätt?"_cp, {}, MB_OKCANCEL);
-    });
-    worker.join();
-    EXPECT_EQ(yesNo, IDNO);
-    EXPECT_EQ(okCancel, IDOK);
-    EXPECT_TRUE(responder.requests.empty());
-    EXPECT_EQ(static_cast<int>(QApplication::allWidgets().size()), widgetsBefore);
-    const std::string text = testsupport::ReadFileBytes(log);
-    EXPECT_NE(text.find("MessageBox not shown (worker thread): Post: Skicka igen?"), std::string::npos) << text;
-    EXPECT_NE(text.find("MessageBox not shown (worker thread): Orvanta: Fortsätt?"_cp), std::string::npos) << text;
-    std::remove(log.c_str());
+// A box raised on a worker reaches the window's thread with its text, caption and flags; the
+// worker goes on at once with the default answer and never waits for the user.
+TEST(MessageBox, AWorkersBoxIsShownOnTheUiThread) {
+    {
+        uitest::Responder responder(IDYES);
+        int yesNo = 0;
+        int okCancel = 0;
+        std::thread worker([&] {
+            yesNo = ShowAppMessageBox("Skicka igen?", "Post", MB_YESNO | MB_DEFBUTTON2);
+            okCancel = ShowAppMessageBox("Fortsätt?"_cp, {}, MB_OKCANCEL);
+        });
+        worker.join();  // before this thread has run a single event: nobody has answered yet
+        EXPECT_EQ(yesNo, IDNO);
+        EXPECT_EQ(okCancel, IDOK);
+        EXPECT_TRUE(responder.requests.empty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return responder.requests.size() == 2; }, 10000));
+        EXPECT_EQ(responder.requests[0].text, "Skicka igen?");
+        EXPECT_EQ(responder.requests[0].caption, "Post");
+        EXPECT_EQ(responder.requests[0].flags, MB_YESNO | MB_DEFBUTTON2);
+        EXPECT_EQ(responder.requests[1].text, std::string("Fortsätt?"_cp));
+        EXPECT_EQ(responder.requests[1].caption, "Orvanta");
+    }
+
+    // Without a responder the real box opens on this thread.
+    Seen seen;
+    ShowAndClick(
+        [&seen] {
+            std::thread([] { ShowInfoBox("Post kunde inte skickas."); }).join();
+            (void)QTest::qWaitFor([&seen] { return !seen.text.isEmpty(); }, 10000);
+            return 0;
+        },
+        QStringLiteral("OK"), &seen);
+    EXPECT_EQ(seen.text, QStringLiteral("Post kunde inte skickas."));
+    EXPECT_EQ(seen.title, QStringLiteral("Orvanta"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
 }
 
 }  // namespace
