@@ -74,15 +74,16 @@ KioskInputForm& ClassicKioskForm() {
     return form;
 }
 
-bool PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std::string& layoutPath, int orientation,
-                    double top, double left) {
-    if (printer == "-1") {
-        print.PrintCardLayout(layoutPath, kPrintToScreen, orientation, top, left, 100);
-        return true;
+PrintOutcome PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std::string& layoutPath,
+                            int orientation, double top, double left) {
+    int target = kPrintToScreen;
+    if (printer != "-1") {
+        if (!core::IsSameText(print.GetCurrentPrinterName(), printer) && !print.SelectPrinter(printer))
+            return PrintOutcome::NoPrinter;
+        target = kPrintToPrinter;
     }
-    if (!core::IsSameText(print.GetCurrentPrinterName(), printer) && !print.SelectPrinter(printer)) return false;
-    print.PrintCardLayout(layoutPath, kPrintToPrinter, orientation, top, left, 100);
-    return true;
+    return print.PrintCardLayout(layoutPath, target, orientation, top, left, 100) ? PrintOutcome::Printed
+                                                                                  : PrintOutcome::PrintFailed;
 }
 
 bool PrintVisitBadge(BadgePrintEngine& print, std::string_view errand) {
@@ -113,7 +114,8 @@ bool PrintVisitBadge(BadgePrintEngine& print, std::string_view errand) {
     core::LogMessage("Layout2: " + layout);
     const std::string path = LayoutPath(folder, layout);
     core::LogMessage("Layout3: " + path);
-    if (!PrintOnPrinter(print, settings.printer, path, settings.orientation, settings.topOffset, settings.leftOffset)) {
+    if (PrintOnPrinter(print, settings.printer, path, settings.orientation, settings.topOffset, settings.leftOffset) ==
+        PrintOutcome::NoPrinter) {
         core::ShowDebugBox(std::string(kCannotSelectPrinter) + settings.printer + ".");
         return false;
     }
@@ -135,7 +137,7 @@ bool PrintExtraBadge(BadgePrintEngine& print, bool asked) {
     const int orientation = static_cast<int>(core::GetTabbedParamInt("Orientation", button, 0));
     const double top = core::GetTabbedParamFloat("OffsetTop", button, 0);
     const double left = core::GetTabbedParamFloat("OffsetLeft", button, 0);
-    if (!PrintOnPrinter(print, printer, path, orientation, top, left)) {
+    if (PrintOnPrinter(print, printer, path, orientation, top, left) == PrintOutcome::NoPrinter) {
         core::ShowDebugBox("Extra utskrift - " + std::string(kCannotSelectPrinter) + printer + ".");
         return false;
     }
@@ -153,8 +155,8 @@ void PrintBadge(BadgePrintEngine& print) {
         LayoutMissing(folder, layout);
         return;
     }
-    if (!PrintOnPrinter(print, settings.printer, LayoutPath(folder, layout), settings.orientation, settings.topOffset,
-                        settings.leftOffset)) {
+    if (PrintOnPrinter(print, settings.printer, LayoutPath(folder, layout), settings.orientation, settings.topOffset,
+                       settings.leftOffset) == PrintOutcome::NoPrinter) {
         core::ShowDebugBox(std::string(kCannotSelectPrinter) + settings.printer + ".");
         return;
     }

@@ -16,11 +16,14 @@ namespace registration {
 class BadgePrintEngine;
 class PageHost;
 
+enum class PrintOutcome { Printed, NoPrinter, PrintFailed };
+
 /// Prints LayoutPath on Printer: "-1" shows it on screen; else the current printer when its name
-/// equals Printer (letter case ignored), or the printer SelectPrinter makes current. False when
-/// no printer could be selected (nothing printed, no message).
-bool PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std::string& layoutPath, int orientation,
-                    double top, double left);
+/// equals Printer (letter case ignored), or the printer SelectPrinter makes current. NoPrinter
+/// when no printer could be selected (nothing printed, no message); PrintFailed when the print
+/// engine did not print it all (the engine has shown why).
+PrintOutcome PrintOnPrinter(BadgePrintEngine& print, std::string_view printer, const std::string& layoutPath,
+                            int orientation, double top, double left);
 
 /// The badge of a saved visit or a check-in, with the print field list already filled: the
 /// errand's layout, else "Standard.qxb", else "Besökare.qxb" in the layout folder (the program

@@ -68,9 +68,15 @@ WifiTicketResult PrintWifiTicket(BadgePrintEngine& print, const std::string& set
     const int orientation = static_cast<int>(core::GetTabbedParamInt("Orientation", settings, 0));
     const double top = core::GetTabbedParamFloat("Top", settings, 0);
     const double left = core::GetTabbedParamFloat("Left", settings, 0);
-    if (!PrintOnPrinter(print, printer, layout, orientation, top, left)) {
-        result.message = std::string("Internetaccess - Det gick inte att välja skrivaren "_cp) + printer + ".";
-        return result;
+    switch (PrintOnPrinter(print, printer, layout, orientation, top, left)) {
+        case PrintOutcome::Printed:
+            break;
+        case PrintOutcome::NoPrinter:
+            result.message = std::string("Internetaccess - Det gick inte att välja skrivaren "_cp) + printer + ".";
+            return result;
+        case PrintOutcome::PrintFailed:
+            result.message = "Internetaccess - Biljetten kunde inte skrivas ut: " + layout + ".";
+            return result;
     }
     result.outcome = WifiTicketResult::Printed;
     return result;

@@ -27,7 +27,8 @@ struct WifiTicketResult {
 /// Puts Credentials into the print field list (replacing lines of the same name) and prints the
 /// ticket layout (the layout folder of State().app, the program folder when none is set) on
 /// "Printer" (empty or "-1": the screen) with "Orientation", "Top" and "Left" (mm). Failed when
-/// the layout is missing or the printer cannot be selected; Busy, with nothing done, when
+/// the layout is missing, the printer cannot be selected or the engine did not print the ticket
+/// ("Internetaccess - Biljetten kunde inte skrivas ut: <layout>."); Busy, with nothing done, when
 /// CheckBusy and a print is running. UI thread only.
 WifiTicketResult PrintWifiTicket(BadgePrintEngine& print, const std::string& settings, const std::string& credentials,
                                  bool checkBusy);

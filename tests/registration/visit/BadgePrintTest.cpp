@@ -47,20 +47,25 @@ protected:
 };
 
 TEST_P(BadgePrint, PrinterChoice) {
+    using registration::PrintOutcome;
     struct Case {
         const char* printer;
-        bool result;
+        bool engineAnswer;
+        PrintOutcome result;
         const char* calls;
         const char* current;
     } cases[] = {
-        {"-1", true, "Print:1:L.qxb:2:1.5:-2:100", "TestCard"},
-        {"testcard", true, "Print:2:L.qxb:2:1.5:-2:100", "TestCard"},
-        {"testa4", true, "Select:testa4, Print:2:L.qxb:2:1.5:-2:100", "TestA4"},
-        {"Nowhere", false, "Select:Nowhere", "TestCard"},
+        {"-1", true, PrintOutcome::Printed, "Print:1:L.qxb:2:1.5:-2:100", "TestCard"},
+        {"testcard", true, PrintOutcome::Printed, "Print:2:L.qxb:2:1.5:-2:100", "TestCard"},
+        {"testa4", true, PrintOutcome::Printed, "Select:testa4, Print:2:L.qxb:2:1.5:-2:100", "TestA4"},
+        {"Nowhere", true, PrintOutcome::NoPrinter, "Select:Nowhere", "TestCard"},
+        {"testcard", false, PrintOutcome::PrintFailed, "Print:2:L.qxb:2:1.5:-2:100", "TestCard"},
+        {"-1", false, PrintOutcome::PrintFailed, "Print:1:L.qxb:2:1.5:-2:100", "TestCard"},
     };
     for (const Case& c : cases) {
         print.calls.clear();
         print.currentPrinter = "TestCard";
+        print.printAnswer = c.engineAnswer;
         EXPECT_EQ(registration::PrintOnPrinter(print, c.printer, home.path() + "L.qxb", 2, 1.5, -2), c.result)
             << c.printer;
         EXPECT_EQ(print.Calls(), c.calls) << c.printer;

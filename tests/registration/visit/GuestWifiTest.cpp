@@ -297,12 +297,16 @@ TEST_F(WifiHandOff, FailuresStopWithTheirMessages) {
         bool createAnswer;
         std::string box;
         const char* calls;
+        bool printAnswer = true;
     } rows[] = {
         {"a missing layout", core::SetTabbedParam("Layout", "Gone", wifi.settings), true,
          "Internetaccess - Kan inte hitta layouten " + Home() + "wifi/layouts/Gone.qxb.", ""},
         {"a printer that matches nothing", core::SetTabbedParam("Printer", "Nowhere", wifi.settings), true,
          std::string("Internetaccess - Det gick inte att välja skrivaren Nowhere."_cp), "Select:Nowhere"},
         {"a failed account", wifi.settings, false, "Internetaccess - Misslyckades att skapa konto.", ""},
+        {"a ticket the engine did not print", wifi.settings, true,
+         "Internetaccess - Biljetten kunde inte skrivas ut: " + Home() + "wifi/layouts/Ticket.qxb.",
+         "Print:1:wifi/layouts/Ticket.qxb:0:0:0:100", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -311,6 +315,7 @@ TEST_F(WifiHandOff, FailuresStopWithTheirMessages) {
         services.createAnswer = row.createAnswer;
         TicketPrint ticket;
         ticket.base = Home();
+        ticket.printAnswer = row.printAnswer;
         registration::State().SetBadgePrint(&ticket);
         testsupport::ScopedRecordingSink sink;
         EXPECT_FALSE(registration::ProgramGuestWifi(services).HandOffGuestWifi(kVisit, true));
@@ -367,6 +372,18 @@ TEST_F(WifiHandOffThread, FailuresGoToTheLogOnly) {
     EXPECT_NE(log.find(" Internetaccess - Misslyckades att skapa konto.\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Internetaccess - 2"), std::string::npos) << log;
     EXPECT_TRUE(print.calls.empty());
+
+    // A ticket the engine did not print.
+    testsupport::WriteFileBytes(Home() + "log.txt", "");
+    wifi.createAnswer = true;
+    print.printAnswer = false;
+    EXPECT_TRUE(handOff.HandOffGuestWifi(kVisit, true));
+    ASSERT_TRUE(services::WaitForWorkers(30000));
+    EXPECT_EQ(print.calls.size(), 1u);
+    log = Log();
+    EXPECT_NE(log.find(" Internetaccess - Biljetten kunde inte skrivas ut: " + Home() + "wifi/layouts/Ticket.qxb.\r\n"),
+              std::string::npos)
+        << log;
 
     // By SMS: the visit copy with the credentials, logged without the two passwords.
     testsupport::WriteFileBytes(Home() + "log.txt", "");

@@ -31,6 +31,8 @@ public:
     /// The photo and signature files as each print saw them.
     std::vector<std::string> picturesAtPrint;
     std::string base;
+    /// What each card print answers (false: the engine did not print it).
+    bool printAnswer = true;
 
     std::vector<std::string>& PrintVariables() override { return fields; }
     std::vector<std::string>& FixedTexts() override { return fixedTexts; }
@@ -53,7 +55,7 @@ public:
         calls.push_back("Print:" + std::to_string(target) + ":" + file + ":" + std::to_string(orientation) + ":" +
                         Number(top) + ":" + Number(left) + ":" + Number(zoom));
         picturesAtPrint.push_back(Below(photo) + "|" + Below(signature));
-        return true;
+        return printAnswer;
     }
     bool PrintInProgress() override { return false; }
 
