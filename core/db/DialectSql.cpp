@@ -81,4 +81,23 @@ std::string IdAllocationUnlockSql(SqlDialect dialect) {
     return "";
 }
 
+std::string LockingSelectSql(SqlDialect dialect, std::string_view table, std::string_view where) {
+    const std::string from = "select * from [" + std::string(table) + "]";
+    switch (dialect) {
+        case SqlDialect::Postgres:
+        case SqlDialect::MySql:
+            return from + " where " + std::string(where) + " for update";
+        case SqlDialect::SqlServer:
+            return from + " with (updlock, rowlock) where " + std::string(where);
+        case SqlDialect::Sqlite:
+        case SqlDialect::Jet:
+            break;
+    }
+    return from + " where " + std::string(where);
+}
+
+std::string LockWaitLimitSql(SqlDialect dialect) {
+    return dialect == SqlDialect::Postgres ? "set local lock_timeout = '30s'" : "";
+}
+
 }  // namespace core

@@ -1,6 +1,6 @@
 // The SQL forms by which the visitor database's dialects differ, beside the identifier quoting
-// of SqlDialect.h: first rows, the LIKE that ignores letter case, the greatest six-digit id and the
-// lock under which new ids are allocated.
+// of SqlDialect.h: first rows, the LIKE that ignores letter case, the greatest six-digit id, the
+// lock under which new ids are allocated and the locks of the rows a write transaction reads.
 // Texts are Windows-1252 and keep the bracketed identifiers (converted when the statement runs).
 #pragma once
 
@@ -35,5 +35,17 @@ std::string IdAllocationLockSql(SqlDialect dialect);
 /// The statement that gives the lock back after the transaction ended; empty where the end of the
 /// transaction does.
 std::string IdAllocationUnlockSql(SqlDialect dialect);
+
+/// "select * from [Table] where <Where>" that also locks the rows it reads against every other
+/// writer until the transaction ends, so that what a transaction writes from them is decided on
+/// rows nobody changes meanwhile: " for update" on PostgreSQL and MySQL, the hints
+/// "with (updlock, rowlock)" on SQL Server; a plain select on SQLite, whose write transaction
+/// begun at once ("BEGIN IMMEDIATE") already keeps every other writer out, and on Jet.
+std::string LockingSelectSql(SqlDialect dialect, std::string_view table, std::string_view where);
+
+/// The statement, run first in a transaction, that limits how long a statement waits for a row
+/// another transaction has locked to 30 s (SQLite's busy time): PostgreSQL "set local
+/// lock_timeout"; empty for the others.
+std::string LockWaitLimitSql(SqlDialect dialect);
 
 }  // namespace core

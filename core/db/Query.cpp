@@ -72,22 +72,35 @@ void Query::Attach(std::unique_ptr<QSqlQuery> query, std::string sql, QString co
     m_sql = std::move(sql);
     m_connection = std::move(connectionName);
     m_fields = m_query->record();
+    m_kept.reset();
     m_onRow = m_query->isSelect() && m_query->next();
 }
 
-bool Query::IsOpen() const { return m_query && m_query->isActive(); }
+bool Query::IsOpen() const { return m_kept || (m_query && m_query->isActive()); }
 
 bool Query::Eof() const { return !m_onRow || !IsOpen(); }
 
 bool Query::Next() {
     if (Eof()) return false;
+    if (m_kept) {
+        m_kept.reset();
+        m_onRow = false;
+        return false;
+    }
     m_onRow = m_query->next();
     return m_onRow;
 }
 
 void Query::Close() {
     if (m_query) m_query->finish();
+    m_kept.reset();
     m_onRow = false;
+}
+
+void Query::KeepCurrentRowOnly() {
+    if (Eof() || m_kept) return;
+    m_kept = m_query->record();
+    m_query->finish();
 }
 
 int Query::FieldCount() const { return IsOpen() ? m_fields.count() : 0; }
@@ -106,7 +119,7 @@ int Query::FieldIndex(std::string_view name) const {
 
 QVariant Query::Value(int index) const {
     if (Eof() || index < 0 || index >= FieldCount()) return {};
-    return m_query->value(index);
+    return m_kept ? m_kept->value(index) : m_query->value(index);
 }
 
 QVariant Query::Value(std::string_view name) const { return Value(FieldIndex(name)); }
@@ -118,7 +131,7 @@ std::string Query::Text(std::string_view name) const { return FieldValueText(Val
 QSqlRecord Query::Record() const {
     if (!IsOpen()) return {};
     if (Eof()) return m_fields;
-    return m_query->record();
+    return m_kept ? *m_kept : m_query->record();
 }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ public:
     /// Moves to the next row; false when there is none.
     bool Next();
     void Close();
+    /// Keeps the current row's values and lets the statement go, with what it holds on the
+    /// database (on SQLite its read lock, which would keep other programs from writing): the data
+    /// set then has this one row, and Next ends it. Nothing at Eof.
+    void KeepCurrentRowOnly();
 
     int FieldCount() const;
     std::string FieldName(int index) const;
@@ -63,6 +68,7 @@ private:
     std::string m_sql;
     QString m_connection;
     QSqlRecord m_fields;
+    std::optional<QSqlRecord> m_kept;  // the row KeepCurrentRowOnly kept
     bool m_onRow = false;
 };
 

@@ -33,8 +33,10 @@ using namespace core::literals;
 namespace {
 
 constexpr std::int64_t kLargestId = 999999;
-// Tries of a new row whose id another program took meanwhile.
-constexpr int kInsertAttempts = 5;
+// Tries of a write that met another program's: a new row whose id another program took, a
+// transaction that met another's lock. No further try begins this long after the first.
+constexpr int kWriteAttempts = 5;
+constexpr std::chrono::seconds kRetryWindow{5};
 
 std::function<void(const std::string&)> g_beforeInsert;
 
@@ -100,6 +102,140 @@ bool IsoLess(std::string_view stored, std::string_view now) {
     return stored < now.substr(0, std::min(now.size(), stored.size()));
 }
 
+// The error of a failed write step: the statement's, else the connection's own (a transaction that
+// did not begin or end).
+QSqlError WriteError(const QSqlDatabase& db) {
+    const QSqlError& statement = core::LastQueryError();
+    return statement.type() != QSqlError::NoError ? statement : db.lastError();
+}
+
+std::string WriteErrorText(const QSqlError& error) {
+    std::string text = core::ErrorDescription(error);
+    if (text.empty()) text = core::QStringToCp(error.text());
+    return text;
+}
+
+// A write that met another program's and may well pass when tried again: SQLite's busy or locked
+// database, a deadlock or a serialization failure on the server.
+bool IsWriteConflict(const QSqlError& error) {
+    if (RegDialect() == core::SqlDialect::Sqlite) {
+        const long long code = core::NativeErrorNumber(error) & 0xFF;  // the primary code of an extended one
+        return code == 5 || code == 6;                                 // SQLITE_BUSY, SQLITE_LOCKED
+    }
+    const QString text = error.text().toLower();
+    return text.contains(QStringLiteral("deadlock")) || text.contains(QStringLiteral("could not serialize")) ||
+           text.contains(QStringLiteral("40001")) || text.contains(QStringLiteral("40p01"));
+}
+
+// Begins a transaction that writes visit rows, as a writer from its first statement, so that no
+// read inside ever has to become a write while another program commits (the "database is locked"
+// and upgrade deadlock of SQLite's ordinary transactions): SQLite takes the write lock at once
+// (BEGIN IMMEDIATE, waiting out the connection's busy time); the other dialects begin a
+// transaction whose lock waits end after 30 s and, with AllocateIds, take the lock under which new
+// ids are allocated, so that no other program of this system allocates ids meanwhile. False with
+// *Error set when it did not begin.
+bool BeginVisitWrite(QSqlDatabase& db, bool allocateIds, QSqlError* error) {
+    const core::SqlDialect dialect = RegDialect();
+    if (dialect == core::SqlDialect::Sqlite) {
+        if (core::ExecStatement(core::SqlText("BEGIN IMMEDIATE"), db, true)) return true;
+        *error = WriteError(db);
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError();
+        return false;
+    }
+    for (const std::string& statement :
+         {core::LockWaitLimitSql(dialect), allocateIds ? core::IdAllocationLockSql(dialect) : std::string()}) {
+        if (statement.empty() || core::ExecStatement(core::SqlText(statement), db, true)) continue;
+        *error = WriteError(db);
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+// Ends that transaction: commits when Commit and rolls back otherwise (or when the commit failed,
+// whose error goes to *Error), then gives a session lock back. True when committed.
+bool EndVisitWrite(QSqlDatabase& db, bool commit, QSqlError* error) {
+    const core::SqlDialect dialect = RegDialect();
+    bool ok = false;
+    if (dialect == core::SqlDialect::Sqlite) {
+        ok = commit && core::ExecStatement(core::SqlText("COMMIT"), db, true);
+        if (commit && !ok) *error = WriteError(db);
+        if (!ok) core::ExecStatement(core::SqlText("ROLLBACK"), db, true);
+    } else {
+        ok = commit && db.commit();
+        if (commit && !ok) *error = db.lastError();
+        if (!ok) db.rollback();
+    }
+    const std::string unlock = core::IdAllocationUnlockSql(dialect);
+    if (!unlock.empty()) core::ExecStatement(core::SqlText(unlock), db, true);
+    return ok;
+}
+
+// A short random pause before the next try, so that writers that met do not meet again.
+void PauseBeforeRetry() {
+    static std::mt19937 random{std::random_device{}()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(10, 60)(random)));
+}
+
+enum class RowChange { Done, Gone, Failed };
+
+// Runs Change in one write transaction (BeginVisitWrite) on the Besokare row of Key, read afresh
+// and locked inside it: what Change writes is decided on the row as it stands, which no other
+// program changes before the commit. A transaction that met another program's write is tried
+// again after a short random pause (kWriteAttempts in all, none begun past kRetryWindow). Gone
+// when the row no longer exists; Failed (logged under What) when Change or the transaction failed.
+RowChange ChangeVisitRow(const core::SqlText& key, std::string_view what,
+                         const std::function<bool(const core::Query& row, QSqlDatabase& db)>& change) {
+    QSqlDatabase db = RegConnection();
+    const auto giveUp = std::chrono::steady_clock::now() + kRetryWindow;
+    for (int attempt = 1;; ++attempt) {
+        QSqlError error;
+        if (BeginVisitWrite(db, false, &error)) {
+            core::Query row;
+            const core::SqlText sql(core::LockingSelectSql(RegDialect(), "Besokare", key.text), key.values);
+            const bool read = core::OpenQuery(sql, row, db, true);
+            if (read && row.Eof()) {
+                EndVisitWrite(db, false, &error);
+                return RowChange::Gone;
+            }
+            row.KeepCurrentRowOnly();
+            bool ok = read && change(row, db);
+            if (!ok) error = WriteError(db);
+            if (EndVisitWrite(db, ok, &error)) return RowChange::Done;
+        }
+        core::LogMessage(std::string(what) + ": " + WriteErrorText(error));
+        if (!IsWriteConflict(error) || attempt == kWriteAttempts || std::chrono::steady_clock::now() >= giveUp)
+            return RowChange::Failed;
+        PauseBeforeRetry();
+    }
+}
+
+// Copies Row into BesOld (its own key left to the database).
+bool InsertHistoryCopy(const core::Query& row, const QSqlDatabase& db) {
+    QSqlRecord history = core::TableRecord("BesOld", db);
+    if (history.isEmpty()) return false;
+    core::CopyMatchingFields(row, history, "", "");
+    return core::InsertRecord("BesOld", history, db, true);
+}
+
+bool DeleteVisitRow(const core::SqlText& key, const QSqlDatabase& db) {
+    int deleted = 0;
+    return core::ExecStatement(core::SqlText("delete from [Besokare] where " + key.text, key.values), db, true,
+                               &deleted) &&
+           deleted == 1;
+}
+
+// The key of VisitRow, whose statement then lets go of the database (the row's values stay): on
+// SQLite a statement still reading would keep the write transaction from beginning.
+core::SqlText TakeRowKey(core::Query& visitRow) {
+    core::SqlText key = RowKey(visitRow);
+    visitRow.KeepCurrentRowOnly();
+    return key;
+}
+
 }  // namespace
 
 QVariant DateTimeValue(core::TDateTime value) {
@@ -141,75 +277,73 @@ void StampChangeColumns(QSqlRecord& record, bool inserting) {
     SetText(record, "ChangedUser", user);
 }
 
-bool CopyVisitToHistory(const core::Query& visitRow, bool alsoDelete) {
-    QSqlDatabase db = RegConnection();
-    if (visitRow.Eof() || !db.isOpen()) return false;
-    QSqlRecord history = core::TableRecord("BesOld", db);
-    if (history.isEmpty()) return false;
-    core::CopyMatchingFields(visitRow, history, "", "");
-    const bool ownTransaction = alsoDelete && db.transaction();
-    bool ok = core::InsertRecord("BesOld", history, db, true);
-    if (ok && alsoDelete) {
-        const core::SqlText key = RowKey(visitRow);
-        int deleted = 0;
-        ok = core::ExecStatement(core::SqlText("delete from [Besokare] where " + key.text, key.values), db, true,
-                                 &deleted) &&
-             deleted == 1;
-    }
-    if (!ok) core::LogMessage("CopyVisitToHistory: " + LastRegErrorText());
-    if (ownTransaction) {
-        if (ok) ok = db.commit();
-        if (!ok) db.rollback();
-    }
-    return ok;
+bool CopyVisitToHistory(core::Query& visitRow, bool alsoDelete) {
+    if (visitRow.Eof() || !RegConnection().isOpen()) return false;
+    const core::SqlText key = TakeRowKey(visitRow);
+    return ChangeVisitRow(key, "CopyVisitToHistory", [&](const core::Query& row, QSqlDatabase& db) {
+               return InsertHistoryCopy(row, db) && (!alsoDelete || DeleteVisitRow(key, db));
+           }) == RowChange::Done;
 }
 
-bool MoveVisitToHistory(const core::Query& visitRow) { return CopyVisitToHistory(visitRow, true); }
+bool MoveVisitToHistory(core::Query& visitRow) { return CopyVisitToHistory(visitRow, true); }
 
-bool CheckInVisit(const core::Query& visitRow) {
-    QSqlDatabase db = RegConnection();
-    if (visitRow.Eof() || !db.isOpen()) return false;
-    const bool earlier = !visitRow.Text("CheckIn").empty();
-    if (earlier && !CopyVisitToHistory(visitRow, false)) return false;
-    QSqlRecord record = core::TableRecord("Besokare", db);
-    const std::string checkIn = core::FormatIsoDateShortTime(core::Now());
-    const std::string checkUt = earlier ? std::string() : visitRow.Text("CheckUt");
-    SetText(record, "CheckIn", checkIn);
-    if (earlier) SetText(record, "CheckUt", "");
-    SetText(record, "Status", VisitStatusCode(visitRow.Text("GiltFrom"), checkIn, checkUt));
-    StampChangeColumns(record, false);
-    int changed = 0;
-    return core::UpdateRecord("Besokare", record, RowKey(visitRow), db, true, &changed) && changed == 1;
+bool CheckInVisit(core::Query& visitRow) {
+    if (visitRow.Eof() || !RegConnection().isOpen()) return false;
+    const core::SqlText key = TakeRowKey(visitRow);
+    return ChangeVisitRow(key, "CheckInVisit", [&](const core::Query& row, QSqlDatabase& db) {
+               const bool earlier = !row.Text("CheckIn").empty();
+               if (earlier && !InsertHistoryCopy(row, db)) return false;
+               QSqlRecord record = core::TableRecord("Besokare", db);
+               const std::string checkIn = core::FormatIsoDateShortTime(core::Now());
+               const std::string checkUt = earlier ? std::string() : row.Text("CheckUt");
+               SetText(record, "CheckIn", checkIn);
+               if (earlier) SetText(record, "CheckUt", "");
+               SetText(record, "Status", VisitStatusCode(row.Text("GiltFrom"), checkIn, checkUt));
+               StampChangeColumns(record, false);
+               int changed = 0;
+               return core::UpdateRecord("Besokare", record, key, db, true, &changed) && changed == 1;
+           }) == RowChange::Done;
 }
 
-bool CheckOutVisit(const core::Query& visitRow, bool silent) {
-    QSqlDatabase db = RegConnection();
-    if (visitRow.Eof() || !db.isOpen()) return false;
-    const core::SqlText key = RowKey(visitRow);
-    QSqlRecord record = core::TableRecord("Besokare", db);
-    const std::string checkUt = core::FormatIsoDateShortTime(core::Now());
-    SetText(record, "CheckUt", checkUt);
-    SetText(record, "Status", VisitStatusCode(visitRow.Text("GiltFrom"), visitRow.Text("CheckIn"), checkUt));
-    StampChangeColumns(record, false);
-    int changed = 0;
-    if (!core::UpdateRecord("Besokare", record, key, db, true, &changed) || changed != 1) {
-        core::LogMessage("CheckOutVisit: " + LastRegErrorText());
-        return false;
-    }
-    core::Query rows;
-    if (!OpenRegQuery(
-            core::SqlText("SELECT [id_person] FROM [Besokare] WHERE [id_Person] = ?").Bind(visitRow.Text("id_person")),
-            rows))
+bool CheckOutVisit(core::Query& visitRow, bool silent) {
+    if (visitRow.Eof() || !RegConnection().isOpen()) return false;
+    const core::SqlText key = TakeRowKey(visitRow);
+    const RowChange checkedOut = ChangeVisitRow(key, "CheckOutVisit", [&](const core::Query& row, QSqlDatabase& db) {
+        QSqlRecord record = core::TableRecord("Besokare", db);
+        const std::string checkUt = core::FormatIsoDateShortTime(core::Now());
+        SetText(record, "CheckUt", checkUt);
+        SetText(record, "Status", VisitStatusCode(row.Text("GiltFrom"), row.Text("CheckIn"), checkUt));
+        StampChangeColumns(record, false);
+        int changed = 0;
+        return core::UpdateRecord("Besokare", record, key, db, true, &changed) && changed == 1;
+    });
+    if (checkedOut != RowChange::Done) return false;
+
+    // The move to history in a transaction of its own (a failed move leaves the check-out stored),
+    // decided on the row and the person's rows as they stand: the person's rows are locked too, so
+    // that two programs moving two rows of one person never both see another row staying.
+    std::string moved;
+    const RowChange move = ChangeVisitRow(key, "MoveVisitToHistory", [&](const core::Query& row, QSqlDatabase& db) {
+        moved.clear();
+        if (row.Text("CheckUt").empty()) return true;  // checked in again meanwhile
+        core::Query rows;
+        const core::SqlText person = core::SqlText("[id_Person] = ?").Bind(row.Text("id_person"));
+        if (!core::OpenQuery(
+                core::SqlText(core::LockingSelectSql(RegDialect(), "Besokare", person.text), person.values), rows, db,
+                true))
+            return false;
+        int count = 0;
+        for (; !rows.Eof() && count < 2; rows.Next()) ++count;
+        rows.Close();
+        if (count < 2) return true;  // a person's only row stays
+        const std::string giltTom = row.Text("GiltTom");
+        if (!giltTom.empty() && !IsoLess(giltTom, core::FormatIsoDateTime(core::Now()))) return true;  // still valid
+        if (!InsertHistoryCopy(row, db) || !DeleteVisitRow(key, db)) return false;
+        moved = row.Text("ID");
         return true;
-    int count = 0;
-    for (; !rows.Eof() && count < 2; rows.Next()) ++count;
-    if (count < 2) return true;  // a person's only row stays
-    const std::string giltTom = visitRow.Text("GiltTom");
-    if (!giltTom.empty() && !IsoLess(giltTom, core::FormatIsoDateTime(core::Now()))) return true;  // still valid
-    core::Query current;
-    if (!ReopenRow(key, current)) return true;
-    if (MoveVisitToHistory(current) && !silent)
-        ShowVisitorStatusTimed(current.Text("ID") + " flyttad till tidigare", 1000);
+    });
+    if (move == RowChange::Done && !moved.empty() && !silent)
+        ShowVisitorStatusTimed(moved + " flyttad till tidigare", 1000);
     return true;
 }
 
@@ -343,98 +477,54 @@ void BuildVisitRecord(QSqlRecord& record, const std::string& input, const RowCho
     StampChangeColumns(record, true);
 }
 
-// The error of the last statement, else the connection's own (a transaction that did not begin or end).
-std::string WriteErrorText(const QSqlDatabase& db) {
-    std::string text = core::ErrorDescription(core::LastQueryError());
-    if (text.empty()) text = core::QStringToCp(db.lastError().text());
-    return text;
-}
-
-// Begins the transaction in which a visit row is written and, for a new row, its ids allocated:
-// while it lasts no other program of this system allocates ids on the database. SQLite takes the
-// write lock at once (BEGIN IMMEDIATE, waiting out the connection's busy time), so that a read
-// inside never has to be promoted to a write while another connection commits; the other
-// dialects begin a transaction and take the allocation lock.
-bool BeginVisitWrite(QSqlDatabase& db) {
-    const core::SqlDialect dialect = RegDialect();
-    if (dialect == core::SqlDialect::Sqlite) return core::ExecStatement(core::SqlText("BEGIN IMMEDIATE"), db, true);
-    if (!db.transaction()) return false;
-    const std::string lock = core::IdAllocationLockSql(dialect);
-    if (lock.empty() || core::ExecStatement(core::SqlText(lock), db, true)) return true;
-    db.rollback();
-    return false;
-}
-
-// Ends that transaction: commits when Commit and rolls back otherwise (or when the commit failed),
-// then gives a session lock back. True when committed.
-bool EndVisitWrite(QSqlDatabase& db, bool commit) {
-    const core::SqlDialect dialect = RegDialect();
-    bool ok = false;
-    if (dialect == core::SqlDialect::Sqlite) {
-        ok = commit && core::ExecStatement(core::SqlText("COMMIT"), db, true);
-        if (!ok) core::ExecStatement(core::SqlText("ROLLBACK"), db, true);
-    } else {
-        ok = commit && db.commit();
-        if (!ok) db.rollback();
-    }
-    const std::string unlock = core::IdAllocationUnlockSql(dialect);
-    if (!unlock.empty()) core::ExecStatement(core::SqlText(unlock), db, true);
-    return ok;
-}
-
 bool VisitIdTaken(const std::string& id) {
     core::Query row;
     return OpenRegQuery(core::SqlText("select [ID] from [Besokare] where [ID] = ?").Bind(id), row) && !row.Eof();
-}
-
-// A short random pause before the next try, so that writers that met do not meet again.
-void PauseBeforeRetry() {
-    static std::mt19937 random{std::random_device{}()};
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(10, 60)(random)));
 }
 
 // Writes Record over the row of EditKey when there is one; else as a new row, whose visit id (and the
 // person id of a new person, then in Choice) are allocated and written in one transaction of
 // BeginVisitWrite, so that no other program of this system gets the same ids. A new row refused
 // because its id was taken meanwhile (by a program that allocates without the lock) gets new ids
-// and is tried again after a short random pause, kInsertAttempts times in all. Id is the row's
+// and is tried again after a short random pause, kWriteAttempts times in all. Id is the row's
 // id; false when nothing was written, with the reason in *error.
 bool WriteVisit(QSqlRecord& record, std::string& id, RowChoice& choice, const std::optional<core::SqlText>& editKey,
                 std::string* error) {
     QSqlDatabase db = RegConnection();
     for (int attempt = 1;; ++attempt) {
-        if (!BeginVisitWrite(db)) {
-            *error = WriteErrorText(db);
+        QSqlError failure;
+        if (!BeginVisitWrite(db, true, &failure)) {
+            *error = WriteErrorText(failure);
             return false;
         }
         if (editKey) {
             int changed = 0;
             bool ok = core::UpdateRecord("Besokare", record, *editKey, db, true, &changed) && changed == 1;
-            if (!ok) *error = WriteErrorText(db);
-            if (!EndVisitWrite(db, ok) && ok) {
-                *error = WriteErrorText(db);
+            if (!ok) *error = WriteErrorText(WriteError(db));
+            if (!EndVisitWrite(db, ok, &failure) && ok) {
+                *error = WriteErrorText(failure);
                 ok = false;
             }
             return ok;
         }
         std::string newId, person = choice.idPerson;
         if ((choice.newPerson && !GetNewPersonId(person, error)) || !DoGetNewIndex(newId, error)) {
-            EndVisitWrite(db, false);
+            EndVisitWrite(db, false, &failure);
             return false;
         }
         SetText(record, "ID", newId);
         SetText(record, "id_person", person);
         if (g_beforeInsert) g_beforeInsert(newId);
         const bool inserted = core::InsertRecord("Besokare", record, db, true);
-        *error = inserted ? std::string() : WriteErrorText(db);
-        if (EndVisitWrite(db, inserted)) {
+        *error = inserted ? std::string() : WriteErrorText(WriteError(db));
+        if (EndVisitWrite(db, inserted, &failure)) {
             id = newId;
             choice.idPerson = person;
             error->clear();
             return true;
         }
-        if (error->empty()) *error = WriteErrorText(db);
-        if (attempt == kInsertAttempts || !VisitIdTaken(newId)) return false;
+        if (error->empty()) *error = WriteErrorText(failure);
+        if (attempt == kWriteAttempts || !VisitIdTaken(newId)) return false;
         core::LogMessage("DoSavePost: id " + newId + " upptaget, nya id:n");
         PauseBeforeRetry();
     }

@@ -3,7 +3,8 @@
 // change stamps, and the SQL runner behind the pages' queries.
 //
 // A visit record is one Besokare row as a tabbed parameter string of column name (as the
-// database reports it) and value, empty values left out. Texts are Windows-1252. UI thread only.
+// database reports it) and value, empty values left out. Texts are Windows-1252. UI thread only;
+// other programs (kiosks) may write the same database at the same time.
 #pragma once
 
 #include <QSqlRecord>
@@ -46,19 +47,26 @@ std::string VisitStatusCode(std::string_view giltFrom, std::string_view checkIn,
 /// The code of the data set's current row; "0" at its end.
 std::string RecomputeVisitStatus(const core::Query& visitRow);
 
+// Check-in, check-out and the history copies change the row VisitRow stands on (found by its
+// id_Visit, else its ID) in a transaction begun as a writer, on the row read afresh and locked
+// inside it, so that kiosks changing visits at once neither fail on each other's locks nor decide
+// on a row another has just changed; a transaction that met another program's write is tried
+// again a few times. VisitRow keeps the row's values but lets its statement go first (see
+// Query::KeepCurrentRowOnly): it has no further rows afterwards.
+
 /// Checks in the Besokare row on which VisitRow stands; a row checked in before leaves a copy in
-/// BesOld first and has its check-out cleared. False on any failure.
-bool CheckInVisit(const core::Query& visitRow);
+/// BesOld first and has its check-out cleared. False on any failure (the row gone included).
+bool CheckInVisit(core::Query& visitRow);
 /// Checks out that row; when the person has other rows and the row is no longer valid it moves
 /// to BesOld (unless Silent, the status window says so for a second). False when the check-out
 /// could not be stored.
-bool CheckOutVisit(const core::Query& visitRow, bool silent);
+bool CheckOutVisit(core::Query& visitRow, bool silent);
 /// The record of the row VisitRow stands on as Besokare holds it now; "" when it is gone.
 std::string ReloadVisitRecord(const core::Query& visitRow);
 /// Copies the row into BesOld (its own key left to the database); with AlsoDelete, removes it
 /// from Besokare in the same transaction. False when anything failed (then nothing changed).
-bool CopyVisitToHistory(const core::Query& visitRow, bool alsoDelete);
-bool MoveVisitToHistory(const core::Query& visitRow);
+bool CopyVisitToHistory(core::Query& visitRow, bool alsoDelete);
+bool MoveVisitToHistory(core::Query& visitRow);
 
 /// Sets Changed and ChangedUser, and when Inserting Created and CreatedUser, on the fields of
 /// Record that exist.

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     core::InstallQtMessageSink();
     registration::InstallVisitorWindowHooks();  // the status window, connection-lost dialog and cursor
-    // A second kiosk of the concurrent-save tests.
+    // A second kiosk of the concurrent-write tests.
     if (argc > 1 && std::string_view(argv[1]) == "--visit-writer") return regtest::RunVisitWriter(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--visit-changer") return regtest::RunVisitChanger(argc, argv);
     testsupport::UseFreshRegistrationState();
     testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);

@@ -19,11 +19,7 @@
 
 namespace regtest {
 
-namespace {
-
 core::TDateTime PinnedNow() { return core::EncodeDateTime(2030, 5, 15, 10, 30, 0); }
-
-}  // namespace
 
 Boxes::Boxes() {
     core::SetMessageBoxResponder([this](const core::MessageBoxRequest& box) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Cp1252.h"
+#include "core/DateTime.h"
 #include "core/db/Query.h"
 #include "core/db/SqlText.h"
 #include "tests/support/TestSupport.h"
@@ -30,6 +31,7 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
 }
 
 /// "now" of the tests: 2030-05-15 10:30:00.
+core::TDateTime PinnedNow();
 inline constexpr const char* kToday = "2030-05-15";
 inline constexpr const char* kTomorrow = "2030-05-16";
 inline constexpr const char* kYesterday = "2030-05-14";
@@ -72,5 +74,9 @@ bool PrepareDatabase(Backend backend, const std::string& folder, const std::stri
 /// The writer mode of the test program ("--visit-writer sqlite|postgres <database> <writer> <visits>"):
 /// one kiosk saving visits into a database another test prepared; 0 when every save was stored.
 int RunVisitWriter(int argc, char** argv);
+/// The check-in mode ("--visit-changer sqlite|postgres <database> <writer>"): one kiosk checking
+/// visitors in and out in a database the concurrent-change test prepared; 0 when every change was
+/// stored (or found its shared visit gone).
+int RunVisitChanger(int argc, char** argv);
 
 }  // namespace regtest
