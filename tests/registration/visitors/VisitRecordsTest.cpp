@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
 #include "core/db/Connection.h"
@@ -281,5 +286,79 @@ TEST_P(OlderProgram, TakenIdsAreRenewedAFewTimesThenReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, OlderProgram, ::testing::Values(Backend::Postgres), regtest::BackendName);
+
+// Another kiosk holds the person's other row and then reaches for the row being moved to history:
+// the server breaks the deadlock by failing one of the two. When it fails our move (ours waited
+// first, so it mostly does), the move is tried again and passes once the other kiosk's
+// transaction is over. (On SQLite the write transaction begun at once keeps the other kiosk out,
+// so this meeting happens on server databases.)
+using DeadlockedKiosk = VisitRecords;
+
+TEST_P(DeadlockedKiosk, AMoveTheServerBrokeIsTriedAgain) {
+    const std::string log = testsupport::TestProgramHome() + "log.txt";
+    testsupport::WriteFileBytes(log, "");
+    const registration::DatabaseSettings database = registration::State().database;
+    // Our server process: the other kiosk waits until it, not another test's, waits for a lock.
+    const int ourPid = std::atoi(Value(core::SqlText("select pg_backend_pid()")).c_str());
+    // One meeting on the person's rows Moved (expired, checked in) and Kept; true when ours was
+    // the move the server failed.
+    auto meet = [&](const std::string& person, const std::string& moved, const std::string& kept) {
+        AddVisit("ID=" + moved + "\tid_person=" + person + "\tGiltTom=" + regtest::kYesterday +
+                 "\tCheckIn=" + regtest::kYesterday + " 08:00\t");
+        AddVisit("ID=" + kept + "\tid_person=" + person + "\tGiltTom=" + regtest::kTomorrow + "\t");
+        testsupport::WriteFileBytes(log, "");
+        std::atomic<bool> holding{false};
+        std::string otherError;
+        std::thread other([&] {
+            const char* name = "deadlocking-kiosk";
+            {
+                QSqlDatabase db = core::OpenConnection(
+                    "Provider=MSDASQL.1;Persist Security Info=False;Mode=ReadWrite;Data Source=" + database.name + ";",
+                    database.login, database.password, name, &otherError);
+                auto lockRow = [&](const std::string& id) {
+                    return core::ExecStatement(
+                        core::SqlText("select * from [Besokare] where [ID] = ? for update").Bind(id), db, true);
+                };
+                if (db.isOpen() && db.transaction() && lockRow(kept)) {
+                    holding = true;
+                    // Once our move waits for Kept, reach for Moved, which the move holds.
+                    for (int i = 0; i < 2000; ++i) {
+                        core::Query waiting;
+                        if (core::OpenQuery(core::SqlText("select count(*) from pg_locks where not granted and pid = ?")
+                                                .Bind(QVariant(ourPid)),
+                                            waiting, db, true) &&
+                            waiting.Text(0) != "0")
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    lockRow(moved);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    db.commit();
+                }
+            }
+            core::CloseConnection(name);
+        });
+        for (int i = 0; i < 2000 && !holding; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        core::Query row;
+        EXPECT_TRUE(holding) << otherError;
+        EXPECT_TRUE(holding &&
+                    core::OpenQuery(core::SqlText("select * from [Besokare] where [ID] = ?").Bind(moved), row,
+                                    registration::RegConnection(), true) &&
+                    registration::CheckOutVisit(row, true));
+        other.join();
+        EXPECT_EQ(Rows(core::SqlText("select [ID] from [Besokare] where [id_person] = ?").Bind(person)),
+                  std::vector<std::string>{kept});
+        EXPECT_EQ(Rows(core::SqlText("select [ID] from [BesOld] where [id_person] = ?").Bind(person)),
+                  std::vector<std::string>{moved});
+        return testsupport::ReadFileBytes(log).find("MoveVisitToHistory: ") != std::string::npos;
+    };
+    bool triedAgain = false;
+    for (int round = 0; round < 5 && !triedAgain && !HasFailure(); ++round)
+        triedAgain = meet(std::to_string(20 + round), std::to_string(100 + 2 * round), std::to_string(101 + 2 * round));
+    EXPECT_TRUE(triedAgain) << "the server never failed our move";
+    std::remove(log.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, DeadlockedKiosk, ::testing::Values(Backend::Postgres), regtest::BackendName);
 
 }  // namespace
