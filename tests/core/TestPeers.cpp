@@ -200,7 +200,7 @@ std::string Hex(const std::string& bytes) {
 }  // namespace
 
 HttpPeer::HttpPeer(const std::string& journalDir)
-    : m_journalDir(journalDir), m_process(HttpPeerArguments(journalDir), 10000) {}
+    : m_journalDir(journalDir), m_process(HttpPeerArguments(journalDir), kPeerStartMs) {}
 
 void HttpPeer::Script(const std::string& method, const std::string& prefix, std::vector<Answer> answers) {
     std::erase_if(m_rules, [&](const Rule& rule) { return rule.method == method && rule.prefix == prefix; });
@@ -259,7 +259,7 @@ SmtpPeer::SmtpPeer(const Options& options) {
     if (!options.auth.empty()) argv.insert(argv.end(), {"--auth", options.auth});
     if (options.authPlainOk) argv.push_back("--auth-plain-ok");
     if (!options.rejectRcpt.empty()) argv.insert(argv.end(), {"--reject-rcpt", options.rejectRcpt});
-    m_process = std::make_unique<PeerProcess>(argv, 10000);
+    m_process = std::make_unique<PeerProcess>(argv, kPeerStartMs);
 }
 
 int SmtpPeer::port() const { return static_cast<int>(core::GetTabbedParamInt("smtp", m_process->firstLine(), 0)); }
@@ -346,7 +346,7 @@ SlapdPeer::SlapdPeer() {
         std::vector<std::string>{"/usr/sbin/slapd", "-d", "0", "-f", conf, "-h",
                                  "ldap://127.0.0.1:" + std::to_string(m_ldapPort) +
                                      "/ ldaps://127.0.0.1:" + std::to_string(m_ldapsPort) + "/"},
-        10000, m_ldapsPort);
+        kPeerStartMs, m_ldapsPort);
     if (!m_process->running()) m_error = "slapd did not start";
 }
 
@@ -357,7 +357,7 @@ bool TcpRelay::Start() {
         m_process =
             std::make_unique<PeerProcess>(std::vector<std::string>{"/usr/bin/python3", PeersDir() + "tcp_relay.py",
                                                                    std::to_string(m_port), std::to_string(m_target)},
-                                          10000);
+                                          kPeerStartMs);
     return m_process->running();
 }
 

@@ -23,6 +23,11 @@ struct Certificates {
 };
 const Certificates& TestCertificates();
 
+/// How long a peer may take to start. A Python peer that starts in a second on a quiet machine
+/// took over ten at a load of 50 (many test programs at once); a peer that works answers as soon
+/// as it is up, so only a broken one costs the whole wait.
+constexpr int kPeerStartMs = 30000;
+
 /// A child process started with Argv, ended (SIGTERM, then waited for) when the object goes.
 class PeerProcess {
 public:

@@ -45,7 +45,8 @@ public:
                                         m_dir.file("tinyproxy.log") +
                                         "\"\nLogLevel Connect\nMaxClients 20\nTimeout 30\n");
         m_process = std::make_unique<testpeers::PeerProcess>(
-            std::vector<std::string>{kProgram, "-d", "-c", m_dir.file("tinyproxy.conf")}, 10000, m_port);
+            std::vector<std::string>{kProgram, "-d", "-c", m_dir.file("tinyproxy.conf")}, testpeers::kPeerStartMs,
+            m_port);
     }
     bool running() const { return m_process->running(); }
     int port() const { return m_port; }

@@ -14,7 +14,9 @@ bool Load(QWebEnginePage& page, const std::string& path) {
         ok = result;
     });
     page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
-    WaitUntil([&] { return finished; });
+    // A page load can take well over ten seconds while the machine runs many browser tests at
+    // once; a page that loads ends the wait at once.
+    WaitUntil([&] { return finished; }, 30000);
     QObject::disconnect(c);
     return ok;
 }
