@@ -1,59 +1,54 @@
 #include "capture/scanner/SaneIF.h"
 
-#include <atomic>
-
 namespace capture {
 
 namespace {
 
-std::atomic<bool> g_everStarted{false};
-
-std::string Text(SANE_String_Const text) { return text ? std::string(text) : std::string(); }
-
-class RealSane : public SaneIF {
-public:
-    SANE_Status Init() override {
-        g_everStarted = true;
-        SANE_Int version = 0;
-        return sane_init(&version, nullptr);
-    }
-    SANE_Status GetDevices(std::vector<SaneDevice>& devices) override {
-        devices.clear();
-        const SANE_Device** list = nullptr;
-        const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
-        if (status != SANE_STATUS_GOOD || !list) return status;
-        for (const SANE_Device** device = list; *device; ++device)
-            devices.push_back(
-                {Text((*device)->name), Text((*device)->vendor), Text((*device)->model), Text((*device)->type)});
-        return status;
-    }
-    SANE_Status Open(const std::string& name, SANE_Handle* handle) override { return sane_open(name.c_str(), handle); }
-    const SANE_Option_Descriptor* GetOptionDescriptor(SANE_Handle handle, SANE_Int option) override {
-        return sane_get_option_descriptor(handle, option);
-    }
-    SANE_Status ControlOption(SANE_Handle handle, SANE_Int option, SANE_Action action, void* value,
-                              SANE_Int* info) override {
-        return sane_control_option(handle, option, action, value, info);
-    }
-    SANE_Status Start(SANE_Handle handle) override { return sane_start(handle); }
-    SANE_Status GetParameters(SANE_Handle handle, SANE_Parameters* parameters) override {
-        return sane_get_parameters(handle, parameters);
-    }
-    SANE_Status Read(SANE_Handle handle, SANE_Byte* data, SANE_Int maxLength, SANE_Int* length) override {
-        return sane_read(handle, data, maxLength, length);
-    }
-    void Cancel(SANE_Handle handle) override { sane_cancel(handle); }
-    void Close(SANE_Handle handle) override { sane_close(handle); }
-    void Exit() override { sane_exit(); }
-};
+constexpr SANE_Int kSaneReadChunk = 64 * 1024;
 
 }  // namespace
 
-SaneIF& LibSane() {
-    static RealSane sane;
-    return sane;
+SaneScan SaneIF::Scan(SANE_Handle handle) { return ReadSaneScan(*this, handle); }
+
+bool SaneScanCollector::BeginFrame(const SANE_Parameters& parameters) {
+    if (!m_budget.Frame()) return false;
+    frames.push_back({parameters, {}});
+    return true;
 }
 
-bool LibSaneEverStarted() { return g_everStarted; }
+bool SaneScanCollector::Append(const unsigned char* data, std::size_t length) {
+    if (!m_budget.Bytes(length)) return false;
+    frames.back().bytes.insert(frames.back().bytes.end(), data, data + length);
+    return true;
+}
+
+SANE_Status ReadSaneScan(SaneIF& sane, SANE_Handle handle, SaneScanSink& sink) {
+    std::vector<unsigned char> chunk(kSaneReadChunk);
+    for (int frame = 1;; ++frame) {
+        SANE_Status status = sane.Start(handle);
+        if (status != SANE_STATUS_GOOD) return status;
+        SANE_Parameters parameters{};
+        if ((status = sane.GetParameters(handle, &parameters)) != SANE_STATUS_GOOD) return status;
+        if (!sink.BeginFrame(parameters)) return SANE_STATUS_INVAL;
+        for (;;) {
+            SANE_Int length = 0;
+            status = sane.Read(handle, chunk.data(), kSaneReadChunk, &length);
+            if (status == SANE_STATUS_EOF) break;
+            if (status != SANE_STATUS_GOOD) return status;
+            if (length < 0 || length > kSaneReadChunk) return SANE_STATUS_INVAL;
+            if (!sink.Append(chunk.data(), static_cast<std::size_t>(length))) return SANE_STATUS_INVAL;
+        }
+        if (parameters.last_frame) return SANE_STATUS_GOOD;
+        if (frame >= 3) return SANE_STATUS_INVAL;  // no scan has more than a red, a green and a blue frame
+    }
+}
+
+SaneScan ReadSaneScan(SaneIF& sane, SANE_Handle handle) {
+    SaneScanCollector collector;
+    SaneScan scan;
+    scan.status = ReadSaneScan(sane, handle, collector);
+    scan.frames = std::move(collector.frames);
+    return scan;
+}
 
 }  // namespace capture

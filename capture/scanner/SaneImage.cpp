@@ -1,18 +1,13 @@
 #include "capture/scanner/SaneImage.h"
 
-#include <QEventLoop>
-#include <QMetaObject>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <thread>
 
 namespace capture {
 
 namespace {
 
 constexpr int kInvalid = 32768 + SANE_STATUS_INVAL;
-constexpr SANE_Int kReadChunk = 64 * 1024;
 
 /// A frame's checked geometry.
 struct FrameShape {
@@ -77,53 +72,6 @@ int SaneResultCode(SANE_Status status) {
     if (status == SANE_STATUS_GOOD) return 0;
     if (status == SANE_STATUS_CANCELLED) return 3;
     return 32768 + static_cast<int>(status);
-}
-
-SaneScan ReadSaneScan(SaneIF& sane, SANE_Handle handle) {
-    SaneScan scan;
-    std::vector<unsigned char> chunk(kReadChunk);
-    long long total = 0;
-    for (;;) {
-        if ((scan.status = sane.Start(handle)) != SANE_STATUS_GOOD) return scan;
-        SaneFrame& frame = scan.frames.emplace_back();
-        if ((scan.status = sane.GetParameters(handle, &frame.parameters)) != SANE_STATUS_GOOD) return scan;
-        for (;;) {
-            SANE_Int length = 0;
-            const SANE_Status status = sane.Read(handle, chunk.data(), kReadChunk, &length);
-            if (status == SANE_STATUS_EOF) break;
-            if (status != SANE_STATUS_GOOD) {
-                scan.status = status;
-                return scan;
-            }
-            if (length < 0 || length > kReadChunk || (total += length) > kMaxScanBytes) {
-                scan.status = SANE_STATUS_INVAL;
-                return scan;
-            }
-            frame.bytes.insert(frame.bytes.end(), chunk.begin(), chunk.begin() + length);
-        }
-        if (frame.parameters.last_frame) return scan;
-        if (scan.frames.size() >= 3) {  // no scan has more than a red, a green and a blue frame
-            scan.status = SANE_STATUS_INVAL;
-            return scan;
-        }
-    }
-}
-
-SaneScan ReadSaneScanOnWorker(SaneIF& sane, SANE_Handle handle) {
-    SaneScan scan;
-    QEventLoop loop;
-    std::thread worker([&sane, handle, &scan, &loop] {
-        try {
-            scan = ReadSaneScan(sane, handle);
-        } catch (const std::bad_alloc&) {
-            scan.frames.clear();
-            scan.status = SANE_STATUS_NO_MEM;
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    return scan;
 }
 
 int SaneFramesToImage(const std::vector<SaneFrame>& frames, QImage& picture) {

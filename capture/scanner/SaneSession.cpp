@@ -98,7 +98,7 @@ int SaneSession::TwainAcquire(QImage& picture) {
         const SANE_Status status = dialog.Apply();
         if (status != SANE_STATUS_GOOD) return SaneResultCode(status);
     }
-    const SaneScan scan = ReadSaneScanOnWorker(m_sane, m_handle);
+    const SaneScan scan = m_sane.Scan(m_handle);
     m_sane.Cancel(m_handle);
     if (scan.status != SANE_STATUS_GOOD) return SaneResultCode(scan.status);
     return SaneFramesToImage(scan.frames, picture);

@@ -3,13 +3,16 @@
 // open (sane_open). Integer results: 0 success, -1 when a step before the needed call failed,
 // 3 for a scan cancelled (in the scanner's dialog or by the device), 32768 + SANE status for any
 // other failure. Device names are SANE's ("test:0"). Every operation reports by its result and
-// none throws. UI thread only; only the scan itself runs on a worker (see TwainAcquire).
+// none throws. UI thread only. On LibSane() the session's SANE runs in a helper process started
+// at state 1 and ended at state 0; a helper that fails a step (no answer in time, a crash) is
+// killed, and that step fails (32768 + SANE_STATUS_IO_ERROR where it gives a code).
 #pragma once
 
 #include <QImage>
 #include <string>
 #include <vector>
 
+#include "capture/scanner/SaneHelperIF.h"
 #include "capture/scanner/SaneIF.h"
 
 namespace capture {
@@ -46,8 +49,9 @@ public:
     /// Whether the scanner's dialog comes before the next scan (true at first).
     void TwainSetShowUI(bool show) { m_showUI = show; }
     /// Needs state 3 (else -1). The dialog when so set ("Avbryt": 3 without a scan; a refused
-    /// value: its code), then one scan read on a worker thread while this thread runs a local
-    /// event loop, then sane_cancel. 0 and Picture set (Format_RGB32), or a non-zero code.
+    /// value: its code), then one scan (SaneIF::Scan; on LibSane() this thread's event loop runs
+    /// while the helper scans), then sane_cancel. 0 and Picture set (Format_RGB32), or a non-zero
+    /// code.
     int TwainAcquire(QImage& picture);
 
     int State() const { return m_state; }

@@ -60,7 +60,7 @@ TEST(SaneSession, AcquireNeedsAnOpenDevice) {
 
 TEST(SaneSession, NoBackendNoDevice) {
     QTemporaryDir folder;
-    SKIP_UNLESS_OWN_SANE_CONFIG(folder, "Default", "");
+    USE_OWN_SANE_CONFIG(folder, "Default", "");
     capture::SaneSession session(capture::LibSane());
     std::string list;
     session.TwainGetSources(list);

@@ -143,19 +143,19 @@ void ExpectScanFailure(const char* readStatus, const std::string& box) {
 
 TEST(TwainRoute, CancelledScan) {
     QTemporaryDir folder;
-    SKIP_UNLESS_OWN_SANE_CONFIG(folder, "SANE_STATUS_CANCELLED");
+    USE_OWN_SANE_CONFIG(folder, "SANE_STATUS_CANCELLED");
     ExpectScanFailure("cancelled", "Misslyckades att h\xE4mta bild. (fel 3)");
 }
 
 TEST(TwainRoute, JammedScan) {
     QTemporaryDir folder;
-    SKIP_UNLESS_OWN_SANE_CONFIG(folder, "SANE_STATUS_JAMMED");
+    USE_OWN_SANE_CONFIG(folder, "SANE_STATUS_JAMMED");
     ExpectScanFailure("jammed", "Misslyckades att h\xE4mta bild. (fel 32774)");
 }
 
 TEST(TwainRoute, NoScannerShowsTheOpenBox) {
     QTemporaryDir folder;
-    SKIP_UNLESS_OWN_SANE_CONFIG(folder, "Default", "");
+    USE_OWN_SANE_CONFIG(folder, "Default", "");
     capture::DefaultCaptureServices service;
     uitest::Responder boxes(core::IDOK);
     QImage picture;

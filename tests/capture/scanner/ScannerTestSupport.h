@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/scanner/SaneIF.h"
@@ -22,28 +23,47 @@ inline std::string SharedConfigFolder() {
     return folder ? folder : "";
 }
 
-/// Points SANE at a copy of the shared configuration in Folder, with the backend's read status
-/// set to ReadStatus ("SANE_STATUS_CANCELLED") and Backends as dll.conf. SANE reads its folder
-/// once per process, at the first sane_init, so this works only before then: false otherwise.
-inline bool UseOwnSaneConfig(const QTemporaryDir& folder, const std::string& readStatus,
-                             const std::string& backends = "test\n") {
-    if (capture::LibSaneEverStarted()) return false;
-    std::string conf = testsupport::ReadFileBytes(SharedConfigFolder() + "/test.conf");
-    const std::string key = "read-status-code \"Default\"";
-    const auto at = conf.find(key);
-    if (at == std::string::npos) return false;
-    conf.replace(at, key.size(), "read-status-code \"" + readStatus + "\"");
-    const std::string path = folder.path().toStdString();
-    testsupport::WriteFileBytes(path + "/test.conf", conf);
-    testsupport::WriteFileBytes(path + "/dll.conf", backends);
-    setenv("SANE_CONFIG_DIR", path.c_str(), 1);
-    return true;
-}
+/// Points SANE at a copy of the shared configuration in Folder while it lives, with the values of
+/// Settings in place of the configuration's ({"read-status-code", "\"SANE_STATUS_CANCELLED\""})
+/// and Backends as dll.conf. SANE reads its configuration when a helper starts, so this holds
+/// from the next session on; the shared folder is back afterwards. Active is false when a
+/// setting is not in the configuration.
+class OwnSaneConfig {
+public:
+    OwnSaneConfig(const QTemporaryDir& folder, const std::vector<std::pair<std::string, std::string>>& settings,
+                  const std::string& backends = "test\n") {
+        std::string conf = testsupport::ReadFileBytes(SharedConfigFolder() + "/test.conf");
+        for (const auto& [key, value] : settings) {
+            const auto at = conf.find("\n" + key + " ");
+            if (at == std::string::npos) return;
+            const auto end = conf.find('\n', at + 1);
+            conf.replace(at + 1, end - at - 1, key + " " + value);
+        }
+        const std::string path = folder.path().toStdString();
+        testsupport::WriteFileBytes(path + "/test.conf", conf);
+        testsupport::WriteFileBytes(path + "/dll.conf", backends);
+        m_previous = SharedConfigFolder();
+        setenv("SANE_CONFIG_DIR", path.c_str(), 1);
+        active = true;
+    }
+    /// Only the read status ("SANE_STATUS_CANCELLED") changed.
+    OwnSaneConfig(const QTemporaryDir& folder, const std::string& readStatus, const std::string& backends = "test\n")
+        : OwnSaneConfig(folder, {{"read-status-code", "\"" + readStatus + "\""}}, backends) {}
+    ~OwnSaneConfig() {
+        if (active) setenv("SANE_CONFIG_DIR", m_previous.c_str(), 1);
+    }
+    OwnSaneConfig(const OwnSaneConfig&) = delete;
+    OwnSaneConfig& operator=(const OwnSaneConfig&) = delete;
 
-#define SKIP_UNLESS_OWN_SANE_CONFIG(folder, ...)                                                    \
-    if (!scannertest::UseOwnSaneConfig(folder, __VA_ARGS__))                                        \
-    GTEST_SKIP() << "needs a process of its own: SANE has already started in this one (CTest runs " \
-                    "each case alone)"
+    bool active = false;
+
+private:
+    std::string m_previous;
+};
+
+#define USE_OWN_SANE_CONFIG(folder, ...)                                 \
+    const scannertest::OwnSaneConfig ownSaneConfig(folder, __VA_ARGS__); \
+    ASSERT_TRUE(ownSaneConfig.active) << "a setting is missing from the shared test.conf"
 
 /// One device, "fake:0", whose scan is the frames given; options: none.
 class FakeSane : public capture::SaneIF {

@@ -1,0 +1,452 @@
+#include "capture/scanner/SaneHelperIF.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "capture/scanner/SaneWire.h"
+#include "core/Paths.h"
+#include "core/ProgramHome.h"
+#include "core/ScopedFlag.h"
+
+extern char** environ;
+
+namespace capture {
+
+namespace {
+
+namespace wire = sanewire;
+using SaneClock = std::chrono::steady_clock;
+
+/// Most answers come within this plain wait; only a longer one runs the event loop.
+constexpr int kSaneQuickWaitMs = 20;
+/// How long a killed helper may take to be reaped before a thread of its own waits for it.
+constexpr int kSaneReapMs = 2000;
+
+int MsUntil(SaneClock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SaneClock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+}
+
+bool PollReady(int fd, short events, int ms) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&entry, 1, ms);
+        if (n >= 0) return n > 0;
+        if (errno != EINTR) return true;  // the read or write that follows reports it
+    }
+}
+
+/// Waits until Fd is ready for Events (POLLIN or POLLOUT; an end or error counts as ready) or
+/// Deadline passes. On the application's thread the event loop runs while it waits longer than a
+/// moment.
+bool WaitSaneReady(int fd, short events, SaneClock::time_point deadline) {
+    if (PollReady(fd, events, std::min(kSaneQuickWaitMs, MsUntil(deadline)))) return true;
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool loop = app && QThread::currentThread() == app->thread();
+    while (MsUntil(deadline) > 0) {
+        if (!loop) return PollReady(fd, events, MsUntil(deadline));
+        QEventLoop wait;
+        QSocketNotifier notifier(fd, events == POLLIN ? QSocketNotifier::Read : QSocketNotifier::Write);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
+        timer.start(MsUntil(deadline));
+        wait.exec();
+        notifier.setEnabled(false);
+        if (PollReady(fd, events, 0)) return true;
+    }
+    return false;
+}
+
+/// Reaps Pid, which has been killed; a process that cannot die yet (in the middle of a device
+/// call in the kernel) is left to a thread that waits for it.
+void ReapSaneHelper(pid_t pid) {
+    const auto until = SaneClock::now() + std::chrono::milliseconds(kSaneReapMs);
+    for (;;) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return;
+        if (SaneClock::now() >= until) break;
+        ::usleep(1000);
+    }
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+/// True once Pid has ended and been reaped, waiting until Deadline.
+bool ReapedBy(pid_t pid, SaneClock::time_point deadline) {
+    for (;;) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return true;
+        if (SaneClock::now() >= deadline) return false;
+        ::usleep(1000);
+    }
+}
+
+SANE_Handle HandleOf(std::int32_t id) { return reinterpret_cast<SANE_Handle>(static_cast<std::intptr_t>(id)); }
+
+std::int32_t IdOf(SANE_Handle handle) {
+    const auto id = reinterpret_cast<std::intptr_t>(handle);
+    return id > 0 && id <= INT32_MAX ? static_cast<std::int32_t>(id) : 0;
+}
+
+std::string HandlePayload(SANE_Handle handle) {
+    wire::Out out;
+    out.Int(IdOf(handle));
+    return std::move(out.bytes);
+}
+
+SANE_Status StatusOf(std::int32_t value) { return static_cast<SANE_Status>(value); }
+
+}  // namespace
+
+SaneHelperIF::SaneHelperIF() = default;
+
+SaneHelperIF::~SaneHelperIF() { Kill(); }
+
+std::string SaneHelperIF::HelperPath() {
+    if (const char* path = std::getenv("ORVANTA_SANE_HELPER"); path && *path) return path;
+    return core::DiskPath(core::GetFolderPart(core::ModuleFileName(), true)) + "orvanta_sane";
+}
+
+bool SaneHelperIF::Launch() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    std::string path = HelperPath();
+    std::string parent = std::to_string(::getpid());
+    char* argv[] = {path.data(), parent.data(), nullptr};
+    // Its own process group (a kill takes whatever it started too), no descriptor of ours but its
+    // end of the socket, nothing on standard input and output, signals as a new program has them.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, fds[1], wire::kHelperFd);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, wire::kHelperFd + 1);
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setsigdefault(&attr, &all);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attr);
+    ::close(fds[1]);
+    if (error != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    m_fd = fds[0];
+    m_pid = pid;
+    return true;
+}
+
+void SaneHelperIF::Kill() {
+    if (m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
+        ReapSaneHelper(m_pid);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+    m_pid = 0;
+    m_fd = -1;
+    m_received.clear();
+    m_devices.clear();
+}
+
+SANE_Status SaneHelperIF::Fault() {
+    Kill();
+    return SANE_STATUS_IO_ERROR;
+}
+
+void SaneHelperIF::End() {
+    if (m_pid <= 0) return;
+    std::string answer;
+    if (Ask(wire::kExit, {}, m_limits.endMs, answer) != SANE_STATUS_GOOD) return;
+    // The helper ends right after its reply; its end of the socket closes when it has.
+    const Deadline deadline = SaneClock::now() + std::chrono::milliseconds(m_limits.endMs);
+    char rest[256];
+    while (WaitSaneReady(m_fd, POLLIN, deadline)) {
+        const ssize_t n = ::recv(m_fd, rest, sizeof rest, 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+    }
+    if (ReapedBy(m_pid, deadline)) m_pid = 0;
+    Kill();
+}
+
+bool SaneHelperIF::Send(const std::string& message, Deadline deadline) {
+    std::size_t sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = ::send(m_fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!WaitSaneReady(m_fd, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaneHelperIF::Receive(unsigned char& kind, std::string& payload, Deadline deadline) {
+    for (;;) {
+        switch (wire::TakeMessage(m_received, kind, payload)) {
+            case wire::Take::kTaken:
+                return true;
+            case wire::Take::kBroken:
+                return false;
+            case wire::Take::kNotYet:
+                break;
+        }
+        char chunk[64 * 1024];
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            m_received.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return false;  // the helper has ended
+        } else if (errno == EAGAIN) {
+            if (!WaitSaneReady(m_fd, POLLIN, deadline)) return false;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+SANE_Status SaneHelperIF::Ask(unsigned char kind, const std::string& payload, int limitMs, std::string& answer) {
+    if (m_fd < 0) return SANE_STATUS_IO_ERROR;
+    if (m_busy) return SANE_STATUS_DEVICE_BUSY;
+    const core::ScopedFlag busy(m_busy);
+    const Deadline deadline = SaneClock::now() + std::chrono::milliseconds(limitMs);
+    unsigned char replyKind = 0;
+    if (Send(wire::Pack(static_cast<wire::Kind>(kind), payload), deadline) && Receive(replyKind, answer, deadline) &&
+        replyKind == wire::kReply)
+        return SANE_STATUS_GOOD;
+    return Fault();
+}
+
+SANE_Status SaneHelperIF::Init() {
+    if (m_busy) return SANE_STATUS_DEVICE_BUSY;
+    End();
+    Kill();
+    if (!Launch()) return SANE_STATUS_IO_ERROR;
+    std::string answer;
+    if (Ask(wire::kInit, {}, m_limits.startMs, answer) != SANE_STATUS_GOOD) return SANE_STATUS_IO_ERROR;
+    wire::In in(answer);
+    const SANE_Status status = StatusOf(in.Int());
+    if (!in.Done()) return Fault();
+    if (status != SANE_STATUS_GOOD) End();
+    return status;
+}
+
+SANE_Status SaneHelperIF::GetDevices(std::vector<SaneDevice>& devices) {
+    devices.clear();
+    std::string answer;
+    if (const SANE_Status asked = Ask(wire::kDevices, {}, m_limits.listMs, answer); asked != SANE_STATUS_GOOD)
+        return asked;
+    wire::In in(answer);
+    const SANE_Status status = StatusOf(in.Int());
+    std::vector<SaneDevice> listed(static_cast<std::size_t>(in.Count(16)));
+    for (SaneDevice& device : listed) {
+        device.name = in.Text();
+        device.vendor = in.Text();
+        device.model = in.Text();
+        device.type = in.Text();
+    }
+    if (!in.Done()) return Fault();
+    devices = std::move(listed);
+    return status;
+}
+
+SANE_Status SaneHelperIF::Open(const std::string& name, SANE_Handle* handle) {
+    wire::Out out;
+    out.Text(name);
+    std::string answer;
+    if (const SANE_Status asked = Ask(wire::kOpen, out.bytes, m_limits.openMs, answer); asked != SANE_STATUS_GOOD)
+        return asked;
+    wire::In in(answer);
+    const SANE_Status status = StatusOf(in.Int());
+    const std::int32_t id = in.Int();
+    if (!in.Done() || (status == SANE_STATUS_GOOD && id <= 0)) return Fault();
+    if (status == SANE_STATUS_GOOD) *handle = HandleOf(id);
+    return status;
+}
+
+SaneHelperIF::DeviceOptions* SaneHelperIF::Options(SANE_Handle handle) {
+    const auto known = m_devices.find(IdOf(handle));
+    if (known != m_devices.end() && known->second.current) return &known->second;
+    std::string answer;
+    if (Ask(wire::kDescriptors, HandlePayload(handle), m_limits.optionMs, answer) != SANE_STATUS_GOOD) return nullptr;
+    DeviceOptions& device = m_devices[IdOf(handle)];
+    wire::In in(answer);
+    const std::int32_t count = in.Count(20);
+    std::vector<std::pair<std::string, const SANE_Option_Descriptor*>> options;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string_view before = in.Rest();
+        std::unique_ptr<wire::DescriptorCopy> copy = wire::DescriptorCopy::Read(in);
+        if (!copy) break;
+        std::string bytes(before.substr(0, before.size() - in.Rest().size()));
+        if (static_cast<std::size_t>(i) < device.options.size() && device.options[i].first == bytes) {
+            options.push_back(std::move(device.options[i]));
+            continue;
+        }
+        options.emplace_back(std::move(bytes), &copy->Descriptor());
+        device.copies.push_back(std::move(copy));
+    }
+    if (!in.Done()) {
+        Fault();
+        return nullptr;
+    }
+    device.options = std::move(options);
+    device.current = true;
+    return &device;
+}
+
+const SANE_Option_Descriptor* SaneHelperIF::GetOptionDescriptor(SANE_Handle handle, SANE_Int option) {
+    const DeviceOptions* device = Options(handle);
+    if (!device || option < 0 || static_cast<std::size_t>(option) >= device->options.size()) return nullptr;
+    return device->options[static_cast<std::size_t>(option)].second;
+}
+
+SANE_Status SaneHelperIF::ControlOption(SANE_Handle handle, SANE_Int option, SANE_Action action, void* value,
+                                        SANE_Int* info) {
+    if (m_busy) return SANE_STATUS_DEVICE_BUSY;
+    std::int32_t size = -1;  // no value
+    if (value && action != SANE_ACTION_SET_AUTO) {
+        const SANE_Option_Descriptor* descriptor = GetOptionDescriptor(handle, option);
+        if (!descriptor) return m_fd >= 0 ? SANE_STATUS_INVAL : SANE_STATUS_IO_ERROR;
+        if (descriptor->size < 0 || descriptor->size > wire::kMaxOptionSize) return SANE_STATUS_INVAL;
+        size = descriptor->size;
+    }
+    wire::Out out;
+    out.Int(IdOf(handle)).Int(option).Int(action);
+    if (size < 0)
+        out.Text(nullptr);
+    else
+        out.Bytes(value, static_cast<std::size_t>(size));
+    // A value set may change any option (SANE_INFO_RELOAD_OPTIONS): they are asked for again.
+    if (action != SANE_ACTION_GET_VALUE) m_devices[IdOf(handle)].current = false;
+    std::string answer;
+    if (const SANE_Status asked = Ask(wire::kControl, out.bytes, m_limits.optionMs, answer); asked != SANE_STATUS_GOOD)
+        return asked;
+    wire::In in(answer);
+    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Int changed = in.Int();
+    bool noValue = false;
+    const std::string back = in.Text(&noValue);
+    if (!in.Done() || (!noValue && (size < 0 || back.size() != static_cast<std::size_t>(size)))) return Fault();
+    if (!noValue) std::memcpy(value, back.data(), back.size());
+    if (info) *info = changed;
+    return status;
+}
+
+SANE_Status SaneHelperIF::Start(SANE_Handle) { return SANE_STATUS_UNSUPPORTED; }
+
+SANE_Status SaneHelperIF::Read(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; }
+
+SANE_Status SaneHelperIF::GetParameters(SANE_Handle handle, SANE_Parameters* parameters) {
+    std::string answer;
+    if (const SANE_Status asked = Ask(wire::kParameters, HandlePayload(handle), m_limits.optionMs, answer);
+        asked != SANE_STATUS_GOOD)
+        return asked;
+    wire::In in(answer);
+    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Parameters read = wire::GetParameters(in);
+    if (!in.Done()) return Fault();
+    *parameters = read;
+    return status;
+}
+
+void SaneHelperIF::Cancel(SANE_Handle handle) {
+    std::string answer;
+    if (Ask(wire::kCancel, HandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD && !answer.empty())
+        Fault();
+}
+
+void SaneHelperIF::Close(SANE_Handle handle) {
+    std::string answer;
+    if (Ask(wire::kClose, HandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD && !answer.empty())
+        Fault();
+    m_devices.erase(IdOf(handle));
+}
+
+void SaneHelperIF::Exit() {
+    if (m_busy) return;  // the next Init ends it
+    End();
+    Kill();
+}
+
+SaneScan SaneHelperIF::Scan(SANE_Handle handle) {
+    SaneScan scan;
+    if (m_fd < 0 || m_busy) {
+        scan.status = m_fd < 0 ? SANE_STATUS_IO_ERROR : SANE_STATUS_DEVICE_BUSY;
+        return scan;
+    }
+    const core::ScopedFlag busy(m_busy);
+    // The limit runs from one message to the next: a long scan is fine as long as lines arrive.
+    auto next = [this] { return SaneClock::now() + std::chrono::milliseconds(m_limits.scanMs); };
+    SaneScanCollector collector;
+    const bool sent = Send(wire::Pack(wire::kScan, HandlePayload(handle)), next());
+    try {
+        for (;;) {
+            unsigned char kind = 0;
+            std::string payload;
+            if (!sent || !Receive(kind, payload, next())) break;
+            if (kind == wire::kData) {
+                if (!collector.Append(reinterpret_cast<const unsigned char*>(payload.data()), payload.size())) break;
+                continue;
+            }
+            wire::In in(payload);
+            if (kind == wire::kFrame) {
+                const SANE_Parameters parameters = wire::GetParameters(in);
+                if (!in.Done() || !collector.BeginFrame(parameters)) break;
+                continue;
+            }
+            if (kind != wire::kReply) break;
+            scan.status = StatusOf(in.Int());
+            if (!in.Done()) break;
+            scan.frames = std::move(collector.frames);
+            return scan;
+        }
+        scan.status = Fault();
+    } catch (const std::bad_alloc&) {
+        Kill();
+        scan.status = SANE_STATUS_NO_MEM;
+    }
+    return scan;
+}
+
+SaneHelperIF& LibSane() {
+    static SaneHelperIF sane;
+    return sane;
+}
+
+}  // namespace capture
