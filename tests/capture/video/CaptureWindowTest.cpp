@@ -23,33 +23,44 @@ namespace {
 
 /// Calls Step with the next capture window that opens every 5 ms until it answers true or that
 /// window has closed; a window still open after 5 s is closed, so that a failing case cannot hang.
-/// Step is never called with another window: the next case's window may open before this timer
-/// sees its own one closed, and Step refers to the case that made it.
+/// Step is never called with another window, nor once the test that armed it has ended (a poll
+/// that never saw its own window would otherwise find a later test's), nor again while it runs
+/// (a step that lets events run): Step refers to the case that made it.
 void WhileOpen(std::function<bool(CaptureWindow&)> step) {
+    struct Poll {
+        QElapsedTimer clock;
+        QPointer<CaptureWindow> window;
+        bool seen = false;
+        bool stepping = false;
+    };
     auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    auto window = std::make_shared<QPointer<CaptureWindow>>();
-    auto seen = std::make_shared<bool>(false);
-    clock->start();
+    auto poll = std::make_shared<Poll>();
+    poll->clock.start();
+    const ::testing::TestInfo* owner = ::testing::UnitTest::GetInstance()->current_test_info();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, window, seen] {
-        if (!*seen) {
+    QObject::connect(timer, &QTimer::timeout, [timer, step, poll, owner] {
+        if (poll->stepping) return;
+        const bool ended = ::testing::UnitTest::GetInstance()->current_test_info() != owner;
+        if (!poll->seen && !ended) {
             auto* opened = qobject_cast<CaptureWindow*>(QApplication::activeModalWidget());
-            *seen = opened && opened->isVisible();
-            *window = *seen ? opened : nullptr;
+            poll->seen = opened && opened->isVisible();
+            poll->window = poll->seen ? opened : nullptr;
         }
-        const bool expired = clock->elapsed() > 5000;
-        bool done = false;
-        if (!*seen)
+        const bool expired = poll->clock.elapsed() > 5000;
+        bool done = ended || (poll->seen && (!poll->window || !poll->window->isVisible()));
+        if (!done && !poll->seen) {
             done = expired;
-        else if (!*window || !(*window)->isVisible())
+        } else if (!done && expired) {
+            poll->window->reject();
             done = true;
-        else
-            done = expired ? ((*window)->reject(), true) : step(**window);
+        } else if (!done) {
+            poll->stepping = true;
+            done = step(*poll->window);
+            poll->stepping = false;
+        }
         if (done) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
         }
     });
     timer->start();
