@@ -40,12 +40,12 @@ constexpr int kSaneQuickWaitMs = 20;
 /// How long a killed helper may take to be reaped before a thread of its own waits for it.
 constexpr int kSaneReapMs = 2000;
 
-int MsUntil(SaneClock::time_point deadline) {
+int MsUntilSane(SaneClock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SaneClock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
 }
 
-bool PollReady(int fd, short events, int ms) {
+bool PollSaneFd(int fd, short events, int ms) {
     pollfd entry{fd, events, 0};
     for (;;) {
         const int n = ::poll(&entry, 1, ms);
@@ -58,11 +58,11 @@ bool PollReady(int fd, short events, int ms) {
 /// Deadline passes. On the application's thread the event loop runs while it waits longer than a
 /// moment.
 bool WaitSaneReady(int fd, short events, SaneClock::time_point deadline) {
-    if (PollReady(fd, events, std::min(kSaneQuickWaitMs, MsUntil(deadline)))) return true;
+    if (PollSaneFd(fd, events, std::min(kSaneQuickWaitMs, MsUntilSane(deadline)))) return true;
     QCoreApplication* app = QCoreApplication::instance();
     const bool loop = app && QThread::currentThread() == app->thread();
-    while (MsUntil(deadline) > 0) {
-        if (!loop) return PollReady(fd, events, MsUntil(deadline));
+    while (MsUntilSane(deadline) > 0) {
+        if (!loop) return PollSaneFd(fd, events, MsUntilSane(deadline));
         QEventLoop wait;
         QSocketNotifier notifier(fd, events == POLLIN ? QSocketNotifier::Read : QSocketNotifier::Write);
         QObject::connect(&notifier, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
@@ -70,10 +70,10 @@ bool WaitSaneReady(int fd, short events, SaneClock::time_point deadline) {
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
-        timer.start(MsUntil(deadline));
+        timer.start(MsUntilSane(deadline));
         wait.exec();
         notifier.setEnabled(false);
-        if (PollReady(fd, events, 0)) return true;
+        if (PollSaneFd(fd, events, 0)) return true;
     }
     return false;
 }
@@ -104,20 +104,20 @@ bool ReapedBy(pid_t pid, SaneClock::time_point deadline) {
     }
 }
 
-SANE_Handle HandleOf(std::int32_t id) { return reinterpret_cast<SANE_Handle>(static_cast<std::intptr_t>(id)); }
+SANE_Handle HelperHandle(std::int32_t id) { return reinterpret_cast<SANE_Handle>(static_cast<std::intptr_t>(id)); }
 
-std::int32_t IdOf(SANE_Handle handle) {
+std::int32_t HelperHandleId(SANE_Handle handle) {
     const auto id = reinterpret_cast<std::intptr_t>(handle);
     return id > 0 && id <= INT32_MAX ? static_cast<std::int32_t>(id) : 0;
 }
 
-std::string HandlePayload(SANE_Handle handle) {
+std::string HelperHandlePayload(SANE_Handle handle) {
     wire::Out out;
-    out.Int(IdOf(handle));
+    out.Int(HelperHandleId(handle));
     return std::move(out.bytes);
 }
 
-SANE_Status StatusOf(std::int32_t value) { return static_cast<SANE_Status>(value); }
+SANE_Status HelperStatus(std::int32_t value) { return static_cast<SANE_Status>(value); }
 
 }  // namespace
 
@@ -261,7 +261,7 @@ SANE_Status SaneHelperIF::Init() {
     std::string answer;
     if (Ask(wire::kInit, {}, m_limits.startMs, answer) != SANE_STATUS_GOOD) return SANE_STATUS_IO_ERROR;
     wire::In in(answer);
-    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Status status = HelperStatus(in.Int());
     if (!in.Done()) return Fault();
     if (status != SANE_STATUS_GOOD) End();
     return status;
@@ -273,7 +273,7 @@ SANE_Status SaneHelperIF::GetDevices(std::vector<SaneDevice>& devices) {
     if (const SANE_Status asked = Ask(wire::kDevices, {}, m_limits.listMs, answer); asked != SANE_STATUS_GOOD)
         return asked;
     wire::In in(answer);
-    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Status status = HelperStatus(in.Int());
     std::vector<SaneDevice> listed(static_cast<std::size_t>(in.Count(16)));
     for (SaneDevice& device : listed) {
         device.name = in.Text();
@@ -293,19 +293,20 @@ SANE_Status SaneHelperIF::Open(const std::string& name, SANE_Handle* handle) {
     if (const SANE_Status asked = Ask(wire::kOpen, out.bytes, m_limits.openMs, answer); asked != SANE_STATUS_GOOD)
         return asked;
     wire::In in(answer);
-    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Status status = HelperStatus(in.Int());
     const std::int32_t id = in.Int();
     if (!in.Done() || (status == SANE_STATUS_GOOD && id <= 0)) return Fault();
-    if (status == SANE_STATUS_GOOD) *handle = HandleOf(id);
+    if (status == SANE_STATUS_GOOD) *handle = HelperHandle(id);
     return status;
 }
 
 SaneHelperIF::DeviceOptions* SaneHelperIF::Options(SANE_Handle handle) {
-    const auto known = m_devices.find(IdOf(handle));
+    const auto known = m_devices.find(HelperHandleId(handle));
     if (known != m_devices.end() && known->second.current) return &known->second;
     std::string answer;
-    if (Ask(wire::kDescriptors, HandlePayload(handle), m_limits.optionMs, answer) != SANE_STATUS_GOOD) return nullptr;
-    DeviceOptions& device = m_devices[IdOf(handle)];
+    if (Ask(wire::kDescriptors, HelperHandlePayload(handle), m_limits.optionMs, answer) != SANE_STATUS_GOOD)
+        return nullptr;
+    DeviceOptions& device = m_devices[HelperHandleId(handle)];
     wire::In in(answer);
     const std::int32_t count = in.Count(20);
     std::vector<std::pair<std::string, const SANE_Option_Descriptor*>> options;
@@ -347,18 +348,18 @@ SANE_Status SaneHelperIF::ControlOption(SANE_Handle handle, SANE_Int option, SAN
         size = descriptor->size;
     }
     wire::Out out;
-    out.Int(IdOf(handle)).Int(option).Int(action);
+    out.Int(HelperHandleId(handle)).Int(option).Int(action);
     if (size < 0)
         out.Text(nullptr);
     else
         out.Bytes(value, static_cast<std::size_t>(size));
     // A value set may change any option (SANE_INFO_RELOAD_OPTIONS): they are asked for again.
-    if (action != SANE_ACTION_GET_VALUE) m_devices[IdOf(handle)].current = false;
+    if (action != SANE_ACTION_GET_VALUE) m_devices[HelperHandleId(handle)].current = false;
     std::string answer;
     if (const SANE_Status asked = Ask(wire::kControl, out.bytes, m_limits.optionMs, answer); asked != SANE_STATUS_GOOD)
         return asked;
     wire::In in(answer);
-    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Status status = HelperStatus(in.Int());
     const SANE_Int changed = in.Int();
     bool noValue = false;
     const std::string back = in.Text(&noValue);
@@ -374,11 +375,11 @@ SANE_Status SaneHelperIF::Read(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { r
 
 SANE_Status SaneHelperIF::GetParameters(SANE_Handle handle, SANE_Parameters* parameters) {
     std::string answer;
-    if (const SANE_Status asked = Ask(wire::kParameters, HandlePayload(handle), m_limits.optionMs, answer);
+    if (const SANE_Status asked = Ask(wire::kParameters, HelperHandlePayload(handle), m_limits.optionMs, answer);
         asked != SANE_STATUS_GOOD)
         return asked;
     wire::In in(answer);
-    const SANE_Status status = StatusOf(in.Int());
+    const SANE_Status status = HelperStatus(in.Int());
     const SANE_Parameters read = wire::GetParameters(in);
     if (!in.Done()) return Fault();
     *parameters = read;
@@ -387,15 +388,17 @@ SANE_Status SaneHelperIF::GetParameters(SANE_Handle handle, SANE_Parameters* par
 
 void SaneHelperIF::Cancel(SANE_Handle handle) {
     std::string answer;
-    if (Ask(wire::kCancel, HandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD && !answer.empty())
+    if (Ask(wire::kCancel, HelperHandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD &&
+        !answer.empty())
         Fault();
 }
 
 void SaneHelperIF::Close(SANE_Handle handle) {
     std::string answer;
-    if (Ask(wire::kClose, HandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD && !answer.empty())
+    if (Ask(wire::kClose, HelperHandlePayload(handle), m_limits.cancelMs, answer) == SANE_STATUS_GOOD &&
+        !answer.empty())
         Fault();
-    m_devices.erase(IdOf(handle));
+    m_devices.erase(HelperHandleId(handle));
 }
 
 void SaneHelperIF::Exit() {
@@ -414,7 +417,7 @@ SaneScan SaneHelperIF::Scan(SANE_Handle handle) {
     // The limit runs from one message to the next: a long scan is fine as long as lines arrive.
     auto next = [this] { return SaneClock::now() + std::chrono::milliseconds(m_limits.scanMs); };
     SaneScanCollector collector;
-    const bool sent = Send(wire::Pack(wire::kScan, HandlePayload(handle)), next());
+    const bool sent = Send(wire::Pack(wire::kScan, HelperHandlePayload(handle)), next());
     try {
         for (;;) {
             unsigned char kind = 0;
@@ -431,7 +434,7 @@ SaneScan SaneHelperIF::Scan(SANE_Handle handle) {
                 continue;
             }
             if (kind != wire::kReply) break;
-            scan.status = StatusOf(in.Int());
+            scan.status = HelperStatus(in.Int());
             if (!in.Done()) break;
             scan.frames = std::move(collector.frames);
             return scan;

@@ -1,5 +1,8 @@
 #include "capture/scanner/SaneIF.h"
 
+#include <cstring>
+#include <utility>
+
 namespace capture {
 
 namespace {
@@ -7,6 +10,18 @@ namespace {
 constexpr SANE_Int kSaneReadChunk = 64 * 1024;
 
 }  // namespace
+
+static_assert(sizeof(SANE_Frame) == sizeof(int), "a frame format is stored as an int");
+
+int SaneFrameFormat(const SANE_Parameters& parameters) {
+    int format = 0;
+    std::memcpy(&format, &parameters.format, sizeof format);
+    return format;
+}
+
+void SetSaneFrameFormat(SANE_Parameters& parameters, int format) {
+    std::memcpy(&parameters.format, &format, sizeof format);
+}
 
 SaneScan SaneIF::Scan(SANE_Handle handle) { return ReadSaneScan(*this, handle); }
 

@@ -34,6 +34,12 @@ struct SaneScan {
     std::vector<SaneFrame> frames;
 };
 
+/// The frame format of Parameters as the number it is. SANE's header names formats beyond the
+/// enum's values (SANE_FRAME_JPEG is 11), which a backend may announce; read or written as the
+/// enum such a value is undefined behaviour in C++, so it crosses as an integer.
+int SaneFrameFormat(const SANE_Parameters& parameters);
+void SetSaneFrameFormat(SANE_Parameters& parameters, int format);
+
 /// Limits of a scan: pixels each way of a frame turned into a picture, and bytes of a scan.
 inline constexpr int kMaxScanPixels = 20000;
 inline constexpr long long kMaxScanBytes = 512LL * 1024 * 1024;

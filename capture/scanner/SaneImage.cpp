@@ -20,7 +20,7 @@ struct FrameShape {
 
 bool ShapeOf(const SaneFrame& frame, FrameShape& shape) {
     const SANE_Parameters& p = frame.parameters;
-    switch (p.format) {
+    switch (SaneFrameFormat(p)) {
         case SANE_FRAME_GRAY:
         case SANE_FRAME_RED:
         case SANE_FRAME_GREEN:
@@ -79,8 +79,8 @@ int SaneFramesToImage(const std::vector<SaneFrame>& frames, QImage& picture) {
     std::vector<FrameShape> shapes(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!ShapeOf(frames[i], shapes[i])) return kInvalid;
-        const bool single =
-            frames[i].parameters.format == SANE_FRAME_GRAY || frames[i].parameters.format == SANE_FRAME_RGB;
+        const bool single = SaneFrameFormat(frames[i].parameters) == SANE_FRAME_GRAY ||
+                            SaneFrameFormat(frames[i].parameters) == SANE_FRAME_RGB;
         if (single != (frames.size() == 1)) return kInvalid;
         if (shapes[i].width != shapes[0].width || shapes[i].height != shapes[0].height) return kInvalid;
     }
@@ -91,7 +91,7 @@ int SaneFramesToImage(const std::vector<SaneFrame>& frames, QImage& picture) {
     image.fill(qRgb(0, 0, 0));
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameShape& shape = shapes[i];
-        const SANE_Frame format = frames[i].parameters.format;
+        const int format = SaneFrameFormat(frames[i].parameters);
         for (int y = 0; y < height; ++y) {
             const unsigned char* line = frames[i].bytes.data() + y * shape.bytesPerLine;
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "capture/scanner/SaneIF.h"
+
 namespace capture::sanewire {
 
 namespace {
@@ -93,7 +95,7 @@ std::int32_t In::Count(std::size_t entrySize) {
 }
 
 void PutParameters(Out& out, const SANE_Parameters& parameters) {
-    out.Int(parameters.format)
+    out.Int(SaneFrameFormat(parameters))
         .Int(parameters.last_frame)
         .Int(parameters.bytes_per_line)
         .Int(parameters.pixels_per_line)
@@ -103,7 +105,7 @@ void PutParameters(Out& out, const SANE_Parameters& parameters) {
 
 SANE_Parameters GetParameters(In& in) {
     SANE_Parameters parameters{};
-    parameters.format = static_cast<SANE_Frame>(in.Int());
+    SetSaneFrameFormat(parameters, in.Int());
     parameters.last_frame = in.Int();
     parameters.bytes_per_line = in.Int();
     parameters.pixels_per_line = in.Int();

@@ -2,8 +2,9 @@
 // configuration in SANE_CONFIG_DIR). A round is a scanner session from state 0 back to state 0
 // (SANE started, test:0 opened, closed, SANE ended) with three scans on the open device: the
 // backend's reads ending well, cancelled and jammed, each followed by sane_cancel as after every
-// scan. The test backend's cancel now and then waits for ever on its reader thread: the helper is
-// then killed at the cancel's time limit (shortened here) and the round ends there, "rescued".
+// scan. Now and then the test backend's cancel or read waits for ever on its reader thread (which
+// was cancelled while it held a lock of the C library): the helper is then killed at the step's
+// time limit (shortened here) and the round ends there, "rescued".
 // Exit code 0 when every scan gave its code and at most half of the rounds needed a rescue (on a
 // loaded machine a cancel may also just be slow); 1 and a line on standard error otherwise; 3 and
 // a line when a round did not end in time (a hang). The number of rescued rounds goes to
@@ -36,7 +37,7 @@ constexpr StressScan kStressScans[] = {
 };
 
 /// One round; the first scan that did not give its code, or null. Rescued when the helper was
-/// killed after a scan.
+/// killed on the way (whatever the scan then gave).
 const StressScan* StressRound(int& code, QSize& size, bool& rescued) {
     capture::SaneSession session(capture::LibSane());
     session.TwainSetShowUI(false);
@@ -50,8 +51,8 @@ const StressScan* StressRound(int& code, QSize& size, bool& rescued) {
                                                 QString::fromLatin1(scan.readStatus)) == SANE_STATUS_GOOD)
             code = session.TwainAcquire(picture);
         size = picture.size();
-        if (code != scan.code || (code == 0 && size != QSize(157, 196))) return &scan;
         if ((rescued = capture::LibSane().HelperPid() == 0)) break;
+        if (code != scan.code || (code == 0 && size != QSize(157, 196))) return &scan;
     }
     session.TwainClose();
     return nullptr;
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 100;
     const int limitSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    // Every step well within the round's limit: one step runs into its limit at most, as the
+    // helper is gone after it.
     capture::SaneHelperIF::Limits limits;
+    limits.startMs = limits.listMs = limits.openMs = limits.optionMs = 10000;
+    limits.scanMs = 5000;
     limits.cancelMs = limits.endMs = 2000;
     capture::LibSane().SetTimeLimits(limits);
 
