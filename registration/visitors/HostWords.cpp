@@ -140,16 +140,22 @@ bool PrepareOnSqlite(sqlite3* handle) {
     return true;
 }
 
-// The statements of a schema file: comment lines dropped, split at ";".
+// The statements of a schema file: comment lines dropped, each ended by a line ending in ";" outside
+// a $$-quoted body, that ";" dropped.
 std::vector<std::string> SchemaStatements(std::string_view script) {
     std::vector<std::string> statements;
     std::string statement;
-    for (const std::string& line : core::SplitLines(script)) {
+    bool inBody = false;
+    for (std::string line : core::SplitLines(script)) {
         if (line.rfind("--", 0) == 0) continue;
-        statement += line + "\n";
-        if (line.find(';') != std::string::npos) {
-            statements.push_back(statement.substr(0, statement.find(';')));
+        for (std::size_t at = line.find("$$"); at != std::string::npos; at = line.find("$$", at + 2)) inBody = !inBody;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+        if (!inBody && !line.empty() && line.back() == ';') {
+            line.pop_back();
+            statements.push_back(statement + line);
             statement.clear();
+        } else {
+            statement += line + "\n";
         }
     }
     return statements;
@@ -166,42 +172,84 @@ std::string TrigramSchema(const QSqlDatabase& db) {
                       "where e.extname = 'pg_trgm'");
 }
 
-// PostgreSQL: the trigram and name indexes on the host table as the search path finds it. The
-// extension goes to the schema public where that can be, so that it outlives any one application
-// schema, else where the file's first statement puts it; the operator class is named with the
-// schema it is in.
-bool PrepareOnPostgres(const QSqlDatabase& db) {
-    const char* kHas =
-        "select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where x.indrelid = "
-        "to_regclass('mottag') and c.relname in ('ix_mottag_names', 'ix_mottag_words')";
-    if (FirstValue(db, kHas) == "2") return true;
+// What host-words.sql makes on PostgreSQL, counted: "7" when all of it is there. The prefix table
+// is trusted only with its index and every trigger in place (a disabled one missed writes).
+constexpr const char* kPgHostWordsCount =
+    "select (select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where (x.indrelid = "
+    "to_regclass('mottag') and c.relname in ('ix_mottag_names', 'ix_mottag_words')) or (x.indrelid = "
+    "to_regclass('mottag_prefixes') and c.relname = 'ix_mottag_prefixes')) + (select count(*) from pg_trigger "
+    "where tgrelid = to_regclass('mottag') and tgenabled <> 'D' and tgname in ('mottag_prefixes_insert', "
+    "'mottag_prefixes_delete', 'mottag_prefixes_update', 'mottag_prefixes_truncate'))";
+// The same without the trigram index, where the extension cannot be had.
+constexpr const char* kPgHostWordsAll = "7";
+constexpr const char* kPgHostWordsNoTrigrams = "6";
+
+// Ensures pg_trgm, in the schema public where that can be, so that it outlives any one application
+// schema, else where the file's first statement puts it; the schema it is in, or "" with the
+// reason in *Failure.
+std::string EnsureTrigrams(const QSqlDatabase& db, const std::string& createStatement, std::string* failure) {
     std::string schema = TrigramSchema(db);
-    std::string failure;
-    const std::vector<std::string> statements = SchemaStatements(kHostWordsPgSchema);
-    for (const std::string& create : {std::string("create extension if not exists pg_trgm schema public"),
-                                      statements.front(), statements.front()}) {
+    for (const std::string& create :
+         {std::string("create extension if not exists pg_trgm schema public"), createStatement, createStatement}) {
         if (!schema.empty()) break;
         // Two programs opening at once may both try: the one that loses finds it made on the
         // next look.
-        if (!core::ExecStatement(core::SqlText(create), db, true)) failure = core::LastQueryErrorText();
+        if (!core::ExecStatement(core::SqlText(create), db, true)) *failure = core::LastQueryErrorText();
         schema = TrigramSchema(db);
     }
-    if (!schema.empty()) failure.clear();
-    if (schema.empty() && failure.empty()) failure = "pg_trgm";
-    for (std::size_t i = 1; i < statements.size() && failure.empty(); ++i) {
-        std::string statement = statements[i];
-        std::string quoted = "\"";
-        for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        for (std::size_t at = statement.find("gin_trgm_ops"); at != std::string::npos;
-             at = statement.find("gin_trgm_ops", at + quoted.size() + 13))
-            statement.insert(at, quoted + "\".");
-        if (!core::ExecStatement(core::SqlText(statement), db, true)) failure = core::LastQueryErrorText();
+    if (!schema.empty()) failure->clear();
+    if (schema.empty() && failure->empty()) *failure = "pg_trgm";
+    return schema;
+}
+
+// The statement with the trigram operator class named with the schema the extension is in.
+std::string WithTrigramSchema(std::string statement, const std::string& schema) {
+    std::string quoted = "\"";
+    for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\".";
+    for (std::size_t at = statement.find("gin_trgm_ops"); at != std::string::npos;
+         at = statement.find("gin_trgm_ops", at + quoted.size() + 12))
+        statement.insert(at, quoted);
+    return statement;
+}
+
+// PostgreSQL: the name index, the trigram index (where pg_trgm can be had) and the prefix table
+// with its triggers, on the host table as the search path finds it. What is missing is made in one
+// transaction that holds off other writers of mottag, and the prefix table filled afresh.
+bool PrepareOnPostgres(const QSqlDatabase& db) {
+    const std::string present = FirstValue(db, kPgHostWordsCount);
+    if (present == kPgHostWordsAll) return true;
+    const std::vector<std::string> statements = SchemaStatements(kHostWordsPgSchema);
+    std::string trigramFailure;
+    const std::string trigrams = EnsureTrigrams(db, statements.front(), &trigramFailure);
+    if (trigrams.empty()) {
+        core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + trigramFailure);
+        if (present == kPgHostWordsNoTrigrams) return true;
     }
+    QSqlDatabase writer = db;
+    std::string failure;
+    if (!writer.transaction()) failure = core::ErrorDescription(writer.lastError());
+    auto run = [&](const std::string& statement) {
+        if (failure.empty() && !core::ExecStatement(core::SqlText(statement), writer, true))
+            failure = core::LastQueryErrorText();
+    };
+    // Two programs opening at once: the second finds everything made once the first is done.
+    run("lock table mottag in share row exclusive mode");
+    const bool madeMeanwhile = failure.empty() && FirstValue(writer, kPgHostWordsCount) ==
+                                                      (trigrams.empty() ? kPgHostWordsNoTrigrams : kPgHostWordsAll);
+    for (std::size_t i = 1; i < statements.size() && !madeMeanwhile; ++i) {
+        if (statements[i].find("gin_trgm_ops") == std::string::npos)
+            run(statements[i]);
+        else if (!trigrams.empty())
+            run(WithTrigramSchema(statements[i], trigrams));
+    }
+    if (failure.empty() && !writer.commit()) failure = core::ErrorDescription(writer.lastError());
     if (!failure.empty()) {
+        writer.rollback();
         core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + failure);
         return false;
     }
-    core::LogMessage("Sökindex för mottagare skapat"_cp);
+    if (!madeMeanwhile) core::LogMessage("Sökindex för mottagare skapat"_cp);
     return true;
 }
 
@@ -212,6 +260,50 @@ bool PrepareHostWords(const QSqlDatabase& db) {
     if (core::DialectOf(db) == core::SqlDialect::Postgres) return PrepareOnPostgres(db);
     return false;
 }
+
+namespace {
+
+// PostgreSQL's statement on the prefix table (the suggestion columns in name order, no further
+// condition): the hosts having a word that starts with the first three letters of a typed word come
+// in suggestion order from ix_mottag_prefixes, and the full condition is checked on each, so only
+// the hosts sharing those letters are read until enough match. Every word must match: the longest
+// one leads. Any word may match: one part per word, each host under the first word it matches.
+core::SqlText PrefixTableSql(const HostWordsQuery& query, const std::string& columnList, const std::string& quoted) {
+    const core::SqlDialect dialect = RegDialect();
+    const std::string_view like = core::CaseInsensitiveLike(dialect);
+    const std::string order = " order by " + quoted + ", [id_mottag]";
+    auto keyed = [&](const std::string& word, const core::SqlText& condition) {
+        core::SqlText narrowing("[prefix] = left(lower(cast(? as text)), 3)");
+        narrowing.Bind(word);
+        core::SqlText sql("select [id_mottag], " + quoted + " from [mottag_prefixes]" + order);
+        sql = core::AddSqlCondition(condition, core::AddSqlCondition(narrowing, sql, "and"), "and");
+        sql.text = core::FirstRowsSql(dialect, sql.text, query.limit);
+        return sql;
+    };
+    const std::vector<std::string> words = core::LikeFilterWords(query.words);
+    if (query.allWords || words.size() == 1) {
+        std::string longest;
+        for (const std::string& word : words)
+            if (word.size() > longest.size()) longest = word;
+        return keyed(longest, core::BuildLikeFilterAnd(query.words, columnList, true, like));
+    }
+    core::SqlText sql("select * from (");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        core::SqlText condition = core::BuildLikeFilterAnd(words[i], columnList, true, like);
+        for (std::size_t j = 0; j < i; ++j) {
+            const core::SqlText earlier = core::BuildLikeFilterAnd(words[j], columnList, true, like);
+            condition.text += " and " + earlier.text + " is not true";
+            condition.values.insert(condition.values.end(), earlier.values.begin(), earlier.values.end());
+        }
+        const core::SqlText part = keyed(words[i], condition);
+        sql.text += (i ? ") union all (" : "(") + part.text;
+        sql.values.insert(sql.values.end(), part.values.begin(), part.values.end());
+    }
+    sql.text = core::FirstRowsSql(dialect, sql.text + ")) [hosts]" + order, query.limit);
+    return sql;
+}
+
+}  // namespace
 
 core::SqlText HostWordsSql(const HostWordsQuery& query) {
     const core::SqlDialect dialect = RegDialect();
@@ -230,7 +322,10 @@ core::SqlText HostWordsSql(const HostWordsQuery& query) {
         return sql;
     };
 
-    // PostgreSQL chooses between its trigram and name indexes for today's statement by itself.
+    if (dialect == core::SqlDialect::Postgres && RegHasHostWords() && query.filter.text.empty() &&
+        InNameOrder(query.columns) && !words.text.empty())
+        return PrefixTableSql(query, columnList, quoted);
+    // Else PostgreSQL chooses between its trigram and name indexes for today's statement by itself.
     std::string match;
     if (dialect != core::SqlDialect::Sqlite || !RegHasHostWords() || !MatchExpression(query, &match))
         return statement("[Mottag]", {});

@@ -19,6 +19,29 @@ namespace {
 
 const std::vector<std::string> kColumns = {"fnamn", "enamn", "comdep"};
 
+// Today's statement of the host query: the LIKE filter alone over the whole table.
+core::SqlText Reference(const std::string& words, bool allWords, int limit) {
+    const core::SqlDialect dialect = registration::RegDialect();
+    const std::string_view like = core::CaseInsensitiveLike(dialect);
+    const core::SqlText filter = allWords ? core::BuildLikeFilterAnd(words, "fnamn\tenamn\tcomdep", true, like)
+                                          : core::BuildLikeFilterOr(words, "fnamn\tenamn\tcomdep", true, like);
+    core::SqlText sql(
+        "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] order by [fnamn], [enamn], [comdep], "
+        "[id_mottag]");
+    if (!filter.text.empty()) sql = core::AddSqlCondition(filter, sql, "and");
+    sql.text = core::FirstRowsSql(dialect, sql.text, limit);
+    return sql;
+}
+
+core::SqlText Suggest(const std::string& words, bool allWords, int limit) {
+    registration::HostWordsQuery query;
+    query.words = words;
+    query.allWords = allWords;
+    query.columns = kColumns;
+    query.limit = limit;
+    return registration::HostWordsSql(query);
+}
+
 class HostWords : public regtest::VisitorDbTest {
 protected:
     void SetUp() override {
@@ -40,20 +63,13 @@ protected:
                 AddHost(std::to_string(id % 97), core::Utf8ToCp(l), core::Utf8ToCp(f), core::Utf8ToCp(department));
                 ++id;
             }
+        // Identical hosts, and names or ids left empty (NULL), which PostgreSQL orders last.
+        AddHost("7", "Berg", "Anna", "Ekonomi");
+        AddHost("7", "Berg", "Anna", "Ekonomi");
+        Exec(
+            core::SqlText("insert into [Mottag] ([id_mottag], [ENAMN], [FNAMN], [ComDep]) values ('98', 'Nollsson', "
+                          "NULL, NULL), (NULL, NULL, 'Anna', 'Ekonomi'), ('99', NULL, 'Berg Anna', NULL)"));
         ASSERT_TRUE(db.commit());
-    }
-    // Today's statement of the host query: the LIKE filter alone over the whole table.
-    core::SqlText Reference(const std::string& words, bool allWords, int limit) {
-        const core::SqlDialect dialect = registration::RegDialect();
-        const std::string_view like = core::CaseInsensitiveLike(dialect);
-        const core::SqlText filter = allWords ? core::BuildLikeFilterAnd(words, "fnamn\tenamn\tcomdep", true, like)
-                                              : core::BuildLikeFilterOr(words, "fnamn\tenamn\tcomdep", true, like);
-        core::SqlText sql(
-            "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] order by [fnamn], [enamn], [comdep], "
-            "[id_mottag]");
-        if (!filter.text.empty()) sql = core::AddSqlCondition(filter, sql, "and");
-        sql.text = core::FirstRowsSql(dialect, sql.text, limit);
-        return sql;
     }
 };
 
@@ -77,16 +93,13 @@ TEST_P(HostWords, SameRowsAsTheFullScan) {
                     query.limit = limit;
                     query.denseFrom = denseFrom;
                     const core::SqlText sql = registration::HostWordsSql(query);
-                    narrowed += sql.text.find("MottagWords") != std::string::npos;
+                    narrowed += sql.text.find(IsPostgres() ? "mottag_prefixes" : "MottagWords") != std::string::npos;
                     EXPECT_EQ(Rows(sql), Rows(Reference(word, allWords, limit)))
                         << typed << (allWords ? " all" : " any") << " limit " << limit << " dense from " << denseFrom;
                 }
     }
-    // On SQLite the word index answers most of these words; elsewhere the statement is today's.
-    if (IsPostgres())
-        EXPECT_EQ(narrowed, 0);
-    else
-        EXPECT_GT(narrowed, 100);
+    // The word index answers most of these words on SQLite, the prefix table on PostgreSQL.
+    EXPECT_GT(narrowed, 100);
 }
 
 TEST_P(HostWords, FilterAndOtherColumns) {
@@ -214,18 +227,91 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, HostWordsOnSqlite, ::testing::Values(Backend::S
 
 namespace {
 
-class HostWordsOnPostgres : public regtest::VisitorDbTest {};
+class HostWordsOnPostgres : public regtest::VisitorDbTest {
+protected:
+    // The prefix table's rows that a fresh fill from mottag would not give, and those it would give
+    // that are missing, counted with their repeats: "0|0" when the table is right.
+    std::string PrefixTableDifference() {
+        const char* fresh =
+            "select p, id_mottag, fnamn, enamn, comdep from mottag, unnest(mottag_prefixes_of(fnamn, enamn, comdep)) p";
+        const char* kept = "select prefix, id_mottag, fnamn, enamn, comdep from mottag_prefixes";
+        const std::vector<std::string> rows =
+            Rows(core::SqlText(std::string("select (select count(*) from (") + kept + " except all " + fresh +
+                               ") a), (select count(*) from (" + fresh + " except all " + kept + ") b)"));
+        return rows.empty() ? "" : rows.front();
+    }
+    // The suggestions for Words against today's statement.
+    void ExpectSameSuggestions(const std::vector<std::string>& words) {
+        for (const std::string& word : words)
+            for (bool allWords : {true, false}) {
+                const core::SqlText sql = Suggest(word, allWords, 20);
+                ASSERT_NE(sql.text.find("mottag_prefixes"), std::string::npos) << word;
+                EXPECT_EQ(Rows(sql), Rows(Reference(word, allWords, 20))) << word << (allWords ? " all" : " any");
+            }
+    }
+};
 
 TEST_P(HostWordsOnPostgres, IndexesMadeOnOpen) {
-    // The schema was made without them: opening the database added both.
+    // The schema was made without them: opening the database added them all.
     EXPECT_TRUE(registration::RegHasHostWords());
     EXPECT_EQ(Value(core::SqlText("select count(*) from pg_indexes where schemaname = current_schema() and "
-                                  "indexname in ('ix_mottag_names', 'ix_mottag_words')")),
-              "2");
+                                  "indexname in ('ix_mottag_names', 'ix_mottag_words', 'ix_mottag_prefixes')")),
+              "3");
     // The extension does not live in the application schema, which a site may drop and make anew.
     EXPECT_NE(Value(core::SqlText("select n.nspname from pg_extension e join pg_namespace n on n.oid = "
                                   "e.extnamespace where e.extname = 'pg_trgm'")),
               schema);
+}
+
+TEST_P(HostWordsOnPostgres, PrefixTableKeptForOtherWriters) {
+    // Another program writes mottag with plain SQL: identical hosts, empty (NULL) names and ids, a
+    // name of several words, changes to names and to other columns, and a host removed of two
+    // identical ones.
+    for (const char* sql :
+         {"insert into mottag (id_mottag, fnamn, enamn, comdep) values ('1', 'Anna', 'Berg', 'Ekonomi'), ('1', "
+          "'Anna', 'Berg', 'Ekonomi'), ('2', 'Per Olof', NULL, 'IT'), (NULL, NULL, 'Ek', NULL), ('3', 'Ebbe', "
+          "'Ekberg', ' Lager  2')",
+          "update mottag set telefon = '123' where id_mottag = '1'",
+          "update mottag set enamn = 'Olsson', comdep = NULL where id_mottag = '2'",
+          "update mottag set id_mottag = '4' where enamn = 'Ek'",
+          "delete from mottag where ctid = (select min(ctid) from mottag where id_mottag = '1')"}) {
+        Exec(core::SqlText(sql));
+        EXPECT_EQ(PrefixTableDifference(), "0|0") << sql;
+    }
+    ExpectSameSuggestions({"a", "anna", "berg", "ek", "ol", "olo", "olof", "ols", "lag", "2", "it", "ebbe ek"});
+    EXPECT_EQ(Rows(Suggest("anna", true, 20)), std::vector<std::string>{"1|Anna|Berg|Ekonomi"});
+
+    // A writer that may write mottag and nothing else keeps the table as well.
+    const std::string writer = schema + "_writer";
+    for (const std::string& sql :
+         {"create role " + writer + " nologin", "grant " + writer + " to current_user",
+          "grant usage on schema " + schema + " to " + writer,
+          "grant select, insert, update, delete on mottag to " + writer, "set role " + writer,
+          std::string("insert into mottag (id_mottag, fnamn, enamn) values ('5', 'Stina', 'Ek')"),
+          std::string("delete from mottag where id_mottag = '3'"), std::string("reset role")})
+        Exec(core::SqlText(sql));
+    EXPECT_EQ(PrefixTableDifference(), "0|0");
+    ExpectSameSuggestions({"ek", "sti", "ebbe"});
+    Exec(core::SqlText("revoke all on mottag from " + writer));
+    Exec(core::SqlText("revoke usage on schema " + schema + " from " + writer));
+    Exec(core::SqlText("drop role " + writer));
+
+    Exec(core::SqlText("truncate mottag"));
+    EXPECT_EQ(Value(core::SqlText("select count(*) from mottag_prefixes")), "0");
+}
+
+TEST_P(HostWordsOnPostgres, MissingTriggerFoundOnOpen) {
+    AddHost("1", "Berg", "Anna", "Ekonomi");
+    // A trigger dropped by someone: the host written meanwhile is missing from the prefix table.
+    Exec(core::SqlText("drop trigger mottag_prefixes_insert on mottag"));
+    AddHost("2", "Lind", "Karin", "IT");
+    EXPECT_EQ(PrefixTableDifference().substr(0, 2), "0|");
+    EXPECT_NE(PrefixTableDifference(), "0|0");
+    registration::CloseRegConnection();
+    ASSERT_TRUE(registration::EnsureDbConnection());
+    EXPECT_TRUE(registration::RegHasHostWords());
+    EXPECT_EQ(PrefixTableDifference(), "0|0");
+    EXPECT_EQ(Rows(Suggest("kar", true, 7)), std::vector<std::string>{"2|Karin|Lind|IT"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, HostWordsOnPostgres, ::testing::Values(Backend::Postgres), regtest::BackendName);
