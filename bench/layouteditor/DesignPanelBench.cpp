@@ -11,11 +11,11 @@
 #include <QApplication>
 #include <QPainter>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/ui/DesignPanel.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
@@ -26,15 +26,6 @@
 namespace {
 
 using namespace layouteditor;
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "layouteditor_bench";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-}
 
 std::string Mm(double value) {
     std::string text = std::to_string(value);
@@ -49,7 +40,6 @@ struct Card {
     QImage picture;
 
     Card() {
-        EnsureApplication();
         window = std::make_unique<LayoutEditorWindow>();
         LayoutDocument& doc = window->Document();
         doc.PanelHint = "wid85,60\thei54,00\t";
@@ -160,3 +150,5 @@ void BM_DesignPanelRepaint(benchmark::State& state) {
 BENCHMARK(BM_DesignPanelRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return benchsupport::RunWithApplication<QApplication>(argc, argv); }

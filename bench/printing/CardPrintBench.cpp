@@ -16,10 +16,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "printing/barcodes/Code128.h"
 #include "printing/engine/PrintEngine.h"
 
@@ -29,15 +29,6 @@ constexpr double kDpi = 300;
 constexpr double kCardWidthMm = 85.6;
 constexpr double kCardHeightMm = 54;
 const char* const kFont = "DejaVu Sans";
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "printing_bench";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(argc, argv);
-}
 
 std::string Line(const std::vector<std::string>& items) {
     std::string line;
@@ -75,7 +66,6 @@ struct Badge {
     std::vector<QRect> bars;
 
     Badge() {
-        EnsureApplication();
         logo = Filled(300, 120, QColor(0, 90, 160));
         photo = Filled(600, 800, QColor(200, 160, 120));
         engine.ImageStore().StoreLayoutImage("logo.jpg", Jpeg(logo));
@@ -216,7 +206,6 @@ void BM_BadgePdf(benchmark::State& state) {
 BENCHMARK(BM_BadgePdf)->Unit(benchmark::kMillisecond);
 
 void BM_BarcodeCard(benchmark::State& state) {
-    EnsureApplication();
     printing::PrintEngine engine;
     engine.PrintVariables() = {"id\tORV-123", "num\t123456", "ean\t735000000001"};
     const auto at = [](const char* top, const char* left, const char* w, const char* h, std::vector<std::string> keys) {
@@ -249,3 +238,5 @@ void BM_BarcodeCard(benchmark::State& state) {
 BENCHMARK(BM_BarcodeCard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return benchsupport::RunWithApplication<QGuiApplication>(argc, argv); }

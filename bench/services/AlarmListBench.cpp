@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "printing/engine/PrintEngine.h"
 #include "services/alerts/AlarmList.h"
 
@@ -26,7 +27,7 @@ struct World {
     bool ready = false;
 
     World() {
-        folder = (std::filesystem::temp_directory_path() / "orvanta-alarm-bench").string() + "/";
+        folder = benchsupport::CacheFolder("services") + "alarm/";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder + "home");
         ::setenv("ORVANTA_HOME", (folder + "home").c_str(), 1);
@@ -88,13 +89,6 @@ struct World {
 };
 
 World& TheWorld() {
-    static int argc = 1;
-    static char name[] = "services_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static QApplication app(argc, argv);
-    }
     static World world;
     return world;
 }
@@ -116,3 +110,6 @@ void BM_AlarmListPdf(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AlarmListPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The print engine and the list layout need a GUI application.
+int main(int argc, char** argv) { return benchsupport::RunWithApplication<QApplication>(argc, argv); }
