@@ -53,6 +53,7 @@ void ShowProgress(std::string_view caption, int max) {
     window->m_status->clear();
     window->m_bar->setRange(0, std::max(0, max));
     window->m_bar->setValue(0);
+    window->m_painted.invalidate();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     window->setFixedSize(kWidth, kHeight);
@@ -65,7 +66,11 @@ void StepProgressText(std::string_view text) {
     ProgressWindow* window = Instance().data();
     if (!window) return;
     ++window->m_count;
+    // The bar would repaint itself at once for every pixel it grows: its value is kept at every
+    // step and painted with the window.
+    window->m_bar->setUpdatesEnabled(false);
     window->m_bar->setValue(std::min(window->m_count, window->m_bar->maximum()));
+    window->m_bar->setUpdatesEnabled(true);
     const std::string count = std::to_string(window->m_count) + "/" + std::to_string(window->m_max);
     if (!text.empty()) {
         window->setWindowTitle(core::CpToQString(window->m_caption + " (" + count + ")"));
@@ -73,8 +78,11 @@ void StepProgressText(std::string_view text) {
     } else {
         window->m_status->setText(core::CpToQString(count));
     }
+    if (window->m_painted.isValid() && !window->m_painted.hasExpired(kProgressPaintMs)) return;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (Instance()) window->repaint();
+    if (!Instance()) return;
+    window->repaint();
+    window->m_painted.start();
 }
 
 void StepProgress() { StepProgressText({}); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,12 @@ namespace printing {
 /// Max (not modal).
 void ShowProgress(std::string_view caption, int max);
 /// One step forward (nothing without a window): with a Text the caption gets " (i/max)" and the
-/// status line shows Text, else the status line shows "i/max". Pending events other than user
-/// input run and the window repaints.
+/// status line shows Text, else the status line shows "i/max". At most every kProgressPaintMs (and
+/// at the first step): pending events other than user input run and the window repaints, so that
+/// a long run of quick steps is not spent painting.
 void StepProgressText(std::string_view text);
 void StepProgress();
+inline constexpr int kProgressPaintMs = 50;
 /// Frees the window when there is one.
 void CloseProgress();
 
@@ -42,6 +45,7 @@ private:
     std::string m_caption;
     int m_count = 0;
     int m_max = 0;
+    QElapsedTimer m_painted;  // since the window last repainted; invalid before the first step
 };
 
 /// The window between ShowProgress and CloseProgress; null otherwise.

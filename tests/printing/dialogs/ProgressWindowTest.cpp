@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include "core/qt/QtText.h"
 #include "printing/dialogs/PrintWindows.h"
@@ -56,6 +59,44 @@ TEST(ProgressDialog, StepsCountOnTheBarAndInTheCaption) {
     printing::CloseProgress();
     EXPECT_EQ(CurrentProgressWindow(), nullptr);
     printing::CloseProgress();  // none left: nothing happens
+}
+
+namespace {
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+}  // namespace
+
+TEST(ProgressDialog, QuickStepsCountedButPaintedAtMostEveryFiftyMilliseconds) {
+    printing::ShowProgress("Lang.qxb", 1000);
+    ProgressWindow* window = CurrentProgressWindow();
+    ASSERT_NE(window, nullptr);
+    PaintCounter counter;
+    window->bar()->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 500; ++i) printing::StepProgress();
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(window->bar()->value(), 500);
+    EXPECT_EQ(window->status()->text(), QStringLiteral("500/1000"));
+    // The first step paints, then one step in each period (each paint step may paint the bar twice:
+    // the update its new value asked for and the repaint).
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 2 * (2 + elapsed / printing::kProgressPaintMs)) << elapsed << " ms";
+    // Once the period has passed, the next step paints.
+    const int before = counter.paints;
+    QThread::msleep(printing::kProgressPaintMs + 10);
+    printing::StepProgress();
+    EXPECT_GT(counter.paints, before);
+    printing::CloseProgress();
 }
 
 TEST(ProgressDialog, EngineStepsOncePerObjectAndClosesTheWindow) {
