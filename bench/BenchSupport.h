@@ -1,9 +1,6 @@
 // What the benchmark programs share: the cache folder that keeps their fixtures out of the build
-// folder (which may be read-only or shared), the machine's load, and a main for the programs that
-// need a Qt application.
+// folder (which may be read-only or shared), and the machine's load.
 #pragma once
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,20 +41,6 @@ inline double MachineLoad() {
     std::ifstream file("/proc/loadavg");
     double load = -1;
     return file >> load ? load : -1;
-}
-
-/// Runs the benchmarks the command line names, with a fresh App (QApplication, QGuiApplication, ...)
-/// that lives until they are done and goes before the program's static objects do. Headless
-/// (offscreen) unless QT_QPA_PLATFORM says otherwise.
-template <class App>
-int RunWithApplication(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    App app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 }  // namespace benchsupport

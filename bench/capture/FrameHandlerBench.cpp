@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "capture/video/V4l2DeviceIF.h"
 #include "capture/video/V4l2FrameGrabber.h"
 #include "capture/video/VideoFrame.h"
@@ -114,13 +115,5 @@ void BM_FrameScaleOnly(benchmark::State& state) {
 BENCHMARK(BM_FrameHandler)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameScaleOnly)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // The digit is drawn with a font: a GUI application, on the offscreen platform unless told.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The digit is drawn with a font: a GUI application.
+int main(int argc, char** argv) { return benchsupport::RunWithApplication<QGuiApplication>(argc, argv); }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchApplication.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/ui/DesignPanel.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchApplication.h"
 #include "printing/barcodes/Code128.h"
 #include "printing/engine/PrintEngine.h"
 

@@ -1,6 +1,6 @@
 // Speed of the visitor database on an SQLite file the size of a busy site: 100 000 hosts,
-// 10 000 current visits and 1 000 000 history rows. The fixture is generated once into the build
-// folder; each benchmark works on a fresh copy of it.
+// 10 000 current visits and 1 000 000 history rows. The fixture is generated once into the
+// benchmarks' cache folder; each benchmark works on a fresh copy of it.
 //
 // BM_SaveVisit against BM_SaveVisitNoHistory (the same data with BesOld empty): a save must not
 // grow with the history. BM_HostQuery (the program's host query) against BM_HostQueryScan (the
@@ -8,10 +8,12 @@
 // p95_ms are one query's. BM_HostQueryBuiltinLike: the old statement on a connection without our
 // like(), the price of folding Å, Ä and Ö.
 //
-// BM_HostQueryPostgres against BM_HostQueryPostgresScan: the same 100 000 hosts and 200 words on
-// the PostgreSQL server named by ORVANTA_TEST_PG (scripts/peers.sh starts one), through psqlODBC as
-// the program connects: the program's query with the indexes it adds on open, and the same
-// statement on a copy of the table without them.
+// BM_HostQueryPostgres against BM_HostQueryPostgresNames and BM_HostQueryPostgresScan: the same
+// 100 000 hosts and 200 words on the PostgreSQL server named by ORVANTA_TEST_PG (scripts/peers.sh
+// starts one), through psqlODBC as the program connects: the program's query with the prefix table
+// and indexes it adds on open, the statement on the host table (which the planner answers from the
+// name and trigram indexes), and that statement on a copy of the table without them. The host
+// query benchmarks report the machine's load (the last minute's average) with their figures.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -28,6 +30,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "bench/registration/VisitorFixture.h"
 #include "core/Cp1252.h"
 #include "core/db/Connection.h"
@@ -43,13 +46,16 @@
 
 namespace {
 
-const std::string kFolder = ORVANTA_BENCH_DIR "/";
+const std::string& Folder() {
+    static const std::string folder = benchsupport::CacheFolder("visitordb");
+    return folder;
+}
 
-std::string Fixture(bool withHistory) { return benchfixture::VisitorFixture(kFolder, withHistory); }
+std::string Fixture(bool withHistory) { return benchfixture::VisitorFixture(withHistory); }
 
 // A fresh copy of the fixture as the visitor database of the data layer.
 std::string UseCopy(bool withHistory, const char* copyName) {
-    const std::string copy = kFolder + copyName;
+    const std::string copy = Folder() + copyName;
     std::filesystem::copy_file(Fixture(withHistory), copy, std::filesystem::copy_options::overwrite_existing);
     registration::CloseRegConnection();
     registration::State().database = {copy, "", ""};
@@ -153,19 +159,23 @@ void RunHostWords(benchmark::State& state, const QSqlDatabase& db, Statement sta
     state.counters["p50_ms"] = at(0.50);
     state.counters["p95_ms"] = at(0.95);
     state.counters["max_ms"] = ms.back();
+    state.counters["load"] = benchsupport::MachineLoad();
+}
+
+// The program's host query of the suggestions for a typed word, six rows.
+core::SqlText ProgramHostQuery(const std::string& word) {
+    registration::HostWordsQuery query;
+    query.words = word;
+    query.columns = {"fnamn", "enamn", "comdep"};
+    query.limit = 6;
+    return registration::HostWordsSql(query);
 }
 
 // The program's host query (the word index and the name index on SQLite), 200 words an iteration.
 void BM_HostQuery(benchmark::State& state) {
     const std::string copy = UseCopy(true, "hosts.sqlite");
     if (registration::EnsureDbConnection() && registration::RegHasHostWords()) {
-        RunHostWords(state, registration::RegConnection(), [](const std::string& word) {
-            registration::HostWordsQuery query;
-            query.words = word;
-            query.columns = {"fnamn", "enamn", "comdep"};
-            query.limit = 6;
-            return registration::HostWordsSql(query);
-        });
+        RunHostWords(state, registration::RegConnection(), ProgramHostQuery);
     } else {
         state.SkipWithError("no database or no word index");
     }
@@ -219,7 +229,7 @@ std::string PostgresHosts(const std::string& dsn, const std::string& schema, std
         if (key == "user") *user = value;
         if (key == "password") *password = value;
     }
-    const std::string iniFile = kFolder + "odbc-" + dsn + ".ini";
+    const std::string iniFile = Folder() + "odbc-" + dsn + ".ini";
     QFile file(QString::fromStdString(iniFile));
     file.open(QIODevice::WriteOnly);
     file.write(QByteArray::fromStdString("[" + dsn + "]\nDriver=PostgreSQL Unicode\n" + ini +
@@ -272,8 +282,10 @@ std::string PostgresHosts(const std::string& dsn, const std::string& schema, std
     return error;
 }
 
-// The program's host query on PostgreSQL: the indexes are made when the program opens the database.
-void BM_HostQueryPostgres(benchmark::State& state) {
+// The program's connection on the PostgreSQL hosts, with the prefix table and the indexes it makes
+// when it opens the database, and the host query Statement(word) timed on it.
+template <class Statement>
+void RunOnPostgresHosts(benchmark::State& state, Statement statement) {
     std::string user, password;
     std::string error = PostgresHosts("OrvantaBench", "orvanta_bench_hosts", &user, &password);
     registration::CloseRegConnection();
@@ -281,19 +293,24 @@ void BM_HostQueryPostgres(benchmark::State& state) {
     registration::State().reg = {};
     if (error.empty() && !(registration::EnsureDbConnection() && registration::RegHasHostWords()))
         error = "no database or no host indexes";
-    // The visibility map, which autovacuum keeps at a site, lets the name index answer alone.
-    if (error.empty()) core::ExecStatement(core::SqlText("vacuum analyze mottag"), registration::RegConnection(), true);
+    // The visibility map, which autovacuum keeps at a site, lets the indexes answer alone.
+    for (const char* table : {"mottag", "mottag_prefixes"})
+        if (error.empty())
+            core::ExecStatement(core::SqlText(std::string("vacuum analyze ") + table), registration::RegConnection(),
+                                true);
     if (error.empty())
-        RunHostWords(state, registration::RegConnection(), [](const std::string& word) {
-            registration::HostWordsQuery query;
-            query.words = word;
-            query.columns = {"fnamn", "enamn", "comdep"};
-            query.limit = 6;
-            return registration::HostWordsSql(query);
-        });
+        RunHostWords(state, registration::RegConnection(), statement);
     else
         state.SkipWithError(error.c_str());
     registration::CloseRegConnection();
+}
+
+// The program's host query on PostgreSQL.
+void BM_HostQueryPostgres(benchmark::State& state) { RunOnPostgresHosts(state, ProgramHostQuery); }
+
+// The statement on the host table, as before the prefix table, with the name and trigram indexes.
+void BM_HostQueryPostgresNames(benchmark::State& state) {
+    RunOnPostgresHosts(state, [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Postgres, word); });
 }
 
 // The same statement on a copy of the host table without the indexes.
@@ -323,6 +340,7 @@ BENCHMARK(BM_HostQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HostQueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostQueryBuiltinLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostQueryPostgres)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostQueryPostgresNames)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HostQueryPostgresScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "printing/engine/PrintEngine.h"
 #include "services/alerts/AlarmList.h"

@@ -1,6 +1,8 @@
-// The page bridge against a bare prompt() round trip. The page times its own loop of calls with
-// performance.now(); each benchmark pass runs one batch of calls, and the manual time is the
-// page's measured time, so the figures are microseconds per call.
+// The page bridge against a bare prompt() round trip, in one run: each iteration times a batch of
+// bare calls and a batch of bridge calls on two loaded pages (which goes first alternates), each
+// page timing its own loop with performance.now(). A machine whose load changes meanwhile weighs on
+// both alike: bare_us and bridge_us are the medians of the batches' time per call, ratio the median
+// of the iterations' bridge / bare. The manual time is the page's measured time of both batches.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <algorithm>
+#include <vector>
 
 #include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
@@ -82,35 +86,45 @@ double TimeBatch(QWebEnginePage& page, const QString& call) {
     return ms / 1000.0;
 }
 
-void RunBatches(benchmark::State& state, QWebEnginePage& page, const QString& call) {
-    LoadPage(page);
-    while (state.KeepRunningBatch(kBatch)) {
-        const double seconds = TimeBatch(page, call);
-        if (seconds < 0) {
-            state.SkipWithError("the page's loop failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void BM_BarePrompt(benchmark::State& state) {
-    BarePromptPage page;
-    RunBatches(state, page, QStringLiteral("prompt('x', 'Version')"));
-}
-
-void BM_BridgeVersion(benchmark::State& state) {
-    registration::BridgePage page(
+void BM_BridgeAgainstBare(benchmark::State& state) {
+    BarePromptPage bare;
+    registration::BridgePage bridge(
         Files().system.toStdString(),
         [](registration::BridgePage::CallKind, const std::string& text, std::string& result, std::string*) {
             result = text == "Version" ? "7.30" : "";
             return true;
         });
-    RunBatches(state, page, QStringLiteral("window.external.ExGetAny('Version')"));
+    LoadPage(bare);
+    LoadPage(bridge);
+    const QString bareCall = QStringLiteral("prompt('x', 'Version')");
+    const QString bridgeCall = QStringLiteral("window.external.ExGetAny('Version')");
+    std::vector<double> bareUs, bridgeUs, ratios;
+    for (auto _ : state) {
+        const bool bareFirst = bareUs.size() % 2 == 0;
+        const double first = bareFirst ? TimeBatch(bare, bareCall) : TimeBatch(bridge, bridgeCall);
+        const double second = bareFirst ? TimeBatch(bridge, bridgeCall) : TimeBatch(bare, bareCall);
+        if (first <= 0 || second <= 0) {
+            state.SkipWithError("a page's loop failed");
+            break;
+        }
+        state.SetIterationTime(first + second);
+        const double bareSeconds = bareFirst ? first : second, bridgeSeconds = bareFirst ? second : first;
+        bareUs.push_back(bareSeconds * 1e6 / kBatch);
+        bridgeUs.push_back(bridgeSeconds * 1e6 / kBatch);
+        ratios.push_back(bridgeSeconds / bareSeconds);
+    }
+    state.counters["bare_us"] = Median(bareUs);
+    state.counters["bridge_us"] = Median(bridgeUs);
+    state.counters["ratio"] = Median(ratios);
 }
 
-BENCHMARK(BM_BarePrompt)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BridgeVersion)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeAgainstBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/registration/VisitorFixture.h"
 #include "capture/CaptureServices.h"
 #include "core/ProgramHome.h"
@@ -35,7 +36,10 @@
 
 namespace {
 
-const std::string kFolder = ORVANTA_BENCH_DIR "/";
+const std::string& Folder() {
+    static const std::string folder = benchsupport::CacheFolder("visitroad");
+    return folder;
+}
 
 // The print engine with the badge drawn into one PDF file (written afresh for each visit) where
 // the program would print on its current printer.
@@ -108,8 +112,8 @@ std::string StoredVisits() {
 // badge printed on Printer through Print; each call timed on its own.
 void RunVisits(benchmark::State& state, registration::BadgePrintEngine& print, const std::string& printer,
                const char* copyName) {
-    const std::string copy = kFolder + copyName;
-    std::filesystem::copy_file(benchfixture::VisitorFixture(kFolder, true), copy,
+    const std::string copy = Folder() + copyName;
+    std::filesystem::copy_file(benchfixture::VisitorFixture(true), copy,
                                std::filesystem::copy_options::overwrite_existing);
     registration::CloseRegConnection();
     registration::State().database = {copy, "", ""};
@@ -153,7 +157,7 @@ void RunVisits(benchmark::State& state, registration::BadgePrintEngine& print, c
 
 void BM_VisitRoadPdf(benchmark::State& state) {
     printing::PrintEngine engine;
-    const std::string pdf = kFolder + "visit-road-badge.pdf";
+    const std::string pdf = Folder() + "visit-road-badge.pdf";
     PdfBadgePrint print(engine, pdf);
     RunVisits(state, print, "PDF", "visit-road-pdf.sqlite");
     if (std::filesystem::file_size(pdf) < 1000) state.SkipWithError("no badge in the PDF file");
@@ -186,8 +190,8 @@ int main(int argc, char** argv) {
     registration::ScopedRegistrationState state;
     // A program home of the bench's own: no log files, so nothing is logged, and no theme, so the
     // result comes as the welcome dialog, which the bench's window does not show.
-    std::filesystem::create_directories(kFolder + "road-home");
-    core::SetProgramFolder(kFolder + "road-home/");
+    std::filesystem::create_directories(Folder() + "road-home");
+    core::SetProgramFolder(Folder() + "road-home/");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -9,7 +9,7 @@
 // timer asks the page over the DevTools protocol, every 5 ms, whether it has loaded (and, in the
 // program, for window.external.ExGetAny('Version')).
 //
-//   startup_timing [runs]     the program home is made in the build folder on first use
+//   startup_timing [runs]     the program home is made afresh in the benchmarks' cache folder
 //   startup_timing --bare URL (internal) the bare web view
 #include <QApplication>
 #include <QDir>
@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -234,15 +236,18 @@ Run TimeOne(const QString& program, const QStringList& arguments, QProcessEnviro
     return run;
 }
 
-// The program home: dist/ and a demo database, made once in the build folder.
+// The program home: dist/ as it stands and a demo database, made afresh for each run; "" when it
+// could not be made.
 QString ProgramHome() {
-    const QString home = QStringLiteral(ORVANTA_BENCH_DIR "/startup-home");
-    if (QFileInfo::exists(home + QStringLiteral("/orvanta.sqlite"))) return home;
+    const QString home = QString::fromStdString(benchsupport::CacheFolder("startup")) + QStringLiteral("home");
     QDir(home).removeRecursively();
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral(ORVANTA_SOURCE_DIR "/dist"), home});
-    QProcess::execute(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"),
-                                               QStringLiteral("--demo"), home + QStringLiteral("/orvanta.sqlite")});
-    return home;
+    const bool made =
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-R"), QStringLiteral(ORVANTA_SOURCE_DIR "/dist"), home}) == 0 &&
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"), QStringLiteral("--demo"),
+                           home + QStringLiteral("/orvanta.sqlite")}) == 0;
+    return made ? home : QString();
 }
 
 int Bare(int argc, char** argv, const QString& url) {
@@ -269,6 +274,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     const QString home = ProgramHome();
+    if (home.isEmpty()) {
+        std::fprintf(stderr, "startup_timing: the program home could not be made\n");
+        return 1;
+    }
     const QString page = home + QStringLiteral("/System/Themes/Standard/index.htm");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
