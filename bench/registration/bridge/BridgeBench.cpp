@@ -1,8 +1,10 @@
-// The page bridge against a bare prompt() round trip, in one run: each iteration times a batch of
-// bare calls and a batch of bridge calls on two loaded pages (which goes first alternates), each
-// page timing its own loop with performance.now(). A machine whose load changes meanwhile weighs on
-// both alike: bare_us and bridge_us are the medians of the batches' time per call, ratio the median
-// of the iterations' bridge / bare. The manual time is the page's measured time of both batches.
+// The page bridge against a bare prompt() round trip, in one run: one page answers both, the
+// bridge's calls through the bridge and any other prompt() at once with its default text, and one
+// loop in the page alternates groups of bare and bridge calls (which goes first alternates), each
+// group timed with performance.now(). Bare and bridge calls then take turns within milliseconds on
+// the same page and process, so a machine whose load changes weighs on both alike. bare_us and
+// bridge_us are the medians of the iterations' time per call, ratio the median of the iterations'
+// bridge / bare. The manual time is the page's measured time of all the calls.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEnginePage>
+#include <QVariantList>
 #include <algorithm>
 #include <vector>
 
@@ -20,12 +22,19 @@
 
 namespace {
 
-constexpr int kBatch = 200;
+constexpr int kGroup = 10;   // calls of one kind in a row
+constexpr int kRounds = 20;  // groups of each kind an iteration
 
-// Answers every prompt at once with its default text and does nothing else.
-class BarePromptPage : public QWebEnginePage {
+// The bridge page that also answers a prompt() which is not a bridge call, at once with its
+// default text, as a page doing nothing else would.
+class BridgeAndBarePage : public registration::BridgePage {
+public:
+    using BridgePage::BridgePage;
+
 protected:
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString& defaultValue, QString* result) override {
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                          QString* result) override {
+        if (msg != QLatin1String("bare")) return BridgePage::javaScriptPrompt(origin, msg, defaultValue, result);
         *result = defaultValue;
         return true;
     }
@@ -69,21 +78,38 @@ void LoadPage(QWebEnginePage& page) {
     Wait([&] { return finished; });
 }
 
-// Runs Call kBatch times in the page; the page's own elapsed time in seconds (-1 on failure).
-double TimeBatch(QWebEnginePage& page, const QString& call) {
+struct Times {
+    double bareSeconds = -1;
+    double bridgeSeconds = -1;
+};
+
+// One loop in the page: kRounds groups of kGroup bare calls and as many of bridge calls, taking
+// turns (BareFirst: which opens each pair of groups); the time of each kind in seconds.
+Times TimeRounds(QWebEnginePage& page, bool bareFirst) {
     const QString script = QStringLiteral(
-                               "(function () { var t0 = performance.now(); for (var i = 0; i < %1; i++) { %2; } "
-                               "return performance.now() - t0; })()")
-                               .arg(kBatch)
-                               .arg(call);
+                               "(function () { var bare = 0, bridge = 0, t0, i, r;"
+                               " function bareGroup() { t0 = performance.now();"
+                               "  for (i = 0; i < %1; i++) prompt('bare', 'Version');"
+                               "  bare += performance.now() - t0; }"
+                               " function bridgeGroup() { t0 = performance.now();"
+                               "  for (i = 0; i < %1; i++) window.external.ExGetAny('Version');"
+                               "  bridge += performance.now() - t0; }"
+                               " for (r = 0; r < %2; r++) {"
+                               "  if ((r % 2 == 0) == %3) { bareGroup(); bridgeGroup(); }"
+                               "  else { bridgeGroup(); bareGroup(); } }"
+                               " return [bare, bridge]; })()")
+                               .arg(kGroup)
+                               .arg(kRounds)
+                               .arg(bareFirst ? QStringLiteral("true") : QStringLiteral("false"));
     bool done = false;
-    double ms = -1;
+    Times times;
     page.runJavaScript(script, [&](const QVariant& v) {
-        ms = v.isValid() ? v.toDouble() : -1;
+        const QVariantList both = v.toList();
+        if (both.size() == 2) times = {both[0].toDouble() / 1000.0, both[1].toDouble() / 1000.0};
         done = true;
     });
     Wait([&] { return done; });
-    return ms / 1000.0;
+    return times;
 }
 
 double Median(std::vector<double> values) {
@@ -93,31 +119,24 @@ double Median(std::vector<double> values) {
 }
 
 void BM_BridgeAgainstBare(benchmark::State& state) {
-    BarePromptPage bare;
-    registration::BridgePage bridge(
-        Files().system.toStdString(),
-        [](registration::BridgePage::CallKind, const std::string& text, std::string& result, std::string*) {
-            result = text == "Version" ? "7.30" : "";
-            return true;
-        });
-    LoadPage(bare);
-    LoadPage(bridge);
-    const QString bareCall = QStringLiteral("prompt('x', 'Version')");
-    const QString bridgeCall = QStringLiteral("window.external.ExGetAny('Version')");
+    BridgeAndBarePage page(Files().system.toStdString(), [](registration::BridgePage::CallKind, const std::string& text,
+                                                            std::string& result, std::string*) {
+        result = text == "Version" ? "7.30" : "";
+        return true;
+    });
+    LoadPage(page);
+    constexpr int kCalls = kGroup * kRounds;
     std::vector<double> bareUs, bridgeUs, ratios;
     for (auto _ : state) {
-        const bool bareFirst = bareUs.size() % 2 == 0;
-        const double first = bareFirst ? TimeBatch(bare, bareCall) : TimeBatch(bridge, bridgeCall);
-        const double second = bareFirst ? TimeBatch(bridge, bridgeCall) : TimeBatch(bare, bareCall);
-        if (first <= 0 || second <= 0) {
-            state.SkipWithError("a page's loop failed");
+        const Times times = TimeRounds(page, ratios.size() % 2 == 0);
+        if (times.bareSeconds <= 0 || times.bridgeSeconds <= 0) {
+            state.SkipWithError("the page's loop failed");
             break;
         }
-        state.SetIterationTime(first + second);
-        const double bareSeconds = bareFirst ? first : second, bridgeSeconds = bareFirst ? second : first;
-        bareUs.push_back(bareSeconds * 1e6 / kBatch);
-        bridgeUs.push_back(bridgeSeconds * 1e6 / kBatch);
-        ratios.push_back(bridgeSeconds / bareSeconds);
+        state.SetIterationTime(times.bareSeconds + times.bridgeSeconds);
+        bareUs.push_back(times.bareSeconds * 1e6 / kCalls);
+        bridgeUs.push_back(times.bridgeSeconds * 1e6 / kCalls);
+        ratios.push_back(times.bridgeSeconds / times.bareSeconds);
     }
     state.counters["bare_us"] = Median(bareUs);
     state.counters["bridge_us"] = Median(bridgeUs);
