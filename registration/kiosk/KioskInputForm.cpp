@@ -259,7 +259,7 @@ std::string TdlgInput::FieldText(const Field& field) const {
 }
 
 bool TdlgInput::MayBeEmpty(const Field& field) const {
-    return field.name != "Namn" && core::GetTabbedParam(field.name, State().app.mustNotBeEmpty) != "1";
+    return field.name != "Namn" && !IsRequiredField(field.name, State().app);
 }
 
 bool TdlgInput::MayLeave(const Field& field) const { return MayBeEmpty(field) || !TrimText(FieldText(field)).empty(); }

@@ -200,9 +200,10 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
     // The required fields must be filled.
     if (message.empty()) {
         std::string missing;
-        for (const std::string& item : SplitItems(settings.mustNotBeEmpty)) {
+        const std::string required = RequiredFields(settings);
+        for (const std::string& item : SplitItems(required)) {
             const std::string name = core::ItemName(item);
-            if (name.empty() || core::GetTabbedParam(name, settings.mustNotBeEmpty) != "1") continue;
+            if (name.empty() || core::GetTabbedParam(name, required) != "1") continue;
             if (!IsFieldActive(name) || !field(name).empty()) continue;
             missing += (missing.empty() ? "" : ", ") + name;
         }

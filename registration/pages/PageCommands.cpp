@@ -179,7 +179,7 @@ const Command kCommands[] = {
     {"Themes", [](Call& c) { c.result = Semicolons(State().app.wizardList); }},
     {"ArendeList", [](Call& c) { c.result = Semicolons(State().reg.regArende); }},
     {"ArendeNames", [](Call& c) { c.result = Semicolons(State().language.categoryTexts); }},
-    {"Must", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, State().app.mustNotBeEmpty) == "1"); }},
+    {"Must", [](Call& c) { c.result = Bool(IsRequiredField(c.params, State().app)); }},
     {"Capital", [](Call& c) { c.result = Bool(core::GetTabbedParam(c.params, State().app.capitals) == "1"); }},
     {"Case",
      [](Call& c) {

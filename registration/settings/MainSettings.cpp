@@ -377,6 +377,17 @@ void OpenBatch(std::string_view fileName) {
 
 }  // namespace
 
+std::string RequiredFields(const MainSettings& settings) {
+    const std::string& list = settings.mustNotBeEmpty;
+    if (settings.noName || core::GetTabbedParam("Namn", list) == "1") return list;
+    if (core::HasTabbedParam("Namn", list)) return core::SetTabbedParam("Namn", "1", list);
+    return "Namn=1\t" + list;
+}
+
+bool IsRequiredField(std::string_view field, const MainSettings& settings) {
+    return core::GetTabbedParam(field, RequiredFields(settings)) == "1";
+}
+
 std::string ReaderListKey() { return core::ComputerName() + std::string(" ComLäsare"_cp); }
 
 bool ReadStartupSettings(std::string_view fileName, std::string* error) {

@@ -87,6 +87,14 @@ struct MainSettings {
     std::string alarmLayout;  // full path when found in the layout folder
 };
 
+/// The required fields as the pages, the registration and the settings dialog all read them: the
+/// items of "Must not be empty" (field=1, TAB-separated) with "Namn" set to "1" (put first when
+/// the list lacks it), unless [Special] "NoName" is set: a form with a name field never takes it
+/// empty, as the settings dialog shows.
+std::string RequiredFields(const MainSettings& settings);
+/// Whether Field must be filled, by RequiredFields (letter case ignored).
+bool IsRequiredField(std::string_view field, const MainSettings& settings);
+
 /// The key of this workstation's reader list in [Utseende]: the computer name, a blank and
 /// "ComLäsare".
 std::string ReaderListKey();

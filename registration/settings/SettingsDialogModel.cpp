@@ -68,7 +68,6 @@ SettingsExState OpenSettingsEx(const MainSettings& main, const RegistrationSetti
             if (!HasErrand(state.errands, errand)) state.errands.push_back({errand, true});
         for (const std::string& errand : allErrands)
             if (!HasErrand(state.errands, errand)) state.errands.push_back({errand, false});
-        if (chosen.empty()) state.errands.front().checked = true;
     }
 
     state.regCheckin = reg.regCheckin;
@@ -87,7 +86,7 @@ SettingsExState OpenSettingsEx(const MainSettings& main, const RegistrationSetti
         row.displayName = core::GetTabbedParam(name, inputs.fieldDisplayNames);
         const bool isName = name == kNameField;
         row.shown = isName || IsFlagSet(name, reg.activeFields);
-        row.must = isName || IsFlagSet(name, main.mustNotBeEmpty);
+        row.must = IsRequiredField(name, main);
         row.caseMode = core::GetTabbedParam(name, main.capitals);
         if (row.caseMode == "1") row.caseMode = "AA";
         row.autoComplete = IsFlagSet(name, main.autoComplete);
@@ -99,13 +98,18 @@ SettingsExState OpenSettingsEx(const MainSettings& main, const RegistrationSetti
 }
 
 void AcceptSettingsEx(const SettingsExState& state, MainSettings* main, RegistrationSettings* reg) {
+    // A list that holds what it held keeps its stored form (a closing TAB or not), so that OK
+    // without a change writes nothing new.
+    const auto keepOrSet = [](std::string& stored, const std::string& built) {
+        if (core::RemoveTrailingTab(stored) != core::RemoveTrailingTab(built)) stored = built;
+    };
     main->resultTime = std::to_string(state.resultTime);
     main->recipientFieldFormat = state.hostFormat;
     if (state.errandsEnabled) {
         std::string errands;
         for (const SettingsErrandRow& row : state.errands)
             if (row.checked) errands = core::AppendListItem(row.errand, errands, "\t");
-        reg->regArende = errands;
+        keepOrSet(reg->regArende, errands);
     }
     reg->regCheckin = state.regCheckin;
     reg->regValidTo = state.regValidTo;
@@ -122,14 +126,14 @@ void AcceptSettingsEx(const SettingsExState& state, MainSettings* main, Registra
         order = core::AppendListItem(row.name, order, "\t");
         if (row.shown && !isName) active = core::SetTabbedParam(row.name, "1", active);
         if (!row.caseMode.empty()) capitals = core::SetTabbedParam(row.name, row.caseMode, capitals);
-        if (row.must || isName) must = core::SetTabbedParam(row.name, "1", must);
+        if (row.must || (isName && !main->noName)) must = core::SetTabbedParam(row.name, "1", must);
         if (row.autoComplete) autoComplete = core::SetTabbedParam(row.name, "1", autoComplete);
     }
-    reg->fieldOrder = order;
-    reg->activeFields = active;
-    main->capitals = capitals;
-    main->mustNotBeEmpty = must;
-    main->autoComplete = autoComplete;
+    keepOrSet(reg->fieldOrder, order);
+    keepOrSet(reg->activeFields, active);
+    keepOrSet(main->capitals, capitals);
+    keepOrSet(main->mustNotBeEmpty, must);
+    keepOrSet(main->autoComplete, autoComplete);
     reg->autocompleteHits = std::clamp(state.autocompleteHits, 0, 100);
 }
 

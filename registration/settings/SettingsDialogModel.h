@@ -56,7 +56,7 @@ struct SettingsExState {
 
 /// The name of the field whose row and "Måste" mark cannot change.
 inline constexpr std::string_view kNameField = "Namn";
-/// The host field: its row's check mark enables "Kontrollera att besöksmottagaren existsterar".
+/// The host field: its row's check mark enables "Kontrollera att besöksmottagaren existerar".
 inline constexpr std::string_view kHostField = "Mottagare";
 /// "Recipient field format" when the format editor leaves it empty.
 inline constexpr std::string_view kDefaultHostFormat = "{fnamn} {enamn} {comdep}";
@@ -65,7 +65,10 @@ inline constexpr std::string_view kDefaultHostFormat = "{fnamn} {enamn} {comdep}
 std::string HostDisplayNames();
 
 /// The dialog's state from the running settings. The field rows are the eight standard fields in
-/// the order of "FieldOrder" (unknown and repeated names skipped, missing ones appended).
+/// the order of "FieldOrder" (unknown and repeated names skipped, missing ones appended), their
+/// "Måste" marks as the pages read them (RequiredFields). The errands of "RegArende" come checked,
+/// the table's others unchecked: with "RegArende" empty none is, so that OK without a change
+/// leaves the site without an errand no visitor was asked for.
 SettingsExState OpenSettingsEx(const MainSettings& main, const RegistrationSettings& reg,
                                const SettingsDialogInputs& inputs);
 /// Writes the state back on OK. "RegArende" only when the errand list was enabled,

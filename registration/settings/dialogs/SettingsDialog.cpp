@@ -229,7 +229,7 @@ QGroupBox* SettingsDialog::BuildNewVisitGroup() {
                                    state_.checkIfVisitorFound, visitLayout);
     mustBePreBooked_ = FlagBox(QStringLiteral("Besökare måste vara förbokad"), "chkMustBePreBooked",
                                state_.mustBePreBooked, visitLayout);
-    mottagMustExist_ = FlagBox(QStringLiteral("Kontrollera att besöksmottagaren existsterar"), "chkMottagMustExist",
+    mottagMustExist_ = FlagBox(QStringLiteral("Kontrollera att besöksmottagaren existerar"), "chkMottagMustExist",
                                state_.mottagMustExist, visitLayout);
     useConfirm_ =
         FlagBox(QStringLiteral("Godkänn uppgifter innan slutför"), "chkUseConfirm", state_.useConfirm, visitLayout);

@@ -82,6 +82,12 @@ TEST_P(Completion, BookingAndRequiredFields) {
     EXPECT_EQ(Done("Namn=\tForetag=\tNr=\t"), "These fields \"Namn, Foretag\" must be filled in");
     registration::State().app.noName = true;
     EXPECT_EQ(Done("Namn=\tForetag=\t"), "These fields \"Foretag\" must be filled in");
+    // A list that does not name the name requires it all the same, as the settings dialog shows.
+    registration::State().app.noName = false;
+    registration::State().app.mustNotBeEmpty = "Foretag=1\t";
+    EXPECT_EQ(Done("Foretag=Acme\t"), "These fields \"Namn\" must be filled in");
+    registration::State().app.mustNotBeEmpty.clear();
+    EXPECT_EQ(Done("Namn=\t"), "These fields \"Namn\" must be filled in");
     EXPECT_EQ(host.Calls(), "");
 }
 

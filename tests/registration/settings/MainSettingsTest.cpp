@@ -12,8 +12,11 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/PageCommands.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
+#include "registration/settings/SettingsDialogModel.h"
+#include "tests/registration/support/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace core::literals;
@@ -238,6 +241,63 @@ TEST_F(KeyTable, EveryKeyWithAValueOfItsOwnComesBackByteForByte) {
                                         "[Alarm list]\r\nPrinter=P1\r\nLeft=2,5\r\nTop=1,5\r\nOrientation=2\r\n"
                                         "Layout=Lista.qxl\r\n");
     std::filesystem::remove(core::DiskPath(fresh));
+}
+
+// The pages ("Must") and the settings dialog ("Måste") read each field's mark alike, whether the
+// file names the required fields or not; OK in the dialog without a change leaves what the pages
+// ask unchanged, stores no errand the visitor was never asked for, and leaves the shipped file as
+// the first close made it.
+TEST_F(MainSettings, PagesAndSettingsDialogReadTheRequiredFieldsAlikeAndOkWithoutAChangeKeepsThem) {
+    const std::string shipped = ReadFileBytes(std::string(ORVANTA_SOURCE_DIR) + "/dist/orvanta.ini");
+    EXPECT_NE(shipped.find("[Settings]\r\n"), std::string::npos);
+    EXPECT_NE(shipped.find("Must not be empty=Namn=1\r\n"), std::string::npos);
+    struct Row {
+        const char* name;
+        std::string file;
+        bool nameRequired;
+    };
+    const Row rows[] = {
+        {"shipped file", shipped, true},
+        {"a list without the name", "[Settings]\r\nMust not be empty=Foretag=1\r\n", true},
+        {"no list", "", true},
+        {"a form without a name field", "[Special]\r\nNoName=1\r\n[Settings]\r\nMust not be empty=Foretag=1\r\n",
+         false},
+    };
+    registration::SettingsDialogInputs inputs;
+    inputs.allErrands = "Intervju\tMöte\t"_cp;
+    pagetest::RecordingHost host;
+    const auto pageMarks = [&host](const registration::SettingsExState& state) {
+        std::string marks;
+        for (const registration::SettingsFieldRow& field : state.fields) {
+            std::string answer, error;
+            EXPECT_TRUE(registration::DoGetAny(host, "Must:" + field.name, answer, &error)) << error;
+            marks += field.name + "=" + answer + " ";
+        }
+        return marks;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string closed = StartAndClose(row.file, false);
+        ASSERT_TRUE(registration::ReadStartupSettings(m_file));
+        registration::MainSettings& app = registration::State().app;
+        registration::RegistrationSettings& reg = registration::State().reg;
+        const registration::SettingsExState state = registration::OpenSettingsEx(app, reg, inputs);
+        std::string dialogMarks;
+        for (const registration::SettingsFieldRow& field : state.fields)
+            dialogMarks += field.name + "=" + (field.must ? "1 " : "0 ");
+        const std::string before = pageMarks(state);
+        EXPECT_EQ(before, dialogMarks);
+        EXPECT_EQ(before.find("Namn=1 ") != std::string::npos, row.nameRequired) << before;
+        for (const registration::SettingsErrandRow& errand : state.errands) EXPECT_FALSE(errand.checked);
+
+        registration::AcceptSettingsEx(state, &app, &reg);
+        EXPECT_EQ(reg.regArende, "");
+        EXPECT_EQ(pageMarks(state), before);
+        ASSERT_TRUE(registration::WriteCloseSettings(false, false, m_file));
+        const std::string after = ReadFileBytes(m_file);
+        EXPECT_EQ(after.find("RegArende"), std::string::npos) << after;
+        if (row.file == shipped) EXPECT_EQ(after, closed);
+    }
 }
 
 TEST_F(MainSettings, MissingFileGivesEveryDefault) {

@@ -67,14 +67,15 @@ TEST(SettingsDialog, ErrandListOpeningAndOk) {
     EXPECT_EQ(state.errands[2].errand, "Möte"_cp);
     EXPECT_FALSE(state.errands[2].checked);
 
-    // Nothing chosen: the first errand of the table comes up checked and OK stores it.
+    // Nothing chosen: nothing comes up checked, and OK stores no errand the visitor was never
+    // asked for.
     reg.regArende.clear();
     state = OpenSettingsEx(main, reg, Inputs("Möte\tService\t"_cp));
     ASSERT_EQ(state.errands.size(), 2u);
-    EXPECT_TRUE(state.errands[0].checked);
+    EXPECT_FALSE(state.errands[0].checked);
     EXPECT_FALSE(state.errands[1].checked);
     AcceptSettingsEx(state, &main, &reg);
-    EXPECT_EQ(reg.regArende, "Möte"_cp);
+    EXPECT_EQ(reg.regArende, "");
 
     // An unreadable errand table: the list is disabled and "RegArende" keeps its value.
     reg.regArende = "Leverans";
@@ -214,6 +215,7 @@ TEST(SettingsDialog, GridMovesKeepMarksAndHostBoxFollows) {
     // A drop moves a row the same way; the errand list moves its rows with their check marks.
     dialog.MoveFieldRow(5, 0);
     auto* errands = Child<QListWidget>(&dialog, "clbArende");
+    errands->item(0)->setCheckState(Qt::Checked);
     errands->setCurrentRow(0);
     QTest::mouseClick(Child<QPushButton>(&dialog, "btnErrandDown"), Qt::LeftButton);
     EXPECT_EQ(errands->currentRow(), 1);
