@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "core/Cp1252.h"
+#include "core/ItemLists.h"
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
 #include "core/Settings.h"
@@ -52,6 +54,13 @@ std::string ReaderSearchFields(std::string_view displayNames) {
         list += std::string(name) + "=" + core::GetTabbedParamDef(name, displayNames, core::Utf8ToCp(fallback));
     }
     return list;
+}
+
+// The first reader of the list that has settings (a reader without them looks nothing up).
+std::optional<int> FirstConfiguredReader(const capture::CaptureServices& capture, std::string_view readerList) {
+    for (int i = 0, n = core::CountTabbedItems(readerList); i < n; ++i)
+        if (!capture.GetReaderSettings(i).empty()) return i;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -197,12 +206,21 @@ void TForm1::OpenReadersOrTell(const std::string& readerList) {
 }
 
 void TForm1::EditReaders() {
+    capture::CaptureServices& capture = *m_services.capture;
     if (m_dialogs.shiftDown()) {
+        // Before any reader has read, the reading is the first configured reader's.
+        std::optional<int> reader;
+        if (capture.CurrentReaderIndex() < 0) {
+            reader = FirstConfiguredReader(capture, State().app.readerList);
+            if (!reader) {
+                core::ShowInfoBox("Det finns ingen läsare inställd. Ställ in en läsare under \"Läsare...\" först."_cp);
+                return;
+            }
+        }
         std::string reading;
-        if (m_dialogs.editString("Simulera läsning"_cp, "Värde"_cp, reading)) ReaderEvent(reading, std::nullopt);
+        if (m_dialogs.editString("Simulera läsning"_cp, "Värde"_cp, reading)) ReaderEvent(reading, reader);
         return;
     }
-    capture::CaptureServices& capture = *m_services.capture;
     capture.CloseReaders();
     m_services.themes->LoadFieldDisplayNames();
     const std::string searchFields = ReaderSearchFields(m_services.themes->FieldDisplayNames());

@@ -138,13 +138,29 @@ TEST_F(MainMenus, CaptureSettingsOkWritesTheThreeSectionsAtOnce) {
 TEST_F(MainMenus, ReaderSettingsAndASimulatedReading) {
     Start("[FieldNames]\r\n");
     std::vector<std::string> readings;
-    window->onReaderEvent = [&](const std::string& reading, std::optional<int>) { readings.push_back(reading); };
-    // With Shift: the typed value is a reading.
+    window->onReaderEvent = [&](const std::string& reading, std::optional<int> reader) {
+        readings.push_back(reading + " by " + (reader ? std::to_string(*reader) : std::string("the last")));
+    };
+    // With Shift: the typed value is a reading. Before any reader has read, it is the first
+    // configured reader's; with none configured the user is told so and asked nothing.
     shift = true;
     typed = "12345";
+    State().app.readerList = "Läsare 1="_cp;
     Click("Läsare...");
-    EXPECT_EQ(readings, std::vector<std::string>{"12345"});
+    EXPECT_TRUE(readings.empty());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string(
+                         "Det finns ingen läsare inställd. Ställ in en läsare under \"Läsare...\" först."_cp)});
+    State().app.readerList = "Läsare 1=\tLäsare 2=SearchField=ID;Comport=2"_cp;
+    capture->readerSettings = {"", "SearchField=ID\tComport=2\t"};
+    Click("Läsare...");
+    EXPECT_EQ(readings, std::vector<std::string>{"12345 by 1"});
     EXPECT_EQ(log, Log{std::string("editString ") + std::string("Simulera läsning"_cp)});
+    // Once a reader has read, the reading is that reader's.
+    capture->currentReader = 0;
+    Click("Läsare...");
+    EXPECT_EQ(readings, (std::vector<std::string>{"12345 by 1", "12345 by the last"}));
+    log.clear();
 
     // Cancelled: the readers stay closed. OK with a list opens it; OK with none closes them.
     shift = false;

@@ -113,6 +113,8 @@ public:
     bool readerAnswer = false;
     std::string editedReaders;  // the reader list on OK
     bool openAnswer = true;
+    int currentReader = -1;                   // the reader whose data arrived last
+    std::vector<std::string> readerSettings;  // the settings of the readers, by index
 
     bool ShowImportImageSettings(bool delay, bool folder, bool signature) override {
         m_log.push_back("ShowImportImageSettings " + std::to_string(delay) + std::to_string(folder) +
@@ -129,6 +131,10 @@ public:
         return openAnswer;
     }
     void CloseReaders() override { m_log.push_back("CloseReaders"); }
+    int CurrentReaderIndex() const override { return currentReader; }
+    std::string GetReaderSettings(int index) const override {
+        return index >= 0 && index < static_cast<int>(readerSettings.size()) ? readerSettings[index] : std::string();
+    }
     std::string GetAdamReaderNames() const override { return "Door"; }
     bool ShowReaderSettings(const std::string& searchFields, std::string& readerList) override {
         m_log.push_back("ShowReaderSettings " + searchFields);
