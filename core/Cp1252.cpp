@@ -159,4 +159,14 @@ std::string Utf16ToCp(std::u16string_view utf16) {
     return out;
 }
 
+std::size_t CountLostInCp1252(std::u16string_view utf16) {
+    std::size_t lost = 0;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t u = utf16[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+        if ((u >= 0xD800 && u <= 0xDFFF) || CodePointToCp1252(u) < 0) ++lost;
+    }
+    return lost;
+}
+
 }  // namespace core

@@ -31,6 +31,9 @@ std::u16string CpToUtf16(std::string_view text);
 /// UTF-16 to Windows-1252. A character the code page lacks becomes "?" (a surrogate pair counts
 /// as one character); an unpaired surrogate becomes "?".
 std::string Utf16ToCp(std::u16string_view utf16);
+/// How many characters of UTF-16 text Utf16ToCp turns into "?" although they are not "?": those
+/// the code page lacks (a surrogate pair counting once) and unpaired surrogates.
+std::size_t CountLostInCp1252(std::u16string_view utf16);
 
 namespace detail {
 // Compile-time table of 0x80..0x9F, shared by the literal helper below.

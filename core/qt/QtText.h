@@ -24,4 +24,10 @@ inline std::string QStringToCp(const QString& text) {
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
+/// How many characters of Text QStringToCp turns into "?" although they are not "?".
+inline std::size_t CountLostInCp1252(const QString& text) {
+    return CountLostInCp1252(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+}
+
 }  // namespace core

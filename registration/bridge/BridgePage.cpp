@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/qt/QtText.h"
 #include "registration/RegistrationState.h"
@@ -155,8 +156,15 @@ QString BridgePage::Answer(CallKind kind, const QString& text) {
     std::string answer;
     std::string error;
     bool ok = false;
+    const std::string call = core::QStringToCp(text);
+    if (const std::size_t lost = core::CountLostInCp1252(text); lost > 0) {
+        // The stored 8-bit form keeps a "?" in their place; the call itself is not logged.
+        const std::string name = kind == CallKind::Sql ? std::string("ExGetSQL") : call.substr(0, call.find(':'));
+        core::LogMessage("Page call " + name + ": " + std::to_string(lost) +
+                         " character(s) outside Windows-1252 replaced by \"?\"");
+    }
     try {
-        ok = m_handler && m_handler(kind, core::QStringToCp(text), answer, &error);
+        ok = m_handler && m_handler(kind, call, answer, &error);
         if (!m_handler) error = "no handler";
     } catch (const std::exception& e) {
         ok = false;

@@ -18,6 +18,11 @@ TEST(Cp1252, EuroAndUnmappableCharacters) {
     EXPECT_EQ(core::Utf8ToCp("\xF0\x9F\x98\x80x"), "?x");           // one character beyond the BMP
     EXPECT_EQ(core::Utf16ToCp(u"\U0001F600x"), "?x");               // a surrogate pair is one "?"
     EXPECT_EQ(core::Utf16ToCp(std::u16string(1, u'\xD800')), "?");  // unpaired surrogate
+    // What is lost counts the "?" that stand for something else, once per character.
+    EXPECT_EQ(core::CountLostInCp1252(u"\u0410\u043D\u043D\u0430 \u00C5sa \u20AC ?"), 4u);
+    EXPECT_EQ(core::CountLostInCp1252(u"\U0001F600x\u03A9"), 2u);
+    EXPECT_EQ(core::CountLostInCp1252(std::u16string(u"a\xDC00")), 1u);
+    EXPECT_EQ(core::CountLostInCp1252(u"\u0160\u0178 ?"), 0u);
 }
 
 TEST(Cp1252, InvalidUtf8BecomesOneQuestionMarkPerByte) {

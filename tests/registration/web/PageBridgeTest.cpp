@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <stdexcept>
 
+#include "core/ProgramHome.h"
 #include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
 #include "registration/bridge/NavigateUrl.h"
@@ -92,6 +93,29 @@ TEST_F(PageBridge, AnswersOwnPagesInEveryView) {
                                             "n += external.ExGetAny('Version') === '7.30'; return n; })()")))
                   .toString(),
               "500");
+}
+
+// A call carrying letters outside Windows-1252 reaches the program with "?" in their place (the
+// stored form stays 8-bit), and the log says so, naming the command and not the text.
+TEST_F(PageBridge, LettersOutsideWindows1252AreReplacedAndLogged) {
+    const std::string previous = core::ProgramFolder();
+    core::SetProgramFolder(dir.path());
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("log.txt"), ""));
+    BridgePage page(system, Handler());
+    ASSERT_TRUE(Load(page, dir.file("System/index.htm")));
+    Eval(page, Try(QStringLiteral("external.ExGetAny('Done:Namn=\\u0410\\u043d\\u043d\\u0430 \\u00c5sa ?;')")));
+    EXPECT_EQ(calls.back(), "Done:Namn=???? \xC5sa ?;");
+    Eval(page, Try(QStringLiteral("external.ExGetAny('Echo:\\u00c5sa \\u20ac ?')")));  // nothing lost, no line
+    Eval(page, Try(QStringLiteral("external.ExGetSQL('select \\ud83d\\ude00')")));
+    core::SetProgramFolder(previous);
+    const std::string log = testsupport::ReadFileBytes(dir.file("log.txt"));
+    EXPECT_NE(log.find("Page call Done: 4 character(s) outside Windows-1252 replaced by \"?\"\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Page call ExGetSQL: 1 character(s) outside Windows-1252 replaced by \"?\"\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Echo"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Namn"), std::string::npos) << log;
 }
 
 TEST_F(PageBridge, ThrowingCommandGivesScriptErrorAndNextCallWorks) {

@@ -381,6 +381,93 @@ TEST_F(DefaultThemeScript, PictureStepsFollowTheCaptureMethods) {
 }
 
 // Renders the pages with the shipped language texts at the kiosk sizes, for a person to look at.
+// Letters the program cannot store (it keeps visitor text in Windows-1252) are taken out of a
+// field as they are typed, with a message on the field that names them; Windows-1252 letters
+// (the euro sign and Š among them) stay, and the next clean input takes the message away.
+TEST_F(DefaultThemeScript, LettersThatCannotBeStoredAreRefusedOnTheField) {
+    Eval(QStringLiteral("window.__answers['GetVal:CharRefused'] = 'Borttaget: %s.'"));
+    const QString value = QStringLiteral("document.getElementById('fld0').value");
+    const QString note = QStringLiteral("document.getElementById('fld0Refused')");
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* kept;
+        const char* refused;  // nullptr: no message
+    };
+    const Row rows[] = {
+        {"Cyrillic", "Анна Smith", " Smith", "Ана"},
+        {"Greek and an emoji", "Ωmega 😀", "mega ", "Ω😀"},
+        {"Windows-1252 only", "Åsa Šimek € ÿ", "Åsa Šimek € ÿ", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Type(QString::fromUtf8(row.typed));
+        EXPECT_EQ(Eval(value).toString(), QString::fromUtf8(row.kept));
+        EXPECT_EQ(Eval(note + QStringLiteral(".hidden")).toBool(), row.refused == nullptr);
+        if (row.refused) {
+            EXPECT_EQ(Eval(note + QStringLiteral(".textContent")).toString(),
+                      QStringLiteral("Borttaget: %1.").arg(QString::fromUtf8(row.refused)));
+            EXPECT_EQ(Eval(note + QStringLiteral(".getAttribute('role')")).toString(), QStringLiteral("alert"));
+            EXPECT_EQ(Eval(QStringLiteral("document.getElementById('fld0').getAttribute('aria-invalid')")).toString(),
+                      QStringLiteral("true"));
+        }
+    }
+    Type(QString::fromUtf8("Анна"));
+    const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/default-theme");
+    QDir().mkpath(folder);
+    Wait(100);
+    EXPECT_TRUE(s_view->grab().toImage().save(folder + QStringLiteral("/refused-letters.png")));
+    Type(QStringLiteral("Anna"));
+    Click(QStringLiteral("#btNext"));
+    Click(QStringLiteral("#btNext"));
+    Click(QStringLiteral("#btNext"));
+    Click(QStringLiteral("#btNext"));
+    const QStringList done = CallsOf(QStringLiteral("Done"));
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_TRUE(done[0].startsWith(QStringLiteral("Done:Namn=Anna;"))) << done[0].toStdString();
+}
+
+// A very long company name wraps inside the summary: the page gets no horizontal scroll bar.
+TEST_F(DefaultThemeScript, ALongCompanyNameWrapsOnTheSummary) {
+    Type(QStringLiteral("Anna"));
+    Click(QStringLiteral("#btNext"));
+    Type(QStringLiteral("Aktiebolaget").repeated(25));
+    Click(QStringLiteral("#btNext"));
+    Click(QStringLiteral("#btNext"));
+    ASSERT_NE(Text(QStringLiteral(".summary")).indexOf(QStringLiteral("AktiebolagetAktiebolaget")), -1);
+    EXPECT_LE(Eval(QStringLiteral("document.documentElement.scrollWidth")).toInt(),
+              Eval(QStringLiteral("document.documentElement.clientWidth")).toInt());
+    const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/default-theme");
+    QDir().mkpath(folder);
+    Wait(100);
+    EXPECT_TRUE(s_view->grab().toImage().save(folder + QStringLiteral("/long-company.png")));
+}
+
+// A press held for three seconds in the top left corner of the start page asks the program for
+// the administrator login; a shorter press, or one elsewhere, does not.
+TEST_F(DefaultThemeScript, AHeldPressInTheCornerAsksForTheAdministrator) {
+    const auto pointer = [](const char* type, int x, int y) {
+        Eval(QStringLiteral("(function () { var o = {clientX: %2, clientY: %3, bubbles: true, pointerId: 1};"
+                            "(document.elementFromPoint(%2, %3) || document.body)"
+                            ".dispatchEvent(new PointerEvent('%1', o)); })()")
+                 .arg(QString::fromLatin1(type))
+                 .arg(x)
+                 .arg(y));
+    };
+    pointer("pointerdown", 300, 300);
+    Wait(3300);
+    pointer("pointerup", 300, 300);
+    pointer("pointerdown", 10, 10);
+    Wait(1000);
+    pointer("pointerup", 10, 10);
+    Wait(2500);
+    EXPECT_TRUE(CallsOf(QStringLiteral("Admin")).isEmpty());
+    pointer("pointerdown", 10, 10);
+    Wait(3300);
+    EXPECT_EQ(CallsOf(QStringLiteral("Admin")), QStringList{QStringLiteral("Admin:")});
+    pointer("pointerup", 10, 10);
+}
+
 TEST_F(DefaultThemeScript, Screenshots) {
     struct Shot {
         const char* language;

@@ -32,6 +32,13 @@
         0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178];
 
+    // Whether the program can store a character: it keeps visitor text in Windows-1252.
+    function storable(ch) {
+        if (ch.length !== 1) return false;
+        var c = ch.charCodeAt(0);
+        return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || CP1252_HIGH.indexOf(c) >= 0;
+    }
+
     // "%" and two hex digits stand for one Windows-1252 byte; anything else stays as it is.
     function decodeCp1252Percent(text) {
         return String(text).replace(/%([0-9A-Fa-f]{2})/g, function (m, hex) {
@@ -250,9 +257,36 @@
             '</main>');
         var form = document.getElementById('wizForm');
         form.addEventListener('submit', function (e) { e.preventDefault(); next(); });
+        watchAdminCorner();
         state.rendered = true;
         render();
     };
+
+    // The way to the administrator: a press held for three seconds in the top left corner of the
+    // start page asks the program for the administrator login (its password prompt when a password
+    // is set). Nothing covers the corner: whatever lies there keeps its clicks.
+    var ADMIN_CORNER_PX = 64;
+    var ADMIN_HOLD_MS = 3000;
+
+    function watchAdminCorner() {
+        var timer = null;
+        function cancel() {
+            if (timer) clearTimeout(timer);
+            timer = null;
+        }
+        function inCorner(e) { return e.clientX < ADMIN_CORNER_PX && e.clientY < ADMIN_CORNER_PX; }
+        document.addEventListener('pointerdown', function (e) {
+            cancel();
+            if (!inCorner(e)) return;
+            timer = setTimeout(function () {
+                timer = null;
+                ask('Admin:');
+            }, ADMIN_HOLD_MS);
+        });
+        document.addEventListener('pointermove', function (e) { if (timer && !inCorner(e)) cancel(); });
+        document.addEventListener('pointerup', cancel);
+        document.addEventListener('pointercancel', cancel);
+    }
 
     window.NavigationButtons = function (args) {
         var p = parseParams(args);
@@ -374,10 +408,12 @@
         if (kind === 'text' || kind === 'host') {
             var auto = kind === 'host' || ask('Auto:' + field) === '1';
             return '<div class="combo"><input type="text" id="' + id + '" name="' + esc(field) + '" value="' + esc(value) +
-                '"' + inputHeight() + described + placeholder + ' spellcheck="false" autocomplete="off"' +
+                '"' + inputHeight() + ' aria-describedby="' + id + 'Info ' + id + 'Refused"' + placeholder +
+                ' spellcheck="false" autocomplete="off"' +
                 (auto ? ' role="combobox" aria-autocomplete="list" aria-expanded="false" aria-controls="' + id + 'List"' : '') +
                 (ask('Must:' + field) === '1' ? ' aria-required="true"' : '') + '>' +
-                (auto ? '<ul class="suggestions" id="' + id + 'List" role="listbox" hidden></ul>' : '') + '</div>';
+                (auto ? '<ul class="suggestions" id="' + id + 'List" role="listbox" hidden></ul>' : '') + '</div>' +
+                '<div class="refused" id="' + id + 'Refused" role="alert" hidden></div>';
         }
         if (kind === 'choice') {
             var names = parseParams(ask('ArendeNames'));
@@ -425,6 +461,7 @@
         if (kind === 'text' || kind === 'host') {
             var caseRule = ask('Case:' + field);
             el.addEventListener('input', function () {
+                refuseUnstorable(el, id);
                 if (caseRule === 'AA') {
                     var pos = el.selectionStart;
                     el.value = el.value.toUpperCase();
@@ -458,6 +495,33 @@
                 img.hidden = false;
             });
         }
+    }
+
+    // Characters the program cannot store are taken out of a field as they come, and the field
+    // tells which and why; the next input without any takes the message away.
+    function refuseUnstorable(el, id) {
+        var kept = '', refused = '';
+        Array.from(el.value).forEach(function (ch) {
+            if (storable(ch)) kept += ch;
+            else if (refused.indexOf(ch) < 0) refused += ch;
+        });
+        var note = document.getElementById(id + 'Refused');
+        if (!refused) {
+            if (note && !note.hidden) {
+                note.hidden = true;
+                el.removeAttribute('aria-invalid');
+            }
+            return;
+        }
+        var caret = Math.max(0, (el.selectionStart || 0) - (el.value.length - kept.length));
+        el.value = kept;
+        el.setSelectionRange(caret, caret);
+        if (!note) return;
+        var text = ExLangVal('CharRefused') ||
+            'Tecken som inte kan sparas togs bort: %s. Skriv med latinska bokst\u00e4ver.';
+        note.textContent = text.indexOf('%s') >= 0 ? text.replace('%s', refused) : text;
+        note.hidden = false;
+        el.setAttribute('aria-invalid', 'true');
     }
 
     function focusStep(kind, id) {
