@@ -23,6 +23,8 @@ using namespace core::literals;
 
 namespace {
 
+constexpr std::string_view kFallbackLanguage = "Svenska";
+
 // The whole file as bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (!core::IsRegularFile(path)) return false;
@@ -117,6 +119,13 @@ void LoadLanguage() {
     t.htmlTexts.clear();
     t.resultTemplate1.clear();
     t.resultTemplate2.clear();
+    // The page texts a language does not give (a new language not yet translated) are the
+    // Swedish ones, not blanks.
+    if (!core::IsSameText(t.currentLanguage, kFallbackLanguage)) {
+        LanguageTexts swedish;
+        ReadLanguageFile(LanguageFilePath(kFallbackLanguage, ".txt"), swedish);
+        t.htmlTexts = std::move(swedish.htmlTexts);
+    }
     ReadLanguageFile(LanguageFilePath(t.currentLanguage, ".txt"), t);
 
     std::string state = core::SetTabbedParam("FieldValues", "''", "");

@@ -2,6 +2,8 @@
 // start-up conversion use: what they look for must be there, once, in the form they expect.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
 #include <regex>
 #include <set>
 #include <string>
@@ -215,5 +217,20 @@ TEST(DefaultThemeFiles, EveryPageTextIsInBothLanguageFiles) {
         SCOPED_TRACE(language);
         const std::set<std::string> keys = SectionKeys(kSystem + language, "HTML");
         for (const std::string& key : used) EXPECT_TRUE(keys.count(key)) << key;
+    }
+}
+
+// Each shipped language has a flag the flag bar, the language editor and the pages show: a
+// picture that loads, whose top-left pixel (made transparent on the editor's tabs) is a frame and
+// not part of the flag.
+TEST(DefaultThemeFiles, EveryShippedLanguageHasAFlag) {
+    for (const char* language : {"Svenska", "English"}) {
+        SCOPED_TRACE(language);
+        const QImage flag(QString::fromStdString(kSystem + language + ".bmp"));
+        ASSERT_FALSE(flag.isNull());
+        EXPECT_GE(flag.height(), 20);
+        EXPECT_GT(flag.width(), flag.height());
+        EXPECT_EQ(flag.pixel(0, 0), flag.pixel(flag.width() - 1, flag.height() - 1));
+        EXPECT_NE(flag.pixel(0, 0), flag.pixel(flag.width() / 2, flag.height() / 2));
     }
 }

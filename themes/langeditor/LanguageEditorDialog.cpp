@@ -40,6 +40,8 @@ using namespace core::literals;
 namespace {
 
 constexpr std::string_view kNewLanguage = "Nytt spr\xE5k";
+constexpr std::string_view kUntranslatedMark = "(ej \xF6versatt)";
+constexpr std::string_view kUntranslatedTip = "Ingen \xF6vers\xE4ttning: sidorna visar den svenska texten.";
 
 // The column headings of a page's list: its own first heading, the reference, this language.
 struct PageInfo {
@@ -308,10 +310,24 @@ void TdlgEditLang::FillLists() {
         QTreeWidget* list = m_lists[page];
         list->clear();
         for (const LangRow& row : m_texts.Rows(static_cast<LangPage>(page))) {
-            list->addTopLevelItem(
-                new QTreeWidgetItem({CpToQString(row.caption), CpToQString(row.reference), CpToQString(row.text)}));
+            auto* item = new QTreeWidgetItem({CpToQString(row.caption), CpToQString(row.reference), QString()});
+            list->addTopLevelItem(item);
+            ShowRowText(*item, row);
         }
     }
+}
+
+void TdlgEditLang::ShowRowText(QTreeWidgetItem& item, const LangRow& row) {
+    // A row without a translation says so in grey; the page then shows the Swedish text. The item
+    // is in its list already (the list gives the colours).
+    const bool untranslated = IsUntranslated(row);
+    item.setText(2, untranslated ? CpToQString(kUntranslatedMark) : CpToQString(row.text));
+    QFont font = item.font(2);
+    font.setItalic(untranslated);
+    item.setFont(2, font);
+    item.setForeground(2, untranslated ? item.treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text)
+                                       : item.treeWidget()->palette().brush(QPalette::Text));
+    item.setToolTip(2, untranslated ? CpToQString(kUntranslatedTip) : QString());
 }
 
 void TdlgEditLang::ShowFlag() {
@@ -493,7 +509,7 @@ void TdlgEditLang::OnEditRow(LangPage page) {
                                                 page == LangPage::Errands ? std::string("\xC4rende") : std::string());
     if (result.empty()) return;
     rows[index].text = result;
-    item->setText(2, CpToQString(result));
+    ShowRowText(*item, rows[index]);
     m_modified = true;
 }
 

@@ -19,6 +19,7 @@ class QPushButton;
 class QTabBar;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace themes {
@@ -68,6 +69,7 @@ private:
     void BuildWindow();
     void ShowTabs(const std::string& language);
     void FillLists();
+    static void ShowRowText(QTreeWidgetItem& item, const LangRow& row);
     void LoadLanguage(const std::string& name);
     bool SaveModified();
     void SetHeaderEnabled(bool enabled);

@@ -125,6 +125,10 @@ std::vector<std::string> LanguageFieldList(LanguageEditorHost& host) {
     return fields;
 }
 
+bool IsUntranslated(const LangRow& row) {
+    return row.text.empty() || (row.section == "Categories" && row.text == row.key);
+}
+
 void LanguageTexts::Build(LanguageEditorHost& host) {
     for (auto& rows : m_pages) rows.clear();
 
@@ -213,22 +217,12 @@ bool LanguageTexts::Save(std::string_view name) const {
     file.SetDeferredWrites(true);
     bool ok = true;
     for (int page = 0; page < kLangPageCount; ++page) {
+        const bool field = page == static_cast<int>(LangPage::DataFields) || page == static_cast<int>(LangPage::Info);
         for (const LangRow& row : m_pages[page]) {
-            switch (static_cast<LangPage>(page)) {
-                case LangPage::DataFields:
-                case LangPage::Info:
-                    ok = file.DeleteKey(row.section, row.key) && ok;
-                    ok = file.DeleteKey(row.section, std::string(kTablePrefix) + row.key) && ok;
-                    if (!row.text.empty()) ok = file.WriteString(row.section, row.key, row.text) && ok;
-                    break;
-                case LangPage::Errands:
-                    ok = (row.text == row.key ? file.DeleteKey(row.section, row.key)
-                                              : file.WriteString(row.section, row.key, row.text)) &&
-                         ok;
-                    break;
-                default:
-                    ok = file.WriteString(row.section, row.key, row.text) && ok;
-            }
+            if (field) ok = file.DeleteKey(row.section, std::string(kTablePrefix) + row.key) && ok;
+            ok = (IsUntranslated(row) ? file.DeleteKey(row.section, row.key)
+                                      : file.WriteString(row.section, row.key, row.text)) &&
+                 ok;
         }
     }
     return file.Flush() && ok;

@@ -45,6 +45,9 @@ void CollectLangKeys(std::string_view fileName, std::string_view startTheme, std
 /// The registration fields the field pages list, in order (see the window's "Datafält").
 std::vector<std::string> LanguageFieldList(LanguageEditorHost& host);
 
+/// Whether Row has no text of its own in the language: empty, or an errand's name as it stands.
+bool IsUntranslated(const LangRow& row);
+
 /// The text rows of the six pages and what loads and saves them.
 class LanguageTexts {
 public:
@@ -61,7 +64,9 @@ public:
     /// Fills every row's text from the language file of Name (a missing file reads as empty).
     void Load(std::string_view name);
     /// Writes the rows into the language file of Name in one rewrite; false when the file could
-    /// not be written (or Name is not a bare name), the file then unchanged.
+    /// not be written (or Name is not a bare name), the file then unchanged. A row without a
+    /// translation (IsUntranslated) is not written and its key is taken out, so that the reader's
+    /// Swedish default applies rather than an empty text.
     bool Save(std::string_view name) const;
 
 private:

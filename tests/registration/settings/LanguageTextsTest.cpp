@@ -6,7 +6,9 @@
 
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
+#include "core/Paths.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/PageCommands.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
 #include "registration/settings/RegistrationSettings.h"
@@ -91,6 +93,29 @@ TEST_F(LanguageLoad, FixtureGivesTheExactTextsAndPageState) {
               "FieldNames=Namn%3DDitt%20namn%3BForetag%3DF%F6retag%20%3BConfirm%3DJa%2C%20st%E4mmer%3B"
               "Godk%E4nn%3DJa%2C%20st%E4mmer%3B\t"
               "Next=N\xE4sta\tPrior=Bak\xE5t\t");
+}
+
+// A language that lacks a page text, or leaves it empty, shows the Swedish one; Swedish itself
+// and a language's own texts are read as they stand.
+TEST_F(LanguageLoad, PageTextsALanguageLacksAreTheSwedishOnes) {
+    WriteSystemFile("Svenska.txt", std::string("[HTML]\r\nNext=Nästa\r\nPrior=Bakåt\r\nStartOver=Till startsidan\r\n"
+                                               "[Pre_HTML]\r\nPreReg_Visitor=Besöksregistrering\r\n"_cp));
+    WriteSystemFile("Deutsch.txt", "[HTML]\r\nNext=Weiter\r\nPrior=\r\n[Buttons]\r\nbtOK=OK\r\n");
+    const auto pageText = [this](const std::string& key) {
+        std::string answer, error;
+        EXPECT_TRUE(registration::DoGetAny(host, "GetVal:" + key, answer, &error)) << error;
+        return answer;
+    };
+    Load("Deutsch");
+    EXPECT_EQ(pageText("Next"), "Weiter");
+    EXPECT_EQ(pageText("Prior"), "Bakåt"_cp);
+    EXPECT_EQ(pageText("StartOver"), "Till startsidan");
+    EXPECT_EQ(pageText("PreReg_Visitor"), "Besöksregistrering"_cp);
+    Load("svenska");
+    EXPECT_EQ(pageText("Next"), "Nästa"_cp);
+    std::filesystem::remove(core::DiskPath(themes::SystemFolderPath() + "Svenska.txt"));
+    Load("Deutsch");
+    EXPECT_EQ(pageText("Prior"), "");
 }
 
 TEST_F(LanguageLoad, TableKeyIsFoundByItsFieldName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ class LanguageEditorDialog : public langtest::SystemFolderTest {
 protected:
     void SetUp() override {
         SystemFolderTest::SetUp();
-        Write("Svenska.txt", "[FieldNames]\r\nNamn=Namn\r\n[HTML]\r\nNext=Forts\xE4tt\r\n");
+        Write("Svenska.txt", "[FieldNames]\r\nNamn=Namn\r\n[HTML]\r\nNext=Forts\xE4tt\r\n[Buttons]\r\nbtOK=OK\r\n");
         Write("Other.txt", "[HTML]\r\nNext=Continue\r\n");
         host.languageOrder = "Other";
         m_previous = core::SetMessageBoxResponder([this](const core::MessageBoxRequest& box) {
@@ -117,11 +118,26 @@ TEST_F(LanguageEditorDialog, NewLanguageCancelledAndConfirmed) {
     EXPECT_EQ(TabNames(), (std::vector<std::string>{"Other", "Svenska", "Deutsch", "Nytt spr\xE5k"}));
     EXPECT_EQ(editor->Tabs()->currentIndex(), 2);
     EXPECT_EQ(core::QStringToCp(editor->NameField()->text()), "Deutsch");
-    EXPECT_EQ(OtherText(0), "");
+    // Rows without a translation are marked, and the first save writes only what was translated:
+    // the pages show the Swedish text for the rest.
+    EXPECT_EQ(OtherText(0), "(ej \xF6versatt)");
+    EXPECT_EQ(OtherText(1), "(ej \xF6versatt)");
+    EXPECT_TRUE(editor->List(LangPage::Other)->topLevelItem(0)->font(2).italic());
+    editor->Pages()->setCurrentIndex(static_cast<int>(LangPage::Other));
+    editor->show();
+    QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+    editor->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/language-editor-new-language.png"));
     const QImage flag = editor->TabFlags().at(2).active;
     EXPECT_EQ(flag.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(flag.pixel(31, 15), qRgb(255, 255, 255));
     EXPECT_FALSE(Exists("Deutsch.txt")) << "a new language has no file until it is saved";
+    EditFirstOtherText("Weiter");
+    EXPECT_EQ(OtherText(0), "Weiter");
+    EXPECT_FALSE(editor->List(LangPage::Other)->topLevelItem(0)->font(2).italic());
+    editor->Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(Read("Deutsch.txt"), "[HTML]\r\nNext=Weiter\r\n");
+    editor->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(OtherText(1), "(ej \xF6versatt)");
 
     // A name that exists selects that language; a refused one goes back.
     AnswerName("svenska");

@@ -180,8 +180,11 @@ TEST_F(LanguageModel, FieldAndErrandRowsTakeTheirReferencesAndLoadWithThePrefixF
 }
 
 TEST_F(LanguageModel, SavingWritesEachPageItsWay) {
+    // Rows without a translation take their key out (an empty "Next=" would read as an empty
+    // text, not as the Swedish default); keys without a row stay.
     Write("Other.txt",
-          "[FieldNames]\r\nBesokare.Namn=Old\r\nNamn=Older\r\nForetag=Keep\r\n[Categories]\r\nM\xF6te=Meeting\r\n");
+          "[FieldNames]\r\nBesokare.Namn=Old\r\nNamn=Older\r\nForetag=Keep\r\n[Categories]\r\nM\xF6te=Meeting\r\n"
+          "[HTML]\r\nNext=\r\nPrior=Back\r\n");
     themes::LanguageTexts texts;
     texts.Rows(LangPage::DataFields) = {{"1 - Namn", "Namn", "Name", "FieldNames", "Namn"},
                                         {"2 - Extra", "Extra", "", "FieldNames", "Extra"}};
@@ -192,8 +195,14 @@ TEST_F(LanguageModel, SavingWritesEachPageItsWay) {
     texts.Rows(LangPage::Messages) = {{"Hello", "Hej", "Hi<br>there", "Messages", "Hello"}};
     ASSERT_TRUE(texts.Save("Other"));
     EXPECT_EQ(Read("Other.txt"),
-              "[FieldNames]\r\nForetag=Keep\r\nNamn=Name\r\n[Categories]\r\nLeverans=\r\n[FieldInfo]\r\nNamn= \r\n"
-              "[HTML]\r\nNext=\r\n[Messages]\r\nHello=Hi<br>there\r\n");
+              "[FieldNames]\r\nNamn=Name\r\nForetag=Keep\r\n[Categories]\r\n[HTML]\r\nPrior=Back\r\n"
+              "[FieldInfo]\r\nNamn= \r\n[Messages]\r\nHello=Hi<br>there\r\n");
+    for (const auto& [row, untranslated] : {std::pair{texts.Rows(LangPage::DataFields)[1], true},
+                                            {texts.Rows(LangPage::Errands)[0], true},
+                                            {texts.Rows(LangPage::Errands)[1], true},
+                                            {texts.Rows(LangPage::Info)[0], false},
+                                            {texts.Rows(LangPage::Messages)[0], false}})
+        EXPECT_EQ(themes::IsUntranslated(row), untranslated) << row.caption;
 
     // A new language's file is made by its first save; a folder in its place fails, nothing lost.
     ASSERT_TRUE(texts.Save("Deutsch"));

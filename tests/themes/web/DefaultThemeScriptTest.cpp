@@ -482,6 +482,11 @@ TEST_F(DefaultThemeScript, Screenshots) {
         const std::string bytes = testsupport::ReadFileBytes(file);
         QString answers = QStringLiteral("window.__preset = {}; window.__preset['CurrentLanguage'] = '%1';")
                               .arg(QString::fromUtf8(shot.language));
+        for (const char* language : {"Svenska", "English"})
+            answers += QStringLiteral("window.__preset['LanguageImage:%1'] = '%2';")
+                           .arg(QString::fromUtf8(language), QString::fromUtf8(ORVANTA_SOURCE_DIR) +
+                                                                 QStringLiteral("/dist/System/") +
+                                                                 QString::fromUtf8(language) + QStringLiteral(".bmp"));
         bool inHtml = false;
         for (const QString& line :
              QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).split(QStringLiteral("\r\n"))) {
