@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "core/Colours.h"
 #include "core/Cp1252.h"
@@ -27,6 +29,10 @@ namespace {
 
 constexpr int kTextColorDefault = 0x999999;
 const char* const kKeyboardEntry = "Tangentb.";
+// The entries of the list after "Normal", "Rubrik1" and "Rubrik2": those of a theme's pages or of
+// the front page (Windows-1252).
+const char* const kFontThemeEntries[] = {"Aktivt f\xE4lt", "Inaktivt f\xE4lt", "Infof\xE4lt"};
+const char* const kFontFrontEntries[] = {"Aktivt tema", "Inaktivt tema"};
 
 class FontsPage : public ThemeEditorPage {
 public:
@@ -43,14 +49,12 @@ public:
     }
 
     void pageChosen(const EditorPageContext& context) override {
-        static const char* const kTheme[] = {"Aktivt f\xE4lt", "Inaktivt f\xE4lt", "Infof\xE4lt"};
-        static const char* const kFront[] = {"Aktivt tema", "Inaktivt tema"};
         const bool keyboard = HasKeyboardEntry();
         while (m_list->count() > 3) delete m_list->takeItem(3);
         if (context.frontPage) {
-            for (const char* entry : kFront) m_list->addItem(core::CpToQString(entry));
+            for (const char* entry : kFontFrontEntries) m_list->addItem(core::CpToQString(entry));
         } else {
-            for (const char* entry : kTheme) m_list->addItem(core::CpToQString(entry));
+            for (const char* entry : kFontThemeEntries) m_list->addItem(core::CpToQString(entry));
         }
         if (keyboard) m_list->addItem(QString::fromLatin1(kKeyboardEntry));
     }
@@ -76,6 +80,15 @@ private:
         m_list = new QListWidget(panel);
         m_list->setObjectName(QStringLiteral("lbxFontList"));
         for (const char* entry : {"Normal", "Rubrik1", "Rubrik2"}) m_list->addItem(QString::fromLatin1(entry));
+        // Wide enough for the longest entry any page gives it.
+        int widest = m_list->fontMetrics().horizontalAdvance(QString::fromLatin1(kKeyboardEntry));
+        const auto widen = [&](const char* entry) {
+            widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(core::CpToQString(entry)));
+        };
+        for (const char* entry : kFontThemeEntries) widen(entry);
+        for (const char* entry : kFontFrontEntries) widen(entry);
+        m_list->setMinimumWidth(widest + 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width() +
+                                4 * m_list->spacing() + 12);
         m_name = new QComboBox(panel);
         m_name->setObjectName(QStringLiteral("cbxFontName"));
         m_name->setEditable(true);
@@ -84,6 +97,8 @@ private:
         m_size->setObjectName(QStringLiteral("cbxFontSize"));
         m_size->setEditable(true);
         m_size->setInsertPolicy(QComboBox::NoInsert);
+        // A size is kept as typed: no completion from the list ("40" is not "400%").
+        m_size->setCompleter(nullptr);
         for (const char* size :
              {"8",  "9",  "10", "11",  "12",  "14",  "16",   "18",   "20",   "22",   "24",   "26",  "28",
               "36", "48", "72", "25%", "50%", "75%", "100%", "125%", "150%", "200%", "300%", "400%"})

@@ -237,12 +237,18 @@ void TdlgSettings::BuildWindow() {
     bottom->setGeometry(0, bottomTop, kClientWidth, kClientHeight - bottomTop);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(8, 4, 8, 8);
+    // Every change is written to the theme's files at once; "Avbryt" only closes the window.
+    const QString cancelRule = core::CpToQString("\xC4ndringar sparas i temat direkt. Avbryt \xE5ngrar dem inte.");
+    auto* cancelNote = new QLabel(cancelRule, bottom);
+    cancelNote->setObjectName(QStringLiteral("laCancelRule"));
+    bottomLayout->addWidget(cancelNote);
     bottomLayout->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("OK"), bottom);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Avbryt"), bottom);
     cancel->setObjectName(QStringLiteral("Button1"));
+    cancel->setToolTip(cancelRule);
     bottomLayout->addWidget(ok);
     bottomLayout->addWidget(cancel);
     connect(ok, &QPushButton::clicked, this, &TdlgSettings::OkClicked);
@@ -411,6 +417,9 @@ void TdlgSettings::ChoosePage(bool userClick) {
     const std::string indexPath = folder.empty() ? std::string() : ThemeFilePath(folder, "index.htm");
     const bool changed = indexPath != m_indexPath;
     if (changed) {
+        // Until the new page has loaded the controls would show the last page's values or their
+        // own defaults: they are shown again once the page has filled them.
+        if (!indexPath.empty()) m_tabs->hide();
         const int first = static_cast<int>(m_frontPageShown ? EditorTab::FrontPage : EditorTab::Form);
         if (m_tabs->currentIndex() != first) {
             m_tabs->setCurrentIndex(first);  // runs the tab's own handling
@@ -450,6 +459,7 @@ void TdlgSettings::PageLoadFinished() {
     const int mainWidth = m_host.MainBrowserWidth();
     SetBodyZoomWait(page, mainWidth < 1 ? 1.0 : static_cast<double>(m_preview->width()) / mainWidth);
 
+    m_tabs->show();
     if (m_special) {
         for (int i = 0; i < m_tabs->count(); ++i) {
             if (m_tabs->isTabVisible(i)) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
@@ -545,6 +546,15 @@ TEST_F(ThemeEditorFonts, SizesFamiliesAndColoursGoToTheEntrysRules) {
     EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), ".Header2"), "font-size: 14pt;")) << File("B/style.css");
     Type("cbxFontSize", QStringLiteral("125%"));
     EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), ".Header2"), "font-size: 125%;")) << File("B/style.css");
+    // Typed key by key, a size stays as typed: "40" is not completed to the list's "400%".
+    auto* size = Control<QComboBox>("cbxFontSize");
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), QStringLiteral("40"));
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(size->currentText(), QStringLiteral("40"));
+    EXPECT_TRUE(Holds(RuleOf(File("B/style.css"), ".Header2"), "font-size: 40pt;")) << File("B/style.css");
+    // The list shows its longest entry whole.
+    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(list->item(4)->text()) + 8);
     PickText("cbxFontStyle", QStringLiteral("Fet kursiv"));
     const std::string header2 = RuleOf(File("B/style.css"), ".Header2");
     EXPECT_TRUE(Holds(header2, "font-weight: bold;") && Holds(header2, "font-style: italic;")) << header2;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -124,6 +125,25 @@ TEST_F(ThemeEditorWindow, ACheckMarkMovesToTheClickedItemAndLoadsIt) {
     EXPECT_EQ(window.IndexPath(), m_root + "B/index.htm");
     window.lbWizType()->item(2)->setCheckState(Qt::Unchecked);  // never none
     EXPECT_EQ(window.lbWizType()->item(2)->checkState(), Qt::Checked);
+}
+
+// The controls are shown once the chosen page has filled them, not with placeholders before;
+// the window says that "Avbryt" does not undo what is already written.
+TEST_F(ThemeEditorWindow, TheControlsShowOnceThePageHasLoadedAndAvbrytsRuleIsTold) {
+    TdlgSettings& window = OpenWindow();
+    EXPECT_FALSE(window.pcSettings()->isVisible());
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window.pcSettings()->isVisible());
+    window.ChooseItem(2);
+    EXPECT_FALSE(window.pcSettings()->isVisible());
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window.pcSettings()->isVisible());
+
+    const auto* rule = window.findChild<QLabel*>(QStringLiteral("laCancelRule"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(rule->isVisible());
+    EXPECT_EQ(core::QStringToCp(rule->text()), "\xC4ndringar sparas i temat direkt. Avbryt \xE5ngrar dem inte.");
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Button1"))->toolTip(), rule->text());
 }
 
 TEST_F(ThemeEditorWindow, CopiesAreProposedAndMadeWholeOrNotAtAll) {
