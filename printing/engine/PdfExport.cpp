@@ -90,7 +90,7 @@ bool PrintEngine::ExportLayoutPdf(std::string_view fileName) {
     auto document = std::make_unique<PdfDocument>(name);
     if (!document->replacement.Begin() ||
         !document->file.open(document->replacement.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        core::ShowInfoBox("Failed to save " + name);
+        core::ShowInfoBox("Det gick inte att spara " + name);
         return false;
     }
     document->writer = std::make_unique<QPdfWriter>(&document->file);
@@ -103,7 +103,7 @@ bool PrintEngine::ExportLayoutPdf(std::string_view fileName) {
     writer.setCreator(core::CpToQString(creator));
     writer.setDocumentXmpMetadata(XmpPacket(title, creator, author));
     if (!document->painter.begin(&writer)) {
-        core::ShowInfoBox("Failed to save " + name);
+        core::ShowInfoBox("Det gick inte att spara " + name);
         return false;
     }
     m_pdf = std::move(document);
@@ -118,7 +118,7 @@ bool PrintEngine::FinishPdfDocument(bool save) {
     document->file.close();
     if (!save) return false;  // the replacement is dropped with the document
     if (document->file.error() != QFileDevice::NoError || !document->replacement.Commit()) {
-        core::ShowInfoBox("Failed to save " + document->fileName);
+        core::ShowInfoBox("Det gick inte att spara " + document->fileName);
         return false;
     }
     return true;

@@ -28,7 +28,7 @@ void Later(std::function<void()> action) { QTimer::singleShot(0, QCoreApplicatio
 // language's "SaveFailed" text and nothing follows. False then.
 bool SaveFromPage(PageHost& host, const std::string& params) {
     if (host.SavePost(RemoveForgedProgramKeys(params)) != SaveOutcome::NotStored) return true;
-    core::ShowInfoBox(MessageText("SaveFailed", "The visit could not be saved"));
+    core::ShowInfoBox(SaveFailedText());
     return false;
 }
 

@@ -105,7 +105,7 @@ bool SaveKioskVisit(std::string_view fieldValues, std::string_view chosenHostId,
     const SaveResult saved = DoSavePost(BuildKioskVisit(fieldValues, chosenHostId));
     if (!saved.stored) {
         core::LogMessage("Kiosk form: " + saved.message);
-        core::ShowInfoBox(MessageText("SaveFailed", "The visit could not be saved"));
+        core::ShowInfoBox(SaveFailedText());
         return false;
     }
     FillKioskPrintFields(saved.record, !chosenHostId.empty(), printFields);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Cp1252.h"
 #include "core/DelphiFormat.h"
 #include "core/ItemLists.h"
 #include "core/LogFile.h"
@@ -25,6 +26,9 @@
 #include "registration/visitors/VisitorDbHelpers.h"
 
 namespace registration {
+
+using namespace core::literals;
+
 namespace {
 
 std::vector<std::string> SplitItems(std::string_view text) {
@@ -120,6 +124,8 @@ std::string MessageText(std::string_view key, std::string_view builtIn) {
     return core::GetTabbedParam(key, messages);
 }
 
+std::string SaveFailedText() { return MessageText("SaveFailed", "Besöket kunde inte sparas."_cp); }
+
 bool IsFieldActive(std::string_view name) {
     if (!State().app.noName && core::IsSameText(name, "namn")) return true;
     return core::GetTabbedParam(name, State().reg.activeFields) == "1";
@@ -214,7 +220,7 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
 
     const SaveOutcome outcome = host.SavePost(fields);
     if (outcome == SaveOutcome::NotStored) {
-        message = MessageText("SaveFailed", "The visit could not be saved");
+        message = SaveFailedText();
         return true;
     }
     if (outcome == SaveOutcome::Stopped) return true;

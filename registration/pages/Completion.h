@@ -29,6 +29,8 @@ void GoResultPage(PageHost& host);
 /// The message text of the current language under Key; BuiltIn when the language lacks the
 /// key; an empty text when the key is there with no text.
 std::string MessageText(std::string_view key, std::string_view builtIn);
+/// The message of a visit that could not be stored: "SaveFailed", by default in Swedish.
+std::string SaveFailedText();
 
 /// With [Special] "NoName": true when "ActiveFields" holds Name with the value "1". Without it
 /// "namn" (any letter case) is active too.

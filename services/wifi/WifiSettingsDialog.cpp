@@ -189,7 +189,7 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     account->addRow(m_wlanLabel, m_wlan);
     account->addRow(FormLabel({}), m_params);
 
-    // "Nätveksinformation" (the name as the site's administrators know it).
+    // "Nätverksinformation": the guest network the visitor is given.
     m_ssid = WideEdit(item("SSID"));
     m_ssidPassword = WideEdit(item("SSIDPassword"));
     auto* network = Form();
@@ -218,7 +218,7 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     layout->addWidget(Panel("System", systemRow));
     layout->addWidget(m_connection = Panel("Anslutning", connection));
     layout->addWidget(m_account = Panel("Kontoinställningar"_cp, account));
-    layout->addWidget(Panel("Nätveksinformation"_cp, network));
+    layout->addWidget(Panel("Nätverksinformation"_cp, network));
     layout->addWidget(Panel("Avisering", alertRow));
     const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
     // "Aktiv" stands at the left of the button row.

@@ -41,7 +41,7 @@ TEST(ColumnEditor, NewColumnProposesTheNextField) {
         });
         const std::string result = NewColumn(kColumnFields, row.previous, "35,00");
         EXPECT_EQ(proposed, QString::fromUtf16(row.proposed));
-        EXPECT_EQ(title, QStringLiteral("Ny kollumn"));
+        EXPECT_EQ(title, QStringLiteral("Ny kolumn"));
         EXPECT_EQ(result, core::QStringToCp(proposed) + "\t35,00");
     }
 }
@@ -52,7 +52,7 @@ TEST(ColumnEditor, DisplayTextAndWidthMakeTheResult) {
         EXPECT_EQ(editor.FieldList()->currentText(), QStringLiteral("Namn"));
         EXPECT_EQ(editor.DisplayEdit()->text(), QStringLiteral("Efternamn"));
         EXPECT_EQ(editor.WidthEdit()->text(), QStringLiteral("40,00"));  // an empty width starts here
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Ändra kollumn"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Ändra kolumn"));
         editor.DisplayEdit()->setText(QStringLiteral("Släktnamn"));
         ClickOk(d);
     });

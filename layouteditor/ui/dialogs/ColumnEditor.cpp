@@ -204,7 +204,7 @@ std::string RunColumnEditor(ColumnEditor& editor) { return editor.exec() == 1 ? 
 
 std::string EditColumn(const std::vector<std::string>& fields, std::string_view current, std::string_view width) {
     ColumnEditor editor(fields);
-    editor.setWindowTitle(QStringLiteral("Ändra kollumn"));
+    editor.setWindowTitle(QStringLiteral("Ändra kolumn"));
     std::string field(current);
     if (const std::size_t equals = field.find('='); equals != std::string::npos) {
         editor.DisplayEdit()->setText(core::CpToQString(field.substr(equals + 1)));
@@ -218,7 +218,7 @@ std::string EditColumn(const std::vector<std::string>& fields, std::string_view 
 
 std::string NewColumn(const std::vector<std::string>& fields, std::string_view previousField, std::string_view width) {
     ColumnEditor editor(fields);
-    editor.setWindowTitle(QStringLiteral("Ny kollumn"));
+    editor.setWindowTitle(QStringLiteral("Ny kolumn"));
     // The field after the previous column's (a column item's part before "="); the first when
     // that one is missing or last.
     const std::string_view previous = previousField.substr(0, previousField.find('='));

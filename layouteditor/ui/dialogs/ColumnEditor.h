@@ -1,4 +1,4 @@
-// The column editor of list layouts ("Ny kollumn", "Ändra kollumn"): the data field of one fixed
+// The column editor of list layouts ("Ny kolumn", "Ändra kolumn"): the data field of one fixed
 // column, its display text and its width, typed in millimetres or set by dragging a marker along
 // a ruler at 4 pixels per millimetre. A column item is the field name, optionally "=" and a
 // display text; a result is the item, a TAB and the width text. Texts are Windows-1252.

@@ -82,6 +82,6 @@ TEST(PdfExport, UnwritablePlaceGivesFalseAndTheMessage) {
     run.engine.SetPdfExportSettings("\tFilename=" + pdf + "\t");
     EXPECT_FALSE(run.Print());
     ASSERT_EQ(run.boxes.texts().size(), 1u);
-    EXPECT_EQ(run.boxes.texts()[0], "Failed to save " + pdf);
+    EXPECT_EQ(run.boxes.texts()[0], "Det gick inte att spara " + pdf);
     EXPECT_FALSE(run.engine.FinishPdfDocument(true));  // nothing left open
 }

@@ -127,8 +127,8 @@ TEST_P(Completion, WhatFollowsTheSave) {
         std::string message;
         std::string calls;
     } rows[] = {
-        {"not stored", registration::SaveOutcome::NotStored, false, "Other/index.htm", "The visit could not be saved",
-         "SavePost"},
+        {"not stored", registration::SaveOutcome::NotStored, false, "Other/index.htm",
+         std::string("Besöket kunde inte sparas."_cp), "SavePost"},
         {"stopped by a print", registration::SaveOutcome::Stopped, false, "Other/index.htm", "", "SavePost"},
         {"close after register", registration::SaveOutcome::Done, true, "Other/index.htm", "",
          "SavePost, Close:program"},
