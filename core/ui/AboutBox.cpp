@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "core/FileHelpers.h"
@@ -96,8 +97,10 @@ public:
         layout->addLayout(top);
 
         auto* links = new QGridLayout();
-        links->addWidget(new QLabel(QStringLiteral("Websida:"), this), 0, 0);
-        links->addWidget(new QLabel(QStringLiteral("E-post:"), this), 1, 0);
+        m_webCaption = new QLabel(QStringLiteral("Websida:"), this);
+        m_mailCaption = new QLabel(QStringLiteral("E-post:"), this);
+        links->addWidget(m_webCaption, 0, 0);
+        links->addWidget(m_mailCaption, 1, 0);
         m_web = Link(QStringLiteral("JovLabel1"), web.empty() ? kAboutWebCaption : web);
         m_mail = Link(QStringLiteral("JovLabel2"), mail.empty() ? kAboutMailCaption : mail);
         links->addWidget(m_web, 0, 1);
@@ -135,6 +138,15 @@ public:
         layout->addLayout(bottom);
 
         TranslateForm(this, "JovLabel1;JovLabel2");
+        // Rows with nothing to show are left out: a link without text, a picture panel without a
+        // picture, an empty information line.
+        for (auto [caption, link] : {std::pair{m_webCaption, m_web}, std::pair{m_mailCaption, m_mail}}) {
+            const bool shown = !link->text().isEmpty();
+            caption->setVisible(shown);
+            link->setVisible(shown);
+        }
+        picturePanel->setVisible(!pictureLabel->pixmap().isNull());
+        infoLabel->setVisible(!infoLabel->text().isEmpty());
     }
 
 protected:
@@ -178,6 +190,8 @@ private:
     }
 
     QLabel* m_infoPicture = nullptr;
+    QLabel* m_webCaption = nullptr;
+    QLabel* m_mailCaption = nullptr;
     TJovLabel* m_web = nullptr;
     TJovLabel* m_mail = nullptr;
 };

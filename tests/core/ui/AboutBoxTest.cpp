@@ -67,17 +67,47 @@ TEST(AboutBox, LabelsLinksMemoryAndTheHiddenInfoBox) {
     EXPECT_EQ(hidden[0].flags & 0xF0, MB_ICONINFORMATION);
 }
 
-TEST(AboutBox, EmptyLinksStayBlankAndTheFileDateShows) {
+// Empty rows are left out: a link without text with its caption, the picture panel without a
+// picture, the information line without text (no label without text or picture is shown).
+TEST(AboutBox, EmptyRowsAreHiddenAndTheFileDateShows) {
     QString web, info;
+    QStringList shownTexts;
+    bool picturePanelShown = true, infoShown = false;
+    const auto shownLabels = [](QWidget* dialog) {
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisibleTo(dialog) && label->pixmap().isNull()) texts << label->text();
+        return texts;
+    };
     uitest::WhenModal([&](QWidget* dialog) {
         web = uitest::Child<TJovLabel>(dialog, "JovLabel1")->text();
         info = uitest::Child<QLabel>(dialog, "laInfo")->text();
+        shownTexts = shownLabels(dialog);
+        picturePanelShown = dialog->findChild<QWidget*>(QStringLiteral("paPicture"))->isVisibleTo(dialog);
+        infoShown = uitest::Child<QLabel>(dialog, "laInfo")->isVisibleTo(dialog);
+        uitest::SaveGrab(dialog, "about-box-empty-rows");
         QTest::mouseClick(uitest::Child<TJovLabel>(dialog, "JovLabel1"), Qt::LeftButton);  // opens nothing
         uitest::Child<QPushButton>(dialog, "btOK")->click();
     });
     EXPECT_TRUE(ShowImAbout("", "", "1.0", "", true));
     EXPECT_TRUE(web.isEmpty());
+    EXPECT_FALSE(shownTexts.contains(QStringLiteral("Websida:")));
+    EXPECT_FALSE(shownTexts.contains(QStringLiteral("E-post:")));
+    EXPECT_FALSE(shownTexts.contains(QString()));
+    EXPECT_FALSE(picturePanelShown);
+    EXPECT_TRUE(infoShown);
     EXPECT_TRUE(info.startsWith(QStringLiteral("Datum: "))) << info.toStdString();
+
+    // One link given: only its row shows; no information and no date: no information line.
+    uitest::WhenModal([&](QWidget* dialog) {
+        shownTexts = shownLabels(dialog);
+        infoShown = uitest::Child<QLabel>(dialog, "laInfo")->isVisibleTo(dialog);
+        uitest::Child<QPushButton>(dialog, "btOK")->click();
+    });
+    EXPECT_TRUE(ShowImAbout("www.example.se", "", "1.0", "", false));
+    EXPECT_TRUE(shownTexts.contains(QStringLiteral("Websida:")));
+    EXPECT_FALSE(shownTexts.contains(QStringLiteral("E-post:")));
+    EXPECT_FALSE(infoShown);
 }
 
 TEST(AboutBox, LocalIpAddressIsADottedAddress) {
