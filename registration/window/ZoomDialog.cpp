@@ -1,6 +1,7 @@
 #include "registration/window/ZoomDialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -22,8 +23,7 @@ QString ZoomCaption(int zoom) { return core::CpToQString(core::Format("%d%%", {z
 
 }  // namespace
 
-TdlgSize::TdlgSize(ZoomApplier apply, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_apply(std::move(apply)) {
+TdlgSize::TdlgSize(ZoomApplier apply, QWidget* parent) : QWidget(parent, Qt::Tool), m_apply(std::move(apply)) {
     setObjectName(QStringLiteral("dlgSize"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QHBoxLayout(this);
@@ -55,17 +55,27 @@ void TdlgSize::tbZoomChange(int position) {
     if (m_apply) m_apply(zoom);
 }
 
-TdlgSize* ShowZoomDialog(TdlgSize::ZoomApplier apply) {
-    auto* dialog = new TdlgSize(std::move(apply));
+void TdlgSize::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+TdlgSize* ShowZoomDialog(TdlgSize::ZoomApplier apply, QWidget* owner) {
+    auto* dialog = new TdlgSize(std::move(apply), owner);
     dialog->show();
     return dialog;
 }
 
 TdlgSize* ShowZoomDialog(TForm1& window) {
-    return ShowZoomDialog([view = QPointer<QWebEngineView>(window.WebBrowser1())](int percent) {
-        if (!view) return;
-        if (auto* page = qobject_cast<BridgePage*>(view->page())) page->ApplyZoom(percent);
-    });
+    return ShowZoomDialog(
+        [view = QPointer<QWebEngineView>(window.WebBrowser1())](int percent) {
+            if (!view) return;
+            if (auto* page = qobject_cast<BridgePage*>(view->page())) page->ApplyZoom(percent);
+        },
+        &window);
 }
 
 }  // namespace registration

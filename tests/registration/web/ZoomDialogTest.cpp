@@ -2,7 +2,11 @@
 // afterwards keep it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QSlider>
+#include <QTest>
 
 #include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
@@ -30,6 +34,24 @@ TEST(ZoomSliderPage, SetsTheBodyZoomAtOnceAndForLaterPages) {
     ASSERT_TRUE(webtest::Load(page, dir.file("System/index.htm")));
     EXPECT_TRUE(webtest::WaitUntil([&] { return webtest::Eval(page, zoom).toString() == "0.05"; }));
     dialog->close();
+    registration::State().app = {};
+}
+
+// The slider stays above the main window only (a tool window it owns, not one on top of every
+// window, so later modal dialogs come above it), and Escape closes it.
+TEST(ZoomSliderPage, BelongsToItsOwnerAndEscapeClosesIt) {
+    QWidget owner;
+    owner.show();
+    QPointer<registration::TdlgSize> dialog = registration::ShowZoomDialog([](int) {}, &owner);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
     registration::State().app = {};
 }
 
