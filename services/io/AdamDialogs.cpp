@@ -228,7 +228,8 @@ TdlgAdamSettings::TdlgAdamSettings(QWidget* parent) : QDialog(parent) {
     auto* inputForm = new QFormLayout;
     lblDI = new QLabel(core::CpToQString("Ingång"_cp), inputPage);
     cbDI = new QComboBox(inputPage);
-    lblSetDI = new QLabel(QStringLiteral("Aktiv"), inputPage);
+    // The input state that sets the event off; "Aktiv" is the check box of the whole entry.
+    lblSetDI = new QLabel(core::CpToQString("Utlöses vid"_cp), inputPage);
     cbSetDI = new QComboBox(inputPage);
     for (int port = 0; port < 6; ++port) cbDI->addItem(QStringLiteral("DI-%1").arg(port));
     cbSetDI->addItem(Icon("lamp_off"), QStringLiteral("Av"));

@@ -66,6 +66,10 @@ TEST_F(AdamDialogs, TheUnitDialogShowsEachKindOfEventOnItsPage) {
     dialog.SetRecord(services::GetAdamUnit(2));
     EXPECT_FALSE(dialog.OutputPageShown());
     EXPECT_FALSE(dialog.valuePanel->isHidden());
+    // The input's state and the entry's check box are told apart.
+    EXPECT_EQ(Text(dialog.lblSetDI->text()), "Utlöses vid"_cp);
+    EXPECT_EQ(Text(dialog.ckActive->text()), "Aktiv");
+    Grab(dialog, "io-unit-input.png");
     EXPECT_EQ(Text(dialog.edValue->text()), "welcome.htm");
     dialog.lbEvent->setCurrentRow(3);  // "Larmlista" carries no data
     EXPECT_EQ(dialog.Record(), "Event=Alarm\tIP=10.20.0.2\tI/O-Port=DI-3\tValue=1\tActive=1");
