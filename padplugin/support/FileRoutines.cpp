@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/ui/ShellFiles.h"
+#include "printing/barcodes/PlesseyPlugin.h"
 
 namespace padplugin {
 
@@ -74,9 +75,8 @@ std::string MakeValidFileName(std::string_view name, bool allowBackslash) {
 bool IsPlesseyPluginPresent(std::string_view folder) {
     const std::string base = folder.empty() ? core::ProgramFolder() + "Plugin/" : core::AddTrailingBackslash(folder);
     const fs::path plugin(core::CpToUtf8(core::ResolveNoCase(base, "qxPlessey.so")));
-    const fs::path runtime(core::CpToUtf8(core::ResolveNoCase(base, "Plessey_redist")));
     std::error_code error;
-    return fs::is_regular_file(plugin, error) && fs::is_directory(runtime, error);
+    return fs::is_regular_file(plugin, error) && printing::IsPlesseyRuntimePresent(base);
 }
 
 void BrowseForFolder(std::string_view startFolder, std::string& folder) {

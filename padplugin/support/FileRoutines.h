@@ -20,8 +20,8 @@ int ListFileDetails(std::string_view folder, std::string_view masks);
 /// except one followed by exactly three characters to the end of the name.
 std::string MakeValidFileName(std::string_view name, bool allowBackslash);
 
-/// True when "qxPlessey.so" lies in Folder and its runtime folder "Plessey_redist/" beside it
-/// (both found without regard to case). An empty Folder means the program home's "Plugin/".
+/// True when "qxPlessey.so" lies in Folder and its runtime "Dlsbarun.so" in the folder
+/// "Plessey_redist/" beside it (all found without regard to case). An empty Folder means the program home's "Plugin/".
 bool IsPlesseyPluginPresent(std::string_view folder = {});
 
 /// The folder dialog opened on StartFolder (classic style); Folder receives the choice with a

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "core/Cp1252.h"
 #include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 #include "printing/barcodes/PlesseyPluginInterface.h"
@@ -30,6 +31,12 @@ PluginState& State() {
 
 }  // namespace
 
+bool IsPlesseyRuntimePresent(const std::string& folder) {
+    const std::string redist = core::ResolveNoCase(folder, "Plessey_redist");
+    std::error_code error;
+    return std::filesystem::is_regular_file(core::CpToUtf8(core::ResolveNoCase(redist, "Dlsbarun.so")), error);
+}
+
 int LoadPlesseyPlugin() {
     PluginState& state = State();
     state.tried = true;
@@ -40,8 +47,7 @@ int LoadPlesseyPlugin() {
         const std::string library = core::ResolveNoCase(folder.string(), "qxPlessey.so");
         std::error_code error;
         if (library.empty() || !fs::is_regular_file(library, error)) return -1;
-        const std::string redist = core::ResolveNoCase(folder.string(), "Plessey_redist");
-        if (redist.empty() || !fs::is_directory(redist, error)) return -2;
+        if (!IsPlesseyRuntimePresent(folder.string())) return -2;
         const std::string full = fs::absolute(library, error).string();
         // A refused file is logged there; it counts as a library that would not load.
         void* handle = core::OpenPluginLibrary(full, RTLD_NOW | RTLD_LOCAL);

@@ -67,6 +67,11 @@ TEST(LibFiles, PlesseyPluginNeedsItsRuntimeFolder) {
     testsupport::WriteFileBytes(dir.file("QXPLESSEY.so"), "x");
     EXPECT_FALSE(IsPlesseyPluginPresent(folder)) << "the plug-in alone";
     fs::create_directories(dir.file("plessey_REDIST"));
+    EXPECT_FALSE(IsPlesseyPluginPresent(folder)) << "the runtime folder without the runtime";
+    fs::create_directories(dir.file("plessey_REDIST/Dlsbarun.so"));
+    EXPECT_FALSE(IsPlesseyPluginPresent(folder)) << "a folder in place of the runtime";
+    fs::remove(dir.file("plessey_REDIST/Dlsbarun.so"));
+    testsupport::WriteFileBytes(dir.file("plessey_REDIST/DLSBARUN.so"), "x");
     EXPECT_TRUE(IsPlesseyPluginPresent(folder));
 
     // The default is the program home's plug-in folder.
@@ -74,6 +79,7 @@ TEST(LibFiles, PlesseyPluginNeedsItsRuntimeFolder) {
     core::SetProgramFolder(dir.path());
     EXPECT_FALSE(IsPlesseyPluginPresent());
     fs::create_directories(dir.file("Plugin/Plessey_redist"));
+    testsupport::WriteFileBytes(dir.file("Plugin/Plessey_redist/Dlsbarun.so"), "x");
     testsupport::WriteFileBytes(dir.file("Plugin/qxPlessey.so"), "x");
     EXPECT_TRUE(IsPlesseyPluginPresent());
     core::SetProgramFolder(previous);

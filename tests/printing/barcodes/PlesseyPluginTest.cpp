@@ -33,7 +33,8 @@ public:
     void Install(bool withRedist) {
         fs::create_directories(m_folder);
         fs::copy_file(ORVANTA_PLESSEY_STUB, m_folder / "qxPlessey.so", fs::copy_options::overwrite_existing);
-        if (withRedist) fs::create_directories(m_folder / "Plessey_redist");
+        fs::create_directories(m_folder / "Plessey_redist");  // the folder alone is not the runtime
+        if (withRedist) testsupport::WriteFileBytes((m_folder / "Plessey_redist" / "Dlsbarun.so").string(), "x");
     }
 
 private:
@@ -88,6 +89,7 @@ TEST(PlesseyPlugin, MissingPiecesLeaveTheTextUnchecked) {
         // Not a library.
         PluginFolder folder;
         fs::create_directories(fs::path(core::ProgramFolder()) / "Plugin" / "Plessey_redist");
+        testsupport::WriteFileBytes(core::ProgramFolder() + "Plugin/Plessey_redist/Dlsbarun.so", "x");
         testsupport::WriteFileBytes(core::ProgramFolder() + "Plugin/qxPlessey.so", "not a library");
         printing::ResetPlesseyPluginForTests();
         EXPECT_EQ(printing::LoadPlesseyPlugin(), -4);
