@@ -91,7 +91,8 @@ bool LoadPadSettings() {
     return true;
 }
 
-bool SavePadSettings() {
+bool SavePadSettings(bool* written) {
+    if (written) *written = false;
     const std::string stored = Replaced(PadSettings, '\t', ';');
     QSettings::Status status = QSettings::NoError;
     {
@@ -104,6 +105,7 @@ bool SavePadSettings() {
         core::LogMessage("ePad: could not save the pad settings in " + PadSettingsFile() + ": " + StatusName(status));
         return false;
     }
+    if (written) *written = true;
     QSettings check = PadStore();
     const std::string readBack = Replaced(core::QStringToCp(check.value(kSettingsKey).toString()), ';', '\t');
     if (check.status() != QSettings::NoError || readBack != PadSettings) {
@@ -131,7 +133,10 @@ bool RunPadSettings(int mode, char16_t** settings) {
             PadSettings = *chosen;
             if (settings) GiveWideText(settings, PadSettings);
             // The text goes back all the same: the program may keep the settings itself.
-            if (!PadSettingsFromHost && !SavePadSettings()) core::ShowInfoBox("Inställningarna kunde inte sparas."_cp);
+            // Only a refused write is told: a read-back that differs has been logged, the file is written.
+            bool written = true;
+            if (!PadSettingsFromHost) SavePadSettings(&written);
+            if (!written) core::ShowInfoBox("Inställningarna kunde inte sparas."_cp);
             return true;
         }
         case 1:

@@ -23,8 +23,9 @@ std::string PadSettingsFile();
 /// creating the file; true when the file exists and could be read, else PadSettings is empty.
 bool LoadPadSettings();
 /// Writes PadSettings (TAB becomes ";"), then reads it back through a fresh store; true only when
-/// the write succeeded and the value read back equals PadSettings. A failure is logged.
-bool SavePadSettings();
+/// the write succeeded and the value read back equals PadSettings. A failure is logged. *Written
+/// (when given) tells whether the write itself went through, whatever the read-back gave.
+bool SavePadSettings(bool* written = nullptr);
 /// LoadPadSettings unless the settings were loaded or set by the program; leaves
 /// PadSettingsLoaded as it is, so that each call reads the store again until a settings call.
 void RefreshPadSettings();

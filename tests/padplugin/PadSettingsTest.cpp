@@ -109,9 +109,13 @@ TEST_F(PadSettingsStore, SaveVerifiesWhatItWrote) {
     ClearPadSettings();
     EXPECT_TRUE(LoadPadSettings());
     EXPECT_EQ(PadSettings, "Size=Large\tPenSize=Bold\tPenColor=FF0000\t");
-    // A value holding ";" comes back with a TAB in its place.
+    // A value holding ";" comes back with a TAB in its place: not verified, though written (and
+    // so not told to the user as a failed save).
     PadSettings = "Background=a;b.bmp";
-    EXPECT_FALSE(SavePadSettings());
+    bool written = false;
+    EXPECT_FALSE(SavePadSettings(&written));
+    EXPECT_TRUE(written);
+    EXPECT_NE(testsupport::ReadFileBytes(PadSettingsFile()).find("Background=a;b.bmp"), std::string::npos);
 }
 
 TEST_F(PadSettingsStore, SaveIntoAFolderFailsWithALogLine) {
@@ -119,7 +123,9 @@ TEST_F(PadSettingsStore, SaveIntoAFolderFailsWithALogLine) {
     testsupport::WriteFileBytes(log, "");
     fs::create_directories(PadSettingsFile());
     PadSettings = "Size=Small\t";
-    EXPECT_FALSE(SavePadSettings());
+    bool written = true;
+    EXPECT_FALSE(SavePadSettings(&written));
+    EXPECT_FALSE(written);
     const std::string lines = testsupport::ReadFileBytes(log);
     fs::remove(log);
     EXPECT_NE(lines.find("ePad: could not save the pad settings in " + PadSettingsFile()), std::string::npos) << lines;
