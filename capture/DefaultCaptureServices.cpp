@@ -17,7 +17,6 @@ public:
     explicit ServiceImportImageSources(DefaultCaptureServices& service) : m_service(service) {}
 
     void GetDirectShowSources(std::string& list) override { Call(Routes().getDirectShowSources, list); }
-    void GetVideoDrivers(std::string& list) override { Call(Routes().getVideoDrivers, list); }
     void GetTwainSourceList(std::string& list) override { Call(Routes().getTwainSourceList, list); }
     void GetDirectShowFormats(const std::string& source, std::string& list) override {
         if (Routes().getDirectShowFormats) Routes().getDirectShowFormats(source, list);
@@ -25,15 +24,7 @@ public:
     bool ShowDirectShowSourceSettings(const std::string& source) override {
         return Routes().showDirectShowSourceSettings && Routes().showDirectShowSourceSettings(source);
     }
-    bool CanonCdAvailable() override { return m_service.Plugins().CanonCdAvailable(); }
-    bool CanonPrAvailable() override { return m_service.Plugins().CanonPrAvailable(); }
-    bool CanonEosAvailable() override { return m_service.Plugins().CanonEosAvailable(); }
     bool PadAvailable() override { return m_service.Plugins().PadAvailable(); }
-    void ShowCanonPrSettings() override {
-        std::string reply;
-        m_service.Plugins().CanonPr().ShowCanonPrSettings(reply);
-    }
-    void ShowCanonEosSettings() override { m_service.Plugins().CanonEos().ShowCanonEosSettings(false); }
     void GetePadVersion(bool display, std::string& version) override {
         m_service.Plugins().Pad().GetePadVersion(display, version);
     }
@@ -63,6 +54,9 @@ DefaultCaptureServices::DefaultCaptureServices() : m_video(SystemGrabberFactory(
     Routes().getTwainSourceList = [this](std::string& list) { GetTwainSourceList(m_scanner, list); };
     Routes().captureFromDirectShow = [this](const std::string& settings, QImage& bitmap) {
         return CaptureFromDirectShow(m_video, m_captureDelay, settings, bitmap, m_countdownTickMs);
+    };
+    Routes().captureFromVideo = [this](const std::string&, QImage& bitmap) {
+        return CaptureFromVideo(m_video, m_captureDelay, bitmap, m_countdownTickMs);
     };
     Routes().getDirectShowSources = [this](std::string& list) { GetDirectShowSources(m_video, list); };
     Routes().getDirectShowFormats = [this](const std::string& source, std::string& list) {

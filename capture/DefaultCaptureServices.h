@@ -17,7 +17,8 @@ namespace capture {
 class DefaultCaptureServices : public CaptureServicesStandIn {
 public:
     /// Installs the signature pad's route, the scanner route (method 2) and the scanner list, the
-    /// capture window's route (method 61) and the video device lists.
+    /// capture window's routes (method 61, and method 1 on the first video device) and the video
+    /// device lists.
     DefaultCaptureServices();
 
     /// Keeps the three sections and decodes them into the working values.
@@ -69,7 +70,7 @@ public:
     CapturePlugins& Plugins() { return m_plugins; }
     /// The scanner session behind method 2.
     SaneSession& Scanner() { return m_scanner; }
-    /// The video module behind method 61 and the video lists; its grabber factory gives grabbers
+    /// The video module behind methods 1 and 61 and the video lists; its grabber factory gives grabbers
     /// on /dev until replaced.
     DsExModule& Video() { return m_video; }
     /// The capture window's count-down step, 1000 ms at first.

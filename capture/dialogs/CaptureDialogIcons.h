@@ -5,8 +5,8 @@
 
 namespace capture {
 
-/// The icon called Name ("none", "webcam", "video", "scanner", "file", "camera", "camera_eos",
-/// "pad", "split_horizontal", "split_vertical", "split_none").
+/// The icon called Name ("none", "webcam", "scanner", "file", "pad", "split_horizontal",
+/// "split_vertical", "split_none").
 QIcon CaptureDialogIcon(const char* name);
 /// The rotation list's icon for Degrees (0, 90, 180, 270): an arrow turned that far.
 QIcon RotationIcon(int degrees);

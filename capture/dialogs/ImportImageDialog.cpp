@@ -37,20 +37,20 @@ namespace {
 // Options notebook pages, by number.
 enum OptionsPage : int {
     kPageNone = 0,
-    kPageTwain = 1,
-    kPageCanonPr = 2,
-    kPageDs = 3,
-    kPageCanonEos = 4,
-    kPagePad = 5,
+    kPageScanner = 1,
+    kPageCamera = 2,
+    kPagePad = 3,
 };
 // Split notebook pages.
 enum SplitPage : int { kSplitNone = 0, kSplitHorz = 1, kSplitVert = 2 };
 
 constexpr int kMethodNone = 4;  // the entry that takes no picture
 constexpr std::string_view kNotUsedEntry = "{Anv\xE4nds ej}";
-constexpr std::string_view kCanonCdEntry = "Plugin - Canon CD";
-constexpr std::string_view kCanonPrEntry = "Plugin - Canon PR";
-constexpr std::string_view kCanonEosEntry = "Plugin - Canon EOS";
+// The families of the list: "Kamera - <device>" (61) and "Kamera - Standard" (1, the first
+// device); "Skanner - <device>" and "Skanner - Standard" (2, the default scanner).
+constexpr std::string_view kCameraFamily = "Kamera";
+constexpr std::string_view kScannerFamily = "Skanner";
+constexpr std::string_view kStandardName = "Standard";
 constexpr std::string_view kPadEntry = "Plugin - ePad";
 constexpr std::string_view kFileEntry = "Fil";
 constexpr std::string_view kStandardFormat = "(Standard)";
@@ -59,16 +59,17 @@ bool StartsText(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && core::IsSameText(text.substr(0, word.size()), word);
 }
 
-/// The method of an entry of either list, cameras and pad both recognised.
+/// "<Family> - <Name>".
+std::string FamilyEntry(std::string_view family, std::string_view name) {
+    return std::string(family) + " - " + std::string(name);
+}
+
+/// The method of an entry of either list, the pad recognised.
 int AnyEntryMethod(std::string_view entry, int index) {
     if (index == 0) return kMethodNone;
-    if (StartsText(entry, "DS")) return 61;
-    if (StartsText(entry, "Video")) return 1;
-    if (StartsText(entry, "Twain")) return 2;
+    if (StartsText(entry, kCameraFamily)) return core::IsSameText(SourceEntryName(entry), kStandardName) ? 1 : 61;
+    if (StartsText(entry, kScannerFamily)) return 2;
     if (StartsText(entry, kFileEntry)) return 3;
-    if (core::IsSameText(entry, kCanonCdEntry)) return 41;
-    if (core::IsSameText(entry, kCanonPrEntry)) return 42;
-    if (core::IsSameText(entry, kCanonEosEntry)) return 43;
     if (core::IsSameText(entry, kPadEntry)) return 51;
     return kMethodNone;
 }
@@ -76,13 +77,9 @@ int AnyEntryMethod(std::string_view entry, int index) {
 int OptionsPageOf(int method) {
     switch (method) {
         case 2:
-            return kPageTwain;
-        case 42:
-            return kPageCanonPr;
-        case 43:
-            return kPageCanonEos;
+            return kPageScanner;
         case 61:
-            return kPageDs;
+            return kPageCamera;
         case 51:
             return kPagePad;
         default:
@@ -92,12 +89,8 @@ int OptionsPageOf(int method) {
 
 QIcon SourceIcon(std::string_view entry, int index) {
     if (index == 0) return CaptureDialogIcon("none");
-    if (StartsText(entry, "DS")) return CaptureDialogIcon("webcam");
-    if (StartsText(entry, "Video")) return CaptureDialogIcon("video");
-    if (StartsText(entry, "Twain")) return CaptureDialogIcon("scanner");
-    if (core::IsSameText(entry, kCanonEosEntry)) return CaptureDialogIcon("camera_eos");
-    if (core::IsSameText(entry, kCanonPrEntry) || core::IsSameText(entry, kCanonCdEntry))
-        return CaptureDialogIcon("camera");
+    if (StartsText(entry, kCameraFamily)) return CaptureDialogIcon("webcam");
+    if (StartsText(entry, kScannerFamily)) return CaptureDialogIcon("scanner");
     if (core::IsSameText(entry, kPadEntry)) return CaptureDialogIcon("pad");
     return CaptureDialogIcon("file");
 }
@@ -124,8 +117,7 @@ void UseLightPanel(QWidget* page) {
 
 int SourceEntryMethod(std::string_view entry, int index, bool signatureList) {
     const int method = AnyEntryMethod(entry, index);
-    if (signatureList ? (method >= 41 && method <= 43) : method == 51) return kMethodNone;
-    return method;
+    return !signatureList && method == 51 ? kMethodNone : method;
 }
 
 std::string SourceEntryName(std::string_view entry) {
@@ -318,11 +310,6 @@ void ImportImageDialog::buildSide(Side& side, QWidget* page, bool signature) {
     side.hideUi = new QCheckBox(QStringLiteral("Dölj scannerinterface"), page);
     side.hideUi->setObjectName(signature ? QStringLiteral("ckSignHideUI") : QStringLiteral("ckFotoHideUI"));
     addPage("pgTwain")->addWidget(side.hideUi);
-    auto* pr = SettingsButton(signature ? "btPrSettingsSign" : "btPrSettingsPhoto", page);
-    connect(pr, &QPushButton::clicked, this, [this] { m_sources.ShowCanonPrSettings(); });
-    auto* prRow = addPage("pgCanonPr");
-    prRow->addWidget(pr);
-    prRow->addStretch(1);
     auto* dsRow = addPage("pgDs");
     dsRow->addWidget(new QLabel(QStringLiteral("Upplösning"), page));
     side.dsFormat_ = new QComboBox(page);
@@ -342,11 +329,6 @@ void ImportImageDialog::buildSide(Side& side, QWidget* page, bool signature) {
         dsRow->addWidget(ds);
     }
     dsRow->addStretch(1);
-    auto* eos = SettingsButton(signature ? "btEosSettingsSign" : "btEosSettingsPhoto", page);
-    connect(eos, &QPushButton::clicked, this, [this] { m_sources.ShowCanonEosSettings(); });
-    auto* eosRow = addPage("pgCanonEos");
-    eosRow->addWidget(eos);
-    eosRow->addStretch(1);
     if (signature) {
         auto* padRow = addPage("pgPad");
         auto* padSettings = SettingsButton("btPadSettings", page);
@@ -428,22 +410,21 @@ void ImportImageDialog::buildSplitPage(QWidget* page) {
 
 void ImportImageDialog::fillSourceList(Side& side) {
     if (!side.signature) {
+        // Only sources that take a picture here: the video devices (the first as "Standard"), the
+        // scanners and a picture file.
         std::vector<std::string> entries{std::string(kNotUsedEntry)};
+        const auto addFamily = [&entries](std::string_view family, const std::string& list) {
+            entries.push_back(FamilyEntry(family, kStandardName));
+            for (const std::string& name : core::NonEmptyTabbedItems(list))
+                entries.push_back(FamilyEntry(family, name));
+        };
         std::string list;
         m_sources.GetDirectShowSources(list);
-        for (const std::string& name : core::NonEmptyTabbedItems(list)) entries.push_back("DS - " + name);
-        entries.push_back("Video - Standard");
-        list.clear();
-        m_sources.GetVideoDrivers(list);
-        for (const std::string& name : core::NonEmptyTabbedItems(list)) entries.push_back("Video - " + name);
-        entries.push_back("Twain - Standard");
+        addFamily(kCameraFamily, list);
         list.clear();
         m_sources.GetTwainSourceList(list);
-        for (const std::string& name : core::NonEmptyTabbedItems(list)) entries.push_back("Twain - " + name);
+        addFamily(kScannerFamily, list);
         entries.push_back(std::string(kFileEntry));
-        if (m_sources.CanonCdAvailable()) entries.push_back(std::string(kCanonCdEntry));
-        if (m_sources.CanonPrAvailable()) entries.push_back(std::string(kCanonPrEntry));
-        if (m_sources.CanonEosAvailable()) entries.push_back(std::string(kCanonEosEntry));
         for (std::size_t i = 0; i < entries.size(); ++i)
             side.method->addItem(SourceIcon(entries[i], static_cast<int>(i)), core::CpToQString(entries[i]));
         return;
@@ -457,35 +438,31 @@ void ImportImageDialog::fillSourceList(Side& side) {
 
 void ImportImageDialog::selectSource(Side& side, const CaptureSideSettings& values) {
     QComboBox* combo = side.method;
-    auto selectOrStandard = [combo](const std::string& family, const std::string& name) {
-        if (name.empty() || !core::SelectComboItem(combo, family + " - " + name, -1))
-            core::SelectComboItem(combo, family + " - Standard", 0);
-    };
     switch (values.method) {
         case 61:
-            core::SelectComboItem(combo, "DS - " + values.dsSource, 0);
+            // A device that is not listed (also one named as the standard entry) selects none.
+            if (core::IsSameText(values.dsSource, kStandardName) ||
+                !core::SelectComboItem(combo, FamilyEntry(kCameraFamily, values.dsSource), -1))
+                combo->setCurrentIndex(0);
             return;
         case 1:
-            selectOrStandard("Video", values.videoDriver);
+            core::SelectComboItem(combo, FamilyEntry(kCameraFamily, kStandardName), 0);
             return;
         case 2:
-            selectOrStandard("Twain", values.twainDriver);
+            if (values.twainDriver.empty() ||
+                !core::SelectComboItem(combo, FamilyEntry(kScannerFamily, values.twainDriver), -1))
+                core::SelectComboItem(combo, FamilyEntry(kScannerFamily, kStandardName), 0);
             return;
         case 3:
             core::SelectComboItem(combo, kFileEntry, 0);
             return;
+        case 51:
+            if (side.signature && core::SelectComboItem(combo, kPadEntry, 0)) return;
+            break;
         default:
             break;
     }
-    std::string_view entry;
-    if (!side.signature && values.method == 41) entry = kCanonCdEntry;
-    if (!side.signature && values.method == 42) entry = kCanonPrEntry;
-    if (!side.signature && values.method == 43) entry = kCanonEosEntry;
-    if (side.signature && values.method == 51) entry = kPadEntry;
-    if (entry.empty())
-        combo->setCurrentIndex(0);
-    else
-        core::SelectComboItem(combo, entry, 0);
+    combo->setCurrentIndex(0);
 }
 
 void ImportImageDialog::sourceChanged() {
@@ -536,7 +513,7 @@ void ImportImageDialog::updateSplitPage() {
         }
     };
     const std::string photo = core::ComboTextCp(m_photo->method);
-    const bool shown = m_options.splitAllowed && StartsText(photo, "Twain") &&
+    const bool shown = m_options.splitAllowed && StartsText(photo, kScannerFamily) &&
                        core::IsSameText(photo, core::ComboTextCp(m_signature->method));
     showPage(shown);
     if (!shown) {
@@ -586,10 +563,12 @@ void ImportImageDialog::readSide(const Side& side, CaptureSideSettings& values) 
     if (method == 61) {
         values.dsSource = SourceEntryName(entry);
         values.dsFormat = side.dsFormat_->currentIndex() > 0 ? core::ComboTextCp(side.dsFormat_) : std::string();
-    } else if (method == 1 || method == 2) {
+    } else if (method == 1) {
+        values.videoDriver.clear();
+    } else if (method == 2) {
         std::string name = SourceEntryName(entry);
-        if (core::IsSameText(name, "Standard")) name.clear();
-        (method == 1 ? values.videoDriver : values.twainDriver) = name;
+        if (core::IsSameText(name, kStandardName)) name.clear();
+        values.twainDriver = name;
     }
     values.showTwainDialog = !side.hideUi->isChecked();
     values.angle = side.angle->currentIndex() * 90;

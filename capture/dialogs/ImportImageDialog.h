@@ -26,24 +26,18 @@ namespace capture {
 
 class SplitPicture;
 
-/// What the dialog asks of the capture service: device lists, the plug-ins' flags and windows, the
+/// What the dialog asks of the capture service: device lists, the pad's flag and windows, the
 /// size-spec editor and the rebuilding of the sections.
 class ImportImageSources {
 public:
     virtual ~ImportImageSources() = default;
     /// Lists of names, each followed by a TAB.
     virtual void GetDirectShowSources(std::string& list) = 0;
-    virtual void GetVideoDrivers(std::string& list) = 0;
     virtual void GetTwainSourceList(std::string& list) = 0;
     /// The formats of one video device, TAB-separated.
     virtual void GetDirectShowFormats(const std::string& source, std::string& list) = 0;
     virtual bool ShowDirectShowSourceSettings(const std::string& source) = 0;
-    virtual bool CanonCdAvailable() = 0;
-    virtual bool CanonPrAvailable() = 0;
-    virtual bool CanonEosAvailable() = 0;
     virtual bool PadAvailable() = 0;
-    virtual void ShowCanonPrSettings() = 0;
-    virtual void ShowCanonEosSettings() = 0;
     /// The pad's version record (TAB-separated, key "Version"); Display shows it to the user.
     virtual void GetePadVersion(bool display, std::string& version) = 0;
     virtual void ShowePadSettings() = 0;
@@ -62,9 +56,9 @@ struct ImportImageOptions {
     bool splitAllowed = true;      // the "Dela" page may show
 };
 
-/// The method of a source list entry: Index 0 is 4 (none); "DS - …" 61, "Video - …" 1,
-/// "Twain - …" 2, "Fil" 3 (each a prefix compared ignoring case); the camera entries 41 to 43 on
-/// the photo list, "Plugin - ePad" 51 on the signature list; anything else 4.
+/// The method of a source list entry: Index 0 is 4 (none); "Kamera - Standard" 1 (the first
+/// video device), any other "Kamera - …" 61, "Skanner - …" 2, "Fil" 3 (each a prefix compared
+/// ignoring case); "Plugin - ePad" 51 on the signature list; anything else 4.
 int SourceEntryMethod(std::string_view entry, int index, bool signatureList);
 /// The text after the first " - " of an entry; "" when it has none.
 std::string SourceEntryName(std::string_view entry);

@@ -23,6 +23,8 @@ bool CaptureDispatcher::RunRoute(int method, const std::string& settings, QImage
     switch (method) {
         case kMethodDirectShow:
             return m_routes.captureFromDirectShow && m_routes.captureFromDirectShow(settings, picture);
+        case kMethodVideo:
+            return m_routes.captureFromVideo && m_routes.captureFromVideo(settings, picture);
         case kMethodTwain: {
             if (!m_routes.captureFromTwain) return false;
             std::string section = settings;

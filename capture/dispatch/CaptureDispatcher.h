@@ -17,7 +17,7 @@ public:
 
     CaptureRoutes& Routes() { return m_routes; }
 
-    /// Runs the route of Method (2, 3, 51, 61; every other code gives false at once) with a
+    /// Runs the route of Method (1, 2, 3, 51, 61; every other code gives false at once) with a
     /// private copy of Settings (a tabbed photo or signature section). On true the picture is in
     /// *Bitmap: for Kind 1 (photo) and 2 (signature) cut to the section's "Proportion" as a
     /// 24-bit picture; for Kind 0 or less as the route gave it. False, *Bitmap untouched, when

@@ -13,6 +13,7 @@ namespace capture {
 
 /// The capture method codes that have a route.
 enum CaptureMethod : int {
+    kMethodVideo = 1,
     kMethodTwain = 2,
     kMethodPictureFile = 3,
     kMethodSignaturePad = 51,
@@ -22,6 +23,9 @@ enum CaptureMethod : int {
 struct CaptureRoutes {
     /// 61: the capture window on the DirectShow device of Settings (a photo or signature section).
     std::function<bool(const std::string& settings, QImage& bitmap)> captureFromDirectShow;
+    /// 1: the capture window on the machine's first video device, in its own format; a message
+    /// when there is none.
+    std::function<bool(const std::string& settings, QImage& bitmap)> captureFromVideo;
     /// 2: one scan from the TWAIN source SourceName (empty: the current source).
     std::function<bool(const std::string& sourceName, bool showSourceDialog, QImage& bitmap)> captureFromTwain;
     /// 3: a picture file the user picks.

@@ -6,7 +6,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "capture/video/VideoSources.h"
+#include "core/ItemLists.h"
 #include "core/LogFile.h"
+#include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/TextUtils.h"
 #include "core/Translate.h"
@@ -149,6 +152,18 @@ bool CaptureFromDirectShow(DsExModule& module, int captureDelay, const std::stri
         return false;
     bitmap = result;
     return true;
+}
+
+bool CaptureFromVideo(DsExModule& module, int captureDelay, QImage& bitmap, int tickMs) {
+    std::string devices;
+    GetDirectShowSources(module, devices);
+    const std::string first = core::GetTabbedItem(0, devices);
+    if (first.empty()) {
+        core::LogMessage("CaptureFromVideo: no video device");
+        core::ShowInfoBox(kNoVideoDeviceText);
+        return false;
+    }
+    return CaptureFromDirectShow(module, captureDelay, core::SetTabbedParam("Ds-Source", first, ""), bitmap, tickMs);
 }
 
 }  // namespace capture

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTimer>
 #include <string>
+#include <string_view>
 
 #include "capture/video/DsEx.h"
 #include "capture/video/VideoPaintBox.h"
@@ -62,5 +63,14 @@ private:
 /// when a picture was taken; false, Bitmap untouched, when the window was closed without one.
 bool CaptureFromDirectShow(DsExModule& module, int captureDelay, const std::string& settings, QImage& bitmap,
                            int tickMs = 1000);
+
+/// The message of the video route when the machine has no video device.
+inline constexpr std::string_view kNoVideoDeviceText =
+    "Ingen kamera hittades.\r\nAnslut en kamera (videoenhet) och f\xf6rs\xf6k igen.";
+
+/// The route of the video method: the capture window of CaptureFromDirectShow on the first video
+/// device in its own format. Without a device it logs, shows kNoVideoDeviceText and gives false,
+/// Bitmap untouched.
+bool CaptureFromVideo(DsExModule& module, int captureDelay, QImage& bitmap, int tickMs = 1000);
 
 }  // namespace capture

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -33,10 +34,9 @@ using Texts = std::vector<std::string>;
 class FakeSources : public capture::ImportImageSources {
 public:
     std::string dsSources = "Testbild\t";
-    std::string videoDrivers = "Testbild\t";
     std::string twainSources = "test:0\ttest:1\t";
     std::string formats = "640*480  (YUY2)\t320*240  (YUY2)";
-    bool cd = false, pr = false, eos = false, pad = false;
+    bool pad = false;
     std::string padVersion = "Version=2.01\t";
     std::string sizeAnswer = "-1";
     std::string statusSeen;
@@ -47,19 +47,13 @@ public:
             statusSeen = core::QStringToCp(message->text());
         list = dsSources;
     }
-    void GetVideoDrivers(std::string& list) override { list = videoDrivers; }
     void GetTwainSourceList(std::string& list) override { list = twainSources; }
     void GetDirectShowFormats(const std::string&, std::string& list) override {
         ++formatCalls;
         list = formats;
     }
     bool ShowDirectShowSourceSettings(const std::string&) override { return ++dsSettingsCalls > 0; }
-    bool CanonCdAvailable() override { return cd; }
-    bool CanonPrAvailable() override { return pr; }
-    bool CanonEosAvailable() override { return eos; }
     bool PadAvailable() override { return pad; }
-    void ShowCanonPrSettings() override {}
-    void ShowCanonEosSettings() override {}
     void GetePadVersion(bool, std::string& version) override { version = padVersion; }
     void ShowePadSettings() override {}
     std::string EditPictureSizeSpec(const std::string&, SizeSpecKind) override { return sizeAnswer; }
@@ -100,23 +94,30 @@ TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
         int signature;
     };
     const Row rows[] = {
-        {"{Anv\xE4nds ej}", 0, 4, 4},    {"DS - Testbild", 1, 61, 61},    {"ds - x", 1, 61, 61},
-        {"Video - Standard", 2, 1, 1},   {"Twain - test:0", 3, 2, 2},     {"Fil", 4, 3, 3},
-        {"Plugin - Canon CD", 5, 41, 4}, {"Plugin - Canon PR", 5, 42, 4}, {"Plugin - Canon EOS", 5, 43, 4},
-        {"Plugin - ePad", 6, 4, 51},     {"Something", 7, 4, 4},
+        {"{Anv\xE4nds ej}", 0, 4, 4},
+        {"Kamera - Testbild", 2, 61, 61},
+        {"kamera - x", 2, 61, 61},
+        {"Kamera - Standard", 1, 1, 1},
+        {"Skanner - test:0", 4, 2, 2},
+        {"Skanner - Standard", 3, 2, 2},
+        {"Fil", 6, 3, 3},
+        {"Plugin - ePad", 7, 4, 51},
+        {"Plugin - Canon PR", 7, 4, 4},
+        {"DS - Testbild", 7, 4, 4},
+        {"Something", 7, 4, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry);
         EXPECT_EQ(capture::SourceEntryMethod(row.entry, row.index, false), row.photo);
         EXPECT_EQ(capture::SourceEntryMethod(row.entry, row.index, true), row.signature);
     }
-    EXPECT_EQ(capture::SourceEntryName("Twain - test:0"), "test:0");
-    EXPECT_EQ(capture::SourceEntryName("DS - A - B"), "A - B");
+    EXPECT_EQ(capture::SourceEntryName("Skanner - test:0"), "test:0");
+    EXPECT_EQ(capture::SourceEntryName("Kamera - A - B"), "A - B");
     EXPECT_EQ(capture::SourceEntryName("Fil"), "");
 
     // From method to entry: each stored method selects its entry, and OK stores it again.
     FakeSources sources;
-    sources.cd = sources.pr = sources.eos = sources.pad = true;
+    sources.pad = true;
     struct Stored {
         int photo;
         int signature;
@@ -124,10 +125,11 @@ TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
         const char* signatureEntry;
     };
     const Stored stored[] = {
-        {61, 61, "DS - Testbild", "DS - Testbild"},       {1, 1, "Video - Testbild", "Video - Testbild"},
-        {2, 2, "Twain - test:1", "Twain - test:1"},       {3, 3, "Fil", "Fil"},
-        {41, 51, "Plugin - Canon CD", "Plugin - ePad"},   {42, 4, "Plugin - Canon PR", "{Anv\xE4nds ej}"},
-        {43, 4, "Plugin - Canon EOS", "{Anv\xE4nds ej}"},
+        {61, 61, "Kamera - Testbild", "Kamera - Testbild"},
+        {1, 1, "Kamera - Standard", "Kamera - Standard"},
+        {2, 2, "Skanner - test:1", "Skanner - test:1"},
+        {3, 51, "Fil", "Plugin - ePad"},
+        {4, 3, "{Anv\xE4nds ej}", "Fil"},
     };
     for (const Stored& row : stored) {
         SCOPED_TRACE(row.photoEntry);
@@ -149,28 +151,30 @@ TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
     }
 }
 
-TEST(CaptureSettingsDialog, ListsPerFlagAndTheStatusWhileListing) {
-    const Texts common{kNotUsed,           "DS - Testbild",  "Video - Standard", "Video - Testbild",
-                       "Twain - Standard", "Twain - test:0", "Twain - test:1",   "Fil"};
+TEST(CaptureSettingsDialog, ListsTheSourcesThatWorkHereAndTheStatusWhileListing) {
     struct Row {
-        bool cd, pr, eos, pad;
-        Texts photoExtra;
-        Texts signatureExtra;
+        const char* devices;
+        const char* scanners;
+        bool pad;
+        Texts photo;
     };
     const Row rows[] = {
-        {false, false, false, false, {}, {}},
-        {true, false, true, false, {"Plugin - Canon CD", "Plugin - Canon EOS"}, {}},
-        {false, true, false, true, {"Plugin - Canon PR"}, {"Plugin - ePad"}},
+        {"Testbild\t",
+         "test:0\ttest:1\t",
+         false,
+         {kNotUsed, "Kamera - Standard", "Kamera - Testbild", "Skanner - Standard", "Skanner - test:0",
+          "Skanner - test:1", "Fil"}},
+        {"", "", true, {kNotUsed, "Kamera - Standard", "Skanner - Standard", "Fil"}},
     };
     for (const Row& row : rows) {
         FakeSources sources;
-        sources.cd = row.cd, sources.pr = row.pr, sources.eos = row.eos, sources.pad = row.pad;
+        sources.dsSources = row.devices;
+        sources.twainSources = row.scanners;
+        sources.pad = row.pad;
         ImportImageDialog dialog(sources, CaptureSettings{}, AllOptions());
-        Texts photo = common;
-        photo.insert(photo.end(), row.photoExtra.begin(), row.photoExtra.end());
-        Texts signature = photo;
-        signature.insert(signature.end(), row.signatureExtra.begin(), row.signatureExtra.end());
-        EXPECT_EQ(Entries(Combo(&dialog, "cbFotoMetod")), photo);
+        Texts signature = row.photo;
+        if (row.pad) signature.push_back("Plugin - ePad");
+        EXPECT_EQ(Entries(Combo(&dialog, "cbFotoMetod")), row.photo);
         EXPECT_EQ(Entries(Combo(&dialog, "cbSignMetod")), signature);
         EXPECT_EQ(sources.statusSeen, "Letar efter anslutna enheter...");
         EXPECT_EQ(core::StatusWindow(), nullptr) << "the status window is closed before the dialog shows";
@@ -179,22 +183,20 @@ TEST(CaptureSettingsDialog, ListsPerFlagAndTheStatusWhileListing) {
 
 TEST(CaptureSettingsDialog, StoredValuesThatNoLongerFit) {
     FakeSources sources;
-    sources.pr = true;
     CaptureSettings settings;
     settings.photo.method = 1;
     settings.photo.videoDriver = "Gone";
     settings.photo.angle = 45;
-    settings.signature.method = 41;  // the CD plug-in is missing
+    settings.signature.method = 41;  // a camera plug-in: no route takes a picture with it
     settings.delay = 12;
     ImportImageDialog dialog(sources, settings, AllOptions());
-    EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), "Video - Standard");
+    EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), "Kamera - Standard");
     EXPECT_EQ(Current(Combo(&dialog, "cbSignMetod")), kNotUsed);
     EXPECT_EQ(Current(Combo(&dialog, "cbFotoAng")), core::Utf8ToCp("0°"));
     EXPECT_EQ(Current(Combo(&dialog, "cbDelay")), "(Ingenting)");
     EXPECT_FALSE(Combo(&dialog, "cbFotoAng")->isEnabled()) << "no rotation for the video route";
     EXPECT_TRUE(Combo(&dialog, "cbSignAng")->isEnabled());
 
-    Choose(Combo(&dialog, "cbSignMetod"), "Plugin - Canon PR");  // a camera for the signature
     CaptureSettings back = settings;
     dialog.ReadBack(back);
     EXPECT_EQ(back.photo.method, 1);
@@ -204,13 +206,25 @@ TEST(CaptureSettingsDialog, StoredValuesThatNoLongerFit) {
     EXPECT_EQ(back.delay, 0);
 
     settings.delay = 3;
-    settings.photo.method = 41;
-    ImportImageDialog second(sources, settings, AllOptions());
-    EXPECT_EQ(Current(Combo(&second, "cbDelay")), "3 sek");
-    EXPECT_EQ(Current(Combo(&second, "cbFotoMetod")), kNotUsed) << "the CD plug-in is not there";
-    second.ReadBack(back);
-    EXPECT_EQ(back.delay, 3);
-    EXPECT_EQ(back.photo.method, 4);
+    struct Gone {
+        int method;
+        const char* source;
+        const char* scanner;
+    };
+    for (const Gone& gone : {Gone{42, "", ""}, Gone{61, "Borta", ""}, Gone{61, "Standard", ""}, Gone{2, "", "borta:0"},
+                             Gone{51, "", ""}}) {
+        SCOPED_TRACE(gone.method);
+        settings.photo.method = gone.method;
+        settings.photo.dsSource = gone.source;
+        settings.photo.twainDriver = gone.scanner;
+        ImportImageDialog second(sources, settings, AllOptions());
+        EXPECT_EQ(Current(Combo(&second, "cbDelay")), "3 sek");
+        second.ReadBack(back);
+        EXPECT_EQ(back.delay, 3);
+        // A scanner no longer there falls back to the standard one; anything else to none.
+        EXPECT_EQ(Current(Combo(&second, "cbFotoMetod")), gone.method == 2 ? "Skanner - Standard" : kNotUsed);
+        EXPECT_EQ(back.photo.method, gone.method == 2 ? 2 : 4);
+    }
 }
 
 TEST(CaptureSettingsDialog, DirectShowFormatsAndOptionsPages) {
@@ -225,8 +239,10 @@ TEST(CaptureSettingsDialog, DirectShowFormatsAndOptionsPages) {
     QComboBox* formats = Combo(&dialog, "cbDsFormatPhoto");
     EXPECT_EQ(Entries(formats), (Texts{"(Standard)", "640*480  (YUY2)", "320*240  (YUY2)"}));
     EXPECT_EQ(Current(formats), "320*240  (YUY2)");
-    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentIndex(), 3);
-    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbSign")->currentIndex(), 5);
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentWidget()->objectName(),
+              QStringLiteral("pgDsPhoto"));
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbSign")->currentWidget()->objectName(),
+              QStringLiteral("pgPadSign"));
     EXPECT_FALSE(Combo(&dialog, "cbFotoAng")->isEnabled());
 
     uitest::Child<QPushButton>(&dialog, "btDsSettingsPhoto")->click();
@@ -237,8 +253,9 @@ TEST(CaptureSettingsDialog, DirectShowFormatsAndOptionsPages) {
     EXPECT_EQ(back.photo.dsSource, "Testbild");
     EXPECT_EQ(back.photo.dsFormat, "") << "(Standard) stores no format";
 
-    Choose(Combo(&dialog, "cbFotoMetod"), "Twain - test:0");
-    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentIndex(), 1);
+    Choose(Combo(&dialog, "cbFotoMetod"), "Skanner - test:0");
+    EXPECT_EQ(uitest::Child<QStackedWidget>(&dialog, "nbPhoto")->currentWidget()->objectName(),
+              QStringLiteral("pgTwainPhoto"));
     EXPECT_TRUE(Combo(&dialog, "cbFotoAng")->isEnabled());
     uitest::Child<QCheckBox>(&dialog, "ckFotoHideUI")->setChecked(true);
     dialog.ReadBack(back);
@@ -292,7 +309,7 @@ TEST(CaptureSettingsDialog, SplitPageDraggingAndDirection) {
     auto* pages = uitest::Child<QTabWidget>(&dialog, "pcPage");
     QWidget* splitPage = uitest::Child<QWidget>(&dialog, "tsSplit");
     QLabel* label = uitest::Child<QLabel>(&dialog, "laSplit");
-    ASSERT_GE(pages->indexOf(splitPage), 0) << "the same TWAIN source on both sides";
+    ASSERT_GE(pages->indexOf(splitPage), 0) << "the same scanner on both sides";
     EXPECT_TRUE(uitest::Child<QToolButton>(&dialog, "btHorz")->isChecked());
     EXPECT_EQ(core::QStringToCp(label->text()), "Dela (70/30)");
 
@@ -319,11 +336,11 @@ TEST(CaptureSettingsDialog, SplitPageDraggingAndDirection) {
     EXPECT_TRUE(back.splitVertical);
     EXPECT_EQ(back.splitPos, 75);
 
-    Choose(Combo(&dialog, "cbSignMetod"), "Twain - test:1");
+    Choose(Combo(&dialog, "cbSignMetod"), "Skanner - test:1");
     EXPECT_LT(pages->indexOf(splitPage), 0) << "different sources: no split";
     dialog.ReadBack(back);
     EXPECT_FALSE(back.split);
-    Choose(Combo(&dialog, "cbSignMetod"), "Twain - test:0");
+    Choose(Combo(&dialog, "cbSignMetod"), "Skanner - test:0");
     EXPECT_EQ(pages->indexOf(splitPage), 2) << "back in its place";
 
     ImportImageOptions noSplit = AllOptions();
@@ -363,6 +380,15 @@ void GrabPage(QWidget* dialog, const char* page, const char* name) {
     uitest::SaveGrab(dialog, name);
 }
 
+/// Opens the list of Combo and saves a grab of it.
+void GrabSourceList(QComboBox* combo, const char* name) {
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QWidget* popup = combo->view()->window();
+    uitest::SaveGrab(popup, name);
+    combo->hidePopup();
+}
+
 TEST(CaptureSettingsDialog, OkThroughTheServiceWithRealSources) {
     plugintest::PluginTestHome home;
     home.Install("testpr.so", "Plugin/qxPlugin_CanonPR.so");
@@ -375,15 +401,17 @@ TEST(CaptureSettingsDialog, OkThroughTheServiceWithRealSources) {
                                     "Method=2\tTwainDriver=test:0");
     std::string format;
     uitest::WhenModal([&format](QWidget* dialog) {
+        // The Canon plug-in is installed but takes no picture here: not offered.
         EXPECT_EQ(Entries(Combo(dialog, "cbSignMetod")),
-                  (Texts{kNotUsed, "DS - Testbild", "Video - Standard", "Video - Testbild", "Twain - Standard",
-                         "Twain - test:0", "Twain - test:1", "Fil", "Plugin - Canon PR", "Plugin - ePad"}));
-        Choose(Combo(dialog, "cbFotoMetod"), "Twain - test:0");
+                  (Texts{kNotUsed, "Kamera - Standard", "Kamera - Testbild", "Skanner - Standard", "Skanner - test:0",
+                         "Skanner - test:1", "Fil", "Plugin - ePad"}));
+        GrabSourceList(Combo(dialog, "cbFotoMetod"), "import_image_sources");
+        Choose(Combo(dialog, "cbFotoMetod"), "Skanner - test:0");
         GrabPage(dialog, "tsSplit", "import_image_split_none");
         uitest::Child<QToolButton>(dialog, "btHorz")->click();
         GrabPage(dialog, "tsSplit", "import_image_split");
         GrabPage(dialog, "TabSheet2", "import_image_signature");
-        Choose(Combo(dialog, "cbFotoMetod"), "DS - Testbild");
+        Choose(Combo(dialog, "cbFotoMetod"), "Kamera - Testbild");
         QComboBox* formats = Combo(dialog, "cbDsFormatPhoto");
         ASSERT_GE(formats->count(), 2) << "the fake camera's formats";
         EXPECT_EQ(Current(formats), "(Standard)");
@@ -400,7 +428,7 @@ TEST(CaptureSettingsDialog, OkThroughTheServiceWithRealSources) {
     ASSERT_TRUE(service.ShowImportImageSettings(true, true, true));
     CaptureSettings expected = capture::LoadCaptureSettings(
         {"Split=1\tSplitPos=60", "Method=3\tProportion=35:45|300", "Method=2\tTwainDriver=test:0"});
-    expected.split = false;  // the sides no longer share a TWAIN source
+    expected.split = false;  // the sides no longer share a scanner
     expected.delay = 3;
     expected.imageDir = "/srv/bilder/";
     expected.photo.method = 61;

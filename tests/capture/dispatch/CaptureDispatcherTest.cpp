@@ -26,6 +26,11 @@ struct RecordingRoutes {
             bitmap = answer;
             return true;
         };
+        routes.captureFromVideo = [this](const std::string& settings, QImage& bitmap) {
+            calls.push_back("1 " + settings);
+            bitmap = answer;
+            return true;
+        };
         routes.captureFromTwain = [this](const std::string& source, bool showDialog, QImage& bitmap) {
             calls.push_back("2 " + source + (showDialog ? " dialog" : " no dialog"));
             bitmap = answer;
@@ -51,7 +56,7 @@ TEST(CaptureDispatch, CodesWithoutARouteGiveFalseAndTouchNothing) {
     RecordingRoutes routes(service.Routes());
     const QImage before = Filled(2, 2);
     const auto widgetsBefore = QApplication::allWidgets().size();
-    for (int method : {4, 1, 41, 42, 43, 99, 0, -1}) {
+    for (int method : {4, 41, 42, 43, 99, 0, -1}) {
         SCOPED_TRACE(method);
         QImage bitmap = before;
         EXPECT_FALSE(service.GetImageByMethod(method, "Proportion=all", &bitmap, 1));
@@ -73,6 +78,7 @@ TEST(CaptureDispatch, RoutesReceiveTheirSectionSourceAndDialogFlag) {
         {"the capture window gets the whole section", 61, "Method=61\tDs-Source=Cam 1",
          "61 Method=61\tDs-Source=Cam 1"},
         {"the pad", 51, "Method=51", "51"},
+        {"the video method", 1, "Method=1\tVideoDriver=Old", "1 Method=1\tVideoDriver=Old"},
         {"TWAIN source and TwainUI 0", 2, "TwainDriver=Scan A\tTwainUI=0", "2 Scan A no dialog"},
         {"older Driver and ScanUI fill in", 2, "Driver=Old\tScanUI=0", "2 Old no dialog"},
         {"the newer keys win over the older ones", 2, "Driver=Old\tScanUI=0\tTwainDriver=New\tTwainUI=1",

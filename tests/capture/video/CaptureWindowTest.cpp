@@ -260,3 +260,43 @@ TEST(CaptureWindow, Route61GivesASignatureBandOfTheTakenPicture) {
     services.Routes().getVideoDrivers(list);
     EXPECT_EQ(list, "Testbild\tTestbild\t") << "video2 is missing: the list ends there";
 }
+
+TEST(CaptureWindow, Route1OpensTheFirstCameraOrSaysThereIsNone) {
+    videotest::LoggingHome home;
+    videotest::FakeDeviceFolder folder;
+    videotest::FakeCamera second;
+    second.card = "Andra";
+    folder.Add("video0");
+    folder.Add("video1", second);
+    capture::DefaultCaptureServices services;
+    services.Video().SetGrabberFactory(
+        [&] { return std::make_unique<capture::V4l2FrameGrabber>(folder.Factory(), folder.Path()); });
+    QString caption;
+    QImage frame;
+    WhileOpen([&](CaptureWindow& w) {
+        caption = w.windowTitle();
+        return TakeOnFirstFrame(services.Video(), &frame)(w);
+    });
+    // The section's capture-window keys are not the video method's: the first device in its own format.
+    QImage bitmap;
+    ASSERT_TRUE(services.GetImageByMethod(1, "Method=1\tDs-Source=Andra\tDs-Format=1280*720  (YUY2)", &bitmap, 1));
+    EXPECT_EQ(core::QStringToCp(caption), "ds - Testbild (640 x 480)");
+    EXPECT_EQ(bitmap.size(), QSize(327, 436));
+    EXPECT_FALSE(services.Video().Initialised());
+
+    // No device: the message instead of an empty window, and a log line.
+    videotest::FakeDeviceFolder empty;
+    services.Video().SetGrabberFactory(
+        [&] { return std::make_unique<capture::V4l2FrameGrabber>(empty.Factory(), empty.Path()); });
+    uitest::Responder boxes(core::IDOK);
+    const auto widgetsBefore = QApplication::topLevelWidgets().size();
+    home.TakeLog();
+    bitmap = QImage();
+    EXPECT_FALSE(services.GetImageByMethod(1, "Method=1", &bitmap, 1));
+    EXPECT_TRUE(bitmap.isNull());
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, capture::kNoVideoDeviceText);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), widgetsBefore) << "no capture window";
+    const auto log = home.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "CaptureFromVideo: no video device"), log.end());
+}
