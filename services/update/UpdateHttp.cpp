@@ -129,12 +129,18 @@ bool HttpGetEncodedUrl(std::string_view url, std::string& dest, std::string_view
     return Get(url, true, dest, settings, {});
 }
 
-bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings) {
+bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings, UpdateFailure* failure) {
     const RequestSlot slot;
-    if (!slot.taken()) return false;
+    if (!slot.taken()) {
+        if (failure) *failure = {0, "another request is running"};
+        return false;
+    }
     core::CurlResponse response;
     PerformWaiting(MakeRequest("HEAD", url, settings), &response);
-    if (!Succeeded(response)) return false;
+    if (!Succeeded(response)) {
+        if (failure) *failure = {response.status, response.error.empty() ? response.statusLine : response.error};
+        return false;
+    }
     headers = std::move(response.headerLines);
     return true;
 }

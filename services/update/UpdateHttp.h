@@ -37,9 +37,17 @@ bool HttpGetUrl(std::string_view url, std::string& dest, std::string_view settin
 /// but letters, digits and "-._~" of a query value as "%XX"): sent as it stands.
 bool HttpGetEncodedUrl(std::string_view url, std::string& dest, std::string_view settings);
 
+/// Why a call failed: the server's status (0 when no answer came) and the reason, the answer's
+/// status line or the connection's error text.
+struct UpdateFailure {
+    int status = 0;
+    std::string reason;
+};
+
 /// HEAD of Url. On success Headers receives the answer's header lines as received, the status line
-/// first, each followed by CR LF; untouched on failure.
-bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings);
+/// first, each followed by CR LF; untouched on failure, when *Failure (if given) says why.
+bool HttpHeadUrl(std::string_view url, std::string& headers, std::string_view settings,
+                 UpdateFailure* failure = nullptr);
 
 /// Url with blank, "#", "%", "*", "+", "<", ">", "[", "]", bytes below 32 and from 128 up as "%"
 /// and two upper-case hexadecimal digits; "/", ":", "?", "&" and "=" pass unchanged, and a "%"

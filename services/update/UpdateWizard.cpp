@@ -252,7 +252,13 @@ void UpdateWizard::BuildPages() {
     connect->addStretch();
 
     QVBoxLayout* error = page("tsErr");
-    error->addWidget(heading("Kunde inte hitta någon uppdatering"));
+    m_laErr = heading("Kunde inte hitta någon uppdatering");
+    m_laErr->setObjectName(QStringLiteral("laErr"));
+    m_laErr->setWordWrap(true);
+    error->addWidget(m_laErr);
+    m_laErrReason = text("");
+    m_laErrReason->setObjectName(QStringLiteral("laErrReason"));
+    error->addWidget(m_laErrReason);
     error->addStretch();
 
     QVBoxLayout* found = page("tsFound");
@@ -444,8 +450,31 @@ bool UpdateWizard::HttpsOnly(const std::string& url) {
     return false;
 }
 
-bool UpdateWizard::Head(const std::string& url, std::string& headers) const {
-    return HttpsOnly(url) && HttpHeadUrl(url, headers, RequestSettings());
+bool UpdateWizard::Head(const std::string& url, std::string& headers, UpdateFailure* failure) const {
+    return HttpsOnly(url) && HttpHeadUrl(url, headers, RequestSettings(), failure);
+}
+
+void UpdateWizard::ShowNothingFound(const std::string& programUrl, const UpdateFailure& failure) {
+    std::string heading, reason;
+    if (!IsHttpsUrl(programUrl)) {
+        heading = "Uppdateringen är inte inställd"_cp;
+        reason =
+            "Ingen https-adress till uppdateringsservern är angiven (BaseUrl under [Update] i "
+            "inställningsfilen)."_cp;
+        core::LogMessage("Online update: not set up, no https address of the update service");
+    } else if (failure.status == 0 || failure.status >= 500) {
+        heading = "Kunde inte nå uppdateringsservern"_cp;
+        reason = "Orsak: " + Printable(failure.reason);
+        core::LogMessage("Online update: the update server could not be reached: " + Printable(failure.reason) + " (" +
+                         Printable(programUrl) + ")");
+    } else {
+        heading = "Kunde inte hitta någon uppdatering"_cp;
+        reason = "Servern har ingen ny version av programmet."_cp;
+        core::LogMessage("Online update: no update found: " + Printable(failure.reason) + " (" + Printable(programUrl) +
+                         ")");
+    }
+    m_laErr->setText(Q(heading));
+    m_laErrReason->setText(Q(reason));
 }
 
 bool UpdateWizard::Get(const std::string& url, std::string& dest) const {
@@ -510,8 +539,9 @@ void UpdateWizard::Search() {
             core::LogMessage("Online update: [Update] BaseUrl is not set, so no update service is known");
         const std::string program = m_addresses.programUpdate + m_fileBase;
         std::string headers;
+        UpdateFailure failure;
         Page page = kError;
-        if (Head(program, headers)) {
+        if (Head(program, headers, &failure)) {
             page = kFound;
             m_serverDate = HeaderLastModified(headers);
             std::string info, version, date;
@@ -538,6 +568,7 @@ void UpdateWizard::Search() {
             ListCustomerFiles(m_settings.groupNumber.size() == 4 ? m_settings.groupNumber : customer.substr(0, 4),
                               false);
         if (page == kError && AnyFileChecked()) page = kFound;
+        if (page == kError) ShowNothingFound(program, failure);
         ShowPage(page);
     }
     m_btPrior->setEnabled(true);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "services/update/UpdateHttp.h"
 #include "services/update/UpdateService.h"
 
 class QCheckBox;
@@ -110,7 +111,10 @@ private:
     ProxySettings PanelValues() const;
     std::string RequestSettings() const;
     static bool HttpsOnly(const std::string& url);
-    bool Head(const std::string& url, std::string& headers) const;
+    bool Head(const std::string& url, std::string& headers, UpdateFailure* failure = nullptr) const;
+    /// The Err page's text and a log line for why the search found nothing: no https address of
+    /// the service, no answer from it (or a server error), or no update program there.
+    void ShowNothingFound(const std::string& programUrl, const UpdateFailure& failure);
     bool Get(const std::string& url, std::string& dest) const;
     bool GetFile(const std::string& url, const std::string& file);
     bool FetchVerified(const std::string& url, const std::string& file) const;
@@ -155,6 +159,8 @@ private:
     QLabel* m_laPG = nullptr;
     QProgressBar* m_pg = nullptr;
     QLabel* m_laWillRestart = nullptr;
+    QLabel* m_laErr = nullptr;
+    QLabel* m_laErrReason = nullptr;
 };
 
 }  // namespace services

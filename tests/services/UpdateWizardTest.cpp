@@ -765,6 +765,51 @@ TEST_F(UpdateWizardPages, NoBaseUrlEndsOnTheErrPage) {
     EXPECT_NE(ReadFileBytes(core::ProgramFolder() + "log.txt").find("BaseUrl is not set"), std::string::npos);
 }
 
+TEST_F(UpdateWizardPages, TheErrPageSaysWhyNothingWasFound) {
+    struct Row {
+        const char* name;
+        std::string baseUrl;
+        int status;  // the update program's HEAD answer; 0: not published
+        const char* heading;
+        const char* reason;  // the start of the second line
+        const char* log;
+    };
+    const std::string unreachable = "Kunde inte nå uppdateringsservern";
+    const Row rows[] = {
+        {"no address", "", 0, "Uppdateringen är inte inställd", "Ingen https-adress",
+         "Online update: not set up, no https address of the update service"},
+        {"plain http", peer.url("plain", "/script/"), 0, "Uppdateringen är inte inställd", "Ingen https-adress",
+         "Online update: not set up"},
+        {"nobody listens", "https://127.0.0.1:1/script/", 0, unreachable.c_str(),
+         "Orsak: ", "Online update: the update server could not be reached: "},
+        {"a certificate nobody trusts", peer.url("untrusted", "/script/"), 0, unreachable.c_str(),
+         "Orsak: ", "Online update: the update server could not be reached: "},
+        {"a server error", peer.url("good", "/script/"), 503, unreachable.c_str(), "Orsak: HTTP/1.",
+         "Online update: the update server could not be reached: HTTP/1."},
+        {"no update program", peer.url("good", "/script/"), 0, "Kunde inte hitta någon uppdatering",
+         "Servern har ingen ny version", "Online update: no update found: HTTP/1."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Setting("BaseUrl", row.baseUrl);
+        if (row.status) Answer("HEAD", "/script/download/auto/auto_orvanta", {{row.status, {}, ""}});
+        WriteFileBytes(core::ProgramFolder() + "log.txt", "");
+        auto w = Wizard();
+        w->show();
+        Next(*w);
+        EXPECT_EQ(w->CurrentPage(), UpdateWizard::kError);
+        const std::string heading = core::QStringToCp(w->findChild<QLabel*>(QStringLiteral("laErr"))->text());
+        const std::string reason = core::QStringToCp(w->findChild<QLabel*>(QStringLiteral("laErrReason"))->text());
+        EXPECT_EQ(heading, core::Utf8ToCp(row.heading));
+        EXPECT_EQ(reason.rfind(core::Utf8ToCp(row.reason), 0), 0u) << reason;
+        EXPECT_GT(reason.size(), std::string(row.reason).size() + 3) << "a reason is given";
+        EXPECT_NE(ReadFileBytes(core::ProgramFolder() + "log.txt").find(row.log), std::string::npos);
+        QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+        w->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/update-nothing-found-%1.png").arg(&row - rows));
+        Answer("HEAD", "/script/download/auto/auto_orvanta", {{404, {}, ""}});
+    }
+}
+
 TEST_F(UpdateWizardPages, TheProgramsServicesOpenTheWizard) {
     Setting("BaseUrl", "");
     bool seen = false;
