@@ -14,6 +14,7 @@
 #include "core/FileHelpers.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
+#include "core/ProgramHome.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -210,6 +211,16 @@ void TakeLoadedPicture(padplugin::PictureControl& control, const printing::Layou
     control.image.picture = loaded.picture;
     control.image.transparentColour = loaded.transparentColour;
     control.image.transparent = loaded.transparent;
+}
+
+std::string PictureStartFolder(const LayoutDocument& doc, std::string_view current) {
+    for (const std::string& path :
+         {current.empty() ? std::string() : core::ExpandRelativePath(current), doc.FileName}) {
+        if (path.empty()) continue;
+        const std::string folder = core::GetFolderPart(path, true);
+        if (!folder.empty() && core::FolderExists(folder)) return folder;
+    }
+    return core::AddTrailingBackslash(core::ProgramFolder());
 }
 
 }  // namespace layouteditor

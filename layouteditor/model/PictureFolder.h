@@ -52,6 +52,11 @@ void FitPictureRatio(LayoutDocument& doc, LayoutObject& object, SelectionMark* m
 /// FitPictureRatio for the document's current object, without a mark.
 void FitCurrentPictureRatio(LayoutDocument& doc);
 
+/// Where a picture file dialog starts (Windows-1252, with a final separator): the folder of
+/// Current (a picture path as a line holds it, relative to the program folder) when it exists,
+/// else the folder of the open layout's file, else the program folder.
+std::string PictureStartFolder(const LayoutDocument& doc, std::string_view current);
+
 /// A picture file into Image (Windows-1252; relative to the program home, the Windows form
 /// accepted): "Kunde inte hitta" or "Kunde inte öppna" with the path in a box when it is missing
 /// or unreadable; a JPEG that does not decode is skipped silently. False when nothing loaded.

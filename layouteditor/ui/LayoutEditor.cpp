@@ -94,9 +94,10 @@ bool RunEditor(const std::string& fileName, const std::string& saveName, const s
     unit.MoveDirect = false;
     window->SetDialogMode();
     doc.ClientFields = clientFields;
-    doc.DataFields = Lines(dataFields);
+    // The caller's list replaces the program folder's; no list from the caller leaves that one.
+    if (!dataFields.empty()) doc.DataFields = Lines(dataFields);
     if (!clientFields.empty()) MergeClientFields(doc);
-    doc.FieldsGiven = !doc.DataFields.empty();
+    doc.FieldsGiven = (!dataFields.empty() || !clientFields.empty()) && !doc.DataFields.empty();
 
     bool proceed = true;
     if (!fileName.empty()) {

@@ -20,6 +20,7 @@
 #include "core/Colours.h"
 #include "core/Cp1252.h"
 #include "core/ParamStrings.h"
+#include "core/Paths.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
 #include "core/qt/QtText.h"
@@ -593,7 +594,10 @@ void PropertyBar::DataPictureLocationClicked() {
 void PropertyBar::ChoosePictureFileClicked() {
     LayoutObject* current = Current();
     if (UpdatingPropertyBar || !current || current->Tag() != kFixedPicture || !current->Picture()) return;
-    const std::optional<QString> chosen = ChoosePictureFile(&m_window, m_eFileName->property("hint").toString());
+    // The dialog starts at the picture the object has, in its folder, or in the layout's folder.
+    const std::string hint = BarCp(m_eFileName->property("hint").toString());
+    const std::optional<QString> chosen = ChoosePictureFile(
+        &m_window, BarQ(PictureStartFolder(m_window.Document(), hint) + core::GetFileNamePart(hint, true)));
     if (!chosen || chosen->isEmpty()) return;
     const std::string fileName = BarCp(*chosen);
     // The object keeps its picture when the chosen file does not load (its box has been shown).

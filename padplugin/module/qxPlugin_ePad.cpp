@@ -11,6 +11,7 @@
 #include "core/LogFile.h"
 #include "core/pad_plugin_abi.h"
 #include "core/ui/MessageBoxes.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/UiThread.h"
 #include "padplugin/capture/CaptureWindow.h"
 #include "padplugin/capture/JpegData.h"
@@ -47,6 +48,9 @@ bool ReadyForWindows(const char* entry) {
     static bool sinkInstalled = false;
     if (!sinkInstalled) {
         core::InstallQtMessageSink();
+        // Qt's dialogs in the plug-in's windows (the layout editor's file, colour and font
+        // dialogs) speak the program's language whatever the host loaded.
+        core::InstallQtTranslations();
         sinkInstalled = true;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "core/ui/MessageBoxes.h"
+#include "core/ui/QtTranslations.h"
 #include "registration/RegistrationState.h"
 #include "registration/settings/dialogs/FormatEditor.h"
 #include "registration/visit/AlertSender.h"
@@ -55,6 +56,8 @@ int RunOrvanta(int argc, char** argv, TForm1::PageFactory pageFactory) {
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
     core::InstallQtMessageSink();
+    // Qt's own dialogs speak the program's language.
+    core::InstallQtTranslations();
     InstallVisitorWindowHooks();
 
     QStringList arguments = QApplication::arguments();

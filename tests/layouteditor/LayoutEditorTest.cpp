@@ -4,6 +4,7 @@
 // convert, a second call while one runs, and the grid every run starts with.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QScrollArea>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutOpen.h"
 #include "layouteditor/model/LayoutSave.h"
+#include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/ui/LayoutEditor.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
@@ -463,4 +465,35 @@ TEST(EditorEntry, FilesOfAProgramHomeAndPicturesNamedBeyondAsciiAreFound) {
     EXPECT_EQ(core::GetKeyValue("dat", lines[1]), "\\Bilder\\bild-\xE5.png");
     EXPECT_NE(saved.find("\t" + std::to_string(picture.size()) + "\t\xFE"), std::string::npos);
     EXPECT_TRUE(saved.ends_with(picture));
+}
+
+TEST(EditorEntry, TheShippedDataFieldListIsOfferedForTheShippedBadge) {
+    EntryFixture f;
+    const std::string dist = std::string(ORVANTA_TEST_SOURCE_DIR) + "/../../dist/";
+    f.home.Write("Auto.cfg", testsupport::ReadFileBytes(dist + "Auto.cfg"));
+    const std::string path = f.home.Write("Standard.qxb", testsupport::ReadFileBytes(dist + "layouts/Standard.qxb"));
+    QStringList offered;
+    EXPECT_TRUE(f.Run(path, path, [&offered](LayoutEditorWindow& window) {
+        LayoutDocument& doc = window.Document();
+        doc.PendingLine = "typbam\tlft5\ttop40\twid50\thei10\tbtpcode128\tdat\t";
+        LayoutObject* barcode = CreateLayoutObjects(doc, kFromPendingLine).object;
+        ASSERT_NE(barcode, nullptr);
+        doc.Selection().ClearSelection();
+        doc.CurrentObject = barcode;
+        doc.Selection().SelectObject(barcode);
+        window.ShowSelectionProperties();
+        fixtures::WhenModal<QDialog>([](QDialog& d) { return d.objectName() != "LayoutEditorWindow"; },
+                                     [&offered](QDialog& dialog) {
+                                         EXPECT_EQ(dialog.windowTitle(), "Infoga dataf\u00E4lt");
+                                         auto* fields = dialog.findChild<QComboBox*>("cbFields");
+                                         ASSERT_NE(fields, nullptr);
+                                         for (int i = 0; i < fields->count(); ++i) offered << fields->itemText(i);
+                                     });
+        window.findChild<QToolButton*>("btBarData")->click();
+        window.done(0);
+    }) == false);
+    EXPECT_TRUE(offered.contains("F\u00F6rnamn[DB]"));
+    EXPECT_TRUE(offered.contains("Mottagare F\u00F6rnamn[DB]"));
+    EXPECT_TRUE(offered.contains("Giltigt tom Datum[DB]"));
+    EXPECT_EQ(offered.size(), 37);
 }

@@ -1,0 +1,31 @@
+// Qt's own dialogs in the program's language: the translations Qt ships, installed once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+
+#include "core/ui/QtTranslations.h"
+#include "tests/support/TestSupport.h"
+
+TEST(QtTranslations, TheFileDialogSpeaksTheProgramsLanguage) {
+    ASSERT_TRUE(core::InstallQtTranslations()) << "Qt's Swedish translations (qt6-translations-l10n) are missing";
+    EXPECT_TRUE(core::InstallQtTranslations());  // once: a second call adds nothing
+    testsupport::TempDir dir;
+    QDir(QString::fromStdString(dir.path())).mkpath(QStringLiteral("Bilder"));
+    QFileDialog dialog(nullptr, QString(), QString::fromStdString(dir.path()),
+                       QStringLiteral("Bilder (*.jpg *.png);;Alla filer (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.resize(640, 420);
+    dialog.show();
+    QApplication::processEvents();
+    const auto* name = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    const auto* type = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Fil&namn:"));
+    EXPECT_EQ(type->text(), QStringLiteral("Filer av typen:"));
+    // The picture of the dialog, for looking at.
+    dialog.grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/qt-file-dialog-sv.png"));
+}
