@@ -36,10 +36,11 @@ namespace {
 using padplugin::DesignControl;
 
 constexpr int kStopIcon = 16;
+constexpr int kNewShapePixels = 65;
 
-std::string OpenPictureDefault() {
+std::string OpenPictureDefault(const LayoutDocument& doc) {
     const QString file = QFileDialog::getOpenFileName(
-        nullptr, QString(), QString(),
+        nullptr, QString(), core::CpToQString(PictureStartFolder(doc, {})),
         QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.wmf *.emf *.png *.gif);;Alla filer (*)"));
     // Paths are Windows-1252 inside the editor; the file system's UTF-8 is met where a file opens.
     return core::QStringToCp(file);
@@ -496,13 +497,14 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
     switch (kind) {
         case kCombinedText: {
             auto label = std::make_unique<padplugin::RotateLabel>();
-            b.BoundsItems(label->Bounds());
             label->font = doc.DefaultFont;
-            b.Item("fsp", std::to_string(static_cast<int>(std::lround(label->font.pointSizeF()))));
             label->caption = "Text";
             const QFontMetrics metrics(label->font);
             label->SetBounds(QRect(label->Bounds().topLeft(),
                                    QSize(metrics.horizontalAdvance(QStringLiteral("Text")), metrics.height() + 1)));
+            // The line's box is the one the word gave the text.
+            b.BoundsItems(label->Bounds());
+            b.Item("fsp", std::to_string(static_cast<int>(std::lround(label->font.pointSizeF()))));
             label->SetAngle(padplugin::WyAngle::Ang0);
             label->SetVisible(false);
             label->SetWordWrap(false);
@@ -525,6 +527,8 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
         }
         case kShapeObject: {
             auto shape = std::make_unique<padplugin::ExShape>();
+            // A new shape starts at the shape control's own size, 65 pixels square.
+            shape->SetBounds(QRect(0, 0, kNewShapePixels, kNewShapePixels));
             shape->brush.style = padplugin::ShapeBrushStyle::Clear;
             shape->SetVisible(false);
             b.BoundsItems(shape->Bounds());
@@ -568,7 +572,7 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             break;
         }
         case kFixedPicture: {
-            const std::string chosen = Hooks().openPicture ? Hooks().openPicture() : OpenPictureDefault();
+            const std::string chosen = Hooks().openPicture ? Hooks().openPicture() : OpenPictureDefault(doc);
             if (chosen.empty()) {
                 doc.CurrentTool = kSelectTool;
                 return {};

@@ -402,10 +402,18 @@ void SelectionManager::AlignSelection(int tag) {
 
 void SelectionManager::AlignTextBaselines() {
     if (SelectionCount() < 2) return;
-    const int top0 = m_marks.front().bounds.top();
-    const int ascent0 = FontAscent(m_marks.front().object);
-    for (std::size_t i = 1; i < m_marks.size(); ++i)
-        m_marks[i].bounds.moveTop(top0 + ascent0 - FontAscent(m_marks[i].object));
+    AlignBaselinesOf([](const LayoutObject*) { return true; });
+}
+
+void SelectionManager::AlignBaselinesOf(const std::function<bool(const LayoutObject*)>& member) {
+    const SelectionMark* reference = nullptr;
+    for (SelectionMark& mark : m_marks) {
+        if (!member(mark.object)) continue;
+        if (!reference)
+            reference = &mark;
+        else
+            mark.bounds.moveTop(reference->bounds.top() + FontAscent(reference->object) - FontAscent(mark.object));
+    }
     ApplyMarkBounds();
 }
 
@@ -433,7 +441,14 @@ void SelectionManager::GroupSelection(int mode) {
     for (const SelectionMark& mark : m_marks) SetGroup(mark.object, group);
     RestackGroup({});
     LayOutTextRun(group);
-    AlignTextBaselines();
+    AlignGroupBaselines(group);
+}
+
+void SelectionManager::AlignGroupBaselines(const std::string& groupId) {
+    bool rightAligned = false;
+    const std::vector<LayoutObject*> run = SortedMembers(groupId, rightAligned);
+    AlignBaselinesOf(
+        [&run](const LayoutObject* object) { return std::find(run.begin(), run.end(), object) != run.end(); });
 }
 
 std::map<std::string, LayoutObject*> SelectionManager::GroupMembersByLeft(const std::string& groupId,

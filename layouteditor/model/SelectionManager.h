@@ -127,6 +127,10 @@ public:
     std::map<std::string, LayoutObject*> GroupMembersByLeft(const std::string& groupId, bool& rightAligned) const;
     void LayOutTextRun(const std::string& groupId);
     void LayOutGroupOf(LayoutObject* object);
+    /// The selected members of the group's text run (GroupMembersByLeft: a member that shares
+    /// another's left edge is not in it) take the baseline of the first of them selected; the
+    /// others stay where they are.
+    void AlignGroupBaselines(const std::string& groupId);
     void RestackGroup(const std::string& groupId);
     void RestackGroupOf(LayoutObject* object);
     void RestackAllGroups();
@@ -150,6 +154,8 @@ private:
     /// The mark over Object removed, FirstOne handed on; false when there was none.
     bool RemoveMarkOf(const LayoutObject* object);
     std::vector<LayoutObject*> SortedMembers(const std::string& groupId, bool& rightAligned) const;
+    /// The selected objects Member accepts take the baseline of the first of them selected.
+    void AlignBaselinesOf(const std::function<bool(const LayoutObject*)>& member);
     int SnapToGrid(int value, double gridMm) const;
 
     LayoutDocument& m_document;

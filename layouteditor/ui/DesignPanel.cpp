@@ -32,12 +32,22 @@ void DesignPanel::ShowBand(bool visible) {
 }
 
 PanelHit DesignPanel::HitTest(const QPoint& point) const {
-    const auto& marks = m_document.Selection().Marks();
+    const SelectionManager& selection = m_document.Selection();
+    const auto& marks = selection.Marks();
+    // What is drawn on top takes the click: a selected object's mark stands at its object's place
+    // in the stacking order.
+    const auto& objects = m_document.Objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        LayoutObject* object = it->get();
+        if (!object->Visible() || !object->Bounds().contains(point)) continue;
+        const int mark = selection.MarkIndexOf(object);
+        if (mark >= 0 && marks[static_cast<std::size_t>(mark)].bounds.contains(point))
+            return {PanelHit::Mark, mark, nullptr};
+        return {PanelHit::Object, -1, object};
+    }
+    // A mark away from its object (an object being dragged, a hidden one) still takes its own area.
     for (int i = static_cast<int>(marks.size()) - 1; i >= 0; --i)
         if (marks[static_cast<std::size_t>(i)].bounds.contains(point)) return {PanelHit::Mark, i, nullptr};
-    const auto& objects = m_document.Objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if ((*it)->Visible() && (*it)->Bounds().contains(point)) return {PanelHit::Object, -1, it->get()};
     return {};
 }
 
@@ -75,6 +85,9 @@ void DesignPanel::paintEvent(QPaintEvent*) {
 void DesignPanel::Press(QMouseEvent* event, bool doubleClick) {
     const QPoint p = event->position().toPoint();
     const Qt::KeyboardModifiers mods = event->modifiers();
+    // A value typed into a field goes to the objects it was typed for, before the click
+    // changes what is selected.
+    m_window.FinishFieldEditing();
     m_pressed = HitTest(p);
     m_buttonHeld = true;
     switch (m_pressed.kind) {

@@ -180,6 +180,10 @@ PositionResult ApplyPositionText(LayoutDocument& doc, int field, std::string_vie
     object->SetBounds(bounds);
     PositionResult result{PositionText(doc, field), {}};
     PutHintKey(*object, kKeys[static_cast<std::size_t>(field - 1)], result.shown);
+    // The side that followed the proportions is written too, so the line and the other field
+    // show the picture as it now stands.
+    if (scalable && field == kFieldWidth) PutHintKey(*object, "hei", PositionText(doc, kFieldHeight));
+    if (scalable && field == kFieldHeight) PutHintKey(*object, "wid", PositionText(doc, kFieldWidth));
     if (object->Tag() == kBarcodePicture && PictureSize(*object) != bounds.size()) DrawBarcodePreview(*object);
     SelectionManager& selection = doc.Selection();
     selection.ClearSelection();

@@ -93,6 +93,15 @@ QString FocusedControlName() {
     return focus->objectName();
 }
 
+// True when the focused control is one the user types text into (the key edit is not).
+bool FocusTakesTyping(const QWidget* keyTrap) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == keyTrap) return false;
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+           qobject_cast<QTextEdit*>(focus->parentWidget()) || qobject_cast<QPlainTextEdit*>(focus->parentWidget()) ||
+           qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+}
+
 std::optional<std::string> AskExportFileName(QWidget* parent, const QString& suggested) {
     if (EditorCommands().exportFileName) return EditorCommands().exportFileName(parent, suggested);
     const QString chosen = QFileDialog::getSaveFileName(parent, QString(), suggested);
@@ -225,6 +234,12 @@ void LayoutEditorWindow::KeyPreview(const QKeyEvent& key) {
         CopyCommand();
     } else if (ctrl && key.key() == Qt::Key_V && CommandEnabled("pasteEnabled")) {
         PasteCommand();
+    } else if (ctrl && (key.key() == Qt::Key_Z || key.key() == Qt::Key_Y) && !FocusTakesTyping(m_eTrap)) {
+        // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; a text field keeps them for its own text.
+        if (key.key() == Qt::Key_Y || key.modifiers().testFlag(Qt::ShiftModifier))
+            RedoCommand();
+        else
+            UndoCommand();
     }
 }
 
@@ -362,11 +377,15 @@ void LayoutEditorWindow::AlignCommand(int tag) {
 
 void LayoutEditorWindow::GroupCommand(int mode) {
     SelectionManager& selection = m_doc.Selection();
+    // Grouping lays the texts out as one run: one undo step of places, sizes and lines.
+    TakeUndoSnapshot(kUndoAlign);
     selection.GroupSelection(mode);
     selection.SelectionToFront();
     WriteBoundsToLines();
     SetLayoutChanged(true);
+    RecordUndo(kUndoAlign);
     UpdateCommandStates();
+    ShowPosition(m_doc.CurrentObject);
     RedrawPanel();
 }
 

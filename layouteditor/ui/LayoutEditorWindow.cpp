@@ -155,6 +155,9 @@ LayoutEditorWindow::LayoutEditorWindow(QWidget* parent) : QDialog(parent) {
 
 LayoutEditorWindow::~LayoutEditorWindow() {
     qApp->removeEventFilter(this);
+    // A field that loses the focus while the window goes must not run its handler on a document
+    // that is gone already.
+    for (QWidget* child : findChildren<QWidget*>()) child->blockSignals(true);
     // The pictures taken out of the layout go with the window.
     DeletePictureFolder(m_doc);
 }
@@ -631,10 +634,29 @@ bool LayoutEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_topRulerPanel || watched == m_leftRulerPanel) && event->type() == QEvent::Resize) PlaceRulers();
     if (watched == m_scroll->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press beside the card.
+        FinishFieldEditing();
         RunGuarded([this] { ScrollBoxMouseDown(); });
         return false;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void LayoutEditorWindow::FinishFieldEditing() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != m_eTrap && (m_nbObjVal->isAncestorOf(focus) || m_eTrap->parentWidget()->isAncestorOf(focus)))
+        m_eTrap->setFocus();
+}
+
+void LayoutEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // A field of the property bar or of the position panel has taken its Enter (the field applies
+    // on it); the editor stays open.
+    QWidget* focus = QApplication::focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus && focus != m_eTrap &&
+        (m_nbObjVal->isAncestorOf(focus) || m_eTrap->parentWidget()->isAncestorOf(focus))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---- Tools ----
@@ -644,6 +666,7 @@ void LayoutEditorWindow::PressSelectTool() {
 }
 
 void LayoutEditorWindow::ToolButtonClick(int kind) {
+    FinishFieldEditing();
     SelectionManager& selection = m_doc.Selection();
     if (m_doc.CurrentObject && m_doc.CurrentTool != kSelectTool) {
         m_doc.CurrentTool = kSelectTool;
@@ -673,6 +696,7 @@ void LayoutEditorWindow::ToolButtonClick(int kind) {
                 PressSelectTool();
                 selection.SelectObject(made.object);
                 SetLayoutChanged(true);
+                ShowPosition(made.object);
                 ShowSelectionProperties();
             }
         } else {
@@ -711,6 +735,7 @@ void LayoutEditorWindow::PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModi
         m_doc.CurrentTool = kSelectTool;
         selection.ClearSelection();
         PressSelectTool();
+        ShowPosition(m_doc.CurrentObject);
         RedrawPanel();
         return;
     }
@@ -787,6 +812,8 @@ void LayoutEditorWindow::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifi
             SelectInside();
         else
             SelectTouching();
+        // The fields show the first object the band took.
+        if (m_doc.Selection().SelectionCount() > 0) ShowPosition(m_doc.CurrentObject);
         ShowSelectionProperties();
     }
     m_doc.CurrentTool = kSelectTool;
@@ -873,6 +900,9 @@ void LayoutEditorWindow::ObjectMouseDown(LayoutObject* object, Qt::MouseButton b
                 if (SelectionMark* mark = selection.MarkOf(placed)) mark->bounds = placed->Bounds();
             }
         }
+        // The fields show the object where it was dropped, at the size it took.
+        WriteBoundsToLines();
+        ShowPosition(placed);
     } else if (button == Qt::LeftButton &&
                (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier) {
         m_doc.CurrentObject = object;

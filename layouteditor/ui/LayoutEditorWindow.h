@@ -145,6 +145,9 @@ public:
     /// A position field's editing ended: its text becomes the current object's left, top, width
     /// or height.
     void PositionFieldDone(QLineEdit* field);
+    /// A field of the position panel or the property bar being edited ends its editing (applied
+    /// to the objects it was typed for) before a click changes the selection.
+    void FinishFieldEditing();
     void CopyCommand();
     void PasteCommand();
     /// Deletes the selection after asking, or clears the focused text field's selected text;
@@ -183,6 +186,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Enter that a property or position field passed on does not reach the OK button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildWindow();

@@ -115,6 +115,24 @@ QComboBox* MakeFontNameList(QWidget* page, const char* name) {
     return list;
 }
 
+// Shows Family in a font list. A family this computer does not have is added (once) and marked
+// as substituted, so the list names the layout's font rather than whichever font comes first.
+void ShowFontFamily(QComboBox* list, const QString& family) {
+    int index = list->findData(family, Qt::UserRole, Qt::MatchFixedString);
+    if (index < 0) index = list->findText(family, Qt::MatchFixedString);
+    if (index < 0 && !family.isEmpty()) {
+        list->insertItem(0, family + QStringLiteral(" (ersatt)"), family);
+        index = 0;
+    }
+    list->setCurrentIndex(index);
+}
+
+// The family a font list's item stands for.
+QString ChosenFontFamily(const QComboBox* list) {
+    const QVariant family = list->currentData();
+    return family.isValid() ? family.toString() : list->currentText();
+}
+
 // Presses Button alone among Buttons.
 template <std::size_t N>
 void PressOnly(QToolButton* const (&buttons)[N], const QToolButton* pressed) {
@@ -582,7 +600,7 @@ void PropertyBar::LoadTextPage() {
                           : label->alignment == printing::HAlign::Right ? 2
                                                                         : 0;
         if (i == 0) {
-            m_cbFontName->setCurrentText(label->font.family());
+            ShowFontFamily(m_cbFontName, label->font.family());
             const std::string fsp = HintKey(*object, "fsp");
             m_cbFontSize->setCurrentText(BarQ(fsp));
             m_appliedFontSize = fsp;
@@ -640,7 +658,7 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
             ApplyTextProperty(control, *current, colour, raw);
             selection.RestackGroupOf(current);
             selection.LayOutGroupOf(current);
-            selection.AlignTextBaselines();
+            selection.AlignGroupBaselines(HintKey(*current, "grp"));
             // The run was laid out on the marks of the selected members.
             selection.ApplyMarkBounds();
         } else {
@@ -671,7 +689,7 @@ void PropertyBar::ApplyTextProperty(QObject* control, LayoutObject& object, cons
         FitTextWidth(object, mark);
     };
     if (control == m_cbFontName) {
-        label->font.setFamily(m_cbFontName->currentText());
+        label->font.setFamily(ChosenFontFamily(m_cbFontName));
         fit();
     } else if (control == m_cbFontSize) {
         const std::string text = BarCp(m_cbFontSize->currentText());
@@ -935,7 +953,7 @@ void PropertyBar::LoadDataFieldPage() {
         const DataFieldBox* field = object ? object->DataField() : nullptr;
         if (!field) continue;
         if (i == 0) {
-            m_cbIFFontName->setCurrentText(field->font.family());
+            ShowFontFamily(m_cbIFFontName, field->font.family());
             const std::string fsp = HintKey(*object, "fsp");
             // A font held by its pixel height shows its size in points at 100 %.
             const double points = field->font.pointSizeF() > 0
@@ -973,7 +991,7 @@ void PropertyBar::DataFieldChanged(QObject* control, int colorTag) {
         DataFieldBox* field = object && object->Tag() == kDataFieldObject ? object->DataField() : nullptr;
         if (!field) continue;
         if (control == m_cbIFFontName) {
-            field->font.setFamily(m_cbIFFontName->currentText());
+            field->font.setFamily(ChosenFontFamily(m_cbIFFontName));
         } else if (control == m_cbIFFontSize) {
             const std::optional<double> size = ReadNumber(BarCp(m_cbIFFontSize->currentText()));
             if (size && *size > 0) {
