@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 
 #include "core/ParamStrings.h"
+#include "core/ProgramHome.h"
 #include "layouteditor/model/LayoutWriter.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "padplugin/controls/RotateLabel.h"
@@ -315,4 +317,21 @@ TEST(EditorProperties, FontListNamesTheLayoutsFontAndLeavesItUnchanged) {
     f.window.ShowSelectionProperties();
     fonts->setCurrentIndex(fonts->findData(QString::fromStdString(missing)));
     EXPECT_EQ(core::GetKeyValue("fnm", WriteObjectLine(f.doc(), *other)), missing);
+}
+
+TEST(EditorProperties, ThePictureFileDialogStartsInTheLayoutsFolderElseTheProgramFolder) {
+    testsupport::TempDir dir;
+    EditorWindowFixture f;
+    auto startFolder = [&f] {
+        QString folder;
+        fixtures::WhenModal<QFileDialog>(
+            [&folder](QFileDialog& dialog) { folder = dialog.directory().absolutePath(); });
+        f.window.ToolButtonClick(kFixedPicture);  // cancelled: nothing is added
+        EXPECT_TRUE(f.doc().Objects().empty());
+        return folder.toStdString();
+    };
+    f.doc().FileName = dir.file("/kort.qxb");
+    EXPECT_EQ(startFolder() + "/", dir.path());
+    f.doc().FileName.clear();
+    EXPECT_EQ(startFolder() + "/", core::ProgramFolder());
 }

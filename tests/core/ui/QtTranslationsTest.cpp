@@ -26,6 +26,9 @@ TEST(QtTranslations, TheFileDialogSpeaksTheProgramsLanguage) {
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Fil&namn:"));
     EXPECT_EQ(type->text(), QStringLiteral("Filer av typen:"));
+    // What Qt's catalogue lacks is given too.
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Leta i:"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Avbryt"));
     // The picture of the dialog, for looking at.
     dialog.grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/qt-file-dialog-sv.png"));
 }
