@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace core {
 
@@ -46,24 +48,27 @@ public:
 }  // namespace
 
 bool InstallQtTranslations(const QString& language) {
-    static bool installed = false;
-    if (installed) return true;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return false;
+    // The translators belong to the library that installed them, not to the application: a
+    // plug-in is unloaded before the host's application object goes, and an application that
+    // deleted a child whose class lives in the unloaded plug-in would crash. A translator
+    // deleted with its library takes itself out of the application.
+    static std::vector<std::unique_ptr<QTranslator>> installedTranslators;
+    if (!installedTranslators.empty()) return true;
+    if (!QCoreApplication::instance()) return false;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale locale(language);
     for (const char* catalogue : {"qtbase", "qt"}) {
-        auto* translator = new QTranslator(application);
+        auto translator = std::make_unique<QTranslator>();
         if (translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"), folder) &&
-            QCoreApplication::installTranslator(translator)) {
-            installed = true;
-        } else {
-            delete translator;
-        }
+            QCoreApplication::installTranslator(translator.get()))
+            installedTranslators.push_back(std::move(translator));
     }
-    if (installed && language == QLatin1String(kProgramLanguage))
-        QCoreApplication::installTranslator(new QtSwedishGaps(application));
-    return installed;
+    if (installedTranslators.empty()) return false;
+    if (language == QLatin1String(kProgramLanguage)) {
+        auto gaps = std::make_unique<QtSwedishGaps>();
+        if (QCoreApplication::installTranslator(gaps.get())) installedTranslators.push_back(std::move(gaps));
+    }
+    return true;
 }
 
 }  // namespace core
