@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -308,7 +307,11 @@ TEST(EditorProperties, FontListNamesTheLayoutsFontAndLeavesItUnchanged) {
         EXPECT_EQ(fonts->currentText().toStdString(), missing + " (ersatt)");
         EXPECT_EQ(fonts->findData(QString::fromStdString(missing)), fonts->currentIndex());
     }
-    EXPECT_EQ(fonts->count(), QFontDatabase::families().size() + 1);
+    // One substituted item however often the text is shown (the installed families are read once
+    // when the list is made, so they are not counted here).
+    int substituted = 0;
+    for (int i = 0; i < fonts->count(); ++i) substituted += fonts->itemText(i).endsWith(QStringLiteral(" (ersatt)"));
+    EXPECT_EQ(substituted, 1);
     EXPECT_EQ(core::GetKeyValue("fnm", WriteObjectLine(f.doc(), *text)), missing);
     // Choosing the marked item for another text gives it the layout's font name.
     f.doc().Selection().ClearSelection();

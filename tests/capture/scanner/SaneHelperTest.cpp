@@ -81,7 +81,7 @@ TEST(SaneHelper, SettingsDialogListsWhileAHelperDoesNotAnswer) {
     videotest::Cameras cameras(false);
     capture::DefaultCaptureServices service;
     service.Video().SetGrabberFactory(cameras.GrabberFactory());
-    std::vector<std::string> twainEntries;
+    std::vector<std::string> scannerEntries;
     std::string status;  // what a timer saw in the status window: the event loop ran while it listed
     {
         const SaneHelperProgram silent("/bin/sleep");
@@ -97,13 +97,13 @@ TEST(SaneHelper, SettingsDialogListsWhileAHelperDoesNotAnswer) {
         uitest::WhenModal([&](QWidget* dialog) {
             const auto* methods = uitest::Child<QComboBox>(dialog, "cbFotoMetod");
             for (int i = 0; i < methods->count(); ++i)
-                if (methods->itemText(i).startsWith(QStringLiteral("Twain")))
-                    twainEntries.push_back(methods->itemText(i).toStdString());
+                if (methods->itemText(i).startsWith(QStringLiteral("Skanner")))
+                    scannerEntries.push_back(methods->itemText(i).toStdString());
             static_cast<QDialog*>(dialog)->reject();
         });
         EXPECT_FALSE(service.ShowImportImageSettings(false, false, false));
     }
-    EXPECT_EQ(twainEntries, std::vector<std::string>{"Twain - Standard"});
+    EXPECT_EQ(scannerEntries, std::vector<std::string>{"Skanner - Standard"});
     EXPECT_EQ(status, "Letar efter anslutna enheter...");
     EXPECT_EQ(service.Scanner().State(), 0);
     EXPECT_EQ(ChildProcesses(), std::vector<pid_t>{});
