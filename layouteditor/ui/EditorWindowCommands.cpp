@@ -1,8 +1,9 @@
-// The editor window's keys and its commands on the selection: the key preview (arrow moves and
-// resizes, Delete, Ctrl+C, Ctrl+V), the position fields, copy and paste through the clipboard,
-// delete, stacking, align and group, rotate, typed moves, "Skriv inte ut", the export of a fixed
-// picture, the label text and the object list. Each command records its undo step around the
-// change as the editor's undo list expects (snapshot before, record after).
+// The editor window's keys and its commands on the selection: the window's event filter and the
+// key preview (arrow moves and resizes, Delete, Ctrl+C, Ctrl+V), the position fields, copy and
+// paste through the clipboard, delete, stacking, align and group, rotate, typed moves, "Skriv inte
+// ut", the export of a fixed picture, the label text, the object list, the encoding and the text
+// dialog. Each command records its undo step around the change as the editor's undo list expects
+// (snapshot before, record after).
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -29,13 +32,20 @@
 #include "core/qt/QtText.h"
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/ClipboardText.h"
+#include "layouteditor/model/DataFieldNames.h"
+#include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/EditCommands.h"
+#include "layouteditor/ui/EditorIcons.h"
+#include "layouteditor/ui/EditorWindowShared.h"
 #include "layouteditor/ui/LayoutEditorWindow.h"
+#include "layouteditor/ui/dialogs/EncodingDialog.h"
 #include "layouteditor/ui/dialogs/MoveDialog.h"
 #include "layouteditor/ui/dialogs/ObjectListDialog.h"
 #include "layouteditor/ui/dialogs/PasteDialogs.h"
+#include "layouteditor/ui/dialogs/TextDialogs.h"
 #include "padplugin/pictures/PictureControl.h"
 #include "printing/pictures/Metafile.h"
 
@@ -202,6 +212,54 @@ void LayoutEditorWindow::ConnectPositionFields() {
 bool LayoutEditorWindow::CommandEnabled(const char* name) const { return property(name).toBool(); }
 
 // ---- Keys ----
+
+bool LayoutEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // The key preview: every key press of this window, once, before the focused control gets
+        // it (a key passed on to the parents is not seen again); none is consumed.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = widget && (widget == focus || (!focus && widget == this));
+        if (first && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            RunGuarded([this, key] { KeyPreview(*key); });
+            // Enter in a position field hands the focus to the key edit, which ends the field's
+            // editing; the dialog's default button does not see it.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                widget->parentWidget() == m_eTrap->parentWidget() && widget->property("tag").isValid()) {
+                m_eTrap->setFocus();
+                return true;
+            }
+        }
+        return false;
+    }
+    if ((watched == m_topRulerPanel || watched == m_leftRulerPanel) && event->type() == QEvent::Resize) PlaceRulers();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A press beside the card.
+        FinishFieldEditing();
+        RunGuarded([this] { ScrollBoxMouseDown(); });
+        return false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LayoutEditorWindow::FinishFieldEditing() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != m_eTrap && (m_nbObjVal->isAncestorOf(focus) || m_eTrap->parentWidget()->isAncestorOf(focus)))
+        m_eTrap->setFocus();
+}
+
+void LayoutEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // A field of the property bar or of the position panel has taken its Enter (the field applies
+    // on it); the editor stays open.
+    QWidget* focus = QApplication::focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus && focus != m_eTrap &&
+        (m_nbObjVal->isAncestorOf(focus) || m_eTrap->parentWidget()->isAncestorOf(focus))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void LayoutEditorWindow::KeyPreview(const QKeyEvent& key) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -472,6 +530,35 @@ void LayoutEditorWindow::ObjectListCommand() {
     UpdateCommandStates();
     ShowPosition(m_doc.CurrentObject);
     ShowSelectionProperties();
+    RedrawPanel();
+}
+
+// ---- Encoding and text ----
+
+void LayoutEditorWindow::RefreshEncodingButton() {
+    const EditorUnitValues& unit = UnitValues();
+    const bool any = !unit.Track1Text.empty() || !unit.Track2Text.empty() || !unit.Track3Text.empty() ||
+                     !unit.ChipLayoutName.empty();
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("btMag"))) {
+        button->setProperty("imageIndex", any ? 4 : 24);
+        if (const QIcon icon = EditorIcon(any ? "encoding" : "encoding-none"); !icon.isNull()) button->setIcon(icon);
+    }
+}
+
+void LayoutEditorWindow::EncodingCommand() {
+    if (ShowEncodingDialog(UnitValues(), FieldListText(m_doc))) SetLayoutChanged(true);
+    RefreshEncodingButton();
+}
+
+void LayoutEditorWindow::TextCommand() {
+    LayoutObject* object = m_doc.CurrentObject;
+    if (!IsText(object) || !object->Label()) return;
+    TakeUndoSnapshot(kUndoProperty);
+    if (EditTextObject(*object->Label(), FieldListText(m_doc), false)) {
+        FitTextHeight(*object, m_doc.Selection().MarkOf(object));
+        SetLayoutChanged(true);
+    }
+    RecordUndo(kUndoProperty);
     RedrawPanel();
 }
 
