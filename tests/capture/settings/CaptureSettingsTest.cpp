@@ -17,7 +17,7 @@ struct SettingsRow {
     CaptureSectionTexts saved;
 };
 
-const SettingsRow kRows[] = {
+const SettingsRow kSettingsRows[] = {
     {"defaults of every section save as empty texts",
      {"", "Method=3", "Method=4"},
      [](const CaptureSettings& s) {
@@ -88,7 +88,7 @@ const SettingsRow kRows[] = {
 };
 
 TEST(CaptureSettings, SectionsToWorkingValuesAndBack) {
-    for (const SettingsRow& row : kRows) {
+    for (const SettingsRow& row : kSettingsRows) {
         SCOPED_TRACE(row.name);
         const CaptureSettings settings = capture::LoadCaptureSettings(row.stored);
         row.check(settings);

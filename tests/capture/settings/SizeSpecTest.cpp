@@ -15,7 +15,7 @@ struct CutRow {
     bool unusable;
 };
 
-const CutRow kRows[] = {
+const CutRow kCutRows[] = {
     {"photo default 3:4 from a landscape picture", "", {640, 480}, CaptureKind::Photo, {140, 0, 360, 480}, false},
     {"signature default 4:1", "", {640, 480}, CaptureKind::Signature, {0, 160, 640, 160}, false},
     {"an odd margin rounds half to even", "", {641, 480}, CaptureKind::Photo, {140, 0, 360, 480}, false},
@@ -66,7 +66,7 @@ const CutRow kRows[] = {
 };
 
 TEST(SizeSpec, TargetSizeAndSourceRectangle) {
-    for (const CutRow& row : kRows) {
+    for (const CutRow& row : kCutRows) {
         SCOPED_TRACE(row.name);
         bool unusable = !row.unusable;
         const QSize size = capture::CutSize(row.spec, row.kind, row.picture, &unusable);
