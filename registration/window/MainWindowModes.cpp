@@ -1,0 +1,156 @@
+// The main window's modes: the kiosk's frameless full screen, the administrator window, the
+// administrator login and "Logga ut", and the window sizes of the "Size" menu.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "core/Cp1252.h"
+#include "core/LogFile.h"
+#include "core/MessageSink.h"
+#include "registration/RegistrationState.h"
+#include "registration/window/FlagBar.h"
+#include "registration/window/MainWindow.h"
+#include "registration/window/PasswordPrompt.h"
+
+namespace registration {
+
+using namespace core::literals;
+
+namespace {
+
+constexpr QSize kAdminWindowSize{1024, 768};
+
+QRect PrimaryScreenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, kAdminWindowSize.width(), kAdminWindowSize.height());
+}
+
+// One step of the switch into the administrator window, logged as "<step> OK" or "<step> err".
+template <typename Step>
+void LoggedStep(const char* name, Step&& step) {
+    try {
+        step();
+        core::LogMessage(std::string(name) + " OK");
+    } catch (...) {
+        core::LogMessage(std::string(name) + " err");
+    }
+}
+
+}  // namespace
+
+void TForm1::ApplyWindowShape() {
+    if (m_adminMode) {
+        setWindowFlags(Qt::Window);
+        PlaceAdministratorWindow();
+        menuBar()->show();
+    } else {
+        m_caption->setText(windowTitle());
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setWindowState(Qt::WindowNoState);
+        setGeometry(PrimaryScreenRect());
+        menuBar()->hide();
+    }
+    // A kiosk's visitors get no browser menu (back, reload, inspect).
+    m_view->setContextMenuPolicy(m_adminMode ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+}
+
+void TForm1::PlaceAdministratorWindow() {
+    const QRect screen = PrimaryScreenRect();
+    setWindowState(Qt::WindowNoState);
+    resize(kAdminWindowSize);
+    move(screen.x() + (screen.width() - kAdminWindowSize.width()) / 2,
+         screen.y() + (screen.height() - kAdminWindowSize.height()) / 2);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TForm1::ShowAdminMenus(bool shown) {
+    for (QMenu* menu : {m_menuFile, m_menuOptions, m_menuData, m_menuHelp, m_menuSize})
+        menu->menuAction()->setVisible(shown);
+    m_zoomItem->setVisible(shown);
+    menuBar()->setVisible(shown);
+}
+
+void TForm1::AdminLogin(const std::string& password) {
+    if (m_adminMode) return;
+    const std::string& setting = State().app.password;
+    if (!setting.empty() && password != setting) {
+        std::string typed;
+        AskPassword(PasswordPurpose::Administer, typed);
+        if (typed.empty()) return;
+        if (typed != setting) {
+            core::ShowInfoBox("Felaktigt lösenord"_cp);
+            return;
+        }
+    }
+    m_adminMode = true;
+    QCoreApplication::processEvents();
+    m_timBorderSizable->start();
+}
+
+void TForm1::timBorderSizableTimer() {
+    m_timBorderSizable->stop();
+    core::LogMessage("BorderResize");
+    QCoreApplication::processEvents();
+    LoggedStep("fsNormal", [this] { setWindowFlag(Qt::WindowStaysOnTopHint, false); });
+    m_caption->hide();
+    LoggedStep("bsSizeable", [this] { setWindowFlags(Qt::Window); });
+    LoggedStep("wsMaximized", [this] {
+        PlaceAdministratorWindow();
+        show();
+    });
+    QCoreApplication::processEvents();
+    ShowAdminMenus(true);
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    QCoreApplication::processEvents();
+    LoggedStep("initWebPage", [this] { initWebPage(); });
+    QCoreApplication::processEvents();
+}
+
+void TForm1::LogOut() {
+    m_adminMode = false;
+    hide();
+    QCoreApplication::processEvents();
+    try {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    } catch (...) {
+        // The window goes on with the border it has.
+    }
+    setWindowState(Qt::WindowNoState);
+    setGeometry(PrimaryScreenRect());
+    show();
+    ShowAdminMenus(false);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    initWebPage();
+}
+
+void TForm1::SetWindowSize(const QString& caption) {
+    // "<width> x <height>"; anything else, or a zero, changes nothing.
+    const qsizetype separator = caption.indexOf(QStringLiteral(" x "));
+    if (separator < 0) return;
+    const int width = caption.left(separator).trimmed().toInt();
+    const int height = caption.mid(separator + 3).trimmed().toInt();
+    if (width <= 0 || height <= 0) return;
+    if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(width, height);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_flagBar->PlaceFlagBar();
+    if (isVisible()) m_menuSize->setTitle(QString::asprintf("%d x %d", width(), height()));
+}
+
+void TForm1::ShowInMode() {
+    if (m_adminMode)
+        showMaximized();
+    else
+        showNormal();
+}
+
+}  // namespace registration
