@@ -5,8 +5,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -17,6 +19,7 @@
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
+#include "core/ScopedFlag.h"
 #include "core/SystemInfo.h"
 #include "core/TextCompare.h"
 #include "core/TextUtils.h"
@@ -162,6 +165,89 @@ bool OpenVisitRows(alarmlist::VisitRows& rows) {
     return true;
 }
 
+// A printer button's offsets (mm) and orientation.
+struct ButtonPlacement {
+    double top = 0;
+    double left = 0;
+    int orientation = 0;
+};
+
+ButtonPlacement PlacementOf(const std::string& button) {
+    return {core::StrToFloatAnySep(core::GetTabbedParam("OffsetTop", button)),
+            core::StrToFloatAnySep(core::GetTabbedParam("OffsetLeft", button)),
+            static_cast<int>(core::GetTabbedParamInt("Orientation", button, 0))};
+}
+
+// The list on each of Buttons' printers (the preview for a preview printer).
+void PrintLists(const std::vector<std::string>& buttons, const std::string& folder, alarmlist::VisitRows& rows) {
+    for (const std::string& button : buttons) {
+        const ButtonPlacement at = PlacementOf(button);
+        PrintAlarmListLayout(core::GetTabbedParam("Printer", button),
+                             folder + core::GetTabbedParam("FixedLayout", button) + ".qxl", at.orientation, at.top,
+                             at.left, printing::kTargetPrinter, rows.grid);
+    }
+}
+
+// A card per visitor on each of Buttons' printers (on screen for a preview printer). A printer
+// that cannot be selected or fails is told once and left out of the run.
+void PrintCards(const std::vector<std::string>& buttons, const std::string& folder, alarmlist::VisitRows& rows) {
+    if (buttons.empty() || !AlarmPrintEngine) return;
+    printing::PrintEngine& engine = *AlarmPrintEngine;
+    std::vector<bool> failed(buttons.size(), false);
+    for (int row = 0; row < rows.Count(); ++row) {
+        alarmlist::FillCardFields(engine, rows.model.record(row), rows.Count());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (failed[i]) continue;
+            const std::string printer = core::GetTabbedParam("Printer", buttons[i]);
+            const ButtonPlacement at = PlacementOf(buttons[i]);
+            const std::string layout = folder + core::GetTabbedParam("FixedLayout", buttons[i]) + ".qxb";
+            if (printing::IsPreviewPrinter(printer)) {
+                engine.PrintCardLayout(layout, printing::kTargetScreen, at.orientation, at.top, at.left, 100);
+            } else if (!alarmlist::SelectAlarmPrinter(engine, printer)) {
+                failed[i] = true;
+                alarmlist::TellAlarmPrinterFailed(printer);
+            } else if (!engine.PrintCardLayout(layout, printing::kTargetPrinter, at.orientation, at.top, at.left,
+                                               100)) {
+                failed[i] = true;  // the engine has said why
+            }
+        }
+    }
+}
+
+// The list as a PDF in the user's own folder, mailed to every recipient (without it when no
+// layout is chosen for it, which is said when there is someone to mail).
+void MailTheList(alarmlist::VisitRows& rows) {
+    std::string pdfName;
+    if (alarmlist::TrimBlanks(AlarmMailLayout).empty()) {
+        if (!alarmlist::TrimBlanks(core::ReplaceAll(";", "", AlarmMailRecipients)).empty())
+            core::ShowInfoBox(kNoMailLayout);
+    } else if (const std::string pdfFolder = PrepareAlarmPdfFolder(); !pdfFolder.empty() && AlarmPrintEngine) {
+        pdfName = pdfFolder + AlarmPdfFileName(core::Now());
+        AlarmPrintEngine->SetPdfExportSettings(core::SetTabbedParam("Filename", pdfName, ""));
+        PrintAlarmListLayout("pdf", LayoutPath(AlarmMailLayout), 0, 0, 0, printing::kTargetPdf, rows.grid);
+        const std::string fsName = core::CpToUtf8(pdfName);
+        ::chmod(fsName.c_str(), 0600);
+    }
+    MailAlarmList(pdfName);
+}
+
+// The row callback: 9 once per host (on its first row), 29 for every row.
+void HandOutAlerts(const QSqlDatabase& db) {
+    core::Query alerts;
+    if (!core::OpenQuery(AlertQuery(), alerts, db, true)) {
+        core::ShowDebugBox("fel");
+        return;
+    }
+    std::unordered_set<std::string> hostsSeen;
+    for (; !alerts.Eof(); alerts.Next()) {
+        const std::string row = core::RecordToNameValues(alerts, true);
+        std::string result;
+        if (hostsSeen.insert(alerts.Text("id_mottag")).second && AlarmRowCallback) AlarmRowCallback(9, row, result);
+        result.clear();
+        if (AlarmRowCallback) AlarmRowCallback(29, row, result);
+    }
+}
+
 }  // namespace
 
 void InitAlarm(std::string_view connectionName, std::string_view visitorFields, std::string_view hostFields) {
@@ -239,87 +325,41 @@ void PrintAlarmList() {
         core::WriteLogLine("Evacuation list: run before InitAlarm; nothing listed", true, "log.txt");
         return;
     }
+    // A run waits for nobody but its previews: an alarm while it runs (from a preview's event loop) has
+    // nothing more to send.
+    static bool running = false;
+    if (running) {
+        core::WriteLogLine("Evacuation list: a run is in progress; this one left out", true, "log.txt");
+        return;
+    }
+    core::ScopedFlag guard(running);
     const QSqlDatabase db = alarmlist::Connection();
     auto rows = std::make_unique<alarmlist::VisitRows>();
     if (!OpenVisitRows(*rows)) return;
-    const int rowCount = rows->Count();
-    if (rowCount == 0) {
+    if (rows->Count() == 0) {
         core::ShowInfoBox(alarmlist::kNothingToPrint);
         return;
     }
     const std::string folder = LayoutFolder();
     const AlarmPrinterSets printers = SortAlarmPrinters(AlarmPrinters, AlarmLayoutFolder);
-    const auto offsets = [](const std::string& button, double* top, double* left) {
-        *top = core::StrToFloatAnySep(core::GetTabbedParam("OffsetTop", button));
-        *left = core::StrToFloatAnySep(core::GetTabbedParam("OffsetLeft", button));
-        return static_cast<int>(core::GetTabbedParamInt("Orientation", button, 0));
+    // Every printer gets its job, the mail and the alerts go, and only then do the previews open:
+    // nothing waits for a preview that nobody closes.
+    const auto onScreen = [](const std::string& button) {
+        return printing::IsPreviewPrinter(core::GetTabbedParam("Printer", button));
     };
+    const auto pick = [](const std::vector<std::string>& buttons, const auto& which) {
+        std::vector<std::string> picked;
+        std::copy_if(buttons.begin(), buttons.end(), std::back_inserter(picked), which);
+        return picked;
+    };
+    const auto onPaper = [&onScreen](const std::string& button) { return !onScreen(button); };
 
-    std::string pdfName;
-    bool pdfNameMade = false;
-    if (!printers.listPrinters.empty() || !AlarmMailDisabled) {
-        for (const std::string& button : printers.listPrinters) {
-            double top = 0, left = 0;
-            const int orientation = offsets(button, &top, &left);
-            PrintAlarmListLayout(core::GetTabbedParam("Printer", button),
-                                 folder + core::GetTabbedParam("FixedLayout", button) + ".qxl", orientation, top, left,
-                                 printing::kTargetPrinter, rows->grid);
-        }
-        if (!AlarmMailDisabled) {
-            pdfNameMade = true;
-            if (alarmlist::TrimBlanks(AlarmMailLayout).empty()) {
-                // Nothing to write the list with: the mail goes without it.
-                core::ShowInfoBox(kNoMailLayout);
-            } else if (const std::string pdfFolder = PrepareAlarmPdfFolder(); !pdfFolder.empty() && AlarmPrintEngine) {
-                pdfName = pdfFolder + AlarmPdfFileName(core::Now());
-                AlarmPrintEngine->SetPdfExportSettings(core::SetTabbedParam("Filename", pdfName, ""));
-                PrintAlarmListLayout("pdf", LayoutPath(AlarmMailLayout), 0, 0, 0, printing::kTargetPdf, rows->grid);
-                const std::string fsName = core::CpToUtf8(pdfName);
-                ::chmod(fsName.c_str(), 0600);
-            }
-        }
-    }
-    if (pdfNameMade) MailAlarmList(pdfName);
-
-    if (!printers.cardPrinters.empty() && AlarmPrintEngine) {
-        printing::PrintEngine& engine = *AlarmPrintEngine;
-        // A card printer that cannot be selected or fails is told once and left out of the run.
-        std::vector<bool> failed(printers.cardPrinters.size(), false);
-        for (int row = 0; row < rowCount; ++row) {
-            alarmlist::FillCardFields(engine, rows->model.record(row), rowCount);
-            for (std::size_t i = 0; i < printers.cardPrinters.size(); ++i) {
-                if (failed[i]) continue;
-                const std::string& button = printers.cardPrinters[i];
-                const std::string printer = core::GetTabbedParam("Printer", button);
-                double top = 0, left = 0;
-                const int orientation = offsets(button, &top, &left);
-                const std::string layout = folder + core::GetTabbedParam("FixedLayout", button) + ".qxb";
-                if (printing::IsPreviewPrinter(printer)) {
-                    engine.PrintCardLayout(layout, printing::kTargetScreen, orientation, top, left, 100);
-                } else if (!alarmlist::SelectAlarmPrinter(engine, printer)) {
-                    failed[i] = true;
-                    alarmlist::TellAlarmPrinterFailed(printer);
-                } else if (!engine.PrintCardLayout(layout, printing::kTargetPrinter, orientation, top, left, 100)) {
-                    failed[i] = true;  // the engine has said why
-                }
-            }
-        }
-    }
-    rows.reset();
-
-    core::Query alerts;
-    if (!core::OpenQuery(AlertQuery(), alerts, db, true)) {
-        core::ShowDebugBox("fel");
-        return;
-    }
-    std::unordered_set<std::string> hostsSeen;
-    for (; !alerts.Eof(); alerts.Next()) {
-        const std::string row = core::RecordToNameValues(alerts, true);
-        std::string result;
-        if (hostsSeen.insert(alerts.Text("id_mottag")).second && AlarmRowCallback) AlarmRowCallback(9, row, result);
-        result.clear();
-        if (AlarmRowCallback) AlarmRowCallback(29, row, result);
-    }
+    PrintLists(pick(printers.listPrinters, onPaper), folder, *rows);
+    if (!AlarmMailDisabled) MailTheList(*rows);
+    PrintCards(pick(printers.cardPrinters, onPaper), folder, *rows);
+    HandOutAlerts(db);
+    PrintLists(pick(printers.listPrinters, onScreen), folder, *rows);
+    PrintCards(pick(printers.cardPrinters, onScreen), folder, *rows);
 }
 
 }  // namespace services

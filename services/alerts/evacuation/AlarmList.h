@@ -62,8 +62,10 @@ void InitAlarm(std::string_view connectionName, std::string_view visitorFields, 
 /// Forgets what InitAlarm kept (at shut-down; a later InitAlarm takes effect again).
 void ForgetAlarm();
 
-/// Runs the whole list: queries, printers, PDF and mail, cards, the per-row callback. Everything
-/// is reported by message boxes and log lines. Before InitAlarm only a "log.txt" line.
+/// Runs the whole list: the lists on the printers, the PDF and the mail, the cards, the per-row
+/// callback, and last the previews of the preview printers, so that no job, mail or alert waits
+/// for a preview. Everything is reported by message boxes and log lines. Before InitAlarm, or
+/// while a run is still going (its previews open), only a "log.txt" line.
 void PrintAlarmList();
 
 // --- The pieces of a run, for the settings dialog, the benchmark and the tests ---
