@@ -20,17 +20,13 @@ bool ProgramFileExists(std::string_view name) {
 }  // namespace
 
 std::string MailLogBody(std::string_view errorText, std::string_view block) {
-    // "Name: value, " per item; a value is written as it stands, its own "=" included (a subject
-    // holding a link reads as typed).
-    const auto item = [](std::string_view name, std::string_view value) {
-        return std::string(name) + ": " + core::ReplaceAll("\t", ", ", value) + ", ";
-    };
-    std::string body = item("Result", errorText.empty() ? std::string("OK") : "Failed - " + std::string(errorText));
+    std::string body =
+        "Result=" + (errorText.empty() ? std::string("OK") : "Failed - " + std::string(errorText)) + "\t";
     for (const char* name : {"From", "To", "CC", "BCC", "Subject", "Host"}) {
         const std::string value = core::GetTabbedParam(name, block);
-        if (!value.empty()) body += item(name, value);
+        if (!value.empty()) body += std::string(name) + "=" + value + "\t";
     }
-    return body;
+    return core::ReplaceAll("\t", ", ", core::ReplaceAll("=", ": ", body));
 }
 
 void WriteMailLog(std::string_view errorText, std::string_view block) {

@@ -10,7 +10,7 @@ namespace services {
 
 /// The text of a mail log line after its time stamp: the items Result ("OK", or "Failed - " +
 /// ErrorText), then From, To, CC, BCC, Subject and Host of Block (a mail parameter block) where
-/// not empty, each as "Name: value, " (a value as it stands, a TAB in it written ", ").
+/// not empty, each as "Name: value, " ("=" anywhere becomes ": ", TAB ", ").
 std::string MailLogBody(std::string_view errorText, std::string_view block);
 
 /// Appends one line for the message Block describes; an empty ErrorText means success. Any
