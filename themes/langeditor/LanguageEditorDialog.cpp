@@ -469,6 +469,12 @@ void TdlgEditLang::ChangeFlagTo(const std::string& file) {
         return;
     }
     ShowFlag();
+    // The tab shows the new flag at once, a new language's too.
+    const int index = m_tabs->currentIndex();
+    if (index >= 0 && index < NewLanguageTab()) {
+        m_tabFlags.at(static_cast<std::size_t>(index)) = LoadFlagPictures(name);
+        SetTabPicture(index, m_active->isChecked());
+    }
 }
 
 void TdlgEditLang::OnDelete() {
