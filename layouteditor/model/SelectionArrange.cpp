@@ -213,19 +213,19 @@ void SelectionManager::LayOutTextRun(const std::string& groupId) {
         else
             member->SetBounds(bounds);
     };
-    QRect r = boundsOf(members.front());
-    r.setWidth(TextWidth(members.front()));
-    setBounds(members.front(), r);
-    int anchor = rightAligned ? r.left() : r.left() + r.width();
+    // The members follow each other's text as the print sets them, each keeping its box's size:
+    // left to right from the first's left, right to left from where the first's text begins.
+    const QRect first = boundsOf(members.front());
+    int anchor = rightAligned ? first.left() + first.width() - TextWidth(members.front())
+                              : first.left() + TextWidth(members.front());
     for (std::size_t i = 1; i < members.size(); ++i) {
         QRect each = boundsOf(members[i]);
-        each.setWidth(TextWidth(members[i]));
         if (rightAligned) {
-            anchor -= each.width();
-            each.moveLeft(anchor);
+            each.moveLeft(anchor - each.width());
+            anchor = each.left() + each.width() - TextWidth(members[i]);
         } else {
             each.moveLeft(anchor);
-            anchor += each.width();
+            anchor += TextWidth(members[i]);
         }
         setBounds(members[i], each);
     }

@@ -300,7 +300,7 @@ void LayoutEditorWindow::BuildWindow() {
     bgExport->setObjectName(QStringLiteral("miExportBackground"));
     connect(bgExport, &QAction::triggered, this, [this] { RunGuarded([this] { ExportBackgroundCommand(); }); });
     connect(m_pmBg, &QMenu::aboutToShow, this,
-            [this, bgExport] { bgExport->setEnabled(!m_doc.BackgroundName.empty()); });
+            [this, bgExport] { bgExport->setEnabled(!m_doc.BackgroundName.empty() && !m_doc.imBG.picture.isNull()); });
 
     m_propertyBar = new layouteditor::PropertyBar(*this, *m_nbObjVal);
     BuildCommandMenus();
