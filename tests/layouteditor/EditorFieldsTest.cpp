@@ -387,3 +387,21 @@ TEST(EditorProperties, ThePictureFileDialogStartsInTheLayoutsFolderElseTheProgra
     f.doc().FileName.clear();
     EXPECT_EQ(startFolder() + "/", core::ProgramFolder());
 }
+
+TEST(EditorProperties, TheBackgroundExportStartsInTheLayoutsFolder) {
+    testsupport::TempDir dir;
+    EditorWindowFixture f;
+    f.doc().FileName = dir.file("/kort.qxb");
+    f.doc().BackgroundName = "bild.png";
+    f.doc().imBG.picture = QImage(8, 8, QImage::Format_RGB32);
+    QString folder, name;
+    fixtures::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        name = dialog.selectedFiles().value(0);
+        dialog.reject();
+    });
+    f.window.ExportBackgroundCommand();
+    EXPECT_EQ(folder.toStdString() + "/", dir.path());
+    EXPECT_TRUE(name.endsWith(QStringLiteral("/bild.png"))) << name.toStdString();
+    EXPECT_TRUE(f.boxes.empty());
+}
