@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,9 @@ TEST_F(LanguageEditorDialog, NewLanguageCancelledAndConfirmed) {
     editor->show();
     QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
     editor->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/language-editor-new-language.png"));
+    QTreeWidget* other = editor->List(LangPage::Other);
+    EXPECT_GE(other->visualItemRect(other->topLevelItem(0)).height(), QFontMetrics(other->font()).lineSpacing() + 4)
+        << "a row has room for the marks over \u00C5, \u00C4 and \u00D6";
     const QImage flag = editor->TabFlags().at(2).active;
     EXPECT_EQ(flag.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(flag.pixel(31, 15), qRgb(255, 255, 255));
