@@ -185,6 +185,8 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
         for (const auto& object : doc.Objects())
             if (IsTextKind(object->Tag())) doc.WriteBoundsToLine(*object);
     });
+    // The position fields show the box the text now has.
+    m_window.ShowPosition(current);
     if (control != m_edExtraSpace) {
         UpdatingPropertyBar = true;
         LoadTextPage();

@@ -141,6 +141,8 @@ TEST(PropertyBarText, FontSizeOfAGroupedTextLaysOutItsGroup) {
     EXPECT_EQ(second->Bounds().left(), first->Bounds().left() + firstText) << "the group's run follows the wider text";
     EXPECT_EQ(LineKey(second, "lft"), b.window.Document().PixelsToMmText(second->Bounds().left()));
     EXPECT_EQ(LineKey(first, "hei"), b.window.Document().PixelsToMmText(first->Bounds().height()));
+    EXPECT_EQ(b.Get<QLineEdit>("eHeight")->text().toStdString(), LineKey(first, "hei"))
+        << "the field shows the new box";
     EXPECT_EQ(b.Steps(), 1u);
 
     size->setCurrentText(QStringLiteral("x"));
