@@ -34,7 +34,9 @@ function(orvanta_add_tests)
     # The environment goes on the discovered tests from a file of our own that CTest reads after
     # the discovery: gtest_discover_tests(PROPERTIES) flattens a list value, so ENVIRONMENT would
     # keep only its first variable.
-    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C
+    # XDG_RUNTIME_DIR empty: the user's temporary folder is the one a test points TMPDIR at, never
+    # the runtime folder of whoever runs the tests.
+    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C XDG_RUNTIME_DIR=
         "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
     set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake")
     file(WRITE "${env_file}"

@@ -103,6 +103,8 @@ std::string ModuleFileName() {
     return Utf8ToCp(plugin.empty() ? ExecutableDiskPath() : plugin);
 }
 
+std::string ExecutableDiskFolder() { return FolderOf(ExecutableDiskPath()); }
+
 std::string ProgramBaseName() {
     std::string name = Utf8ToCp(NameOf(ExecutableDiskPath()));
     const auto dot = name.find_last_of('.');

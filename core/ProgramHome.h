@@ -19,6 +19,10 @@ void SetProgramFolder(std::string_view folder);
 std::string ModuleFolder();
 /// The full path of that shared object, else of the executable.
 std::string ModuleFileName();
+/// The folder of the running executable in the file system's form (UTF-8), as the kernel gives
+/// it (/proc/self/exe: links resolved), whatever the folder's and the program's names hold; ends
+/// in "/". Empty when unknown. Programs started beside the executable are found here.
+std::string ExecutableDiskFolder();
 /// The executable's name without folder and extension.
 std::string ProgramBaseName();
 /// ProgramFolder() + the executable's name without extension, lower-cased, + ".ini".

@@ -3,11 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/FileHelpers.h"
@@ -18,9 +18,25 @@ namespace core {
 namespace {
 
 constexpr std::string_view kTempMark = ".tmp-";
-constexpr std::size_t kTempRandomChars = 6;  // mkostemp's XXXXXX
+constexpr std::size_t kTempRandomChars = 6;  // as mkostemp's XXXXXX
+constexpr int kTempNameTries = 100;
+
+// Reasons of our own, beside the file system's errno values.
+constexpr int kNotRegularFile = -1;
+constexpr int kLinkAtTarget = -2;
+constexpr int kForeignFileInSharedFolder = -3;
 
 std::string SafeFileErrnoText(int code) {
+    switch (code) {
+        case kNotRegularFile:
+            return "not a regular file";
+        case kLinkAtTarget:
+            return "a symbolic link stands at the file's name; nothing is written through it";
+        case kForeignFileInSharedFolder:
+            return "the file belongs to another account in a folder every account may write";
+        default:
+            break;
+    }
     char buffer[256];
     return ::strerror_r(code, buffer, sizeof buffer);  // the GNU form: returns the text
 }
@@ -37,42 +53,53 @@ std::string NameOfTarget(const std::string& target) {
     return slash == std::string::npos ? target : target.substr(slash + 1);
 }
 
-// The file a replacement changes: a symbolic link is followed, so the link stays and its target
-// changes; a link to nothing is replaced itself.
-std::string ResolvedTarget(const std::string& utf8Path) {
-    struct stat st;
-    if (::lstat(utf8Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(utf8Path.c_str(), nullptr)) {
-            std::string result(real);
-            std::free(real);
-            return result;
-        }
-    }
-    return utf8Path;
-}
-
 // The temporary files of one target: "." + name + ".tmp-" + six characters.
 std::string TempPrefix(const std::string& name) { return "." + name + std::string(kTempMark); }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Removes the temporary files of Name that no live writer holds: a writer keeps its temporary
-// file locked (flock) from its creation to its rename, and a killed process's lock is gone.
-void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+// A new temporary file of Name in the folder DirFd, made with O_EXCL and O_NOFOLLOW (never an
+// existing file or a link), mode 0600; its descriptor and *TempName, or -1 with errno set.
+int CreateTempAt(int dirFd, const std::string& name, std::string* tempName) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+        unsigned char random[kTempRandomChars];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        std::string candidate = TempPrefix(name);
+        for (unsigned char byte : random) candidate.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+        const int fd = ::openat(dirFd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            *tempName = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Removes the temporary files of Name in the folder DirFd that no live writer holds: a writer
+// keeps its temporary file locked (flock) from its creation to its rename, and a killed process's
+// lock is gone.
+void RemoveStaleTemps(int dirFd, const std::string& name) {
     const std::string prefix = TempPrefix(name);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view entryName(entry->d_name);
         if (entryName.size() != prefix.size() + kTempRandomChars || entryName.substr(0, prefix.size()) != prefix)
             continue;
-        const std::string path = folder + "/" + std::string(entryName);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;  // not ours to judge (another account's, or gone meanwhile)
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;  // not ours to judge (another account's, a link, or gone meanwhile)
         struct stat held, named;
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && SameFile(held, named))
-            ::unlink(path.c_str());
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
+            ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);  // drops the lock
     }
     ::closedir(dir);
@@ -83,11 +110,10 @@ struct ModeAndGroup {
     gid_t group;  // (gid_t)-1: leave as made
 };
 
-// What a file of secrets in Folder gets: 0600, or 0640 with the folder's group where the folder
-// is shared by a group (group-writable, not writable by others).
-ModeAndGroup SecretMode(const std::string& folder) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IWGRP) && !(st.st_mode & S_IWOTH)) return {0640, st.st_gid};
+// What a file of secrets in a folder of that status gets: 0600, or 0640 with the folder's group
+// where the folder is shared by a group (group-writable, not writable by others).
+ModeAndGroup SecretMode(const struct stat& folder) {
+    if ((folder.st_mode & S_IWGRP) && !(folder.st_mode & S_IWOTH)) return {0640, folder.st_gid};
     return {0600, static_cast<gid_t>(-1)};
 }
 
@@ -101,37 +127,46 @@ bool ApplySecretMode(int fd, const ModeAndGroup& wanted) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string_view path, FileKind kind)
-    : m_target(ResolvedTarget(DiskPath(path))), m_kind(kind) {}
+FileReplacement::FileReplacement(std::string_view path, FileKind kind) : m_kind(kind) {
+    const std::string target = DiskPath(path);
+    if (target.empty()) return;
+    m_folder = FolderOfTarget(target);
+    m_name = NameOfTarget(target);
+}
 
 FileReplacement::~FileReplacement() { Discard(); }
 
 bool FileReplacement::Fail(int code, std::string* error) {
     Discard();
-    if (error) *error = code ? SafeFileErrnoText(code) : "not a regular file";
+    if (error) *error = SafeFileErrnoText(code);
     return false;
 }
 
 bool FileReplacement::Begin(std::string* error) {
     Discard();
     m_writeError = 0;
-    if (m_target.empty()) return Fail(ENOENT, error);
-    struct stat old;
-    const bool existed = ::stat(m_target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return Fail(0, error);
-    const std::string folder = FolderOfTarget(m_target);
-    const std::string name = NameOfTarget(m_target);
-    RemoveStaleTemps(folder, name);
+    if (m_name.empty()) return Fail(m_folder.empty() ? ENOENT : EISDIR, error);
+    m_dirFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0) return Fail(errno, error);
+    struct stat folder, old;
+    if (::fstat(m_dirFd, &folder) != 0) return Fail(errno, error);
+    const bool existed = ::fstatat(m_dirFd, m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existed && errno != ENOENT) return Fail(errno, error);
+    if (existed && S_ISLNK(old.st_mode)) return Fail(kLinkAtTarget, error);
+    if (existed && !S_ISREG(old.st_mode)) return Fail(kNotRegularFile, error);
+    if (existed && (folder.st_mode & S_IWOTH) && old.st_uid != ::geteuid())
+        return Fail(kForeignFileInSharedFolder, error);
+    RemoveStaleTemps(m_dirFd, m_name);
 
     // A fresh temporary file, locked; a cleaner of another process may have taken it between
     // its creation and the lock (and removed it), so it is made anew then.
     for (int attempt = 0; attempt < 5 && m_fd < 0; ++attempt) {
-        std::string temp = folder + "/" + TempPrefix(name) + std::string(kTempRandomChars, 'X');
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600 until set below
+        std::string temp;
+        const int fd = CreateTempAt(m_dirFd, m_name, &temp);
         if (fd < 0) return Fail(errno, error);
         struct stat held, named;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
-            SameFile(held, named)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::fstatat(m_dirFd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
             m_fd = fd;
             m_temp = std::move(temp);
         } else {
@@ -182,25 +217,30 @@ bool FileReplacement::Commit(std::string* error) {
     if (m_fd < 0) return Fail(EBADF, error);
     if (m_writeError) return Fail(m_writeError, error);
     if (::fsync(m_fd) != 0) return Fail(errno, error);
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return Fail(errno, error);
+    // A rename replaces the name itself: a link put at the target meanwhile is replaced, never
+    // followed.
+    if (::renameat(m_dirFd, m_temp.c_str(), m_dirFd, m_name.c_str()) != 0) return Fail(errno, error);
     // The lock is held up to here, so no other writer takes the file for a stale one.
     ::close(m_fd);
     m_fd = -1;
     m_temp.clear();
-    const int dirFd = ::open(FolderOfTarget(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);  // the rename itself reaches the disk; the new file is in place either way
-        ::close(dirFd);
-    }
+    ::fsync(m_dirFd);  // the rename itself reaches the disk; the new file is in place either way
+    ::close(m_dirFd);
+    m_dirFd = -1;
     return true;
 }
 
 void FileReplacement::Discard() {
-    if (m_fd < 0) return;
-    ::unlink(m_temp.c_str());  // still locked: no cleaner judges it meanwhile
-    ::close(m_fd);
-    m_fd = -1;
-    m_temp.clear();
+    if (m_fd >= 0) {
+        ::unlinkat(m_dirFd, m_temp.c_str(), 0);  // still locked: no cleaner judges it meanwhile
+        ::close(m_fd);
+        m_fd = -1;
+        m_temp.clear();
+    }
+    if (m_dirFd >= 0) {
+        ::close(m_dirFd);
+        m_dirFd = -1;
+    }
 }
 
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileKind kind, std::string* error) {
@@ -210,17 +250,17 @@ bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileKind ki
     return file.Commit(error);
 }
 
-bool CopyFileReplacing(std::string_view source, std::string_view target, std::string* error) {
+bool CopyFileReplacing(std::string_view source, std::string_view target, std::string* error, FileKind kind) {
     const int in = ::open(DiskPath(source).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int code = in < 0 ? errno : 0;
+        const int code = in < 0 ? errno : kNotRegularFile;
         if (in >= 0) ::close(in);
-        if (error) *error = code ? SafeFileErrnoText(code) : "not a regular file";
+        if (error) *error = SafeFileErrnoText(code);
         return false;
     }
-    FileReplacement out(target, FileKind::Ordinary);
-    out.SetMode(st.st_mode);
+    FileReplacement out(target, kind);
+    if (kind == FileKind::Ordinary) out.SetMode(st.st_mode);
     bool ok = out.Begin(error);
     char buffer[65536];
     while (ok) {
@@ -238,22 +278,25 @@ bool CopyFileReplacing(std::string_view source, std::string_view target, std::st
 }
 
 bool CanReplaceFile(std::string_view path) {
-    const std::string target = ResolvedTarget(DiskPath(path));
+    const std::string target = DiskPath(path);
+    if (target.empty() || target.back() == '/') return false;
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     return ::access(FolderOfTarget(target).c_str(), W_OK | X_OK) == 0;
 }
 
 void KeepFilePrivate(std::string_view path) {
-    const std::string target = ResolvedTarget(DiskPath(path));
-    struct stat st;
-    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
-    const ModeAndGroup wanted = SecretMode(FolderOfTarget(target));
-    const bool groupRight = wanted.group == static_cast<gid_t>(-1) || st.st_gid == wanted.group;
-    if ((st.st_mode & 07777) == wanted.mode && groupRight) return;
+    const std::string target = DiskPath(path);
+    // The descriptor checked is the one changed: a name swapped meanwhile changes nothing else.
     const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    ApplySecretMode(fd, wanted);
+    struct stat st, folder;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::stat(FolderOfTarget(target).c_str(), &folder) == 0) {
+        const ModeAndGroup wanted = SecretMode(folder);
+        const bool groupRight = wanted.group == static_cast<gid_t>(-1) || st.st_gid == wanted.group;
+        if ((st.st_mode & 07777) != wanted.mode || !groupRight) ApplySecretMode(fd, wanted);
+    }
     ::close(fd);
 }
 

@@ -3,7 +3,15 @@
 //
 // The bytes go to a temporary file beside the target (".<name>.tmp-XXXXXX", locked with flock
 // while it is written), which is synced, given its mode and owner, and renamed over the target;
-// then the folder is synced. A symbolic link is followed: the link stays, its target changes.
+// then the folder is synced. The folder is opened once and every step works inside that open
+// folder, so a folder swapped meanwhile changes nothing.
+//
+// No symbolic link is ever followed at the target's name or the temporary name: a link at the
+// target is refused (a link planted in a shared folder would otherwise make the program overwrite
+// whatever it points at), and the temporary file is made new (O_EXCL, O_NOFOLLOW). A file that
+// belongs to another account in a folder every account may write (/tmp) is refused as well: it
+// may have been planted there, and its owner and mode would pass to the new file. Links among
+// the folders above the target are followed as the path gives them.
 //
 // Modes (what the file has once replaced):
 // - FileKind::Ordinary: the old file's permission bits and, as far as the process may give them,
@@ -59,10 +67,12 @@ public:
 private:
     bool Fail(int code, std::string* error);
 
-    std::string m_target;  // UTF-8, symbolic links resolved
-    std::string m_temp;
+    std::string m_folder;  // UTF-8, as the path gives it
+    std::string m_name;    // the target's name in m_folder
+    std::string m_temp;    // the temporary file's name in m_folder
     FileKind m_kind;
     std::optional<mode_t> m_mode;
+    int m_dirFd = -1;
     int m_fd = -1;
     int m_writeError = 0;
 };
@@ -72,15 +82,19 @@ private:
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileKind kind, std::string* error = nullptr);
 
 /// Copies the file at Source over Target through a replacement of Target, which gets Source's
-/// mode. False, with *error set to the reason, when that fails; Target then stays as it was.
-bool CopyFileReplacing(std::string_view source, std::string_view target, std::string* error = nullptr);
+/// mode (FileKind::Ordinary) or the mode of a file of secrets in Target's folder
+/// (FileKind::Secret). False, with *error set to the reason, when that fails; Target then stays as
+/// it was.
+bool CopyFileReplacing(std::string_view source, std::string_view target, std::string* error = nullptr,
+                       FileKind kind = FileKind::Ordinary);
 
-/// True when a replacement of Path can be tried now: the target is a regular file or missing and
-/// its folder takes new files.
+/// True when a replacement of Path can be tried now: the target is a regular file (not a link) or
+/// missing and its folder takes new files.
 bool CanReplaceFile(std::string_view path);
 
 /// Gives an existing file that holds secrets the mode FileKind::Secret gives (for files the program
-/// appends to rather than replaces); nothing when it has it already, is missing or is not ours.
+/// appends to rather than replaces, and pictures moved into place); nothing when it has it
+/// already, is missing, is a symbolic link or is not ours.
 void KeepFilePrivate(std::string_view path);
 
 }  // namespace core

@@ -2,11 +2,15 @@
 
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,75 @@ int64_t AddressSpaceSize() {
     return int64_t{1} << 47;
 }
 
+// Folder (UTF-8) without its final slashes ("/" stays), so that lstat sees a link as a link.
+std::string WithoutFinalSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// True when no account but root and this one can change what the absolute, link-free path
+// Folder names: every folder from "/" down to Folder's parent is root's or ours, and one that
+// others may write has the sticky bit (they cannot rename what is ours in it).
+bool AncestorsAreSafe(const std::string& folder) {
+    const uid_t me = ::geteuid();
+    for (std::size_t slash = 0; slash != std::string::npos && slash < folder.size();
+         slash = folder.find('/', slash + 1)) {
+        const std::string above = slash == 0 ? std::string("/") : folder.substr(0, slash);
+        struct stat st;
+        if (::lstat(above.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (st.st_uid != 0 && st.st_uid != me) return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) return false;
+    }
+    return true;
+}
+
+// True when Folder (UTF-8) is private to this account: a folder, not a link, owned by the
+// effective user, no group or other permission bits, and the folders above it safe.
+bool IsPrivateFolder(const std::string& folder) {
+    const std::string path = WithoutFinalSlashes(folder);
+    struct stat st;
+    if (path.empty() || path[0] != '/' || ::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return false;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    const std::string resolved(real);
+    std::free(real);
+    return AncestorsAreSafe(resolved);
+}
+
+// The folder of this process below Base when "orvanta-<uid>" there is taken by something that is
+// not private to us: made once with mkdtemp and kept while it stays private.
+std::string ProcessTempFolder(const std::string& base) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> made;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::string& folder = made[base];
+    if (!folder.empty() && IsPrivateFolder(folder)) return folder;
+    std::string pattern = base + "/orvanta-" + std::to_string(::geteuid()) + "-XXXXXX";
+    folder = ::mkdtemp(pattern.data()) && IsPrivateFolder(pattern) ? pattern : std::string();
+    return folder;
+}
+
+// A private folder of ours in Base (UTF-8), or empty.
+std::string PrivateFolderIn(const std::string& base) {
+    const std::string parent = WithoutFinalSlashes(base);
+    if (parent.empty() || parent[0] != '/') return {};
+    const std::string fixed = (parent == "/" ? std::string() : parent) + "/orvanta-" + std::to_string(::geteuid());
+    if ((::mkdir(fixed.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(fixed)) return fixed;
+    return ProcessTempFolder(parent == "/" ? std::string() : parent);
+}
+
+std::string PrivateTempFolder() {
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        if (value && *value && IsPrivateFolder(value)) return WithoutFinalSlashes(value);
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp)
+        if (std::string folder = PrivateFolderIn(tmp); !folder.empty()) return folder;
+    return PrivateFolderIn("/tmp");
+}
+
 }  // namespace
 
 std::string ComputerName() {
@@ -70,8 +143,8 @@ std::string WindowsFolder() { return {}; }
 std::string SystemFolder() { return {}; }
 
 std::string TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? AddTrailingBackslash(Utf8ToCp(tmp)) : std::string("/tmp/");
+    const std::string folder = PrivateTempFolder();
+    return folder.empty() ? std::string() : AddTrailingBackslash(Utf8ToCp(folder));
 }
 
 int64_t MemoryStatusValue(int kind) {

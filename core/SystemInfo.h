@@ -19,7 +19,13 @@ bool IsWow64();
 std::string WindowsFolder();
 /// Empty: Linux has no Windows system folder.
 std::string SystemFolder();
-/// TMPDIR, else "/tmp/".
+/// The user's temporary folder, one that only this account may enter, for the scratch files of
+/// visitors' pictures and the like: the first of $XDG_RUNTIME_DIR and $TMPDIR that is private
+/// (see below); else the folder "orvanta-<uid>" in $TMPDIR or /tmp, made 0700 when missing; else
+/// a folder made anew there for this process (mkdtemp). Private means: a folder (not a link)
+/// owned by the effective user, without any group or other permission bits, with no folder above
+/// it that another account may change (each one is root's or ours, and one that others may write
+/// has the sticky bit). Empty when none can be had; callers then write nothing.
 std::string TempFolder();
 
 /// Memory figures in bytes, by Kind: 0 total physical memory, 1 available physical memory

@@ -2,9 +2,9 @@
 
 #include "core/ItemLists.h"
 #include "services/WorkerThreads.h"
-#include "services/alerts/AlarmList.h"
 #include "services/alerts/AlarmSettingsDialog.h"
 #include "services/alerts/AlertStore.h"
+#include "services/alerts/evacuation/AlarmList.h"
 #include "services/io/AdamBinding.h"
 #include "services/io/AdamDialogs.h"
 #include "services/mail/MailWorker.h"

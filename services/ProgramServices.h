@@ -47,7 +47,7 @@ public:
     void StartMailThread(const std::string& subject, const std::string& body, const std::string& params) override;
     /// A registered worker that catches every error of the callback (services/WorkerThreads.h).
     void DoWithThread(std::function<void()> callback, bool synchronized, int delayMs) override;
-    /// The evacuation list (services/alerts/AlarmList.h) and its settings dialog.
+    /// The evacuation list (services/alerts/evacuation/AlarmList.h) and its settings dialog.
     void SetAlarmMailSettings(const AlarmMailSettings& settings) override;
     AlarmMailSettings GetAlarmMailSettings() override;
     void InitAlarm(const std::string& connectionName, const std::string& visitorFields,

@@ -15,7 +15,7 @@
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "printing/engine/PrintEngine.h"
-#include "services/alerts/AlarmList.h"
+#include "services/alerts/evacuation/AlarmList.h"
 
 namespace {
 

@@ -328,7 +328,7 @@ void ImportImageDialog::buildSide(Side& side, QWidget* page, bool signature) {
         return layout;
     };
     addPage("pgNone");
-    side.hideUi = new QCheckBox(QStringLiteral("Dölj scannerinterface"), page);
+    side.hideUi = new QCheckBox(QStringLiteral("Dölj skannerns dialog"), page);
     side.hideUi->setObjectName(signature ? QStringLiteral("ckSignHideUI") : QStringLiteral("ckFotoHideUI"));
     addPage("pgTwain")->addWidget(side.hideUi);
     auto* dsRow = addPage("pgDs");

@@ -52,8 +52,14 @@ using PictureFilePicker = std::function<QString()>;
 /// dialog); returns the previous one. Tests answer it.
 PictureFilePicker SetPictureFilePicker(PictureFilePicker picker);
 
-/// Lets the user pick a JPEG or BMP file (no start folder) and loads it into Bitmap in its own
-/// size and format. False when cancelled or when the file does not load (Bitmap untouched).
+/// Where the picture-file dialog opens: the user's pictures folder when it exists, else the home
+/// folder.
+QString PictureStartFolder();
+
+/// Lets the user pick a JPEG or BMP file in Qt's own open dialog, which starts in
+/// PictureStartFolder() and cannot create, rename or delete anything, and loads it into Bitmap in
+/// its own size and format. False when cancelled or when the file does not load (Bitmap
+/// untouched).
 bool LoadImageFromFileDialog(QImage& bitmap);
 
 }  // namespace capture

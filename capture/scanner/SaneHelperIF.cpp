@@ -10,9 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -22,7 +20,8 @@
 #include <thread>
 
 #include "capture/scanner/SaneWire.h"
-#include "core/Paths.h"
+#include "core/Cp1252.h"
+#include "core/LogFile.h"
 #include "core/ProgramHome.h"
 #include "core/ScopedFlag.h"
 
@@ -35,8 +34,9 @@ namespace {
 namespace wire = sanewire;
 using SaneClock = std::chrono::steady_clock;
 
-/// Most answers come within this plain wait; only a longer one runs the event loop.
-constexpr int kSaneQuickWaitMs = 20;
+/// How often the window's events run while a call waits, whatever the helper sends meanwhile;
+/// an answer within the first interval runs none.
+constexpr int kSaneEventsEveryMs = 20;
 /// How long a killed helper may take to be reaped before a thread of its own waits for it.
 constexpr int kSaneReapMs = 2000;
 
@@ -54,28 +54,9 @@ bool PollSaneFd(int fd, short events, int ms) {
     }
 }
 
-/// Waits until Fd is ready for Events (POLLIN or POLLOUT; an end or error counts as ready) or
-/// Deadline passes. On the application's thread the event loop runs while it waits longer than a
-/// moment.
-bool WaitSaneReady(int fd, short events, SaneClock::time_point deadline) {
-    if (PollSaneFd(fd, events, std::min(kSaneQuickWaitMs, MsUntilSane(deadline)))) return true;
+bool OnApplicationThread() {
     QCoreApplication* app = QCoreApplication::instance();
-    const bool loop = app && QThread::currentThread() == app->thread();
-    while (MsUntilSane(deadline) > 0) {
-        if (!loop) return PollSaneFd(fd, events, MsUntilSane(deadline));
-        QEventLoop wait;
-        QSocketNotifier notifier(fd, events == POLLIN ? QSocketNotifier::Read : QSocketNotifier::Write);
-        QObject::connect(&notifier, &QSocketNotifier::activated, &wait, &QEventLoop::quit);
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
-        timer.start(MsUntilSane(deadline));
-        wait.exec();
-        notifier.setEnabled(false);
-        if (PollSaneFd(fd, events, 0)) return true;
-    }
-    return false;
+    return app && QThread::currentThread() == app->thread();
 }
 
 /// Reaps Pid, which has been killed; a process that cannot die yet (in the middle of a device
@@ -127,12 +108,36 @@ SaneHelperIF::~SaneHelperIF() { Kill(); }
 
 std::string SaneHelperIF::HelperPath() {
     if (const char* path = std::getenv("ORVANTA_SANE_HELPER"); path && *path) return path;
-    return core::DiskPath(core::GetFolderPart(core::ModuleFileName(), true)) + "orvanta_sane";
+    return core::ExecutableDiskFolder() + "orvanta_sane";
+}
+
+void SaneHelperIF::BeginWaiting() { m_eventsDue = SaneClock::now() + std::chrono::milliseconds(kSaneEventsEveryMs); }
+
+void SaneHelperIF::RunEventsWhenDue() {
+    if (SaneClock::now() < m_eventsDue || !OnApplicationThread()) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_eventsDue = SaneClock::now() + std::chrono::milliseconds(kSaneEventsEveryMs);
+}
+
+bool SaneHelperIF::WaitReady(short events, Deadline deadline) {
+    const bool application = OnApplicationThread();
+    for (;;) {
+        RunEventsWhenDue();
+        int ms = MsUntilSane(deadline);
+        if (application) ms = std::min(ms, MsUntilSane(m_eventsDue));
+        if (PollSaneFd(m_fd, events, ms)) return true;
+        if (SaneClock::now() >= deadline) return false;
+    }
 }
 
 bool SaneHelperIF::Launch() {
+    m_startError = 0;
     int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        m_startError = errno;
+        core::LogMessage("Scanner: no socket for the scanner program: " + core::Utf8ToCp(std::strerror(errno)));
+        return false;
+    }
     std::string path = HelperPath();
     std::string parent = std::to_string(::getpid());
     char* argv[] = {path.data(), parent.data(), nullptr};
@@ -160,8 +165,13 @@ bool SaneHelperIF::Launch() {
     ::close(fds[1]);
     if (error != 0) {
         ::close(fds[0]);
+        m_startError = error;
+        core::LogMessage("Scanner: the scanner program " + core::Utf8ToCp(path) +
+                         " cannot be started: " + core::Utf8ToCp(std::strerror(error)));
         return false;
     }
+    core::LogMessage("Scanner: scanner program " + core::Utf8ToCp(path) + " started (process " + std::to_string(pid) +
+                     ")");
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     m_fd = fds[0];
     m_pid = pid;
@@ -192,7 +202,8 @@ void SaneHelperIF::End() {
     // The helper ends right after its reply; its end of the socket closes when it has.
     const Deadline deadline = SaneClock::now() + std::chrono::milliseconds(m_limits.endMs);
     char rest[256];
-    while (WaitSaneReady(m_fd, POLLIN, deadline)) {
+    BeginWaiting();
+    while (WaitReady(POLLIN, deadline)) {
         const ssize_t n = ::recv(m_fd, rest, sizeof rest, 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
     }
@@ -209,7 +220,7 @@ bool SaneHelperIF::Send(const std::string& message, Deadline deadline) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!WaitSaneReady(m_fd, POLLOUT, deadline)) return false;
+            if (!WaitReady(POLLOUT, deadline)) return false;
         } else {
             return false;
         }
@@ -227,14 +238,16 @@ bool SaneHelperIF::Receive(unsigned char& kind, std::string& payload, Deadline d
             case wire::Take::kNotYet:
                 break;
         }
+        if (SaneClock::now() >= deadline) return false;
         char chunk[64 * 1024];
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (n > 0) {
             m_received.append(chunk, static_cast<std::size_t>(n));
+            RunEventsWhenDue();  // a helper that never stops sending does not hold the window
         } else if (n == 0) {
             return false;  // the helper has ended
         } else if (errno == EAGAIN) {
-            if (!WaitSaneReady(m_fd, POLLIN, deadline)) return false;
+            if (!WaitReady(POLLIN, deadline)) return false;
         } else if (errno != EINTR) {
             return false;
         }
@@ -246,6 +259,7 @@ SANE_Status SaneHelperIF::Ask(unsigned char kind, const std::string& payload, in
     if (m_busy) return SANE_STATUS_DEVICE_BUSY;
     const core::ScopedFlag busy(m_busy);
     const Deadline deadline = SaneClock::now() + std::chrono::milliseconds(limitMs);
+    BeginWaiting();
     unsigned char replyKind = 0;
     if (Send(wire::Pack(static_cast<wire::Kind>(kind), payload), deadline) && Receive(replyKind, answer, deadline) &&
         replyKind == wire::kReply)
@@ -309,6 +323,10 @@ SaneHelperIF::DeviceOptions* SaneHelperIF::Options(SANE_Handle handle) {
     DeviceOptions& device = m_devices[HelperHandleId(handle)];
     wire::In in(answer);
     const std::int32_t count = in.Count(20);
+    if (count > wire::kMaxOptions) {
+        Fault();
+        return nullptr;
+    }
     std::vector<std::pair<std::string, const SANE_Option_Descriptor*>> options;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string_view before = in.Rest();
@@ -414,8 +432,13 @@ SaneScan SaneHelperIF::Scan(SANE_Handle handle) {
         return scan;
     }
     const core::ScopedFlag busy(m_busy);
-    // The limit runs from one message to the next: a long scan is fine as long as lines arrive.
-    auto next = [this] { return SaneClock::now() + std::chrono::milliseconds(m_limits.scanMs); };
+    // One limit runs from one message to the next (a long scan is fine as long as lines arrive),
+    // the other over the whole scan (a helper that keeps sending a little is stopped).
+    const Deadline whole = SaneClock::now() + std::chrono::milliseconds(m_limits.scanWholeMs);
+    auto next = [this, whole] {
+        return std::min(whole, SaneClock::now() + std::chrono::milliseconds(m_limits.scanMs));
+    };
+    BeginWaiting();
     SaneScanCollector collector;
     const bool sent = Send(wire::Pack(wire::kScan, HelperHandlePayload(handle)), next());
     try {

@@ -4,11 +4,12 @@
 // time limit; a helper that does not answer in time, breaks the protocol or dies is killed
 // (SIGKILL to its process group) and reaped, and the call fails as SANE_STATUS_IO_ERROR (a null
 // descriptor, a scan with that status); later calls fail the same way until the next sane_init.
-// While it waits on the application's thread, that thread's event loop runs, so windows paint
-// and answer. Start and Read are not carried (SANE_STATUS_UNSUPPORTED): a scan runs whole in the
-// helper (Scan), its frames streamed back as they are read. A call made while another one waits
-// fails as SANE_STATUS_DEVICE_BUSY (a null descriptor) and leaves the helper alone.
-// One thread: the one that started the helper (its death signal follows that thread).
+// While it waits on the application's thread, that thread's events run every 20 ms, whatever the
+// helper sends meanwhile, so windows paint and answer. Every size the helper sends is bounded
+// before anything is made for it (messages, counts, option sizes, the scan's bytes). Start and Read are not carried
+// (SANE_STATUS_UNSUPPORTED): a scan runs whole in the helper (Scan), its frames streamed back as they are read. A call
+// made while another one waits fails as SANE_STATUS_DEVICE_BUSY (a null descriptor) and leaves the helper alone. One
+// thread: the one that started the helper (its death signal follows that thread).
 #pragma once
 
 #include <sys/types.h>
@@ -31,14 +32,15 @@ class DescriptorCopy;
 class SaneHelperIF : public SaneIF {
 public:
     /// Time limits in milliseconds: for the helper's start with sane_init, the device list, the
-    /// opening of a device, an option call, a scan (the longest wait for its next message), a
-    /// cancel or close, and the end of the helper after it was told to end.
+    /// opening of a device, an option call, a scan (the longest wait for its next message, and
+    /// the whole scan), a cancel or close, and the end of the helper after it was told to end.
     struct Limits {
         int startMs = 30000;
         int listMs = 60000;
         int openMs = 30000;
         int optionMs = 15000;
         int scanMs = 120000;
+        int scanWholeMs = 600000;
         int cancelMs = 5000;
         int endMs = 3000;
     };
@@ -74,14 +76,25 @@ public:
     void SetTimeLimits(const Limits& limits) { m_limits = limits; }
     /// The running helper's process id; 0 when none runs.
     pid_t HelperPid() const { return m_pid; }
-    /// The helper program: $ORVANTA_SANE_HELPER when set, else "orvanta_sane" beside the
-    /// executable.
+    /// Why the helper could not be started at the last Init (errno; ENOENT: no such program);
+    /// 0 when it started. The path and the reason go to "log.txt" as well.
+    int StartError() const override { return m_startError; }
+    /// The helper program (the file system's form): $ORVANTA_SANE_HELPER when set, else
+    /// "orvanta_sane" in the folder of the running executable (links resolved), whatever the
+    /// names of the folder and the program.
     static std::string HelperPath();
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
 
     bool Launch();
+    /// A call begins to wait: the window's events run once it has waited 20 ms.
+    void BeginWaiting();
+    /// Runs the window's pending events when they are due (on the application's thread only).
+    void RunEventsWhenDue();
+    /// Waits until the helper's socket is ready for Events (POLLIN or POLLOUT; an end or an error
+    /// counts as ready) or Deadline passes, running the window's events when they are due.
+    bool WaitReady(short events, Deadline deadline);
     /// Tells the helper to end, then kills it when it has not ended within endMs.
     void End();
     /// SIGKILL, reaped; forgets the helper.
@@ -98,7 +111,9 @@ private:
     Limits m_limits;
     pid_t m_pid = 0;
     int m_fd = -1;
+    int m_startError = 0;
     bool m_busy = false;
+    Deadline m_eventsDue{};
     std::string m_received;
     /// An open device's descriptors, each with the bytes it came in (a descriptor that comes again
     /// unchanged is the same one); every descriptor handed out stays until its device closes.

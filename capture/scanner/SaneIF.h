@@ -43,6 +43,9 @@ void SetSaneFrameFormat(SANE_Parameters& parameters, int format);
 /// Limits of a scan: pixels each way of a frame turned into a picture, and bytes of a scan.
 inline constexpr int kMaxScanPixels = 20000;
 inline constexpr long long kMaxScanBytes = 512LL * 1024 * 1024;
+/// The largest option value (bytes) the program reads or sets; an option that claims more is
+/// never given a buffer.
+inline constexpr SANE_Int kMaxSaneOptionSize = 64 * 1024;
 
 class SaneIF {
 public:
@@ -65,6 +68,9 @@ public:
     /// One whole scan of an open device, as ReadSaneScan reads it (which this does unless
     /// replaced); does not call sane_cancel.
     virtual SaneScan Scan(SANE_Handle handle);
+    /// Why the program behind this SANE could not be started at the last Init (an errno value);
+    /// 0 when it started or there is none to start.
+    virtual int StartError() const { return 0; }
 };
 
 /// Counts a scan against the limits above: at most three frames, at most kMaxScanBytes in all.

@@ -14,7 +14,7 @@ bool IsSimpleSaneOption(const SANE_Option_Descriptor& option) {
         case SANE_TYPE_FIXED:
             return option.size == static_cast<SANE_Int>(sizeof(SANE_Word));
         case SANE_TYPE_STRING:
-            return option.size > 0;
+            return option.size > 0 && option.size <= kMaxSaneOptionSize;
         default:
             return false;
     }
@@ -22,7 +22,7 @@ bool IsSimpleSaneOption(const SANE_Option_Descriptor& option) {
 
 QVariant GetSaneOption(SaneIF& sane, SANE_Handle handle, SANE_Int index) {
     const SANE_Option_Descriptor* option = sane.GetOptionDescriptor(handle, index);
-    if (!option || option->size <= 0) return {};
+    if (!option || option->size <= 0 || option->size > kMaxSaneOptionSize) return {};
     std::vector<char> buffer(static_cast<std::size_t>(option->size) + 1, 0);
     if (sane.ControlOption(handle, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) != SANE_STATUS_GOOD) return {};
     SANE_Word word = 0;

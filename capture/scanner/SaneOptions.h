@@ -15,7 +15,8 @@ namespace capture {
 /// Boolean, integer, fixed or string option of one value.
 bool IsSimpleSaneOption(const SANE_Option_Descriptor& option);
 
-/// The current value; an invalid QVariant when it cannot be read.
+/// The current value; an invalid QVariant when it cannot be read (an option claiming more than
+/// kMaxSaneOptionSize bytes is not read).
 QVariant GetSaneOption(SaneIF& sane, SANE_Handle handle, SANE_Int index);
 
 /// Sets Value (converted to the option's type); the status SANE gives.

@@ -161,6 +161,10 @@ std::unique_ptr<DescriptorCopy> DescriptorCopy::Read(In& in) {
     d.unit = static_cast<SANE_Unit>(in.Int());
     d.size = in.Int();
     d.cap = in.Int();
+    if (d.size < 0 || d.size > kMaxOptionSize) {
+        d.size = 0;
+        d.cap |= SANE_CAP_INACTIVE;
+    }
     d.constraint_type = static_cast<SANE_Constraint_Type>(in.Int());
     switch (d.constraint_type) {
         case SANE_CONSTRAINT_NONE:

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/scanner/SaneIF.h"
+
 namespace capture::sanewire {
 
 enum Kind : unsigned char {
@@ -49,7 +51,7 @@ inline constexpr int kHelperFd = 3;
 /// the descriptors of a device come in one).
 inline constexpr std::size_t kMaxMessage = 4 * 1024 * 1024;
 /// The largest option value carried.
-inline constexpr std::int32_t kMaxOptionSize = 64 * 1024;
+inline constexpr std::int32_t kMaxOptionSize = kMaxSaneOptionSize;
 
 /// A whole message of Kind with Payload, ready to send.
 std::string Pack(Kind kind, std::string_view payload);
@@ -107,7 +109,9 @@ void PutDescriptor(Out& out, const SANE_Option_Descriptor& descriptor);
 /// pointers point into it).
 class DescriptorCopy {
 public:
-    /// Reads what PutDescriptor wrote; null when that does not read.
+    /// Reads what PutDescriptor wrote; null when that does not read. A size outside 0 to
+    /// kMaxOptionSize is not believed: the option reads as inactive and of size 0, so that no
+    /// buffer is ever made for it.
     static std::unique_ptr<DescriptorCopy> Read(In& in);
     const SANE_Option_Descriptor& Descriptor() const { return m_descriptor; }
 

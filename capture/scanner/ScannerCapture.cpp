@@ -1,5 +1,7 @@
 #include "capture/scanner/ScannerCapture.h"
 
+#include <cerrno>
+
 #include "core/MessageSink.h"
 
 namespace capture {
@@ -9,8 +11,14 @@ bool CaptureFromTwain(SaneSession& session, const std::string& sourceName, bool 
     if (session.State() < 3) session.TwainOpenSource();
     // A second try, as a source manager that has just loaded may not open the source at once.
     if (session.State() < 3 && session.TwainOpenSource() != 0) {
+        const int startError = session.Sane().StartError();
         session.TwainClose();
-        core::ShowInfoBox("Misslyckades att \xF6ppna twainhanteraren.");
+        if (startError == ENOENT)
+            core::ShowInfoBox("Skannerprogrammet (orvanta_sane) saknas.");
+        else if (startError != 0)
+            core::ShowInfoBox("Skannerprogrammet (orvanta_sane) kunde inte startas.");
+        else
+            core::ShowInfoBox("Misslyckades att \xF6ppna skannern.");
         return false;
     }
     session.TwainSetShowUI(showSourceDialog);

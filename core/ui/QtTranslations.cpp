@@ -30,6 +30,10 @@ constexpr QtSwedishGap kQtSwedishGaps[] = {
     {"QAbstractFileIconProvider", "Folder", "Mapp"},
     {"QAbstractFileIconProvider", "Drive", "Enhet"},
     {"QAbstractFileIconProvider", "File", "Fil"},
+    {"QColorDialog", "Select Color", "V\u00E4lj f\u00E4rg"},
+    {"QColorDialog", "&Pick Screen Color", "&H\u00E4mta f\u00E4rg fr\u00E5n sk\u00E4rmen"},
+    {"QColorDialog", "Cursor at %1, %2\nPress ESC to cancel",
+     "Mark\u00F6ren vid %1, %2\nTryck Esc f\u00F6r att avbryta"},
 };
 
 class QtSwedishGaps : public QTranslator {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/ParamStrings.h"
 #include "core/TextCompare.h"
 #include "layouteditor/model/EditorUnitValues.h"
 
@@ -151,6 +152,15 @@ std::string LayoutDocument::KeptMmText(std::string_view asRead, int pixels) cons
             return std::string(asRead);
     }
     return PixelsToMmText(pixels);
+}
+
+void LayoutDocument::WriteBoundsToLine(LayoutObject& object) const {
+    const QRect box = object.Bounds();
+    const std::pair<const char*, int> items[] = {
+        {"top", box.top()}, {"lft", box.left()}, {"wid", box.width()}, {"hei", box.height()}};
+    for (const auto& [key, pixels] : items)
+        object.Hint =
+            core::PutSepParam(key, KeptMmText(core::GetKeyValue(key, object.Hint), pixels), object.Hint, "\t");
 }
 
 void LayoutDocument::RecomputeKindFlags(std::string_view saveName) {

@@ -138,6 +138,9 @@ public:
     /// still gives these pixels at the current zoom, so a value stays as the file had it until the
     /// user moves or sizes the object; else PixelsToMmText.
     std::string KeptMmText(std::string_view asRead, int pixels) const;
+    /// "lft", "top", "wid" and "hei" of Object's line from its box, each through KeptMmText: a move
+    /// leaves the size as the line gives it.
+    void WriteBoundsToLine(LayoutObject& object) const;
 
     /// The kind flags from a save name: the mould flag here, the list, label and interface flags
     /// in the unit values.

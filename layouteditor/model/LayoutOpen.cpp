@@ -87,13 +87,10 @@ LayoutReadFailure CutShortAt(std::string_view body, const std::vector<std::uint6
 
 // The first line that is not a layout line: line 1 must give the card size, and every further
 // line that is not empty must be an object line ("typ" first). Lines of kinds the editor does not
-// know are skipped as the print engine skips them.
+// know are skipped as the print engine skips them. A file without text is an empty layout.
 LayoutReadFailure FirstBadLine(const std::vector<std::string>& lines) {
     LayoutReadFailure failure;
-    if (lines.empty()) {
-        failure.reason = core::TranslateText("it is empty", "den \xE4r tom");
-        return failure;
-    }
+    if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return line.empty(); })) return failure;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const bool objectLine = core::IsSameText(std::string_view(line).substr(0, 3), "typ");
@@ -163,11 +160,10 @@ bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::ve
     const bool cutShort = overflow || sizes[0] > body.size() || pictures > body.size() - sizes[0];
     if (overflow || sizes[0] + pictures != body.size()) {
         // A text edited by hand changed its length: its size comes from its leading "typ" lines
-        // when the pictures then fill the rest exactly. Bytes missing at the end of a layout
-        // without pictures cannot be told from a cut, and a cut is never opened.
+        // when the pictures then fill the rest exactly. A file that ends inside a line or a
+        // picture is cut short, and a cut is never opened.
         const std::uint64_t scanned = ScanLayoutTextSize(body);
-        const bool mended = !overflow && pictures <= body.size() && scanned == body.size() - pictures &&
-                            (!cutShort || sizes.size() > 1);
+        const bool mended = !overflow && pictures <= body.size() && scanned == body.size() - pictures;
         if (mended) {
             sizes[0] = scanned;
         } else if (cutShort) {
@@ -198,9 +194,12 @@ bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::ve
 
 std::string ObjectKindName(std::string_view typ) {
     static const std::pair<const char*, const char*> kNames[] = {
-        {"csz", "Kortstorlek"},      {"ftx", "Fast text"}, {"ctx", "Kombinerad text"}, {"dtx", "Data text"},
-        {"dfl", "Data f\xE4lt"},     {"fim", "Fast bild"}, {"pho", "Dynamisk bild"},   {"bam", "Streckkod"},
-        {"bar", "Streckkod 2 av 5"}, {"shp", "Figur"},     {"crd", "Kortobjekt"},      {"lob", "Listobjekt"},
+        {"csz", "Kortstorlek"},      {"ftx", "Fast text"},
+        {"ctx", "Kombinerad text"},  {"dtx", "Fast text med dataf\xE4lt"},
+        {"dfl", "Data f\xE4lt"},     {"fim", "Fast bild"},
+        {"pho", "Dynamisk bild"},    {"bam", "Streckkod"},
+        {"bar", "Streckkod 2 av 5"}, {"shp", "Figur"},
+        {"crd", "Kortobjekt"},       {"lob", "Listobjekt"},
     };
     const std::string lower = core::LowerCaseAscii(typ);
     for (const auto& [kind, name] : kNames)
@@ -263,7 +262,9 @@ bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWi
     built.DataFields = doc.DataFields;
     built.ClientFields = doc.ClientFields;
     built.FieldsGiven = doc.FieldsGiven;
+    // A layout without a first line (an empty file) keeps the card as it is.
     built.PanelSize = doc.PanelSize;
+    built.PanelHint = doc.PanelHint;
     built.PanelColour = doc.PanelColour;
     built.PhotoPlaceholder = doc.PhotoPlaceholder;
     built.SignaturePlaceholder = doc.SignaturePlaceholder;

@@ -29,9 +29,10 @@ struct OpenWindowSteps {
 };
 
 /// Loads FileName into Doc; true when the layout was opened. A missing file shows "Filen %s finns
-/// inte."; unsaved changes are offered to be saved first (Cancel ends the open). A file that cannot
-/// be read, is not whole or has a line that does not read is refused whole: one Swedish box names
-/// the file and the first bad line's number and kind, and nothing changes.
+/// inte."; unsaved changes are offered to be saved first (Cancel ends the open). An empty file is
+/// an empty layout on the card as it was. A file that cannot be read, is not whole or has a line
+/// that does not read is refused whole: one Swedish box names the file and the first bad line's
+/// number and kind, and nothing changes.
 /// FromSideEntry: the open comes from a View-menu side entry, whose entries then stay as they are.
 bool OpenLayoutFile(LayoutDocument& doc, std::string_view fileName, const OpenWindowSteps& window = {},
                     bool fromSideEntry = false);
@@ -47,8 +48,9 @@ struct LayoutReadFailure {
 /// The layout text of a container as lines, its pictures saved into Doc's picture folder (made
 /// fresh and empty first) under their "dat" names. Sizes that no longer add up because the text
 /// was edited are mended from the text's leading "typ" lines when the pictures then fill the rest
-/// exactly; a file whose bytes end before its sizes say (cut short) is damaged. A file without 0xFE
-/// is plain text. False, with *failure, when the file cannot be read or is damaged.
+/// exactly (a layout without pictures shortened by whole lines opens); a file whose bytes end
+/// inside a line or a picture (cut short) is damaged. A file without 0xFE is plain text. False, with *failure, when the
+/// file cannot be read or is damaged.
 bool ReadLayoutContainer(LayoutDocument& doc, std::string_view fileName, std::vector<std::string>& lines,
                          LayoutReadFailure* failure);
 

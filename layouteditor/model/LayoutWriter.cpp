@@ -373,9 +373,8 @@ std::string WriteFirstLine(LayoutDocument& doc, std::string_view target) {
     if (!doc.MouldName.empty()) line.Item("mal", doc.MouldName);
     if (!doc.BackName.empty()) line.Item("bak", doc.BackName);
     if (!doc.TableName.empty()) line.Item("tbl", doc.TableName);
-    const QImage& background = doc.imBG.picture;
-    if (background.width() > 0 && background.height() > 0 && !doc.BackgroundName.empty())
-        line.Item("bgb", doc.BackgroundName);
+    // The background's name also when its picture was not found: the layout keeps naming it.
+    if (!doc.BackgroundName.empty()) line.Item("bgb", doc.BackgroundName);
     if (unit.LabelFlag) {
         line.Item("emt", unit.LabelMarginTop);
         line.Item("eml", unit.LabelMarginLeft);

@@ -553,6 +553,7 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             picture->SetVisible(false);
             picture->stretch = true;
             b.BoundsItems(picture->Bounds());
+            b.Item("ang", "0");  // as the line is read back
             object = Commit(doc, kDynamicPicture, std::move(picture), &b.hint);
             break;
         }
@@ -592,9 +593,12 @@ FactoryResult NewObject(LayoutDocument& doc, int kind) {
             object->SetBounds(QRect((doc.PanelSize.width() - box.width()) / 2,
                                     (doc.PanelSize.height() - box.height()) / 2, box.width(), box.height()));
             object->SetVisible(true);
+            // The items a picture line gives when it is read back, so the first save already
+            // writes what every later one does.
             b.BoundsItems(object->Bounds());
-            b.hint = core::PutSepParam("rat", "1", b.hint, "\t");
-            b.hint = core::PutSepParam("fln", chosen, b.hint, "\t");
+            b.Item("rat", "1");
+            b.Item("ang", "0");
+            b.Item("fln", chosen);
             object->Hint = b.hint;
             doc.CurrentTool = kSelectTool;
             doc.Selection().ClearSelection();

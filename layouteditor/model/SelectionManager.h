@@ -120,11 +120,14 @@ public:
     void AlignTextBaselines();
 
     int NextGroupNumber() const;
-    /// 1 groups the selection, 0 removes the grouping.
+    /// 1 groups the selection (the members stacked together, laid out as a run on one baseline;
+    /// their sizes and the order of the other objects stay), 0 removes the grouping.
     void GroupSelection(int mode);
     /// The group's members keyed by their "lft" in pixels at 100 % as six digits; without a group
     /// id the selected objects. RightAligned from the first member found.
     std::map<std::string, LayoutObject*> GroupMembersByLeft(const std::string& groupId, bool& rightAligned) const;
+    /// The members (GroupMembersByLeft) placed one after another's text as the print sets a group,
+    /// each keeping the size of its box; without a group id the selection, of at least two.
     void LayOutTextRun(const std::string& groupId);
     void LayOutGroupOf(LayoutObject* object);
     /// The selected members of the group's text run (GroupMembersByLeft: a member that shares

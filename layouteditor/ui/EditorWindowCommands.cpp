@@ -36,6 +36,7 @@
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/ObjectFactory.h"
+#include "layouteditor/model/PictureFolder.h"
 #include "layouteditor/model/display/ObjectDisplay.h"
 #include "layouteditor/ui/EditCommands.h"
 #include "layouteditor/ui/EditorIcons.h"
@@ -112,9 +113,12 @@ bool FocusTakesTyping(const QWidget* keyTrap) {
            qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
 }
 
-std::optional<std::string> AskExportFileName(QWidget* parent, const QString& suggested) {
+// The save dialog starts in the layout's folder (else the program folder) with Suggested as the
+// file name.
+std::optional<std::string> AskExportFileName(QWidget* parent, const LayoutDocument& doc, const QString& suggested) {
     if (EditorCommands().exportFileName) return EditorCommands().exportFileName(parent, suggested);
-    const QString chosen = QFileDialog::getSaveFileName(parent, QString(), suggested);
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent, QString(), core::CpToQString(PictureStartFolder(doc, {})) + suggested);
     if (chosen.isEmpty()) return std::nullopt;
     return core::QStringToCp(chosen);
 }
@@ -435,10 +439,10 @@ void LayoutEditorWindow::AlignCommand(int tag) {
 
 void LayoutEditorWindow::GroupCommand(int mode) {
     SelectionManager& selection = m_doc.Selection();
-    // Grouping lays the texts out as one run: one undo step of places, sizes and lines.
+    // Grouping lays the texts out as one run: one undo step of places and lines. The objects
+    // stay where they are in the stacking order.
     TakeUndoSnapshot(kUndoAlign);
     selection.GroupSelection(mode);
-    selection.SelectionToFront();
     WriteBoundsToLines();
     SetLayoutChanged(true);
     RecordUndo(kUndoAlign);
@@ -492,16 +496,16 @@ void LayoutEditorWindow::ExportPictureCommand() {
     const LayoutObject& object = *selection.SelectedObject(0);
     const std::string fln = core::GetKeyValue("fln", object.Hint);
     const QString suggested = core::CpToQString(core::GetFileNamePart(fln, true));
-    const std::optional<std::string> target = AskExportFileName(this, suggested);
+    const std::optional<std::string> target = AskExportFileName(this, m_doc, suggested);
     if (!target) return;
     std::string error;
     if (!ExportFixedPicture(m_doc, object, *target, &error) && !error.empty()) CannotSave(*target, error);
 }
 
 void LayoutEditorWindow::ExportBackgroundCommand() {
-    if (m_doc.BackgroundName.empty()) return;
+    if (m_doc.BackgroundName.empty() || m_doc.imBG.picture.isNull()) return;
     const std::optional<std::string> target =
-        AskExportFileName(this, core::CpToQString(core::GetFileNamePart(m_doc.BackgroundName, true)));
+        AskExportFileName(this, m_doc, core::CpToQString(core::GetFileNamePart(m_doc.BackgroundName, true)));
     if (target && !ExportBackgroundPicture(m_doc, *target)) CannotSave(*target, {});
 }
 
@@ -556,6 +560,7 @@ void LayoutEditorWindow::TextCommand() {
     TakeUndoSnapshot(kUndoProperty);
     if (EditTextObject(*object->Label(), FieldListText(m_doc), false)) {
         FitTextHeight(*object, m_doc.Selection().MarkOf(object));
+        m_doc.WriteBoundsToLine(*object);
         SetLayoutChanged(true);
     }
     RecordUndo(kUndoProperty);

@@ -92,14 +92,7 @@ void LayoutEditorWindow::UpdateCommandStates() {
 }
 
 void LayoutEditorWindow::WriteBoundsToLines() {
-    for (const SelectionMark& mark : m_doc.Selection().Marks()) {
-        LayoutObject& object = *mark.object;
-        const QRect r = object.Bounds();
-        object.Hint = core::PutSepParam("top", m_doc.PixelsToMmText(r.top()), object.Hint, "\t");
-        object.Hint = core::PutSepParam("lft", m_doc.PixelsToMmText(r.left()), object.Hint, "\t");
-        object.Hint = core::PutSepParam("wid", m_doc.PixelsToMmText(r.width()), object.Hint, "\t");
-        object.Hint = core::PutSepParam("hei", m_doc.PixelsToMmText(r.height()), object.Hint, "\t");
-    }
+    for (const SelectionMark& mark : m_doc.Selection().Marks()) m_doc.WriteBoundsToLine(*mark.object);
 }
 
 void LayoutEditorWindow::RedrawPictures(LayoutObject* object) {

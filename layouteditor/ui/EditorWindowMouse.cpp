@@ -339,12 +339,9 @@ void LayoutEditorWindow::MarkMouseUp(int, Qt::MouseButton button, Qt::KeyboardMo
         } else if (IsPicture(current) && dragMode != kDragMove) {
             // A picture keeps its proportions when "rat" asks for it or it is a dynamic picture.
             FitPictureRatio(m_doc, *current, nullptr);
-        } else if (IsText(current)) {
+        } else if (IsText(current) && dragMode != kDragMove) {
+            // A text sized by a handle is fitted to its text; a text only moved keeps its size.
             FitCurrentTextSize(m_doc);
-            current->Hint =
-                core::PutSepParam("wid", m_doc.PixelsToMmText(current->Bounds().width()), current->Hint, "\t");
-            current->Hint =
-                core::PutSepParam("hei", m_doc.PixelsToMmText(current->Bounds().height()), current->Hint, "\t");
         }
         selection.ClearSelection();
         selection.SelectObject(current);

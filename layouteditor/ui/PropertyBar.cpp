@@ -21,6 +21,7 @@
 #include "layouteditor/ui/LayoutEditorWindow.h"
 #include "layouteditor/ui/PropertyBarShared.h"
 #include "layouteditor/ui/dialogs/FieldTokens.h"
+#include "layouteditor/ui/dialogs/TokenTextEdit.h"
 #include "printing/engine/LayoutColours.h"
 #include "printing/pictures/PictureColours.h"
 
@@ -122,13 +123,11 @@ void SetFieldText(QTextEdit* edit, const std::string& text) {
     HighlightFieldTokens(*edit);
 }
 
-QTextEdit* MakeTokenField(QWidget* parent, const char* name, int width) {
-    auto* edit = PlaceControl<QTextEdit>(parent, name);
-    edit->setAcceptRichText(false);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
+QTextEdit* MakeTokenField(QWidget* parent, const char* name, int width, std::function<void()> onEnter) {
+    auto* edit = PlaceControl<TokenTextEdit>(parent, name);
+    edit->onEnter = std::move(onEnter);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setTabChangesFocus(true);
     edit->document()->setDocumentMargin(2);
     edit->setFixedSize(width, QFontMetrics(edit->font()).height() + 8);
     edit->setContextMenuPolicy(Qt::CustomContextMenu);

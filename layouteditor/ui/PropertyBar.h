@@ -65,8 +65,8 @@ W* PlaceControl(QWidget* parent, const char* name, Args&&... args) {
     return control;
 }
 /// A one-line rich edit for data with field tokens, Width pixels wide, its pop-up asked for by
-/// customContextMenuRequested.
-QTextEdit* MakeTokenField(QWidget* parent, const char* name, int width);
+/// customContextMenuRequested. It takes no line break: Enter runs OnEnter.
+QTextEdit* MakeTokenField(QWidget* parent, const char* name, int width, std::function<void()> onEnter);
 /// Opens Menu just below Button.
 void PopupBelow(QMenu* menu, const QWidget* button);
 

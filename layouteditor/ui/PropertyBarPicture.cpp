@@ -241,7 +241,7 @@ void PropertyBar::BuildPicturePage(QWidget* page) {
     ShowDynamicType(m_btDbImageType, kDynamicTypes[0]);
     connect(m_btDbImageType, &QToolButton::clicked, this, [this] { PopupBelow(m_pbDbImageType, m_btDbImageType); });
     m_laPhotoData = PlaceControl<QLabel>(photo, "laPhotoData", QStringLiteral("Data: "));
-    m_rePhotoData = MakeTokenField(photo, "rePhotoData", 110);
+    m_rePhotoData = MakeTokenField(photo, "rePhotoData", 110, [this] { m_window.FinishFieldEditing(); });
     connect(m_rePhotoData, &QTextEdit::customContextMenuRequested, this,
             [this](const QPoint& at) { InsertFieldMenu(m_rePhotoData)->popup(m_rePhotoData->mapToGlobal(at)); });
     connect(m_rePhotoData, &QTextEdit::textChanged, this, [this] { DynamicPictureChanged(m_rePhotoData, 0); });

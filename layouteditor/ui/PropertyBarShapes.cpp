@@ -170,7 +170,7 @@ void PropertyBar::BuildBarcodePage(QWidget* page) {
     page->layout()->addWidget(m_cbBarCheckType);
     connect(m_cbBarCheckType, &QComboBox::currentIndexChanged, this, [this] { BarcodeChanged(m_cbBarCheckType); });
     m_laBarData = MakeLabel(page, "laBarData", QStringLiteral("Data:"));
-    m_reBarData = MakeTokenField(page, "reBarData", 200);
+    m_reBarData = MakeTokenField(page, "reBarData", 200, [this] { m_window.FinishFieldEditing(); });
     m_reBarData->installEventFilter(this);
     connect(m_reBarData, &QTextEdit::customContextMenuRequested, this,
             [this](const QPoint& at) { InsertFieldMenu(m_reBarData)->popup(m_reBarData->mapToGlobal(at)); });

@@ -179,7 +179,14 @@ void PropertyBar::TextChanged(QObject* control, int colorTag) {
             for (LayoutObject* object : objects) ApplyTextProperty(control, *object, colour, raw);
             selection.SyncMarksFromObjects();
         }
+        // The boxes fitted to the text, and a group's run, go into the lines; a size that did not
+        // change stays as the line gives it.
+        LayoutDocument& doc = m_window.Document();
+        for (const auto& object : doc.Objects())
+            if (IsTextKind(object->Tag())) doc.WriteBoundsToLine(*object);
     });
+    // The position fields show the box the text now has.
+    m_window.ShowPosition(current);
     if (control != m_edExtraSpace) {
         UpdatingPropertyBar = true;
         LoadTextPage();

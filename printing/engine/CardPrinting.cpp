@@ -47,6 +47,16 @@ int LayoutOrientation(std::string_view firstLine) {
     return ori == layoutvalue::kOrientationPortrait ? 1 : ori == layoutvalue::kOrientationLandscape ? 2 : 0;
 }
 
+/// The card's size in mm from a layout's first line at Zoom; 0 x 0 when it has none that reads.
+std::pair<double, double> CardSizeMm(const std::vector<LayoutObject>& objects, double zoom) {
+    if (objects.empty()) return {0, 0};
+    try {
+        return {objects.front().Width().Zoomed(zoom), objects.front().Height().Zoomed(zoom)};
+    } catch (const LayoutNumberError&) {
+        return {0, 0};  // the drawing tells what does not read
+    }
+}
+
 /// A mould's card slot for the back side: "tpe" "b", or "bak" set.
 bool IsBackSlot(const LayoutObject& slot) {
     return slot.Value(layoutkey::kSlotSide) == layoutvalue::kSlotBackSide ||
@@ -214,6 +224,8 @@ bool PrintEngine::PrintCardLayout(std::string_view fileName, int target, int ori
             // The layout's own orientation is read before the job starts, so no job is restarted.
             const int own = LayoutOrientation(sides.mould.empty() ? GetFirstLoadedLayoutLine() : m_mould.lines.front());
             if (own != 0) orientation = own;
+            const auto [width, height] = CardSizeMm(sides.mould.empty() ? m_front.objects : m_mould.objects, m_zoom);
+            orientation = PageTarget::CardOrientation(printers.CurrentPrinter(), width, height, orientation);
             ProcessPendingMessages();
             page = PageTarget::Printer(printers.CurrentPrinter(), printers.GetCurrentPrinterName(),
                                        std::string(core::kApplicationTitle), orientation);

@@ -8,7 +8,22 @@ namespace printing {
 namespace {
 constexpr int kPreviewSize = 1188;
 constexpr double kPreviewDpi = 96;
+// A card "fits" a page up to this much larger: a CR80 card of 54 mm on its 153 pt (53,98 mm) page.
+constexpr double kFitSlackMm = 1.0;
 }  // namespace
+
+int PrintEngine::PageTarget::CardOrientation(const QPrinter& printer, double widthMm, double heightMm,
+                                             int orientation) {
+    if (orientation == 1 || orientation == 2) return orientation;
+    if (widthMm <= 0 || heightMm <= 0) return 0;
+    const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    const auto fits = [](double width, double height, double pageWidth, double pageHeight) {
+        return width <= pageWidth + kFitSlackMm && height <= pageHeight + kFitSlackMm;
+    };
+    if (fits(widthMm, heightMm, page.width(), page.height())) return 0;
+    if (!fits(widthMm, heightMm, page.height(), page.width())) return 0;
+    return printer.pageLayout().orientation() == QPageLayout::Portrait ? 2 : 1;
+}
 
 std::unique_ptr<PrintEngine::PageTarget> PrintEngine::PageTarget::Preview() {
     std::unique_ptr<PageTarget> page(new PageTarget);

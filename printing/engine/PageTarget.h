@@ -41,6 +41,11 @@ public:
     /// Null when the job cannot start.
     static std::unique_ptr<PageTarget> Printer(QPrinter& printer, const std::string& printerName,
                                                const std::string& docName, int orientation);
+    /// The orientation a card of WidthMm x HeightMm goes on Printer with: Orientation when it is 1
+    /// or 2; else the printer's own (0) while the card fits its page as the page stands, and the
+    /// page turned (1 or 2) when the card fits only that way (a landscape badge on a card
+    /// printer's portrait page). A card that fits neither way, or of no size, keeps 0.
+    static int CardOrientation(const QPrinter& printer, double widthMm, double heightMm, int orientation);
     /// What the user is told when a job of FileName on PrinterName cannot start (Windows-1252).
     static std::string JobFailedText(std::string_view fileName, std::string_view printerName);
     /// The engine's open PDF document at Resolution.

@@ -76,8 +76,13 @@ void TakePicture(Call& c, int kind) {
     c.host.SetCaptureRunning(true);
     QImage picture;
     if (c.host.TakePicture(method, section, kind, delay, &picture)) {
-        const std::string path = core::TempFolder() + (kind == 1 ? "photo.jpg" : "signature.jpg");
-        if (c.host.SaveJpeg(picture, path, 70)) c.result = path;
+        // The user's own temporary folder, which no other account can enter.
+        const std::string temp = core::TempFolder();
+        const std::string path = temp + (kind == 1 ? "photo.jpg" : "signature.jpg");
+        if (temp.empty())
+            core::LogMessage("ImportPicture: no temporary folder of this user's own; the picture is not kept");
+        else if (c.host.SaveJpeg(picture, path, 70))
+            c.result = path;
     }
     c.host.SetCaptureRunning(false);
 }

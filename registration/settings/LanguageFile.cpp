@@ -68,8 +68,7 @@ void ParseLanguageText(std::string_view bytes, LanguageTexts& t) {
                 t.fieldInfoTexts = core::SetTabbedParam(AfterLastDot(key), value, t.fieldInfoTexts);
                 break;
             case Section::Html:
-                // An empty text is no text: one read before (the Swedish one) stays in force.
-                if (!value.empty()) t.htmlTexts = core::SetTabbedParam(key, value, t.htmlTexts);
+                t.htmlTexts = core::SetTabbedParam(key, value, t.htmlTexts);
                 break;
             case Section::Categories:
                 t.categoryTexts = core::SetTabbedParam(key, value, t.categoryTexts);

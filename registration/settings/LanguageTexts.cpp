@@ -119,14 +119,14 @@ void LoadLanguage() {
     t.htmlTexts.clear();
     t.resultTemplate1.clear();
     t.resultTemplate2.clear();
-    // The page texts a language does not give (a new language not yet translated) are the
-    // Swedish ones, not blanks.
-    if (!core::IsSameText(t.currentLanguage, kFallbackLanguage)) {
-        LanguageTexts swedish;
-        ReadLanguageFile(LanguageFilePath(kFallbackLanguage, ".txt"), swedish);
-        t.htmlTexts = std::move(swedish.htmlTexts);
+    std::string bytes;
+    if (ReadWholeFile(LanguageFilePath(t.currentLanguage, ".txt"), &bytes)) {
+        // A text the language does not give (a new language not yet translated) is the Swedish
+        // one, in every section; a text it gives empty stays empty.
+        if (!core::IsSameText(t.currentLanguage, kFallbackLanguage))
+            ReadLanguageFile(LanguageFilePath(kFallbackLanguage, ".txt"), t);
+        ParseLanguageText(bytes, t);
     }
-    ReadLanguageFile(LanguageFilePath(t.currentLanguage, ".txt"), t);
 
     std::string state = core::SetTabbedParam("FieldValues", "''", "");
     state = core::SetTabbedParam("Page", "0", state);

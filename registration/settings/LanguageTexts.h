@@ -37,9 +37,10 @@ struct LanguageTexts {
 using themes::LanguageFilePath;
 
 /// Loads the current language's texts and rebuilds the page field list and the page state (the
-/// capture methods and the Wi-Fi module's state asked of State().pageHost). A
-/// missing file (or a language that is no bare name) leaves every text empty and the page state
-/// with its built items only. The file is only read.
+/// capture methods and the Wi-Fi module's state asked of State().pageHost). A text that another
+/// language's file does not give is the Swedish file's. A missing file (or a language that is no
+/// bare name) leaves every text empty and the page state with its built items only. The files are
+/// only read.
 void LoadLanguage();
 
 /// Makes Language the current language and loads it; then, while no theme page is showing and

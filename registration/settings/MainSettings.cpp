@@ -349,16 +349,17 @@ std::string ConvertReaderList(std::string list) {
 }
 
 // The old [Alarm list] keys, as read: folded into "Alarm Printers" when that is empty and they
-// name a printer or a layout. The file is left as it is: the close writes them back only with the
-// I/O plug-in present, and the alarm settings retire them (RetireOldAlarmKeys).
+// name a printer or a layout, "Lista aktuella.qxl" of the layout folder standing in for an empty
+// layout (without a printer: the list on screen). The file is left as it is: the close writes
+// them back only with the I/O plug-in present, and the alarm settings retire them
+// (RetireOldAlarmKeys).
 void ConvertAlarmKeys(MainSettings& s) {
-    const bool stored = !s.alarmPrinter.empty() || !s.alarmLayout.empty();
     if (s.alarmLayout.empty() && !s.layoutFolder.empty()) {
         const std::string list = core::ResolveNoCase(s.layoutFolder, "Lista aktuella.qxl");
         std::error_code ec;
         if (std::filesystem::is_regular_file(core::DiskPath(list), ec)) s.alarmLayout = list;
     }
-    if (s.alarmPrinters.empty() && stored) {
+    if (s.alarmPrinters.empty() && (!s.alarmPrinter.empty() || !s.alarmLayout.empty())) {
         std::string button = core::SetTabbedParam("Printer", s.alarmPrinter, "");
         button = core::SetTabbedParam("FixedLayout", core::GetFileNamePart(s.alarmLayout, false), button);
         button = core::SetTabbedParamFloat("OffsetLeft", s.alarmLeft, button);

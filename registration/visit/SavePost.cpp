@@ -53,16 +53,22 @@ bool IsSixDigits(const std::string& text) {
 }
 
 // Moves Source over Target in one rename; across file systems through a copy that replaces
-// Target whole (core::CopyFileReplacing), after which Source is removed. Paths are Windows-1252.
+// Target whole (core::CopyFileReplacing), after which Source is removed. A visitor's picture is
+// personal data: it is stored as files of secrets are (0600, or 0640 with a group-shared photo
+// folder's group), and made owner-only before it moves. Paths are Windows-1252.
 bool MoveOver(const std::string& source, const std::string& target, std::string* reason) {
+    core::KeepFilePrivate(source);
     std::error_code error;
     RenamePicture(OnDisk(source), OnDisk(target), error);
-    if (!error) return true;
+    if (!error) {
+        core::KeepFilePrivate(target);
+        return true;
+    }
     if (error != std::errc::cross_device_link) {
         *reason = core::Utf8ToCp(error.message());
         return false;
     }
-    if (!core::CopyFileReplacing(source, target, reason)) return false;
+    if (!core::CopyFileReplacing(source, target, reason, core::FileKind::Secret)) return false;
     std::error_code ignored;
     fs::remove(OnDisk(source), ignored);
     return true;
@@ -71,14 +77,19 @@ bool MoveOver(const std::string& source, const std::string& target, std::string*
 // Step 7: the photo is moved and the signature copied into the photo folder under the person's
 // id; what was stored becomes the print engine's photo and signature file.
 void StorePictures(VisitFlowServices& flow, const std::string& idPerson) {
-    const std::string imageDir = core::GetTabbedParam("ImageDir", State().app.captureCommon);
-    if (imageDir.empty()) return;
     const std::string temp = core::TempFolder();
+    if (temp.empty()) return;  // no private temporary folder: no picture was taken either
     const bool photoWaiting =
         flow.capture.PhotoMethod() != capture::kNoCaptureMethod && fs::exists(OnDisk(temp + "photo.jpg"));
     const bool signatureWaiting =
         flow.capture.SignatureMethod() != capture::kNoCaptureMethod && fs::exists(OnDisk(temp + "signature.jpg"));
     if (!photoWaiting && !signatureWaiting) return;
+    const std::string imageDir = core::GetTabbedParam("ImageDir", State().app.captureCommon);
+    if (imageDir.empty()) {
+        core::LogMessage(
+            "Save post: no photo folder (ImageDir) is set; the visitor's photo and signature are not stored");
+        return;
+    }
     // The stored names come from the person id: only six digits may make a file name.
     if (!IsSixDigits(idPerson)) {
         core::LogMessage("Save post: id_person \"" + idPerson + "\" is not six digits; no picture stored");
@@ -96,7 +107,7 @@ void StorePictures(VisitFlowServices& flow, const std::string& idPerson) {
     reason.clear();
     if (signatureWaiting) {
         const std::optional<std::string> target = core::PathInside(folder, "s" + idPerson + ".jpg");
-        if (target && core::CopyFileReplacing(temp + "signature.jpg", *target, &reason))
+        if (target && core::CopyFileReplacing(temp + "signature.jpg", *target, &reason, core::FileKind::Secret))
             flow.print.PrintSignatureFile() = *target;
         else
             core::LogMessage("Save post: signature not stored in " + folder + ": " + reason);

@@ -113,6 +113,9 @@ void TForm1::PrepareAlarmList() {
 }
 
 void TForm1::RunAlarmList() {
+    // Without printer and layout nothing reaches paper or screen: said before the run, which still
+    // hands out the alerts and mails the recipients.
+    if (!EvacuationListSetUp()) core::ShowInfoBox(kEvacuationListNotSetUp);
     PrepareAlarmList();
     m_services.connected->PrintAlarmList();
 }

@@ -85,7 +85,7 @@ void TForm1::initWebPage() {
     const std::string temp = core::TempFolder();
     for (const char* name : {"photo.jpg", "signature.jpg"}) {
         std::error_code ec;
-        std::filesystem::remove(core::DiskPath(temp + name), ec);
+        if (!temp.empty()) std::filesystem::remove(core::DiskPath(temp + name), ec);
     }
     if (isVisible()) m_view->setFocus();
     RestartIdleTimer();

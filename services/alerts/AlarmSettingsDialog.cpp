@@ -25,10 +25,10 @@
 #include "core/ui/DialogButtons.h"
 #include "printing/dialogs/EditPrinterButton.h"
 #include "printing/dialogs/LayoutFiles.h"
-#include "services/alerts/AlarmList.h"
 #include "services/alerts/AlertMessageEditor.h"
 #include "services/alerts/CheckListDialog.h"
 #include "services/alerts/FieldTokens.h"
+#include "services/alerts/evacuation/AlarmList.h"
 
 // Resources of a static library are registered by hand, once, before the first icon is read.
 static void RegisterAlarmDialogResources() {

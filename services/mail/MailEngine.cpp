@@ -14,7 +14,8 @@
 namespace services {
 
 bool SendMailMessage(const std::string& smtp, const std::string& from, const std::string& to, const std::string& cc,
-                     const std::string& bcc, const std::string& subject, const std::string& body, int /*mode*/) {
+                     const std::string& bcc, const std::string& subject, const std::string& body, int /*mode*/,
+                     bool html) {
     const std::shared_ptr<const MailSettings> settings = CurrentMailSettings();
     const std::shared_ptr<const core::TlsSettings> tls = core::CurrentTlsSettings();
     const SmtpTarget target = EngineSmtpTarget(core::GetTabbedParam("Host", smtp), core::GetTabbedParam("Port", smtp));
@@ -30,7 +31,7 @@ bool SendMailMessage(const std::string& smtp, const std::string& from, const std
 
     SmtpRequest request;
     std::string error;
-    if (!BuildSmtpMessage(MailParts{from, to, cc, bcc, subject, body, {}, {}}, &request, nullptr, &error)) {
+    if (!BuildSmtpMessage(MailParts{from, to, cc, bcc, subject, body, {}, html}, &request, nullptr, &error)) {
         core::ShowInfoBox(sendFailed + error);
         WriteMailLog(sendFailed + error, block);
         return false;

@@ -11,9 +11,11 @@
 
 namespace services {
 
-/// Sends one message (Mode 0: at once, nothing shown beforehand). True when the server accepted
-/// it. Blocks for the whole exchange.
+/// Sends one message (Mode 0: at once, nothing shown beforehand). Html: the body goes as an HTML
+/// part, else as plain text; the caller takes it from its template, never from the filled body,
+/// whose fields may hold anything. True when the server accepted it. Blocks for the whole
+/// exchange.
 bool SendMailMessage(const std::string& smtp, const std::string& from, const std::string& to, const std::string& cc,
-                     const std::string& bcc, const std::string& subject, const std::string& body, int mode);
+                     const std::string& bcc, const std::string& subject, const std::string& body, int mode, bool html);
 
 }  // namespace services

@@ -6,10 +6,19 @@
 #include <memory>
 
 #include "core/CurlIF.h"
+#include "core/LogFile.h"
 
 namespace services {
 
 namespace {
+
+// How one attempt treats STARTTLS.
+enum class TlsUse {
+    Required,       // the upgrade must happen, verified
+    IfOffered,      // whenever offered, verified
+    Opportunistic,  // whenever offered, the certificate not checked
+    Off,            // never (the second attempt after an opportunistic upgrade failed)
+};
 
 struct Exchange {
     const SmtpRequest* request = nullptr;
@@ -17,6 +26,12 @@ struct Exchange {
     std::string lastRefusal;  // the last reply with a 4xx or 5xx code
     bool loggingIn = false;
     bool sending = false;
+    // The answer after the (E)HLO's last line tells whether STARTTLS went: "220" accepts it; any
+    // other answer is that of the next command (AUTH, MAIL FROM) or a refusal.
+    bool helloDone = false;
+    bool tlsDecided = false;
+    bool tlsAccepted = false;
+    int repliesAfterTls = 0;  // answers over TLS (the EHLO again): none means no TLS came up
 };
 
 void Status(const Exchange& exchange, const std::string& text) {
@@ -33,6 +48,15 @@ std::size_t OnReply(char* data, std::size_t size, std::size_t count, void* user)
     ++exchange->replies;
     const std::string code = line.substr(0, 3);
     if (code[0] == '4' || code[0] == '5') exchange->lastRefusal = line;
+    const bool lastLine = line.size() == 3 || line[3] == ' ';
+    if (exchange->tlsAccepted) {
+        ++exchange->repliesAfterTls;
+    } else if (lastLine && exchange->helloDone && !exchange->tlsDecided) {
+        exchange->tlsDecided = true;
+        exchange->tlsAccepted = code == "220";
+    } else if (lastLine && code == "250" && exchange->replies > 1) {
+        exchange->helloDone = true;
+    }
     if (exchange->replies == 1) {
         Status(*exchange, "Connected");
     } else if (code == "220") {  // the answer to STARTTLS
@@ -108,18 +132,10 @@ SmtpIF::~SmtpIF() {
     if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
 }
 
-SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls) {
+namespace {
+
+SmtpResult Attempt(CURL* curl, const SmtpRequest& request, const core::TlsSettings& tls, TlsUse use) {
     SmtpResult result;
-    CURL* curl = static_cast<CURL*>(m_handle);
-    if (!curl) {
-        result.error = "The SMTP client could not be created";
-        return result;
-    }
-    if (!IsPlainHostName(request.server)) {
-        result.connectFailed = true;
-        result.error = request.server.empty() ? "No server name given" : "Not a server name: " + request.server;
-        return result;
-    }
     curl_easy_reset(curl);
     Exchange exchange;
     exchange.request = &request;
@@ -135,8 +151,17 @@ SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(use == TlsUse::Required ? CURLUSESSL_ALL
+                                       : use == TlsUse::Off    ? CURLUSESSL_NONE
+                                                               : CURLUSESSL_TRY));
     core::SetCurlTlsOptions(curl, tls);
+    if (use == TlsUse::Opportunistic) {
+        // Encryption against a passive listener only: without a login there is nothing a forged
+        // server could take that a plain delivery would not hand it too.
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
     if (!request.userId.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, request.userId.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
@@ -174,6 +199,8 @@ SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls
     Status(exchange, "Connecting to " + request.server + ":" + std::to_string(request.port));
     const CURLcode code = curl_easy_perform(curl);
     result.connected = exchange.replies > 0;
+    if (exchange.tlsAccepted && exchange.repliesAfterTls > 0)
+        result.channel = use == TlsUse::Opportunistic ? SmtpChannel::TlsUnverified : SmtpChannel::Tls;
     if (code == CURLE_OK) {
         result.ok = true;
         Status(exchange, "Done");
@@ -187,7 +214,55 @@ SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    // STARTTLS accepted and nothing answered over TLS: the handshake failed, before anything of
+    // the message was said.
+    if (!result.ok && exchange.tlsAccepted && exchange.repliesAfterTls == 0) result.tlsError = result.error;
     return result;
+}
+
+}  // namespace
+
+SmtpResult SmtpIF::Send(const SmtpRequest& request, const core::TlsSettings& tls) {
+    SmtpResult result;
+    CURL* curl = static_cast<CURL*>(m_handle);
+    if (!curl) {
+        result.error = "The SMTP client could not be created";
+        return result;
+    }
+    if (!IsPlainHostName(request.server)) {
+        result.connectFailed = true;
+        result.error = request.server.empty() ? "No server name given" : "Not a server name: " + request.server;
+        return result;
+    }
+    const TlsUse use = request.requireTls       ? TlsUse::Required
+                       : request.userId.empty() ? TlsUse::Opportunistic
+                                                : TlsUse::IfOffered;
+    result = Attempt(curl, request, tls, use);
+    if (use == TlsUse::Opportunistic && !result.tlsError.empty()) {
+        // Opportunistic TLS never loses a message: it goes as it would to a server without TLS.
+        const std::string tlsError = result.tlsError;
+        result = Attempt(curl, request, tls, TlsUse::Off);
+        result.channel = SmtpChannel::PlainAfterTlsFailure;
+        result.tlsError = tlsError;
+    }
+    if (const std::string line = SmtpChannelText(request, result); !line.empty()) core::LogMessage(line);
+    return result;
+}
+
+std::string SmtpChannelText(const SmtpRequest& request, const SmtpResult& result) {
+    if (!result.ok) return {};  // the mail log tells why
+    std::string line = "SMTP " + request.server + ":" + std::to_string(request.port) + ": ";
+    switch (result.channel) {
+        case SmtpChannel::Tls:
+            return line + "STARTTLS, certificate verified";
+        case SmtpChannel::TlsUnverified:
+            return line + "STARTTLS, certificate not checked (no login)";
+        case SmtpChannel::PlainAfterTlsFailure:
+            return line + "TLS could not be set up (" + result.tlsError + "); sent without TLS";
+        case SmtpChannel::Plain:
+            break;
+    }
+    return line + "without TLS (no STARTTLS)";
 }
 
 }  // namespace services

@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "core/ui/UiThread.h"
 #include "services/mail/MailEngine.h"
+#include "services/mail/MailRules.h"
 #include "services/wifi/WifiSettingsString.h"
 #include "services/wifi/WifiTrace.h"
 
@@ -48,7 +49,11 @@ bool WifiSendSMS(const std::string& data, const std::string& settings) {
     const std::string provider = setting("sms.smtp.provider");
     const std::string to = number + (provider.find('@') == std::string::npos ? "@" : "") + provider;
     const std::string subject = core::ExpandFieldTemplate(setting("sms.subject"), data);
-    const std::string body = core::ExpandFieldTemplate(core::ReplaceAll("\xFF", "\r\n", setting("sms.body")), data);
+    // The template alone makes the text HTML; a visitor's field is then inserted as text.
+    const std::string bodyTemplate = core::ReplaceAll("\xFF", "\r\n", setting("sms.body"));
+    const bool html = IsHtmlMailBody(bodyTemplate);
+    const std::string body =
+        core::ExpandFieldTemplate(bodyTemplate, data, html ? core::FieldEscape::Html : core::FieldEscape::None);
     trace("WifiSendSMS - 2 from: " + from + ", to: " + to + ", sub: " + subject + ", bod: " + body);
 
     bool sent = true;
@@ -62,7 +67,7 @@ bool WifiSendSMS(const std::string& data, const std::string& settings) {
         }
     } else {
         trace("WifiSendSMS - 3 set: " + smtp);
-        sent = SendMailMessage(smtp, from, to, "", "", subject, body, 0);
+        sent = SendMailMessage(smtp, from, to, "", "", subject, body, 0, html);
         if (!sent) SetWifiLastError("Misslyckades att skicka epost till \"" + to + "\".");
     }
     trace("WifiSendSMS - 4 res: " + WifiLastError());

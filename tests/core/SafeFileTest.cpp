@@ -130,13 +130,82 @@ TEST(SafeFile, ModesOfNewAndRewrittenFiles) {
     }
 }
 
-TEST(SafeFile, ALinkStaysAndItsTargetIsReplaced) {
+TEST(SafeFile, NothingIsWrittenThroughALinkPlantedInASharedFolder) {
+    // Another account plants links in a folder everyone may write (as /tmp): at the name the
+    // program writes, and at a name its cleaner of stale temporary files looks at. The program's
+    // own settings file must come out untouched whatever the program writes there.
     TempDir dir;
-    WriteFileBytes(dir.file("real.ini"), "old");
-    std::filesystem::create_symlink(dir.file("real.ini"), dir.file("link.ini"));
-    ASSERT_TRUE(core::ReplaceFileBytes(dir.file("link.ini"), "new", core::FileKind::Ordinary));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
-    EXPECT_EQ(ReadFileBytes(dir.file("real.ini")), "new");
+    const std::string shared = dir.file("shared/");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string settings = dir.file("orvanta.ini");
+    ASSERT_TRUE(WriteFileBytes(settings, "[Settings]\r\n"));
+    ASSERT_EQ(::chmod(settings.c_str(), 0644), 0);
+    std::filesystem::create_symlink(settings, shared + "list.pdf");
+    std::filesystem::create_symlink(dir.file("made-through-a-link"), shared + "dangling.pdf");
+    std::filesystem::create_symlink(settings, shared + ".photo.jpg.tmp-AbCdEf");
+
+    for (const char* name : {"list.pdf", "dangling.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string link = shared + name;
+        std::string error;
+        EXPECT_FALSE(core::ReplaceFileBytes(link, "PDF bytes", core::FileKind::Ordinary, &error));
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        error.clear();
+        EXPECT_FALSE(core::ReplaceFileBytes(link, "PDF bytes", core::FileKind::Secret, &error));
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        ASSERT_TRUE(WriteFileBytes(dir.file("source.pdf"), "PDF bytes"));
+        EXPECT_FALSE(core::CopyFileReplacing(dir.file("source.pdf"), link, &error));
+        core::FileReplacement piecewise(link, core::FileKind::Ordinary);
+        EXPECT_FALSE(piecewise.Begin(&error));
+        EXPECT_FALSE(core::CanReplaceFile(link));
+        core::KeepFilePrivate(link);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+    EXPECT_EQ(ReadFileBytes(settings), "[Settings]\r\n");
+    EXPECT_EQ(StatOf(settings).st_mode & 0777, 0644u) << "a link is no file to make private";
+    EXPECT_FALSE(PathExists(dir.file("made-through-a-link")));
+
+    // A file of the program's own beside them is written, and the cleaner leaves the planted
+    // temporary name alone rather than open what it points at.
+    ASSERT_TRUE(core::ReplaceFileBytes(shared + "photo.jpg", "picture", core::FileKind::Ordinary));
+    EXPECT_EQ(ReadFileBytes(shared + "photo.jpg"), "picture");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared + ".photo.jpg.tmp-AbCdEf"));
+    EXPECT_EQ(ReadFileBytes(settings), "[Settings]\r\n");
+    EXPECT_EQ(OtherEntries(shared, {"list.pdf", "dangling.pdf", ".photo.jpg.tmp-AbCdEf", "photo.jpg"}),
+              std::vector<std::string>{});
+
+    // Links among the folders above the file are the path the caller gave: followed.
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_directory_symlink(dir.file("real"), dir.file("linked"));
+    ASSERT_TRUE(core::ReplaceFileBytes(dir.file("linked/a.txt"), "a", core::FileKind::Ordinary));
+    EXPECT_EQ(ReadFileBytes(dir.file("real/a.txt")), "a");
+}
+
+TEST(SafeFile, AnotherAccountsFileInAFolderEveryoneWritesIsNotReplaced) {
+    // Its owner and mode would pass to the new file: a picture planted at the name, 0666, would
+    // become the other account's picture. Root alone can make a file of another account here.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another account";
+    TempDir dir;
+    const std::string shared = dir.file("shared/");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_TRUE(WriteFileBytes(shared + "photo.jpg", "planted"));
+    ASSERT_EQ(::chown((shared + "photo.jpg").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((shared + "photo.jpg").c_str(), 0666), 0);
+    std::string error;
+    EXPECT_FALSE(core::ReplaceFileBytes(shared + "photo.jpg", "visitor", core::FileKind::Ordinary, &error));
+    EXPECT_NE(error.find("another account"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(shared + "photo.jpg"), "planted");
+    EXPECT_EQ(OtherEntries(shared, {"photo.jpg"}), std::vector<std::string>{});
+
+    // In a folder only its owner writes, the old owner is kept as before.
+    const std::string own = dir.file("own/");
+    std::filesystem::create_directory(own);
+    ASSERT_TRUE(WriteFileBytes(own + "list.txt", "old"));
+    ASSERT_EQ(::chown((own + "list.txt").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(core::ReplaceFileBytes(own + "list.txt", "new", core::FileKind::Ordinary, &error)) << error;
+    EXPECT_EQ(StatOf(own + "list.txt").st_uid, 65534u);
 }
 
 TEST(SafeFile, RefusedReplacementsLeaveTheOldFileAndNoTemporaryFile) {

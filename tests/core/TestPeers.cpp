@@ -256,6 +256,7 @@ std::vector<HttpPeer::Request> HttpPeer::Journal() const {
 SmtpPeer::SmtpPeer(const Options& options) {
     std::vector<std::string> argv{"/usr/bin/python3", PeersDir() + "smtp_peer.py", m_spool.path()};
     if (!options.certFile.empty()) argv.insert(argv.end(), {"--starttls", options.certFile, options.keyFile});
+    if (!options.certFile.empty() && options.tlsOld) argv.push_back("--tls-old");
     if (!options.auth.empty()) argv.insert(argv.end(), {"--auth", options.auth});
     if (options.authPlainOk) argv.push_back("--auth-plain-ok");
     if (!options.rejectRcpt.empty()) argv.insert(argv.end(), {"--reject-rcpt", options.rejectRcpt});

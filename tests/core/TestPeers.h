@@ -100,6 +100,7 @@ public:
         std::string auth;               // "USER:PASSWORD": AUTH LOGIN and PLAIN with these only
         bool authPlainOk = false;       // AUTH offered before STARTTLS too
         std::string rejectRcpt;         // recipients holding this text get 550
+        bool tlsOld = false;            // with a certificate: TLS 1.0 at most, so no TLS comes up
     };
     SmtpPeer() : SmtpPeer(Options{}) {}
     explicit SmtpPeer(const Options& options);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <functional>
@@ -85,6 +86,30 @@ TEST(EncodingDialog, TokensColouredAndRemovedFromTheMenu) {
     });
     EXPECT_FALSE(ShowEncodingDialog(values, "Kortnr[DB]"));
     EXPECT_EQ(values.Track3Text, "");
+}
+
+// A one-line field of a dialog takes no line break: Enter is the dialog's OK, and a text pasted
+// in has its line breaks made blanks.
+TEST(OneLineDialogFields, EnterIsOkAndPastedLinesAreJoined) {
+    const auto typeAndEnter = [](QDialog& d, const QString& field, const QString& typed) {
+        auto* edit = Child<QTextEdit>(d, field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QApplication::clipboard()->setText(QStringLiteral("B\r\nC\nD"));
+        edit->paste();
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    EditorUnitValues values;
+    WhenDialog(u"EncodingDialog", [&](QDialog& d) { typeAndEnter(d, QStringLiteral("edTr1"), QStringLiteral("A")); });
+    ASSERT_TRUE(ShowEncodingDialog(values, "Kortnr[DB]"));
+    EXPECT_EQ(values.Track1Text, "AB C D");
+
+    std::string location = "{Id[DB]}";
+    WhenDialog(u"DataImageLocationDialog",
+               [&](QDialog& d) { typeAndEnter(d, QStringLiteral("rePhotoData"), QStringLiteral("x")); });
+    ASSERT_TRUE(ShowDataImageLocation(location, "Id[DB]"));
+    EXPECT_EQ(location, "xB C D");
 }
 
 QImage Bitmap() {

@@ -4,11 +4,13 @@
 // and Ctrl+Shift+Z undo and redo.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "core/ParamStrings.h"
@@ -56,6 +58,14 @@ void TypeAndEnter(EditorWindowFixture& f, QWidget* control, const QString& text)
 
 std::string LineKey(const LayoutObject* object, const char* key) { return core::GetKeyValue(key, object->Hint); }
 
+// Object alone selected and current, its page of the property bar shown.
+void SelectOnly(EditorWindowFixture& f, LayoutObject* object) {
+    f.doc().Selection().ClearSelection();
+    f.doc().CurrentObject = object;
+    f.doc().Selection().SelectObject(object);
+    f.window.ShowSelectionProperties();
+}
+
 void Click(EditorWindowFixture& f, QPoint at) {
     f.Press(at);
     f.Release(at);
@@ -90,10 +100,7 @@ TEST(EditorKeys, EnterInAnyFieldAppliesItAndKeepsTheEditorOpen) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.field);
-        f.doc().Selection().ClearSelection();
-        f.doc().CurrentObject = row.object;
-        f.doc().Selection().SelectObject(row.object);
-        f.window.ShowSelectionProperties();
+        SelectOnly(f, row.object);
         if (std::string_view(row.field) == "edTransparentFeather") {
             auto* magic = FieldNamed<QToolButton>(f, "btTransparentMagic");
             ASSERT_TRUE(magic->isEnabled());
@@ -103,6 +110,43 @@ TEST(EditorKeys, EnterInAnyFieldAppliesItAndKeepsTheEditorOpen) {
         EXPECT_TRUE(row.applied());
         EXPECT_TRUE(f.window.isVisible());
         EXPECT_EQ(accepted, 0);
+    }
+}
+
+// The data of a barcode and of a data picture is one line: Enter applies it, stores no line break
+// (the byte 255 of the written line would make the barcode unreadable) and hands the keys back to
+// the design surface; a text pasted in has its line breaks made blanks.
+TEST(EditorKeys, EnterInAOneLineDataFieldStoresNoLineBreak) {
+    EditorWindowFixture f;
+    int accepted = 0;
+    QObject::connect(&f.window, &QDialog::accepted, [&accepted] { ++accepted; });
+    LayoutObject* barcode = f.Add("typbam\tlft5\ttop30\twid40\thei10\tbtpCode39\tdat");
+    LayoutObject* photo = f.Add("typpho\tlft50\ttop5\twid20\thei20\tkndDB\tdat");
+    const struct {
+        LayoutObject* object;
+        const char* field;
+    } rows[] = {{barcode, "reBarData"}, {photo, "rePhotoData"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        SelectOnly(f, row.object);
+        auto* field = FieldNamed<QTextEdit>(f, row.field);
+        FocusOn(f, field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("{ID[DB]}X"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(LineKey(row.object, "dat"), "{ID[DB]}X");
+        const std::string written = WriteObjectLine(f.doc(), *row.object);
+        EXPECT_EQ(written.find_first_of("\r\n\xFF"), std::string::npos) << written;
+        EXPECT_EQ(QApplication::focusWidget(), f.window.KeyTrap());
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_EQ(accepted, 0);
+
+        FocusOn(f, field);
+        field->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("12\r\n34\n"));
+        field->paste();
+        EXPECT_EQ(LineKey(row.object, "dat"), "12 34 ");
     }
 }
 
@@ -285,8 +329,13 @@ TEST(EditorCommands, GroupingLaysOutARunAsOneUndoStepAndLeavesAColumnInPlace) {
     const std::size_t steps = f.window.Undo().Steps().size();
     group({name, value});
     EXPECT_EQ(f.window.Undo().Steps().size(), steps + 1);
-    EXPECT_EQ(value->Bounds().left(), name->Bounds().right() + 1);
+    // The value follows the name's text as the print sets it; both boxes keep their sizes.
+    const int nameText = QFontMetrics(name->Label()->font).horizontalAdvance(QString::fromLatin1("Text"));
+    EXPECT_EQ(value->Bounds().left(), name->Bounds().left() + nameText);
     EXPECT_EQ(value->Bounds().top(), name->Bounds().top());
+    EXPECT_EQ(name->Bounds().size(), nameBefore.size());
+    EXPECT_EQ(value->Bounds().size(), valueBefore.size());
+    EXPECT_EQ(LineKey(name, "wid"), "30");
     f.window.UndoCommand();
     EXPECT_EQ(name->Bounds(), nameBefore);
     EXPECT_EQ(value->Bounds(), valueBefore);
@@ -337,4 +386,22 @@ TEST(EditorProperties, ThePictureFileDialogStartsInTheLayoutsFolderElseTheProgra
     EXPECT_EQ(startFolder() + "/", dir.path());
     f.doc().FileName.clear();
     EXPECT_EQ(startFolder() + "/", core::ProgramFolder());
+}
+
+TEST(EditorProperties, TheBackgroundExportStartsInTheLayoutsFolder) {
+    testsupport::TempDir dir;
+    EditorWindowFixture f;
+    f.doc().FileName = dir.file("/kort.qxb");
+    f.doc().BackgroundName = "bild.png";
+    f.doc().imBG.picture = QImage(8, 8, QImage::Format_RGB32);
+    QString folder, name;
+    fixtures::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        name = dialog.selectedFiles().value(0);
+        dialog.reject();
+    });
+    f.window.ExportBackgroundCommand();
+    EXPECT_EQ(folder.toStdString() + "/", dir.path());
+    EXPECT_TRUE(name.endsWith(QStringLiteral("/bild.png"))) << name.toStdString();
+    EXPECT_TRUE(f.boxes.empty());
 }

@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/ItemLists.h"
 #include "core/ParamStrings.h"
+#include "core/TextUtils.h"
 #include "layouteditor/model/ClipboardText.h"
 #include "layouteditor/model/PictureFolder.h"
 #include "padplugin/controls/RotateLabel.h"
@@ -132,6 +134,70 @@ TEST(KeyboardEditing, ArrowsMoveOrResizeTheSelectionWithoutSnapping) {
     PressKey(panel, Qt::Key_Down);
     EXPECT_EQ(f.window.ScrollBox()->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(shape->Bounds().top(), 43);
+}
+
+// Moves and grouping change places only: a layout moved with the arrow keys or grouped and saved
+// keeps every size as its file gives it (75,60 mm is no whole number of pixels) and the order of
+// its lines; only the moved places and the group change.
+TEST(KeyboardEditing, ArrowMovesAndGroupingKeepEverySizeAndTheOrder) {
+    testsupport::TempDir dir;
+    EditorWindowFixture f;
+    const std::string source = dir.file("/source.qxa");
+    testsupport::WriteFileBytes(source,
+                                "typcsz\tver4.11\twid85,60\thei54,00\t\r\n"
+                                "typshp\tlft1,00\ttop1,00\twid83,60\thei52,10\tbcl-1\tpcl0\tknd0\t\r\n"
+                                "typftx\tlft5,00\ttop5,00\twid17,00\thei4,60\tfnmArial\tfsp10\tfst0\tdatNamn:\r\n"
+                                "typftx\tlft30,00\ttop5,00\twid75,60\thei4,60\tfnmArial\tfsp10\tfst0\tdatAnna\r\n"
+                                "typshp\tlft2,00\ttop40,00\twid10,10\thei0,30\tbcl-1\tpcl0\tknd2\t\r\n");
+    const auto lines = [](const std::string& path) {
+        std::vector<std::string> result;
+        const std::string text = testsupport::ReadFileBytes(path);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            result.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 2;
+        }
+        return result;
+    };
+    // The line without the items a move or a grouping may change.
+    const auto sizesAndRest = [](const std::string& line) {
+        std::string kept;
+        for (int i = 0, n = core::CountTabbedItems(line); i < n; ++i) {
+            const std::string item = core::GetTabbedItem(i, line);
+            if (!item.starts_with("lft") && !item.starts_with("top") && !item.starts_with("grp")) kept += item + '\t';
+        }
+        return kept;
+    };
+    const auto open = [&f](const std::string& path) {
+        f.window.SetLayoutChanged(false);
+        ASSERT_TRUE(f.window.OpenLayoutFile(path));
+    };
+    const auto save = [&f, &dir](const char* name) {
+        std::string error;
+        EXPECT_TRUE(f.window.SaveLayoutFile(dir.file(name), &error)) << error;
+        return dir.file(name);
+    };
+    open(source);
+    const std::vector<std::string> before = lines(save("/saved.qxa"));
+    ASSERT_EQ(before.size(), 5u);
+    ASSERT_NE(before[3].find("\twid75,60\thei4,60\t"), std::string::npos) << before[3];
+
+    f.doc().Selection().SelectObject(f.doc().Objects()[2].get());
+    PressKey(Focus(f, "eTrap"), Qt::Key_Right);
+    PressKey(Focus(f, "eTrap"), Qt::Key_Down, Qt::ShiftModifier);
+    std::vector<std::string> expected = before;
+    expected[3] = core::ReplaceAll("lft30,00\ttop5,00", "lft31,00\ttop5,25", expected[3]);
+    EXPECT_EQ(lines(save("/moved.qxa")), expected);
+
+    open(dir.file("/saved.qxa"));
+    f.doc().Selection().SelectObject(f.doc().Objects()[1].get());
+    f.doc().Selection().SelectObject(f.doc().Objects()[2].get());
+    f.window.GroupCommand(1);
+    const std::vector<std::string> grouped = lines(save("/grouped.qxa"));
+    ASSERT_EQ(grouped.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(sizesAndRest(grouped[i]), sizesAndRest(before[i])) << i;
+    EXPECT_NE(grouped[2].find("\tgrp1"), std::string::npos);
+    EXPECT_NE(grouped[3].find("\tgrp1"), std::string::npos);
 }
 
 TEST(KeyboardEditing, CtrlShiftDownOnTwoObjectsIsOneUndoStep) {

@@ -181,6 +181,21 @@ TEST(EditorEntry, AMissingFileShowsTheEditorWithoutASurfaceAndOkWritesAnEmptyLay
     EXPECT_NE(testsupport::ReadFileBytes(name).find("wid100,00"), std::string::npos);
 }
 
+TEST(EditorEntry, AnEmptyLayoutOpensOnItsSurfaceAndOkWritesIt) {
+    EntryFixture f;
+    const std::string back = f.home.Write("back.qxb", "");
+    bool shown = false;
+    EXPECT_TRUE(f.Run(back, back, [&shown](LayoutEditorWindow& window) {
+        shown = true;
+        EXPECT_TRUE(window.DesignSurfaceVisible());
+        EXPECT_TRUE(window.Document().Objects().empty());
+        window.done(1);
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(f.boxes.empty());
+    EXPECT_NE(testsupport::ReadFileBytes(back).find("\xFEtypcsz\tver4.11\twid100,00\thei82,00\t"), std::string::npos);
+}
+
 TEST(EditorEntry, AnExistingLayoutOpensOnItsSurfaceAndOkWritesItAgainUnchanged) {
     EntryFixture f;
     const std::string back = f.home.home() + "back.qxb";
@@ -365,7 +380,8 @@ TEST(EditorEntry, ALayoutCutShortOrOfGarbageIsRefusedWholeAndLeftAlone) {
         std::string bytes;
         std::string box;  // after the line that names the file
     } rows[] = {
-        {"cut.qxb", standard.substr(0, 300), "Rad 4 (Data text): filen tar slut i den (filen \xE4r avkortad)"},
+        {"cut.qxb", standard.substr(0, 300),
+         "Rad 4 (Fast text med dataf\xE4lt): filen tar slut i den (filen \xE4r avkortad)"},
         {"garbage.qxb", std::string("\x13\x88zq\x01\x02\r\n\xFF\x00\x7F", 11) + "noise",
          "Rad 1: layoutens f\xF6rsta rad ska ge kortets storlek"},
         {"noise before the marker.qxb", "12ab\t\xFE" + standard,

@@ -13,10 +13,12 @@
 
 #include "core/ui/MessageBoxes.h"
 #include "layouteditor/model/EditorUnitValues.h"
+#include "layouteditor/model/LayoutOpen.h"
 #include "layouteditor/model/LayoutSave.h"
 #include "layouteditor/model/LayoutWriter.h"
 #include "layouteditor/model/ObjectFactory.h"
 #include "layouteditor/model/PictureFolder.h"
+#include "layouteditor/model/background/PageBackground.h"
 #include "padplugin/controls/RotateLabel.h"
 #include "printing/layoutfile/LayoutContainer.h"
 #include "printing/layoutfile/LayoutFile.h"
@@ -174,6 +176,61 @@ TEST(LayoutSave, ContainerPicturesInLineOrder) {
     const QByteArray built =
         BuildLayoutContainer(doc, "typcsz\twid10\thei10\t\r\ntypfim\tlft1\tdat\r\ntypfim\tdat\\disk.jpg\r\n");
     EXPECT_EQ(built.toStdString(), Sizes(kept, {diskJpeg.size()}) + kept + diskJpeg);
+}
+
+// A new object's line is written as the reader reads it back: a layout saved, opened and saved
+// again gives the same bytes from the first save on, for every kind the tools place.
+TEST(LayoutSave, NewObjectsSaveTheSameFromTheFirstSave) {
+    fixtures::ProgramHomeScope home;
+    QuietBoxes boxes;
+    const std::string picture = home.Write("logo.png", fixtures::PngBytes(40, 20, Qt::blue));
+    for (const char* name : {"kort.qxb", "kort.qxa"}) {
+        SCOPED_TRACE(name);
+        CardDocument card(home.home() + name);
+        card.doc.PanelSize = QSize(340, 216);
+        Hooks().openPicture = [&picture] { return picture; };
+        for (const int kind : {kCombinedText, kBarcodePicture, kShapeObject, kDynamicPicture, kFixedPicture}) {
+            const FactoryResult made = CreateLayoutObjects(card.doc, kind);
+            ASSERT_NE(made.object, nullptr) << kind;
+            made.object->SetBounds(made.object->Bounds().translated(8, 12));
+            card.doc.WriteBoundsToLine(*made.object);
+        }
+        Hooks().openPicture = nullptr;
+        std::string error;
+        const std::string first = home.home() + "first-" + name;
+        ASSERT_TRUE(SaveLayoutFile(card.doc, first, &error)) << error;
+        LayoutDocument opened;
+        ASSERT_TRUE(OpenLayoutFile(opened, first));
+        EXPECT_EQ(opened.Objects().size(), card.doc.Objects().size());
+        const std::string second = home.home() + "second-" + name;
+        ASSERT_TRUE(SaveLayoutFile(opened, second, &error)) << error;
+        EXPECT_EQ(ReadAll(second), ReadAll(first));
+        DeletePictureFolder(opened);
+    }
+}
+
+// A background picture that is not found keeps its name in the first line: opened and saved
+// again, the layout still names it; a background taken away on purpose is gone.
+TEST(LayoutSave, AMissingBackgroundKeepsItsName) {
+    fixtures::ProgramHomeScope home;
+    QuietBoxes boxes;
+    const std::string layout = "typcsz\tver4.11\twid85,6\thei54\tbgbkort.jpg\t\r\n" + std::string(kText) + "Hej\r\n";
+    const std::string path = home.Write("kort.qxa", layout);
+    LayoutDocument doc;
+    ASSERT_TRUE(OpenLayoutFile(doc, path));
+    EXPECT_TRUE(doc.imBG.picture.isNull());
+    EXPECT_EQ(doc.BackgroundName, "kort.jpg");
+    std::string error;
+    ASSERT_TRUE(SaveLayoutFile(doc, path, &error)) << error;
+    EXPECT_TRUE(ReadAll(path).starts_with("typcsz\tver4.11\twid85,6\thei54\tbgbkort.jpg\t\r\n")) << ReadAll(path);
+    // Found once it is there.
+    home.Write("kort.jpg", fixtures::JpegBytes(8, 8, Qt::green));
+    LayoutDocument found;
+    ASSERT_TRUE(OpenLayoutFile(found, path));
+    EXPECT_EQ(found.imBG.picture.size(), QSize(8, 8));
+    SetBackground(found, "");
+    ASSERT_TRUE(SaveLayoutFile(found, path, &error)) << error;
+    EXPECT_EQ(ReadAll(path).find("bgb"), std::string::npos);
 }
 
 TEST(LayoutSave, PictureKindsThatAreEmbedded) {

@@ -309,7 +309,7 @@ TEST(PictureObjects, DynamicAndNewPictures) {
     EXPECT_EQ(big->Bounds(), QRect(10, 8, 379, 284));
     EXPECT_TRUE(big->Visible());
     EXPECT_EQ(doc.CurrentTool, kSelectTool);
-    EXPECT_NE(big->Hint.find("\trat1\tfln" + home.file("big.png") + "\t"), std::string::npos);
+    EXPECT_NE(big->Hint.find("\trat1\tang0\tfln" + home.file("big.png") + "\t"), std::string::npos);
 
     doc.CurrentTool = kFixedPicture;
     Hooks().openPicture = [] { return std::string(); };
@@ -346,7 +346,7 @@ TEST(PictureObjects, PlaceholdersOfTheDocument) {
     LayoutObject* fresh = CreateLayoutObjects(doc, kDynamicPicture).object;
     EXPECT_EQ(fresh->Picture()->image.picture.image, doc.PhotoPlaceholder);
     EXPECT_EQ(fresh->Bounds().size(), QSize(30, 40));
-    EXPECT_EQ(fresh->Hint, "lft0,00\ttop0,00\twid7,50\thei10,00\t");
+    EXPECT_EQ(fresh->Hint, "lft0,00\ttop0,00\twid7,50\thei10,00\tang0\t");
 }
 
 TEST(ShapeObjects, ShapesCardsAndClassicBarcodes) {

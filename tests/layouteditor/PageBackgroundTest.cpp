@@ -119,13 +119,15 @@ TEST(PageBackground, PicturesByNameWithOrWithoutPrefix) {
     SetBackground(folder, "x.png");
     EXPECT_EQ(folder.imBG.picture.size(), QSize(7, 3));
     DeletePictureFolder(folder);
-    // A missing picture or a name that leaves the layout's folder clears the background.
-    for (const char* name : {"saknas.png", "../y.png"}) {
+    // A missing picture shows nothing but keeps its name; a name that leaves the layout's folder
+    // clears the background.
+    for (const auto& [name, kept] :
+         {std::pair<const char*, const char*>{"saknas.png", "saknas.png"}, {"../y.png", ""}}) {
         LayoutDocument doc;
         doc.FileName = home.home() + "kort.qxb";
         doc.imBG.picture = QImage(4, 4, QImage::Format_RGB32);
         SetBackground(doc, name);
         EXPECT_TRUE(doc.imBG.picture.isNull()) << name;
-        EXPECT_TRUE(doc.BackgroundName.empty());
+        EXPECT_EQ(doc.BackgroundName, kept);
     }
 }

@@ -137,7 +137,12 @@ TEST(PropertyBarText, FontSizeOfAGroupedTextLaysOutItsGroup) {
     EXPECT_EQ(LineKey(first, "fsp"), "24");
     EXPECT_EQ(LineKey(second, "fsp"), "10") << "only the current text changes";
     EXPECT_GT(first->Bounds().height(), height) << "fitted to the larger font";
-    EXPECT_EQ(second->Bounds().left(), first->Bounds().right() + 1) << "the group's run follows the wider text";
+    const int firstText = QFontMetrics(first->Label()->font).horizontalAdvance(QStringLiteral("Text"));
+    EXPECT_EQ(second->Bounds().left(), first->Bounds().left() + firstText) << "the group's run follows the wider text";
+    EXPECT_EQ(LineKey(second, "lft"), b.window.Document().PixelsToMmText(second->Bounds().left()));
+    EXPECT_EQ(LineKey(first, "hei"), b.window.Document().PixelsToMmText(first->Bounds().height()));
+    EXPECT_EQ(b.Get<QLineEdit>("eHeight")->text().toStdString(), LineKey(first, "hei"))
+        << "the field shows the new box";
     EXPECT_EQ(b.Steps(), 1u);
 
     size->setCurrentText(QStringLiteral("x"));

@@ -454,14 +454,15 @@ TEST_F(SelectionGroups, GroupingLaysTextsOutAndStacksThem) {
             // Contiguous directly above the first member, the last placed nearest to it.
             EXPECT_EQ(Order(), (std::vector<LayoutObject*>{below, between, a, c, b}));
         } else {
-            // Right to left from the right-most's left edge.
+            // Right to left from where the right-most's text begins: each box's right edge where
+            // the text after it begins.
             EXPECT_EQ(c->Bounds().left(), 120);
-            EXPECT_EQ(b->Bounds().left(), 120 - Width(b));
-            EXPECT_EQ(a->Bounds().left(), 120 - Width(b) - Width(a));
+            EXPECT_EQ(b->Bounds().right() + 1, 120 + 10 - Width(c));
+            EXPECT_EQ(a->Bounds().right() + 1, 120 + 10 - Width(c) - Width(b));
             EXPECT_EQ(Order(), (std::vector<LayoutObject*>{below, c, a, b, between}));
         }
         for (LayoutObject* object : {a, b, c}) {
-            EXPECT_EQ(object->Bounds().width(), Width(object));
+            EXPECT_EQ(object->Bounds().width(), 10) << "every box keeps its size";
             EXPECT_EQ(object->Bounds().top(), 40);
         }
         sel().ClearSelection();
@@ -492,7 +493,7 @@ TEST_F(SelectionGroups, MemberWithoutAMarkAndSharedAlignment) {
     sel().LayOutGroupOf(a);
     EXPECT_EQ(b->Bounds().left(), 40 + Width(a));
     EXPECT_EQ(c->Bounds().left(), 40 + Width(a) + Width(b));  // through its own box
-    EXPECT_EQ(c->Bounds().width(), Width(c));
+    EXPECT_EQ(c->Bounds().width(), 10);
 
     a->Label()->alignment = padplugin::RotateLabel::HAlign::Center;
     sel().ShareGroupAlignment(a);

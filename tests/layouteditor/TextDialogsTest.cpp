@@ -108,7 +108,7 @@ TEST(EditTextDialog, TextComesBackAsCaption) {
     }
 }
 
-TEST(EditTextDialog, FieldMenuInsertsAtCaretAndOneLineTakesNoEnter) {
+TEST(EditTextDialog, FieldMenuInsertsAtCaretAndEnterOfOneLineIsOk) {
     padplugin::RotateLabel label;
     label.caption = "Hej !";
     bool tabMovesFocus = false;
@@ -122,11 +122,26 @@ TEST(EditTextDialog, FieldMenuInsertsAtCaretAndOneLineTakesNoEnter) {
             if (action->text() == QStringLiteral("Förnamn[DB]")) action->trigger();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(edit, &enter);
-        ClickOk(d);
     });
     ASSERT_TRUE(EditTextObject(label, kTextFields, false));
     EXPECT_EQ(label.caption, "Hej {F\xF6rnamn[DB]}!");
     EXPECT_TRUE(tabMovesFocus);
+
+    // Several lines: Enter is a line break and the dialog stays open.
+    bool stillOpen = false;
+    WhenDialog(u"EditTextDialog", [&](QDialog& d) {
+        Child<QToolButton>(d, u"btMulti")->click();
+        auto* edit = Child<QTextEdit>(d, u"reText");
+        edit->moveCursor(QTextCursor::End);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(edit, &enter);
+        edit->insertPlainText(QStringLiteral("Rad 2"));
+        stillOpen = d.isVisible() && d.result() == 0;
+        ClickOk(d);
+    });
+    ASSERT_TRUE(EditTextObject(label, kTextFields, false));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(label.caption, "Hej {F\xF6rnamn[DB]}!\r\nRad 2");
 }
 
 TEST(LabelTextDialog, Answers) {

@@ -257,6 +257,43 @@ TEST_F(EvacuationList, EveryPreviewPrinterShowsTheListAndEachCardOnScreen) {
     }
 }
 
+TEST_F(EvacuationList, PreviewsOpenLastSoNothingWaitsForThem) {
+    run.Write("Kort.qxb", alarmtest::CardLayout());
+    // Previews first in the list, a printer that cannot be used after them.
+    services::AlarmPrinters =
+        "Printer=(Granska);FixedLayout=Lista;\tPrinter=-1;FixedLayout=Kort;\tPrinter=Borta;FixedLayout=Kort;";
+    struct Seen {
+        std::size_t mails, alerts, boxes;
+        bool pdf;
+    };
+    std::vector<Seen> seen;
+    const auto recorded = run.engine.Dialogs().showPreview;
+    run.engine.Dialogs().showPreview = [&](QImage& front, const QImage* back, bool print, bool next) {
+        seen.push_back({mails.size(), rows.size(), boxes().size(), !OnlyPdf().empty()});
+        return recorded(front, back, print, next);
+    };
+    services::PrintAlarmList();
+    ASSERT_EQ(seen.size(), 4u);  // the list's page, then a card per visitor
+    for (const Seen& at : seen) {
+        EXPECT_EQ(at.mails, 1u);   // the mail has gone
+        EXPECT_EQ(at.alerts, 5u);  // every alert is handed out
+        EXPECT_EQ(at.boxes, 1u);   // the printer that failed was told first
+        EXPECT_TRUE(at.pdf);
+    }
+}
+
+TEST_F(EvacuationList, NoRecipientNoWordOfTheMissingMailLayout) {
+    services::AlarmPrinters = "Printer=-1;FixedLayout=Lista;";
+    services::AlarmMailLayout = "";
+    for (const char* recipients : {"", " ; "}) {
+        SCOPED_TRACE(recipients);
+        services::AlarmMailRecipients = recipients;
+        services::PrintAlarmList();
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_TRUE(mails.empty());
+    }
+}
+
 TEST_F(EvacuationList, PrinterThatCannotBeUsedIsToldOnceAndTheRestGoesOn) {
     run.Write("Kort.qxb", alarmtest::CardLayout());
     services::AlarmPrinters =

@@ -22,7 +22,7 @@ TEST_F(MailEngine, SuccessIsLoggedOnce) {
     Create("log.txt");
     testsupport::ScopedRecordingSink sink;
     EXPECT_TRUE(services::SendMailMessage(Smtp("127.0.0.1", peer.port()), "kiosk@x.test", "4670@sms.x.test", "", "",
-                                          "Wi-Fi", "Code 1234", 0));
+                                          "Wi-Fi", "Code 1234", 0, false));
     EXPECT_TRUE(sink->boxes.empty());
     ASSERT_EQ(peer.Messages().size(), 1u);
     EXPECT_EQ(peer.Messages()[0].recipients, std::vector<std::string>{"4670@sms.x.test"});
@@ -59,7 +59,7 @@ TEST_F(MailEngine, FailuresAreShownAndLogged) {
         SetUp();
         Create("MailLogFailed.txt");
         testsupport::ScopedRecordingSink sink;
-        EXPECT_FALSE(services::SendMailMessage(row.smtp, "kiosk@x.test", row.to, "", "", "Wi-Fi", "Code", 0));
+        EXPECT_FALSE(services::SendMailMessage(row.smtp, "kiosk@x.test", row.to, "", "", "Wi-Fi", "Code", 0, false));
         ASSERT_EQ(sink->boxes.size(), 1u);
         const std::string& box = sink->boxes[0].text;
         EXPECT_EQ(box.substr(0, row.box.size()), row.box);
@@ -79,12 +79,13 @@ TEST_F(MailEngine, ParallelSendsKeepTheirOwnSettings) {
     bool firstOk = false, secondOk = false;
     std::thread a([&] {
         for (int i = 0; i < 3; ++i)
-            firstOk = services::SendMailMessage(Smtp("127.0.0.1", first.port()), "", "one@x.test", "", "", "1", "", 0);
+            firstOk =
+                services::SendMailMessage(Smtp("127.0.0.1", first.port()), "", "one@x.test", "", "", "1", "", 0, false);
     });
     std::thread b([&] {
         for (int i = 0; i < 3; ++i)
-            secondOk =
-                services::SendMailMessage(Smtp("127.0.0.1", second.port()), "", "two@x.test", "", "", "2", "", 0);
+            secondOk = services::SendMailMessage(Smtp("127.0.0.1", second.port()), "", "two@x.test", "", "", "2", "", 0,
+                                                 false);
     });
     a.join();
     b.join();

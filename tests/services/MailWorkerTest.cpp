@@ -160,6 +160,61 @@ TEST_F(MailWorkerSmtp, UntrustedCertificateSendsNothing) {
     EXPECT_NE(line.find("certificate"), std::string::npos) << line;
 }
 
+TEST_F(MailWorkerSmtp, OpportunisticTlsNeverLosesAMailAndALoginStillVerifies) {
+    const testpeers::Certificates& c = testpeers::TestCertificates();
+    struct Row {
+        const char* what;
+        SmtpPeer::Options peer;
+        std::string params;
+        std::string mailLines;  // [Mail] of the settings file
+        bool delivered;
+        bool tls;
+        std::string logHead, logTail;  // the "log.txt" line after "SMTP <server>:<port>: " ("": none)
+    };
+    const Row rows[] = {
+        {"no login, a certificate nobody trusts: encrypted all the same",
+         SmtpPeer::Options{c.untrustedCert, c.untrustedKey, {}, false, {}}, "", "", true, true,
+         "STARTTLS, certificate not checked (no login)\r\n", ""},
+        {"no login, TLS cannot be set up: sent as without TLS",
+         SmtpPeer::Options{c.untrustedCert, c.untrustedKey, {}, false, {}, true}, "", "", true, false,
+         "TLS could not be set up (", "); sent without TLS\r\n"},
+        {"no login, no STARTTLS offered", SmtpPeer::Options{}, "", "", true, false, "without TLS (no STARTTLS)\r\n",
+         ""},
+        {"a login, a certificate nobody trusts: nothing goes",
+         SmtpPeer::Options{c.untrustedCert, c.untrustedKey, "reception:s3cret-pw", false, {}},
+         "UserID=reception\tPassword=s3cret-pw\t", "", false, false, "", ""},
+        {"a login allowed in clear, a certificate nobody trusts offered: nothing goes",
+         SmtpPeer::Options{c.untrustedCert, c.untrustedKey, "reception:s3cret-pw", true, {}},
+         "UserID=reception\tPassword=s3cret-pw\t", "AllowPlainLogin=1\r\n", false, false, "", ""},
+        {"a login, TLS cannot be set up: nothing goes in clear",
+         SmtpPeer::Options{c.untrustedCert, c.untrustedKey, "reception:s3cret-pw", false, {}, true},
+         "UserID=reception\tPassword=s3cret-pw\t", "", false, false, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SmtpPeer peer(row.peer);
+        ASSERT_TRUE(peer.running());
+        SetUp();
+        UseSettings(row.mailLines);
+        Create("MailLog.txt");
+        Create("log.txt");
+        Send("Larm", "Alla ut", Params(peer, row.params));
+        const auto messages = peer.Messages();
+        ASSERT_EQ(messages.size(), row.delivered ? 1u : 0u);
+        const std::string result = OnlyLine("MailLog.txt");
+        EXPECT_EQ(result.substr(0, 12) == "Result: OK, ", row.delivered) << result;
+        if (row.delivered) EXPECT_EQ(messages[0].tls, row.tls);
+        const std::string log = Read("log.txt");
+        const std::string head = " SMTP 127.0.0.1:" + std::to_string(peer.port()) + ": " + row.logHead;
+        if (!row.logHead.empty()) {
+            const std::size_t at = log.find(head);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_NE(log.find(row.logTail, at + head.size()), std::string::npos) << log;
+        }
+        EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+    }
+}
+
 TEST_F(MailWorkerSmtp, StartTlsWheneverTheServerOffersIt) {
     struct Row {
         const char* what;

@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Cp1252.h"
 #include "core/FileHelpers.h"
@@ -51,6 +53,18 @@ struct PageInfo {
 constexpr PageInfo kPageInfo[kLangPageCount] = {
     {"Datafält", "Fält"},    {"Info", "Fält"},          {"Ärenden", "Ärende"}, {"Övriga texter", "Textobjekt"},
     {"Meddelanden", "Fält"}, {"Försida", "Textobjekt"},
+};
+
+// The rows of the text lists: as high as the font's line with room above it, so the marks over
+// capitals (Å, Ä, Ö) show whole.
+class LanguageRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.lineSpacing() + 6));
+        return size;
+    }
 };
 
 // A whole-name item of a TAB list, compared with IsSameText, removed wherever it stands.
@@ -177,6 +191,7 @@ void TdlgEditLang::BuildWindow() {
         list->setRootIsDecorated(false);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setItemDelegate(new LanguageRowDelegate(list));
         list->setHeaderLabels({QString::fromUtf8(kPageInfo[page].firstColumn), QStringLiteral("Svensk text"),
                                QStringLiteral("Detta språk")});
         list->header()->resizeSection(0, 160);
@@ -469,6 +484,12 @@ void TdlgEditLang::ChangeFlagTo(const std::string& file) {
         return;
     }
     ShowFlag();
+    // The tab shows the new flag at once, a new language's too.
+    const int index = m_tabs->currentIndex();
+    if (index >= 0 && index < NewLanguageTab()) {
+        m_tabFlags.at(static_cast<std::size_t>(index)) = LoadFlagPictures(name);
+        SetTabPicture(index, m_active->isChecked());
+    }
 }
 
 void TdlgEditLang::OnDelete() {

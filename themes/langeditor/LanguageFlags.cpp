@@ -1,7 +1,6 @@
 #include "themes/langeditor/LanguageFlags.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "core/Cp1252.h"
 #include "core/TextCompare.h"
@@ -40,25 +39,6 @@ std::string Extension(std::string_view fileName) {
     return core::LowerCaseAscii(fileName.substr(dot));
 }
 
-// A file's bytes before it is replaced, to put back when a later step fails.
-struct SavedFile {
-    std::string path;
-    std::optional<std::string> bytes;
-
-    explicit SavedFile(std::string p) : path(std::move(p)) {
-        std::string old;
-        if (FileExists(path) && ReadWholeFile(path, old)) bytes = std::move(old);
-    }
-    void Restore() const {
-        if (bytes) {
-            ReplaceWholeFile(path, *bytes);
-        } else {
-            std::error_code error;
-            std::filesystem::remove(core::CpToUtf8(path), error);
-        }
-    }
-};
-
 }  // namespace
 
 std::string FlagPicturePath(std::string_view name) {
@@ -89,24 +69,17 @@ FlagPictures LoadFlagPictures(std::string_view name) {
 }
 
 bool ReplaceFlag(std::string_view name, std::string_view chosenFile, std::string_view shownBefore) {
-    const std::string ending = Extension(chosenFile);
-    const std::string target = ending.empty() ? std::string() : LanguageFilePath(name, ending);
     const std::string bitmapPath = LanguageFilePath(name, ".bmp");
-    if (target.empty() || bitmapPath.empty()) return false;
-
-    std::string bytes;
-    if (!ReadWholeFile(chosenFile, bytes)) return false;
     QImage picture;
-    const bool needsBitmap = ending != ".bmp";
-    if (needsBitmap && !printing::LoadPictureGdiPlus(chosenFile, picture)) return false;
-
-    const SavedFile oldTarget(target);
-    if (!ReplaceWholeFile(target, bytes)) return false;
-    if (needsBitmap && !printing::SaveBitmapToFile(picture, bitmapPath, 100)) {
-        oldTarget.Restore();
+    if (bitmapPath.empty() || !printing::LoadPictureGdiPlus(chosenFile, picture)) return false;
+    // A bitmap is copied as it is; any other picture is written as one.
+    if (Extension(chosenFile) == ".bmp") {
+        std::string bytes;
+        if (!ReadWholeFile(chosenFile, bytes) || !ReplaceWholeFile(bitmapPath, bytes)) return false;
+    } else if (!printing::SaveBitmapToFile(picture, bitmapPath, 100)) {
         return false;
     }
-    if (!shownBefore.empty() && shownBefore != target && shownBefore != bitmapPath && shownBefore != chosenFile) {
+    if (!shownBefore.empty() && shownBefore != bitmapPath && shownBefore != chosenFile) {
         std::error_code error;
         std::filesystem::remove(core::CpToUtf8(shownBefore), error);
     }

@@ -23,10 +23,10 @@ FlagPictures LoadFlagPictures(std::string_view name);
 /// The grey level a flag pixel gets in the inactive picture (96 to 223).
 int FlagGrey(QRgb pixel);
 
-/// Makes ChosenFile the flag of language Name: copied as "<name>.<its extension>", and, when it
-/// is no BMP, also written as "<name>.bmp" (the picture the flag bar shows); then ShownBefore, the
-/// flag shown so far, is deleted when it is none of the files just written. False, the old flag
-/// kept, when the picture cannot be read or a file cannot be written.
+/// Makes ChosenFile the flag of language Name: "<name>.bmp", the picture the flag bar shows (a
+/// BMP copied as it is, any other picture written as a BMP; no other copy is kept); then
+/// ShownBefore, the flag shown so far, is deleted unless it is that file or the chosen one. False,
+/// the old flag kept, when the picture cannot be read or the file cannot be written.
 bool ReplaceFlag(std::string_view name, std::string_view chosenFile, std::string_view shownBefore);
 
 }  // namespace themes

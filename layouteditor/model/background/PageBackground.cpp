@@ -104,7 +104,10 @@ void SetPicture(LayoutDocument& doc, const std::string& name) {
     doc.PictureStream = {};
     if (picture.isNull()) picture = ImageOfFile(doc.imBG.Hint);
     doc.imBG.picture = picture;
-    doc.BackgroundName = picture.isNull() ? std::string() : bare;
+    // A picture that is not found keeps its name, the layout still names it and saving writes it;
+    // a name that would leave the layout's folder is dropped.
+    const bool plainName = core::PathInside(".", bare).has_value();
+    doc.BackgroundName = picture.isNull() && !plainName ? std::string() : bare;
 }
 
 }  // namespace

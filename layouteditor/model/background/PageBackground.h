@@ -22,8 +22,9 @@ void DeriveListArea(EditorUnitValues& values, double zoomFactor = 1.0);
 /// "etik" draws the label sheet, "list" the list page (each from its values derived at the
 /// document's zoom, so the page follows the zoom), "" clears the background; any other name is
 /// a picture ("bgb_" in front or not): from the picture folder as "bgb_" + name, else the file the
-/// background's Hint names (made from the layout's folder and the name when empty), else cleared.
-/// A name equal to the current background's (case ignored) changes nothing.
+/// background's Hint names (made from the layout's folder and the name when empty); found nowhere,
+/// nothing shows but a plain file name is kept (any other is dropped). A name equal to the current
+/// background's (case ignored) changes nothing.
 void SetBackground(LayoutDocument& doc, const std::string& name);
 
 /// The label sheet: a grey sheet, the labels as a dotted grid inside silver margins, the first

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,27 +15,13 @@
 #include "core/ui/DialogButtons.h"
 #include "core/ui/TranslateForm.h"
 #include "layouteditor/ui/dialogs/FieldTokens.h"
+#include "layouteditor/ui/dialogs/TokenTextEdit.h"
 #include "padplugin/support/FileRoutines.h"
 
 namespace layouteditor {
 namespace {
 
 const QString kAutomatic = QStringLiteral("(Automatisk)");
-
-// Keeps Enter out of a one-line rich edit.
-class OneLineFilter final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 class DataImageLocationDialog final : public QDialog {
 public:
@@ -54,14 +39,10 @@ public:
         browse->setAutoDefault(false);
         grid->addWidget(browse, 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("Filnamn"), this), 2, 0, 1, 2);
-        m_name = new QTextEdit(this);
+        m_name = new TokenTextEdit(this);
         m_name->setObjectName(QStringLiteral("rePhotoData"));
-        m_name->setAcceptRichText(false);
-        m_name->setLineWrapMode(QTextEdit::NoWrap);
-        m_name->setTabChangesFocus(true);
         m_name->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_name->setFixedHeight(m_name->fontMetrics().height() + 12);
-        m_name->installEventFilter(new OneLineFilter(m_name));
         m_name->setContextMenuPolicy(Qt::CustomContextMenu);
         grid->addWidget(m_name, 3, 0);
         auto* change = new QPushButton(QStringLiteral("Infoga/ändra"), this);

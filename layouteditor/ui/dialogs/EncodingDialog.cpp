@@ -16,6 +16,7 @@
 #include "core/ui/TranslateForm.h"
 #include "layouteditor/model/EditorUnitValues.h"
 #include "layouteditor/ui/dialogs/FieldTokens.h"
+#include "layouteditor/ui/dialogs/TokenTextEdit.h"
 
 namespace layouteditor {
 namespace {
@@ -32,11 +33,8 @@ public:
         for (int i = 0; i < 3; ++i) {
             const QString number = QString::number(i + 1);
             grid->addWidget(new QLabel(QStringLiteral("Spår ") + number, group), i, 0);
-            auto* edit = new QTextEdit(group);
+            auto* edit = new TokenTextEdit(group);
             edit->setObjectName(QStringLiteral("edTr") + number);
-            edit->setAcceptRichText(false);
-            edit->setLineWrapMode(QTextEdit::NoWrap);
-            edit->setTabChangesFocus(true);
             edit->setFixedHeight(edit->fontMetrics().height() + 12);
             edit->setMinimumWidth(320);
             edit->setContextMenuPolicy(Qt::CustomContextMenu);

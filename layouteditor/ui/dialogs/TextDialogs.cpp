@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "core/ui/DialogButtons.h"
 #include "core/ui/TranslateForm.h"
 #include "layouteditor/ui/dialogs/FieldTokens.h"
+#include "layouteditor/ui/dialogs/TokenTextEdit.h"
 #include "padplugin/controls/RotateLabel.h"
 
 namespace layouteditor {
@@ -43,15 +43,12 @@ public:
         resize(420, kSeveralLinesHeight);
         auto* layout = new QVBoxLayout(this);
         auto* editRow = new QHBoxLayout;
-        m_edit = new QTextEdit(this);
+        // One line: Enter is the dialog's OK.
+        m_edit = new TokenTextEdit(this);
         m_edit->setObjectName(QStringLiteral("reText"));
-        m_edit->setAcceptRichText(false);
-        m_edit->setLineWrapMode(QTextEdit::NoWrap);
-        m_edit->setTabChangesFocus(true);
         m_edit->setMinimumHeight(24);
         m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        m_edit->installEventFilter(this);
         m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
         editRow->addWidget(m_edit, 1);
         auto* combo = new QToolButton(this);
@@ -131,25 +128,17 @@ public:
         label.caption = core::QStringToCp(text);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_edit && event->type() == QEvent::KeyPress && m_single->isChecked()) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-
 private:
     void ApplyLineMode() {
         const bool multi = m_multi->isChecked();
         for (QToolButton* button : {m_top, m_middle, m_bottom}) button->setEnabled(multi);
+        m_edit->SetOneLine(!multi);
         setFixedHeight(multi ? kSeveralLinesHeight : kOneLineHeight);
         m_edit->viewport()->update();
     }
 
     std::string m_fields;
-    QTextEdit* m_edit = nullptr;
+    TokenTextEdit* m_edit = nullptr;
     QToolButton* m_single = nullptr;
     QToolButton* m_multi = nullptr;
     QToolButton* m_top = nullptr;

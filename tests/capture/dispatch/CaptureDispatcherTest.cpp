@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QToolButton>
+#include <filesystem>
 #include <vector>
 
 #include "capture/DefaultCaptureServices.h"
 #include "capture/dispatch/CaptureDispatcher.h"
 #include "core/Paths.h"
 #include "tests/core/LogCapture.h"
+#include "tests/core/ui/UiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -182,6 +186,58 @@ TEST(CaptureDispatch, PictureFilesThroughThePicker) {
         EXPECT_EQ(bitmap.size(), row.taken ? row.size : QSize(2, 2));
         capture::SetPictureFilePicker(previous);
     }
+}
+
+TEST(PictureFileRoute, TheDialogOpensAmongTheUsersPicturesAndMakesNoFolder) {
+    // Not the program's working folder: the pictures folder where there is one, else the home
+    // folder; and nothing to create, rename or delete files or folders with.
+    testsupport::TempDir home;
+    const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string previousConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
+    struct Row {
+        const char* name;
+        bool picturesFolder;
+        std::string start;
+    };
+    const Row rows[] = {
+        {"a pictures folder", true, home.file("Pictures")},
+        {"no pictures folder", false, home.path().substr(0, home.path().size() - 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.picturesFolder) {
+            std::filesystem::create_directories(home.file("Pictures"));
+            ASSERT_TRUE(Filled(300, 400).save(QString::fromStdString(home.file("Pictures/Foto.jpg")), "JPEG"));
+        }
+        std::string opened;
+        bool canMakeFolders = true;
+        uitest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            opened = dialog->directory().absolutePath().toStdString();
+            canMakeFolders = uitest::Child<QToolButton>(dialog, "newFolderButton")->isEnabled() ||
+                             !dialog->testOption(QFileDialog::ReadOnly);
+            if (row.picturesFolder) {
+                dialog->selectFile(QStringLiteral("Foto.jpg"));
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        QImage bitmap;
+        EXPECT_EQ(capture::LoadImageFromFileDialog(bitmap), row.picturesFolder);
+        EXPECT_EQ(opened, row.start);
+        EXPECT_FALSE(canMakeFolders);
+        EXPECT_EQ(bitmap.size(), row.picturesFolder ? QSize(300, 400) : QSize(0, 0));
+        std::filesystem::remove_all(home.file("Pictures"));
+    }
+    setenv("HOME", previousHome.c_str(), 1);
+    if (previousConfig.empty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "capture/DefaultCaptureServices.h"
+#include "capture/scanner/SaneOptions.h"
 #include "capture/scanner/SaneWire.h"
 #include "capture/scanner/ScannerCapture.h"
+#include "core/ProgramHome.h"
 #include "core/qt/QtText.h"
 #include "core/ui/StatusWindow.h"
 #include "tests/capture/scanner/ScannerTestSupport.h"
@@ -186,6 +191,169 @@ TEST(SaneHelper, NothingLeftRunningAfterTheRoute) {
         EXPECT_EQ(service.Scanner().State(), 0);
         EXPECT_EQ(capture::LibSane().HelperPid(), 0);
         EXPECT_EQ(ChildProcesses(), std::vector<pid_t>{});
+    }
+}
+
+/// A fake helper answering as ORVANTA_FAKE_SANE says while it lives.
+class FakeSaneHelper {
+public:
+    explicit FakeSaneHelper(const char* mode) : m_program(ORVANTA_FAKE_SANE_HELPER_PATH) {
+        setenv("ORVANTA_FAKE_SANE", mode, 1);
+    }
+    ~FakeSaneHelper() { unsetenv("ORVANTA_FAKE_SANE"); }
+
+private:
+    SaneHelperProgram m_program;
+};
+
+/// The most memory this process has held so far (bytes).
+long long PeakMemory() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+TEST(SaneHelper, FoundBesideTheProgramInFoldersWithoutDots) {
+    // The program and its helper copied into a folder whose names hold no dot (as build/orvanta
+    // and /opt/orvanta/orvanta are), started without ORVANTA_SANE_HELPER, as a site runs it.
+    struct Row {
+        const char* name;
+        bool helperBeside;
+        int exitCode;
+        const char* size;
+        std::string logged;
+        std::string box;
+    };
+    testsupport::TempDir top;
+    const std::string folder = top.file("Orvanta kiosk/orvanta");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(folder.find('.'), std::string::npos) << folder;
+    const Row rows[] = {
+        {"the helper beside it scans", true, 0, "157x196",
+         "Scanner: scanner program " + folder + "/orvanta_sane started", ""},
+        {"no helper beside it: said so, path and reason logged", false, 1, "0x0",
+         "Scanner: the scanner program " + folder + "/orvanta_sane cannot be started: No such file or directory",
+         "Skannerprogrammet (orvanta_sane) saknas."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(folder + "/orvanta_sane");
+        std::filesystem::copy_file(ORVANTA_SANE_SCAN_ONCE_PATH, folder + "/orvanta",
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (row.helperBeside) std::filesystem::copy_file(ORVANTA_SANE_HELPER_PATH, folder + "/orvanta_sane");
+        ASSERT_TRUE(testsupport::WriteFileBytes(folder + "/log.txt", ""));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("ORVANTA_SANE_HELPER"));
+        environment.remove(QStringLiteral("ORVANTA_HOME"));
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromStdString(folder + "/orvanta"), {});
+        ASSERT_TRUE(program.waitForFinished(120000)) << "the program did not end";
+        EXPECT_EQ(program.exitCode(), row.exitCode) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.readAllStandardOutput().trimmed().toStdString(), row.size);
+        const std::string log = testsupport::ReadFileBytes(folder + "/log.txt");
+        EXPECT_NE(log.find(row.logged), std::string::npos) << log;
+        if (!row.box.empty()) {
+            EXPECT_NE(log.find(row.box), std::string::npos) << log;
+        }
+    }
+}
+
+TEST(SaneHelper, ProgramFoundBesideTheRunningExecutable) {
+    std::string path;
+    {
+        const SaneHelperProgram none("");
+        path = capture::SaneHelperIF::HelperPath();
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    EXPECT_EQ(path, self.substr(0, self.rfind('/') + 1) + "orvanta_sane");
+    EXPECT_EQ(core::ExecutableDiskFolder(), self.substr(0, self.rfind('/') + 1));
+}
+
+TEST(SaneHelper, AHelperThatNeverStopsSendingNeitherHoldsTheWindowNorTheScan) {
+    // The fake scanner sends 16 bytes every 5 ms for ever: each message would restart the wait
+    // for the next one, so only the limit of the whole scan ends it.
+    const FakeSaneHelper drip("drip");
+    uitest::Responder boxes(core::IDOK);
+    capture::SaneHelperIF::Limits limits;
+    limits.scanMs = 1000;
+    limits.scanWholeMs = 3000;
+    const SaneLimits shortLimits(limits);
+    capture::SaneSession session(capture::LibSane());
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        ++ticks;
+    });
+    // Should the scan not end, the helper is killed well after its limit, so the test ends too.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (capture::LibSane().HelperPid() > 0) ::kill(capture::LibSane().HelperPid(), SIGKILL);
+    });
+    QImage picture;
+    clock.start();
+    ticker.start(20);
+    guard.start(60000);
+    EXPECT_FALSE(capture::CaptureFromTwain(session, "fake:0", false, picture));
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+    longestGap = std::max(longestGap, took - lastTick);
+    EXPECT_GE(took, 3000);
+    EXPECT_LT(took, 30000) << "the scan's limit did not end it";
+    EXPECT_LT(longestGap, 1000) << "the window's events stood still for " << longestGap << " ms";
+    EXPECT_GE(ticks, took / 200) << ticks << " timer ticks in " << took << " ms";
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, kScanFailed32777);
+    EXPECT_EQ(session.State(), 0);
+    EXPECT_EQ(ChildProcesses(), std::vector<pid_t>{});
+}
+
+TEST(SaneHelper, SizesPastEveryBoundAreNotAllocated) {
+    // An option claiming 2 GiB and a frame of 2^31 - 1 pixels each way: the scanner's dialog
+    // opens and the scan fails, without the memory they claim.
+    const FakeSaneHelper oversize("oversize");
+    uitest::Responder boxes(core::IDOK);
+    capture::SaneSession session(capture::LibSane());
+    const long long peakBefore = PeakMemory();
+    bool dialogShown = false;
+    uitest::WhenModal([&](QWidget* dialog) {
+        dialogShown = true;
+        uitest::Child<QPushButton>(dialog, "btScan")->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QImage picture;
+    EXPECT_FALSE(capture::CaptureFromTwain(session, "fake:0", true, picture));
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_TRUE(dialogShown);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, "Misslyckades att h\xE4mta bild. (fel 32772)");  // SANE_STATUS_INVAL
+    EXPECT_LT(PeakMemory() - peakBefore, 256LL * 1024 * 1024);
+    EXPECT_EQ(session.State(), 0);
+
+    // The descriptor as the program reads it: the option stays, inactive and without a size.
+    namespace wire = capture::sanewire;
+    SANE_Option_Descriptor claimed{};
+    claimed.name = "oversize";
+    claimed.type = SANE_TYPE_STRING;
+    claimed.cap = SANE_CAP_SOFT_SELECT | SANE_CAP_SOFT_DETECT;
+    for (const SANE_Int size : {SANE_Int{INT32_MAX}, SANE_Int{-5}, capture::kMaxSaneOptionSize + 1}) {
+        SCOPED_TRACE(size);
+        claimed.size = size;
+        wire::Out out;
+        wire::PutDescriptor(out, claimed);
+        wire::In in(out.bytes);
+        const auto copy = wire::DescriptorCopy::Read(in);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Descriptor().size, 0);
+        EXPECT_FALSE(SANE_OPTION_IS_ACTIVE(copy->Descriptor().cap));
+        EXPECT_FALSE(capture::IsSimpleSaneOption(copy->Descriptor()));
     }
 }
 

@@ -161,7 +161,7 @@ TEST(TwainRoute, NoScannerShowsTheOpenBox) {
     QImage picture;
     EXPECT_FALSE(service.GetImageByMethod(2, kNoDialog, &picture, 1));
     ASSERT_EQ(boxes.requests.size(), 1u);
-    EXPECT_EQ(boxes.requests[0].text, "Misslyckades att \xF6ppna twainhanteraren.");
+    EXPECT_EQ(boxes.requests[0].text, "Misslyckades att \xF6ppna skannern.");
     EXPECT_EQ(service.Scanner().State(), 0);
 }
 

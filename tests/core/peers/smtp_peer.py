@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Loopback SMTP peer (aiosmtpd) for the mail tests.
 
-Usage: smtp_peer.py SPOOL [--starttls CERT KEY] [--auth USER:PASSWORD] [--auth-plain-ok]
+Usage: smtp_peer.py SPOOL [--starttls CERT KEY] [--tls-old] [--auth USER:PASSWORD] [--auth-plain-ok]
                           [--reject-rcpt TEXT]
 Listens on a free 127.0.0.1 port and prints one line "smtp=PORT" once it listens. Runs until
 killed.
 
   --starttls CERT KEY  offers STARTTLS with that certificate
+  --tls-old            (after --starttls) speaks TLS 1.0 at most: a client that asks for TLS 1.2
+                       or later accepts STARTTLS but cannot set TLS up
   --auth USER:PASSWORD offers AUTH LOGIN and PLAIN and accepts only these credentials; only after
                        STARTTLS unless --auth-plain-ok is given
   --reject-rcpt TEXT   answers 550 to every recipient holding TEXT
@@ -71,6 +73,8 @@ def main():
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(args.pop(0), args.pop(0))
             options["tls_context"] = context
+        elif arg == "--tls-old":
+            options["tls_context"].maximum_version = ssl.TLSVersion.TLSv1
         elif arg == "--auth":
             user, _, password = args.pop(0).partition(":")
             credentials = (user.encode(), password.encode())

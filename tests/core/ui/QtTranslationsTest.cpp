@@ -1,7 +1,9 @@
 // Qt's own dialogs in the program's language: the translations Qt ships, installed once.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -31,4 +33,20 @@ TEST(QtTranslations, TheFileDialogSpeaksTheProgramsLanguage) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Avbryt"));
     // The picture of the dialog, for looking at.
     dialog.grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/qt-file-dialog-sv.png"));
+}
+
+TEST(QtTranslations, TheColourDialogSpeaksTheProgramsLanguage) {
+    ASSERT_TRUE(core::InstallQtTranslations());
+    QColorDialog dialog(Qt::red);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("V\u00E4lj f\u00E4rg"));
+    QStringList buttons;
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) buttons << button->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&H\u00E4mta f\u00E4rg fr\u00E5n sk\u00E4rmen")))
+        << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&L\u00E4gg till i anpassade f\u00E4rger")));  // Qt's own catalogue
+    for (const QString& text : buttons) EXPECT_FALSE(text.contains(QStringLiteral("Color"))) << text.toStdString();
+    dialog.grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/qt-colour-dialog-sv.png"));
 }

@@ -5,13 +5,16 @@
 
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QThread>
 
 #include "printing/engine/PrintEngine.h"
 #include "printing/printers/Printers.h"
 #include "tests/printing/PrintJobFixtures.h"
+#include "tests/printing/cups/CupsJobs.h"
 #include "tests/printing/cups/CupsTestSupport.h"
 
+using cupstest::NewestJobId;
 using fixtures::CardLine;
 using fixtures::InkBox;
 using fixtures::ObjectLine;
@@ -40,16 +43,6 @@ QueueJobs CompletedJobs(const std::string& queue) {
     }
     cupsFreeJobs(count, jobs);
     return result;
-}
-
-/// The highest job id on Queue so far (0 when none).
-int NewestJobId(const std::string& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    int newest = 0;
-    for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
-    cupsFreeJobs(count, jobs);
-    return newest;
 }
 
 /// How many jobs newer than After are in State on Queue (other test programs print on the same
@@ -169,6 +162,52 @@ TEST(CupsPrint, PaperCornerWithTopMinus999OnAQueueWithMargins) {
         EXPECT_NEAR(ink.left(), c.corner, 1) << c.top;
         EXPECT_NEAR(ink.top(), c.corner, 1) << c.top;
         EXPECT_NEAR(ink.width(), 28, 2) << c.top;
+    }
+}
+
+TEST(CupsPrint, OrientationZeroKeepsThePrintersPageWhereTheCardFitsElseTurnsIt) {
+    CUPS_OR_SKIP();
+    struct Row {
+        const char* what;
+        const char* queue;
+        bool shippedBadge;  // dist's Standard.qxb (85,6 x 54 mm), else a portrait card
+        QSize page;         // points
+    };
+    const Row rows[] = {
+        {"the shipped landscape badge on a portrait card page: turned", "TestCard", true, QSize(243, 153)},
+        {"a portrait card on the portrait card page: as it stands", "TestCard", false, QSize(153, 243)},
+        {"the shipped badge on A4: fits, the printer's page kept", "TestA4", true, QSize(595, 842)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CupsRun run(row.queue);
+        std::string path;
+        if (row.shippedBadge) {
+            path = run.home.home() + "Standard.qxb";
+            testsupport::WriteFileBytes(path,
+                                        testsupport::ReadFileBytes(ORVANTA_SOURCE_DIR "/dist/layouts/Standard.qxb"));
+        } else {
+            path = run.Write("Portrait.qxb", {CardLine("54,00", "85,60"), Box("10", "70", "20", "10")});
+        }
+        for (const auto& [name, value] : {std::pair{"F\xF6rnamn", "Eva"}, {"Efternamn", "Ek"}, {"ID", "004711"}})
+            run.engine.SetPrintVariable(name, value);
+        // 0: the orientation of [Settings] "Orientering" as shipped.
+        ASSERT_TRUE(run.engine.PrintCardLayout(path, kTargetPrinter, 0, 0, 0, 100));
+        ASSERT_TRUE(run.NextJob().has_value());
+        ASSERT_EQ(run.document.pageCount(), 1);
+        EXPECT_EQ(run.document.pagePointSize(0).toSize(), row.page);
+        const QRect ink = InkBox(run.Page(0), Dark);
+        EXPECT_TRUE(QRect(QPoint(0, 0), row.page).contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        if (row.shippedBadge) {
+            // The visit number, right-aligned at the card's far edge, is on the page.
+            const QPdfSelection text = run.document.getAllText(0);
+            EXPECT_TRUE(text.text().contains(QStringLiteral("004711"))) << text.text().toStdString();
+            const QPdfSelection number =
+                run.document.getSelectionAtIndex(0, static_cast<int>(text.text().indexOf(QStringLiteral("004711"))), 6);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(row.page)).contains(number.boundingRectangle()))
+                << number.boundingRectangle().x() << "," << number.boundingRectangle().y();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -18,6 +19,16 @@ inline int CompletedJobCount(const std::string& queue) {
     for (int i = 0; i < count; ++i) completed += jobs[i].state == IPP_JSTATE_COMPLETED;
     cupsFreeJobs(count, jobs);
     return completed;
+}
+
+/// The highest job id on Queue so far, whatever its state (0 when none).
+inline int NewestJobId(const std::string& queue) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return newest;
 }
 
 /// Waits at most TimeoutMs until Queue has completed Count jobs; true when it has.

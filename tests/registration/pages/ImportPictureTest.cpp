@@ -2,6 +2,8 @@
 // capture service: a picture file picked, cut and stored as the visit's JPEG in the temporary
 // folder; a cancel; a close asked while the file picker is open.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include "capture/DefaultCaptureServices.h"
 #include "capture/dispatch/CaptureRoutes.h"
 #include "core/ProgramHome.h"
+#include "core/SystemInfo.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/window/MainWindow.h"
@@ -27,11 +30,15 @@ protected:
         m_savedHome = core::ProgramFolder();
         core::SetProgramFolder(m_home.path());
         m_previousResponder = core::SetMessageBoxResponder([](const core::MessageBoxRequest&) { return core::IDOK; });
-        // The pictures go to a temporary folder of this test, not the machine's.
+        // The pictures go to a temporary folder of this test, not the machine's: one shared by
+        // every account as /tmp is, in which the user's temporary folder is a folder of its own.
         if (const char* old = std::getenv("TMPDIR")) m_oldTemp = old;
-        m_temp = m_home.path() + "tmp/";
-        ASSERT_TRUE(testsupport::WriteFileBytes(m_temp + ".keep", ""));
-        setenv("TMPDIR", m_temp.c_str(), 1);
+        const std::string shared = m_home.path() + "tmp/";
+        ASSERT_TRUE(testsupport::WriteFileBytes(shared + ".keep", ""));
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        setenv("TMPDIR", shared.c_str(), 1);
+        m_temp = core::TempFolder();
+        ASSERT_EQ(m_temp, shared + "orvanta-" + std::to_string(::geteuid()) + "/");
         QImage picture(640, 480, QImage::Format_RGB32);
         picture.fill(qRgb(30, 120, 200));
         ASSERT_TRUE(picture.save(QString::fromStdString(m_picked), "JPEG"));
@@ -89,6 +96,12 @@ TEST_F(ImportPicture, PickedFilesBecomeCutJpegsForThePage) {
 
     EXPECT_EQ(Command(*window, "ImportSignature"), m_temp + "signature.jpg");
     EXPECT_EQ(SizeOf(m_temp + "signature.jpg"), QSize(640, 160));
+    // Where no other account may look at them or put its own in their place.
+    struct stat folder {};
+    ASSERT_EQ(::lstat(m_temp.substr(0, m_temp.size() - 1).c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
 
     // A cancelled pick: no path, the delay back at 0 and no capture left running.
     picked.clear();

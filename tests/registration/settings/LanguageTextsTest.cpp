@@ -8,6 +8,7 @@
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "registration/RegistrationState.h"
+#include "registration/pages/Completion.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/settings/LanguageTexts.h"
 #include "registration/settings/MainSettings.h"
@@ -95,27 +96,61 @@ TEST_F(LanguageLoad, FixtureGivesTheExactTextsAndPageState) {
               "Next=N\xE4sta\tPrior=Bak\xE5t\t");
 }
 
-// A language that lacks a page text, or leaves it empty, shows the Swedish one; Swedish itself
-// and a language's own texts are read as they stand.
-TEST_F(LanguageLoad, PageTextsALanguageLacksAreTheSwedishOnes) {
-    WriteSystemFile("Svenska.txt", std::string("[HTML]\r\nNext=Nästa\r\nPrior=Bakåt\r\nStartOver=Till startsidan\r\n"
-                                               "[Pre_HTML]\r\nPreReg_Visitor=Besöksregistrering\r\n"_cp));
-    WriteSystemFile("Deutsch.txt", "[HTML]\r\nNext=Weiter\r\nPrior=\r\n[Buttons]\r\nbtOK=OK\r\n");
-    const auto pageText = [this](const std::string& key) {
+// A text a language lacks is the Swedish one in every section, as the pages read it; a text it
+// gives empty is empty, also when the same file gave it a value before. Swedish itself and a
+// language without the Swedish file beside it are read as they stand.
+TEST_F(LanguageLoad, TextsALanguageLacksAreTheSwedishOnesAndEmptyTextsStayEmpty) {
+    WriteSystemFile("Svenska.txt", std::string("[FieldNames]\r\nNamn=Ditt namn\r\nForetag=Företag\r\n"
+                                               "Mottagare=Du besöker\r\n[FieldInfo]\r\nNamn=För- och efternamn\r\n"
+                                               "Foretag=Företagets namn\r\n[HTML]\r\nNext=Nästa\r\nPrior=Bakåt\r\n"
+                                               "StartOver=Till startsidan\r\nDone=Klart!\r\n"
+                                               "[Pre_HTML]\r\nPreReg_Visitor=Besöksregistrering\r\n"
+                                               "[Messages]\r\nFieldsEmpty=Fyll i %s\r\nSaveFailed=Sparades inte\r\n"
+                                               "[Categories]\r\nLeverans=Leverans av varor\r\n"
+                                               "[Text]\r\nResult1=Hej\r\nResult2=Välkommen\r\n"_cp));
+    WriteSystemFile("Deutsch.txt",
+                    "[FieldNames]\r\nNamn=Name\r\nForetag=\r\n[FieldInfo]\r\nNamn=\r\n"
+                    "[HTML]\r\nNext=Weiter\r\nPrior=\r\nDone=Fertig\r\nDone=\r\n"
+                    "[Messages]\r\nFieldsEmpty=\r\n[Text]\r\nResult2=\r\n[Buttons]\r\nbtOK=OK\r\n");
+    const auto page = [this](const std::string& command) {
         std::string answer, error;
-        EXPECT_TRUE(registration::DoGetAny(host, "GetVal:" + key, answer, &error)) << error;
+        EXPECT_TRUE(registration::DoGetAny(host, command, answer, &error)) << error;
         return answer;
     };
     Load("Deutsch");
-    EXPECT_EQ(pageText("Next"), "Weiter");
-    EXPECT_EQ(pageText("Prior"), "Bakåt"_cp);
-    EXPECT_EQ(pageText("StartOver"), "Till startsidan");
-    EXPECT_EQ(pageText("PreReg_Visitor"), "Besöksregistrering"_cp);
+    const struct {
+        const char* command;
+        std::string text;
+    } rows[] = {
+        {"Displayname:Namn", "Name"},
+        {"Displayname:Foretag", ""},
+        {"Displayname:Mottagare", std::string("Du besöker"_cp)},
+        {"FieldInfo:Namn", ""},
+        {"FieldInfo:Foretag", std::string("Företagets namn"_cp)},
+        {"GetVal:Next", "Weiter"},
+        {"GetVal:Prior", ""},
+        {"GetVal:Done", ""},
+        {"GetVal:StartOver", "Till startsidan"},
+        {"GetVal:PreReg_Visitor", std::string("Besöksregistrering"_cp)},
+        {"ArendeNames", "Leverans=Leverans av varor;"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(page(row.command), row.text);
+    }
+    EXPECT_EQ(registration::MessageText("FieldsEmpty", "inbyggd"), "");
+    EXPECT_EQ(registration::MessageText("SaveFailed", "inbyggd"), "Sparades inte");
+    EXPECT_EQ(Texts().resultTemplate1, "Hej");
+    EXPECT_EQ(Texts().resultTemplate2, "");
+    EXPECT_EQ(core::GetTabbedParam("FieldNames", Texts().pageState), "Namn%3DName%3BMottagare%3DDu%20bes%F6ker%3B");
+
     Load("svenska");
-    EXPECT_EQ(pageText("Next"), "Nästa"_cp);
+    EXPECT_EQ(page("GetVal:Next"), "Nästa"_cp);
+    EXPECT_EQ(page("Displayname:Foretag"), "Företag"_cp);
     std::filesystem::remove(core::DiskPath(themes::SystemFolderPath() + "Svenska.txt"));
     Load("Deutsch");
-    EXPECT_EQ(pageText("Prior"), "");
+    EXPECT_EQ(page("GetVal:StartOver"), "");
+    EXPECT_EQ(page("Displayname:Mottagare"), "");
 }
 
 TEST_F(LanguageLoad, TableKeyIsFoundByItsFieldName) {

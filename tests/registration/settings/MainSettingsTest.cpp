@@ -384,7 +384,11 @@ TEST_F(MainSettings, AlarmLayoutFoundInTheLayoutFolder) {
     ASSERT_TRUE(registration::ReadStartupSettings(m_file));
     EXPECT_EQ(registration::State().app.layoutFolder, folder);
     EXPECT_EQ(registration::State().app.alarmLayout, folder + "Lista aktuella.qxl");
-    EXPECT_EQ(registration::State().app.alarmPrinters, "") << "a layout found makes no printer of empty keys";
+    // Found without a stored printer, it is listed on screen (the empty printer).
+    EXPECT_EQ(registration::State().app.alarmPrinters,
+              "FixedLayout=Lista aktuella;OffsetLeft=0;OffsetTop=0;Orientation=0;");
+    // The file is left as it was.
+    EXPECT_EQ(ReadFileBytes(m_file), std::string("[Sökväg]\r\nLayout=\\layouts\\\r\n"_cp));
     // A printer of the old keys takes it as its layout.
     ASSERT_TRUE(
         WriteFileBytes(m_file, std::string("[Sökväg]\r\nLayout=\\layouts\\\r\n[Alarm list]\r\nPrinter=P1\r\n"_cp)));

@@ -2,6 +2,8 @@
 // database with recording stand-ins for the print engine, the alerts, guest Wi-Fi and the I/O
 // modules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -48,6 +50,7 @@ protected:
         if (const char* old = std::getenv("TMPDIR")) oldTemp = old;
         temp = home.path() + "tmp/";
         home.Write("tmp/.keep");
+        ::chmod(temp.c_str(), 0700);  // private to the account, so the user's temporary folder
         setenv("TMPDIR", temp.c_str(), 1);
         flow.print.base = home.path();
         AddHost("1", "Berg", "Per", "Ekonomi");
@@ -243,12 +246,20 @@ protected:
     std::string AtPrint() const {
         return flow.print.picturesAtPrint.empty() ? "<no print>" : flow.print.picturesAtPrint.back();
     }
+    mode_t ModeOf(const std::string& name) const {
+        struct stat st {};
+        ::stat((home.path() + name).c_str(), &st);
+        return st.st_mode & 07777;
+    }
 };
 
 TEST_P(SavePostPictures, StoredPhotoAndSignatureReplaced) {
     ASSERT_EQ(Save("Namn=Bo Ek\t"), SaveOutcome::Done);
     EXPECT_EQ(Stored("Bilder/000001.jpg"), "new photo");
     EXPECT_EQ(Stored("Bilder/s000001.jpg"), "new signature");
+    // Personal data: readable by this account only, whatever mode the temporary files had.
+    EXPECT_EQ(ModeOf("Bilder/000001.jpg"), 0600u);
+    EXPECT_EQ(ModeOf("Bilder/s000001.jpg"), 0600u);
     EXPECT_EQ(Stored("tmp/photo.jpg"), "<none>");
     EXPECT_EQ(Stored("tmp/signature.jpg"), "new signature");
     EXPECT_EQ(AtPrint(), "Bilder/000001.jpg|Bilder/s000001.jpg");
@@ -264,10 +275,28 @@ TEST_P(SavePostPictures, RenameAcrossFileSystemsCopiesBesideTheTarget) {
         });
     ASSERT_EQ(Save("Namn=Bo Ek\t"), SaveOutcome::Done);
     EXPECT_EQ(Stored("Bilder/000001.jpg"), "new photo");
+    EXPECT_EQ(ModeOf("Bilder/000001.jpg"), 0600u);
     EXPECT_EQ(Stored("tmp/photo.jpg"), "<none>");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "Bilder"), {}), 2)
         << "nothing beside the photo and the signature";
     EXPECT_EQ(AtPrint(), "Bilder/000001.jpg|Bilder/s000001.jpg");
+}
+
+TEST_P(SavePostPictures, AGroupSharedPhotoFolderGivesItsGroupRead) {
+    // The reception's group may read the pictures of a photo folder it shares (group-writable,
+    // closed to others), as it reads the home's files of secrets.
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    ASSERT_EQ(::chown((home.path() + "Bilder").c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod((home.path() + "Bilder").c_str(), 02770), 0);
+    ::chmod((home.path() + "tmp/photo.jpg").c_str(), 0644);
+    ASSERT_EQ(Save("Namn=Bo Ek\t"), SaveOutcome::Done);
+    for (const char* name : {"Bilder/000001.jpg", "Bilder/s000001.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ModeOf(name), 0640u);
+        struct stat st {};
+        ASSERT_EQ(::stat((home.path() + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, group);
+    }
 }
 
 TEST_P(SavePostPictures, FailedRenameKeepsBothPhotos) {
@@ -300,8 +329,11 @@ TEST_P(SavePostPictures, NothingStored) {
         registration::State().app.captureCommon = c.imageDir;
         home.Write("Bilder/000001.jpg", "old photo");
         home.Write("Bilder/s000001.jpg", "old signature");
+        home.Write("log.txt", "");
         ASSERT_EQ(Save(c.fields), SaveOutcome::Done) << c.what;
         EXPECT_EQ(Stored("tmp/photo.jpg"), "new photo") << c.what;
+        EXPECT_EQ(Stored("log.txt").find("no photo folder (ImageDir) is set") != std::string::npos, c.imageDir.empty())
+            << c.what;
         EXPECT_EQ(Stored("Bilder/000001.jpg"), "old photo") << c.what;
         EXPECT_EQ(AtPrint(), c.atPrint) << c.what;
         EXPECT_EQ(Stored("Bilder/x.jpg"), "<none>") << c.what;

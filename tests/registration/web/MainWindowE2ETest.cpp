@@ -46,6 +46,7 @@
 #include "tests/printing/cups/CupsJobs.h"
 #include "tests/printing/cups/CupsTestSupport.h"
 #include "tests/registration/web/WebTestSupport.h"
+#include "tests/services/io/AdamTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "themes/editor/ThemeEditorWindow.h"
 
@@ -109,7 +110,18 @@ protected:
 
     // Starts the program in kiosk mode and waits for the theme's start page.
     bool StartKiosk(TForm1::Services services = TForm1::DefaultServices()) {
-        m_window = std::make_unique<TForm1>(QStringList{QStringLiteral("Logoff")}, std::move(services));
+        const bool shown = Start(QStringList{QStringLiteral("Logoff")}, std::move(services));
+        EXPECT_FALSE(m_window->AdminMode());
+        return shown;
+    }
+    // Starts the program in administrator mode (its menus) and waits for the start page.
+    bool StartAdmin() {
+        const bool shown = Start(QStringList{}, TForm1::DefaultServices());
+        EXPECT_TRUE(m_window->AdminMode());
+        return shown;
+    }
+    bool Start(const QStringList& arguments, TForm1::Services services) {
+        m_window = std::make_unique<TForm1>(arguments, std::move(services));
         // The visit flow's alerts and guest Wi-Fi of the program, as the program entry connects them.
         registration::ConnectMainWindow(*m_window, registration::DefaultVisitServices(m_window->ConnectedService()));
         QWebEnginePage* page = m_window->WebBrowser1()->page();
@@ -119,7 +131,6 @@ protected:
         });
         m_window->FormCreate();
         m_window->ShowInMode();
-        EXPECT_FALSE(m_window->AdminMode());
         return Shows(QStringLiteral("index.htm"));
     }
 
@@ -343,18 +354,27 @@ protected:
         ini.insert(settings + 12, "Alarm Printers=" + printers + "\r\n");
         ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), ini));
     }
-    // Runs the list from the page and closes every preview it shows, keeping its picture; true
-    // when the page's call came back.
-    bool RunFromThePage() {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [this] {
+    // From now on every preview the program shows is closed, its picture kept in m_previews.
+    void CloseEveryPreview() {
+        if (m_previewPoll.isActive()) return;
+        QObject::connect(&m_previewPoll, &QTimer::timeout, [this] {
             auto* preview = qobject_cast<printing::PreviewWindow*>(QApplication::activeModalWidget());
             if (!preview || preview->property("seen").toBool()) return;
             preview->setProperty("seen", true);
             m_previews.push_back(preview->Shown());
             preview->reject();
         });
-        poll.start(20);
+        m_previewPoll.start(20);
+    }
+    QAction* MenuItem(const char* utf8Caption) {
+        for (QAction* action : m_window->findChildren<QAction*>())
+            if (action->text() == QString::fromUtf8(utf8Caption)) return action;
+        return nullptr;
+    }
+    // Runs the list from the page and closes every preview it shows, keeping its picture; true
+    // when the page's call came back.
+    bool RunFromThePage() {
+        CloseEveryPreview();
         bool answered = false;
         Page().runJavaScript(QStringLiteral("window.external.ExGetAny('Alarm')"),
                              [&answered](const QVariant&) { answered = true; });
@@ -373,9 +393,55 @@ protected:
                                                  "Falkman",  "Granlund", "Hedberg",   "Igelström", "Jungstedt"};
     testsupport::TempDir m_tmp;
     std::vector<QImage> m_previews;
+    QTimer m_previewPoll;
 };
 
 }  // namespace
+
+TEST_F(EvacuationListE2E, FreshHomesMenuShowsTheListOnScreen) {
+    // As shipped: the list layout "Lista aktuella.qxl" in the layout folder, nothing else set up.
+    ASSERT_TRUE(StartAdmin());
+    CloseEveryPreview();
+    QAction* item = MenuItem("Larmlista");
+    ASSERT_TRUE(item);
+    item->trigger();
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});
+    ASSERT_EQ(m_previews.size(), 1u);
+    QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+    m_previews[0].save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/evacuation-list-fresh-home-menu.png"));
+    EXPECT_GT(m_previews[0].height(), m_previews[0].width());  // the list's A4 page
+    // The PDF of the mail is made with the same list (no recipient chosen yet: no mail goes).
+    const std::string text = webtest::PdfText(OnlyPdf());
+    EXPECT_NE(text.find("Almqvist"), std::string::npos) << text;
+}
+
+TEST_F(EvacuationListE2E, WithoutTheShippedListTheMenuSaysWhatIsMissing) {
+    std::filesystem::remove(m_home.file("layouts/Lista aktuella.qxl"));
+    ASSERT_TRUE(StartAdmin());
+    CloseEveryPreview();
+    MenuItem("Larmlista")->trigger();
+    EXPECT_EQ(m_boxes, std::vector<std::string>{std::string(
+                           "Funktionen \"Larmlista\" kan inte köras utan att skrivare och layout har ställts in."_cp)});
+    EXPECT_TRUE(m_previews.empty());
+}
+
+TEST_F(EvacuationListE2E, AnIoAlarmOnAFreshHomeShowsTheList) {
+    // The test I/O plug-in in the home's "Plugin/", one active "Alarm" unit on its input DI-0.
+    const std::string plugins = m_home.file("Plugin/");
+    adamtest::InstallAlarmUnit(plugins);
+    ASSERT_TRUE(StartKiosk());
+    ASSERT_TRUE(m_window->ConnectedService().IoPluginPresent());
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});  // set up as shipped: the input is watched
+    CloseEveryPreview();
+    QTest::qWait(1300);
+    EXPECT_TRUE(m_previews.empty());
+    // The alarm goes off: within a tick or two the list is on screen, and its PDF made.
+    adamtest::FireAlarmInput(plugins);
+    ASSERT_TRUE(WaitUntil([&] { return !m_previews.empty(); }, 30000));
+    EXPECT_GT(m_previews[0].height(), m_previews[0].width());
+    EXPECT_NE(webtest::PdfText(OnlyPdf()).find("Almqvist"), std::string::npos);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{});
+}
 
 TEST_F(EvacuationListE2E, ListAndCardsOnScreenAndTheListAsPdf) {
     // The printer-button editor's "(Granska)": the shipped list and a badge per visitor on screen.

@@ -15,6 +15,7 @@
 #include "services/ProgramServices.h"
 #include "tests/registration/support/RegTestSupport.h"
 #include "tests/registration/window/MenuTestSupport.h"
+#include "tests/services/io/AdamTestSupport.h"
 
 using namespace core::literals;
 using menutest::Log;
@@ -150,6 +151,37 @@ TEST_F(IoEvents, IoUnitsItemWatchesTheInputsItCan) {
     EXPECT_EQ(log, (Log{"SetAdamReaderNames Door", "Dll_AdamManager"}));
 }
 
+TEST_F(IoEvents, TheMenusListSaysWhatIsMissingAndStillRuns) {
+    struct Case {
+        const char* name;
+        bool shippedList;  // "Lista aktuella.qxl" in the layout folder
+        std::string ini;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"nothing set up", false, "", {kNotSetUp}},
+        {"the shipped list in the layout folder", true, "", {}},
+        {"an alarm printer with its layout",
+         false,
+         "[Settings]\r\nAlarm Printers=Printer=-1;FixedLayout=Lista\r\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        registration::CloseRegConnection();
+        std::filesystem::remove(Layouts() + "Lista aktuella.qxl");
+        if (c.shippedList) ASSERT_TRUE(testsupport::WriteFileBytes(Layouts() + "Lista aktuella.qxl", ""));
+        StartWithDatabase(c.ini);
+        boxes.clear();
+        log.clear();
+        Click("Larmlista");
+        EXPECT_EQ(boxes, c.boxes);
+        // The alerts and the mail still go: the list runs in every case.
+        EXPECT_EQ(log.back(), "PrintAlarmList");
+    }
+}
+
 TEST_F(IoEvents, ListSettingsAskForTheFolderFirstAndStoreOnOk) {
     StartWithDatabase("[Alarm list]\r\nPrinter=Gammal\r\nLayout=Lista\r\n");
     State().app.layoutFolder.clear();
@@ -198,15 +230,8 @@ TEST_F(IoEvents, RowAlertsGoToTheRowsHost) {
 
 TEST_F(IoEvents, TheTestPluginsAlarmInputPrintsTheListOnce) {
     // The test I/O plug-in and its runtime in the home's "Plugin/", one active "Alarm" unit on DI-0.
-    namespace fs = std::filesystem;
     const std::string plugins = home.path() + "Plugin/";
-    fs::create_directories(plugins + "adam_redist");
-    fs::copy_file(ORVANTA_FAKEADAM_DIR "/qxADAM.so", plugins + "qxADAM.so");
-    fs::copy_file(ORVANTA_FAKEADAM_DIR "/adam_redist/ADAMTCP.so", plugins + "adam_redist/ADAMTCP.so");
-    ASSERT_TRUE(testsupport::WriteFileBytes(
-        plugins + "qxAdamUnits.txt",
-        "Version=3\nActive=1\tEvent=Alarm\tIP=10.9.0.1\tI/O-Port=DI-0\tValue=1\tName=Larm\n"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(plugins + "fakeadam_inputs.txt", "10.9.0.1 DI-0=0\n"));
+    adamtest::InstallAlarmUnit(plugins);
     ASSERT_TRUE(testsupport::WriteFileBytes(home.path() + "logadam.txt", ""));
     ASSERT_TRUE(testsupport::WriteFileBytes(Layouts() + "Lista.qxl", ""));
     ASSERT_TRUE(testsupport::WriteFileBytes(
@@ -235,7 +260,7 @@ TEST_F(IoEvents, TheTestPluginsAlarmInputPrintsTheListOnce) {
     };
     runFor(1300);
     EXPECT_EQ(alarms(), 0);
-    ASSERT_TRUE(testsupport::WriteFileBytes(plugins + "fakeadam_inputs.txt", "10.9.0.1 DI-0=1\n"));
+    adamtest::FireAlarmInput(plugins);
     for (int i = 0; i < 40 && alarms() == 0; ++i) runFor(100);
     runFor(1300);  // a second tick with the input still set fires nothing more
     EXPECT_EQ(alarms(), 1);

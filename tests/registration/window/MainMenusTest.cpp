@@ -87,7 +87,10 @@ TEST_F(MainMenus, EachItemCallsItsEntry) {
         {"Uppdatera online...", {"RunOnlineUpdate"}},
         {"&Om...", {"about 7.30"}},
     };
-    Start(std::string("[Special]\r\nAlert=0\r\n[Settings]\r\nPrinter=-1\r\n[Sökväg]\r\nLayout=/layouter/\r\n"_cp));
+    // An alarm printer with its layout: the list is set up ("Larmlista" has nothing to say).
+    Start(std::string(
+        "[Special]\r\nAlert=0\r\n[Settings]\r\nPrinter=-1\r\nAlarm Printers=Printer=-1;FixedLayout=Lista\r\n"
+        "[Sökväg]\r\nLayout=/layouter/\r\n"_cp));
     UseDatabase();
     State().language.currentLanguage = "Svenska";
     typed = std::string(core::kGenEditCancelled);

@@ -10,6 +10,7 @@
 namespace {
 
 using cupstest::CompletedJobCount;
+using cupstest::NewestJobId;
 using cupstest::WaitForCompletedJobs;
 
 class EvacuationListCups : public alarmtest::AlarmWorld {};
@@ -35,6 +36,24 @@ TEST_F(EvacuationListCups, ListOnA4AndACardPerVisitor) {
     ASSERT_NE(ceder, std::string::npos) << text;
     EXPECT_LT(alm, bjork);
     EXPECT_LT(bjork, ceder);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(EvacuationListCups, TheQueueHasItsJobBeforeThePreviewOpens) {
+    CUPS_OR_SKIP();
+    // The preview first in the list, as the settings dialog may store it.
+    services::AlarmPrinters = "Printer=(Granska);FixedLayout=Lista;\tPrinter=TestA4;FixedLayout=Lista;";
+    services::AlarmMailDisabled = true;
+    const int before = NewestJobId("TestA4");
+    std::vector<int> newestWhileShown;
+    const auto recorded = run.engine.Dialogs().showPreview;
+    run.engine.Dialogs().showPreview = [&](QImage& front, const QImage* back, bool print, bool next) {
+        newestWhileShown.push_back(NewestJobId("TestA4"));
+        return recorded(front, back, print, next);
+    };
+    services::PrintAlarmList();
+    ASSERT_EQ(newestWhileShown.size(), 1u);
+    EXPECT_GT(newestWhileShown[0], before) << "the list's job reached the queue only after the preview";
     EXPECT_TRUE(boxes().empty());
 }
 

@@ -19,6 +19,30 @@ namespace adamtest {
 
 namespace fs = std::filesystem;
 
+/// The test plug-in and its runtime copied into Folder (a home's "Plugin/").
+inline void CopyTestPlugin(const std::string& folder, bool withRuntime = true) {
+    fs::create_directories(folder + "adam_redist");
+    fs::copy_file(ORVANTA_FAKEADAM_DIR "/qxADAM.so", folder + "qxADAM.so", fs::copy_options::overwrite_existing);
+    if (withRuntime)
+        fs::copy_file(ORVANTA_FAKEADAM_DIR "/adam_redist/ADAMTCP.so", folder + "adam_redist/ADAMTCP.so",
+                      fs::copy_options::overwrite_existing);
+}
+
+/// The test plug-in in Folder with one active unit bound to "Alarm" on input DI-0 of 10.9.0.1, that
+/// input off in "fakeadam_inputs.txt" (FireAlarmInput sets it).
+inline void InstallAlarmUnit(const std::string& folder) {
+    CopyTestPlugin(folder);
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        folder + "qxAdamUnits.txt",
+        "Version=3\nActive=1\tEvent=Alarm\tIP=10.9.0.1\tI/O-Port=DI-0\tValue=1\tName=Larm\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + "fakeadam_inputs.txt", "10.9.0.1 DI-0=0\n"));
+}
+
+/// Sets the input of InstallAlarmUnit's unit: the plug-in reads it at its next status call.
+inline void FireAlarmInput(const std::string& folder) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + "fakeadam_inputs.txt", "10.9.0.1 DI-0=1\n"));
+}
+
 class AdamTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,13 +58,7 @@ protected:
     static std::string Plugins() { return Home() + "Plugin/"; }
 
     /// The test plug-in and its runtime copied into Folder.
-    static void CopyPlugin(const std::string& folder, bool withRuntime = true) {
-        fs::create_directories(folder + "adam_redist");
-        fs::copy_file(ORVANTA_FAKEADAM_DIR "/qxADAM.so", folder + "qxADAM.so", fs::copy_options::overwrite_existing);
-        if (withRuntime)
-            fs::copy_file(ORVANTA_FAKEADAM_DIR "/adam_redist/ADAMTCP.so", folder + "adam_redist/ADAMTCP.so",
-                          fs::copy_options::overwrite_existing);
-    }
+    static void CopyPlugin(const std::string& folder, bool withRuntime = true) { CopyTestPlugin(folder, withRuntime); }
 
     /// Writes the unit list file beside the plug-in and finds the plug-in again.
     static void Units(const std::string& lines) {

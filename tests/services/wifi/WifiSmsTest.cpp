@@ -101,6 +101,31 @@ TEST_F(WifiSendSms, TheTextArrivesFilledWithItsLineBreaksAndTheLogHoldsNoPasswor
     ExpectNoPasswordIn(log);
 }
 
+TEST_F(WifiSendSms, OnlyTheTemplateMakesTheTextHtml) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.running());
+    const std::string visitor = "Eva <html><a href=\"https://evil.test\">klicka</a>";
+    struct Row {
+        const char* what;
+        const char* body;  // sms.body
+        const char* type;
+        std::string arrives;
+    };
+    const Row rows[] = {
+        {"a visitor's <html> in a plain text", "Hej {FNamn}", "text/plain", "Hej " + visitor},
+        {"an HTML template, the visitor's markup as text", "<html>Hej {FNamn}</html>", "text/html",
+         "<html>Hej Eva &lt;html&gt;&lt;a href=&quot;https://evil.test&quot;&gt;klicka&lt;/a&gt;</html>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string settings = core::SetTabbedParam("sms.body", row.body, Settings("127.0.0.1", peer.port()));
+        ASSERT_TRUE(services::WifiSendSMS(core::SetTabbedParam("FNamn", visitor, Data("0701234567")), settings));
+        const std::string mail = peer.Messages().back().data;
+        EXPECT_NE(mail.find(std::string("Content-Type: ") + row.type + "; charset=UTF-8"), std::string::npos) << mail;
+        EXPECT_NE(mailtest::DecodeQuotedPrintable(mail).find(row.arrives), std::string::npos) << mail;
+    }
+}
+
 TEST_F(WifiSendSms, DemoShowsTheMessageOnTheUiThreadAndLogsItMaskedOnAWorker) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.running());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,9 +128,22 @@ TEST_F(LanguageEditorDialog, NewLanguageCancelledAndConfirmed) {
     editor->show();
     QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
     editor->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/language-editor-new-language.png"));
+    QTreeWidget* other = editor->List(LangPage::Other);
+    EXPECT_GE(other->visualItemRect(other->topLevelItem(0)).height(), QFontMetrics(other->font()).lineSpacing() + 4)
+        << "a row has room for the marks over \u00C5, \u00C4 and \u00D6";
     const QImage flag = editor->TabFlags().at(2).active;
     EXPECT_EQ(flag.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(flag.pixel(31, 15), qRgb(255, 255, 255));
+    // Its flag shows on its tab as soon as it is chosen.
+    QImage chosen(32, 16, QImage::Format_RGB32);
+    chosen.fill(qRgb(0, 90, 200));
+    chosen.setPixel(0, 0, qRgb(255, 255, 255));  // the corner's colour is the transparent one
+    const QString chosenPath = QString::fromStdString(testsupport::TestProgramHome() + "/de.png");
+    ASSERT_TRUE(chosen.save(chosenPath, "PNG"));
+    editor->ChangeFlagTo(core::QStringToCp(chosenPath));
+    EXPECT_EQ(editor->TabFlags().at(2).active.pixel(10, 10), qRgb(0, 90, 200));
+    EXPECT_TRUE(Exists("Deutsch.bmp"));
+    EXPECT_FALSE(Exists("Deutsch.png"));
     EXPECT_FALSE(Exists("Deutsch.txt")) << "a new language has no file until it is saved";
     EditFirstOtherText("Weiter");
     EXPECT_EQ(OtherText(0), "Weiter");

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
 
 #include "core/ui/MessageBoxes.h"
 #include "tests/themes/langeditor/LanguageTestSupport.h"
@@ -46,7 +47,9 @@ TEST_F(LanguageFlags, NoPictureGivesPlainWhite) {
     }
 }
 
-TEST_F(LanguageFlags, ChangingTheFlagWritesTheFlagBarsBitmapAndDropsTheOldFlag) {
+// The chosen picture becomes the flag bar's bitmap and nothing else; the old flag goes, and the
+// tab shows the new flag at once.
+TEST_F(LanguageFlags, ChangingTheFlagWritesOnlyTheFlagBarsBitmapAndShowsItOnTheTab) {
     Write("Dansk.txt", "[HTML]\r\n");
     Write("Dansk.jpg", "old");
     const std::string chosen = testsupport::TestProgramHome() + "/chosen.png";
@@ -55,21 +58,30 @@ TEST_F(LanguageFlags, ChangingTheFlagWritesTheFlagBarsBitmapAndDropsTheOldFlag) 
     themes::TdlgEditLang editor(host);
     ASSERT_TRUE(editor.Open("Dansk"));
     ASSERT_EQ(editor.FlagPath(), SystemFile("Dansk.jpg"));
+    const int tab = editor.Tabs()->currentIndex();
+    EXPECT_EQ(editor.TabFlags().at(tab).active.pixel(10, 10), qRgb(255, 255, 255));
 
     editor.ChangeFlagTo(chosen);
-    EXPECT_EQ(Read("Dansk.png"), testsupport::ReadFileBytes(chosen));
+    EXPECT_FALSE(Exists("Dansk.png"));
     QImage bitmap;
     ASSERT_TRUE(bitmap.load(QString::fromStdString(SystemFile("Dansk.bmp")), "BMP"));
     EXPECT_EQ(bitmap.pixel(10, 10), qRgb(200, 100, 30));
     EXPECT_FALSE(Exists("Dansk.jpg"));
     EXPECT_EQ(editor.FlagPath(), SystemFile("Dansk.bmp"));
+    EXPECT_EQ(editor.TabFlags().at(tab).active.pixel(10, 10), qRgb(200, 100, 30));
+
+    // A bitmap is taken as it is.
+    const std::string chosenBitmap = testsupport::TestProgramHome() + "/chosen.bmp";
+    WriteFlag(chosenBitmap, "BMP");
+    editor.ChangeFlagTo(chosenBitmap);
+    EXPECT_EQ(Read("Dansk.bmp"), testsupport::ReadFileBytes(chosenBitmap));
 }
 
 TEST_F(LanguageFlags, FailedChangeKeepsTheOldFlagAndSaysSo) {
     Write("Dansk.txt", "[HTML]\r\n");
-    WriteFlag(SystemFile("Dansk.bmp"), "BMP");
-    const std::string before = Read("Dansk.bmp");
-    std::filesystem::create_directory(SystemFile("Dansk.gif"));
+    WriteFlag(SystemFile("Dansk.jpg"), "JPEG");
+    const std::string before = Read("Dansk.jpg");
+    std::filesystem::create_directory(SystemFile("Dansk.bmp"));
     const std::string chosen = testsupport::TestProgramHome() + "/chosen.gif";
     WriteFlag(chosen, "PNG");
     std::vector<std::string> boxes;
@@ -81,12 +93,12 @@ TEST_F(LanguageFlags, FailedChangeKeepsTheOldFlagAndSaysSo) {
     themes::TdlgEditLang editor(host);
     ASSERT_TRUE(editor.Open("Dansk"));
 
-    editor.ChangeFlagTo(chosen);  // "Dansk.gif" is a folder
+    editor.ChangeFlagTo(chosen);  // "Dansk.bmp" is a folder
     editor.ChangeFlagTo(SystemFile("missing.png"));
     core::SetMessageBoxResponder(previous);
     EXPECT_EQ(boxes, (std::vector<std::string>(2, "Misslyckades att byta flagga.")));
-    EXPECT_EQ(Read("Dansk.bmp"), before);
-    EXPECT_EQ(editor.FlagPath(), SystemFile("Dansk.bmp"));
+    EXPECT_EQ(Read("Dansk.jpg"), before);
+    EXPECT_EQ(editor.FlagPath(), SystemFile("Dansk.jpg"));
     EXPECT_FALSE(editor.FlagPreview()->pixmap().isNull());
 }
 

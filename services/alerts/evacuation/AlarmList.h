@@ -4,7 +4,9 @@
 // handed back to the main window for its alarm alerts.
 //
 // Module state is plain data used on the UI thread: the main window fills it before a run.
-// Texts are Windows-1252; records are tabbed parameter strings.
+// Texts are Windows-1252; records are tabbed parameter strings. The run and its printers are here;
+// the list layouts (AlarmListLayout.h), the mail (AlarmMail.h) and the visit fields by display
+// name (AlarmFields.h) have headers of their own, included here.
 #pragma once
 
 #include <functional>
@@ -13,8 +15,9 @@
 #include <vector>
 
 #include "core/DateTime.h"
-
-class QTableView;
+#include "services/alerts/evacuation/AlarmFields.h"
+#include "services/alerts/evacuation/AlarmListLayout.h"
+#include "services/alerts/evacuation/AlarmMail.h"
 
 namespace printing {
 class PrintEngine;
@@ -59,29 +62,11 @@ void InitAlarm(std::string_view connectionName, std::string_view visitorFields, 
 /// Forgets what InitAlarm kept (at shut-down; a later InitAlarm takes effect again).
 void ForgetAlarm();
 
-/// Runs the whole list: queries, printers, PDF and mail, cards, the per-row callback. Everything
-/// is reported by message boxes and log lines. Before InitAlarm only a "log.txt" line.
+/// Runs the whole list: the lists on the printers, the PDF and the mail, the cards, the per-row
+/// callback, and last the previews of the preview printers, so that no job, mail or alert waits
+/// for a preview. Everything is reported by message boxes and log lines. Before InitAlarm, or
+/// while a run is still going (its previews open), only a "log.txt" line.
 void PrintAlarmList();
-
-/// Prints one list layout over every row of Grid's model: Printer "-1" or empty sends it to the
-/// preview instead of Target.
-void PrintAlarmListLayout(std::string_view printer, const std::string& layoutFile, int orientation, double offsetTop,
-                          double offsetLeft, int target, QTableView& grid);
-
-/// Mails the list (Attachment: the PDF's path, may be empty) to every recipient.
-void MailAlarmList(const std::string& attachment);
-
-/// "Dina besökare som är incheckade just nu:" and a line per visitor of the host still inside;
-/// "" when there is none or the query fails.
-std::string GetRecipientCurrentVisitors(std::string_view hostId);
-/// The visit's fields by display name (for list columns the query lacks); the fields built so
-/// far when the query fails (after its boxes).
-std::string GetAlarmVisitFields(std::string_view visitId, std::string_view table);
-/// The host's row as name = value items; "" when the query fails or finds nothing.
-std::string GetAlarmHostRecord(std::string_view hostId);
-/// Table "Mottag" (ignoring case) looks in the host fields, any other in the visitor fields.
-std::string AlarmFieldName(std::string_view displayName, std::string_view table);
-std::string AlarmFieldDisplayName(std::string_view fieldName, std::string_view table);
 
 // --- The pieces of a run, for the settings dialog, the benchmark and the tests ---
 
@@ -99,10 +84,6 @@ std::string AlarmPdfFileName(core::TDateTime now);
 /// The user's own folder of alarm lists below TempFolder(), made 0700 and cleared of lists older
 /// than a day; "" (with a "log.txt" line) when the name is taken by anything else.
 std::string PrepareAlarmPdfFolder();
-
-/// The hosts with an e-mail address as check-list lines (id, TAB, "first last department"), one
-/// line per host id (the later text), CR LF between lines; false when the query fails.
-bool AlarmRecipientEntries(std::string* entries);
 
 /// Filter with "enamn ", "fnamn ", "extra ", "extra2 " qualified as columns of Besokare.
 std::string QualifyAlarmFilter(std::string_view filter);
