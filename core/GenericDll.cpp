@@ -67,7 +67,7 @@ bool GenericDllFree(std::unique_ptr<TGenericDll>& dll) {
     LogMessage("GenericDllFree 2.address: " + std::to_string(reinterpret_cast<std::uintptr_t>(dll->Handle)));
     bool result = true;
     if (!g_keepLoaded.load()) {
-        if (::dlclose(dll->Handle) == 0) {
+        if (ClosePluginLibrary(dll->Handle)) {
             LogMessage("GenericDllFree 3");
         } else {
             result = false;

@@ -30,8 +30,12 @@
  * Runtime libraries: a plug-in that needs libraries of its own keeps them in "<name>_redist/"
  * beside it and reaches them through its RUNPATH, linked with
  *     -Wl,-rpath,'$ORIGIN/<name>_redist'
- * The host loads the plug-in by full path with RTLD_NOW | RTLD_LOCAL and changes neither PATH
- * nor LD_LIBRARY_PATH.
+ * and each of them carries the name the plug-in needs it by as its SONAME (a library linked as
+ * -o libx.so with -Wl,-soname,libx.so). The host loads the plug-in by full path with
+ * RTLD_NOW | RTLD_LOCAL, after it has checked and loaded those runtime libraries itself
+ * (core/PluginTrust.h), and changes neither PATH nor LD_LIBRARY_PATH. It loads each library
+ * through the descriptor it checked, so dladdr() names a plug-in "/proc/self/fd/<n>": a plug-in
+ * that needs its own folder resolves that name with realpath(), which leads to the file installed.
  */
 #ifndef ORVANTA_CORE_PLUGIN_ABI_H
 #define ORVANTA_CORE_PLUGIN_ABI_H

@@ -11,13 +11,16 @@
 // BM_HostQueryPostgres against BM_HostQueryPostgresNames and BM_HostQueryPostgresScan: the same
 // 100 000 hosts and 200 words on the PostgreSQL server named by ORVANTA_TEST_PG (scripts/peers.sh
 // starts one), through psqlODBC as the program connects: the program's query with the prefix table
-// and indexes it adds on open, the statement on the host table (which the planner answers from the
-// name and trigram indexes), and that statement on a copy of the table without them. The host
-// query benchmarks report the machine's load (the last minute's average) with their figures.
+// and indexes of host-words.sql, the statement on the host table with them (which the planner
+// answers from the trigram index or the table), and that statement on a copy of the table without
+// them. The word index comes from dist/schema/<backend>/host-words.sql, applied as a site applies
+// it (scripts/create-db --host-words, psql). The host query benchmarks report the machine's load
+// (the last minute's average) with their figures.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -171,10 +174,33 @@ core::SqlText ProgramHostQuery(const std::string& word) {
     return registration::HostWordsSql(query);
 }
 
+// Runs Program with Arguments and Environment to its end (ten minutes at most); "" when it ended
+// well, else what it said.
+std::string RunTool(const QString& program, const QStringList& arguments,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(600000)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        return program.toStdString() + " did not end";
+    }
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) return {};
+    const std::string said = tool.readAll().toStdString();
+    return said.empty() ? program.toStdString() + " failed" : said;
+}
+
 // The program's host query (the word index and the name index on SQLite), 200 words an iteration.
 void BM_HostQuery(benchmark::State& state) {
     const std::string copy = UseCopy(true, "hosts.sqlite");
-    if (registration::EnsureDbConnection() && registration::RegHasHostWords()) {
+    const std::string failed =
+        RunTool(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/create-db"),
+                                         QStringLiteral("--host-words"), QString::fromStdString(copy)});
+    if (!failed.empty()) {
+        state.SkipWithError(failed.c_str());
+    } else if (registration::EnsureDbConnection() && registration::RegHasHostWords()) {
         RunHostWords(state, registration::RegConnection(), ProgramHostQuery);
     } else {
         state.SkipWithError("no database or no word index");
@@ -214,12 +240,13 @@ void BM_HostQueryBuiltinLike(benchmark::State& state) {
 }
 
 // The hosts of the SQLite fixture in a PostgreSQL schema (made once and kept on the server), with
-// the schema's other tables, as the program's data source Dsn in an odbc.ini of the bench folder.
-// "" when it is ready; else why not.
-std::string PostgresHosts(const std::string& dsn, const std::string& schema, std::string* user, std::string* password) {
+// the schema's other tables and, with HostWords, host-words.sql applied through psql, as the
+// program's data source Dsn in an odbc.ini of the bench folder. "" when it is ready; else why not.
+std::string PostgresHosts(const std::string& dsn, const std::string& schema, bool hostWords, std::string* user,
+                          std::string* password) {
     const char* server = std::getenv("ORVANTA_TEST_PG");
     if (!server || !*server) return "ORVANTA_TEST_PG is not set (scripts/peers.sh start starts a server)";
-    std::string ini;
+    std::string ini, conninfo;
     std::istringstream items(server);
     for (std::string item; items >> item;) {
         const std::string key = item.substr(0, item.find('=')), value = item.substr(item.find('=') + 1);
@@ -228,6 +255,7 @@ std::string PostgresHosts(const std::string& dsn, const std::string& schema, std
         if (key == "dbname") ini += "Database=" + value + "\n";
         if (key == "user") *user = value;
         if (key == "password") *password = value;
+        if (key != "password") conninfo += item + " ";
     }
     const std::string iniFile = Folder() + "odbc-" + dsn + ".ini";
     QFile file(QString::fromStdString(iniFile));
@@ -276,18 +304,35 @@ std::string PostgresHosts(const std::string& dsn, const std::string& schema, std
             "'Avdelning ' || (x % 50), '08-' || x, 'h' || x || '@example.com', '0', '' from generate_series(0, 99999) "
             "x");
     }
+    core::Query prefixes;
+    const bool hasHostWords =
+        db.isOpen() &&
+        core::OpenQuery(core::SqlText("select to_regclass('mottag_prefixes') is not null"), prefixes, db, true) &&
+        !prefixes.Eof() && prefixes.Value(0).toBool();
+    prefixes.Close();
     if (db.isOpen()) exec("vacuum analyze mottag");
     db = QSqlDatabase();
     core::CloseConnection("pg-fixture");
+    if (error.empty() && hostWords && !hasHostWords) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromStdString(*password));
+        environment.insert(QStringLiteral("PGOPTIONS"), QString::fromStdString("-c search_path=" + schema));
+        error = RunTool(
+            QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-f"), QStringLiteral(ORVANTA_SOURCE_DIR "/dist/schema/postgresql/host-words.sql"),
+             QString::fromStdString(conninfo)},
+            environment);
+    }
     return error;
 }
 
-// The program's connection on the PostgreSQL hosts, with the prefix table and the indexes it makes
-// when it opens the database, and the host query Statement(word) timed on it.
+// The program's connection on the PostgreSQL hosts, with the prefix table and the indexes of
+// host-words.sql, and the host query Statement(word) timed on it.
 template <class Statement>
 void RunOnPostgresHosts(benchmark::State& state, Statement statement) {
     std::string user, password;
-    std::string error = PostgresHosts("OrvantaBench", "orvanta_bench_hosts", &user, &password);
+    std::string error = PostgresHosts("OrvantaBench", "orvanta_bench_hosts", true, &user, &password);
     registration::CloseRegConnection();
     registration::State().database = {"OrvantaBench", user, password};
     registration::State().reg = {};
@@ -308,7 +353,8 @@ void RunOnPostgresHosts(benchmark::State& state, Statement statement) {
 // The program's host query on PostgreSQL.
 void BM_HostQueryPostgres(benchmark::State& state) { RunOnPostgresHosts(state, ProgramHostQuery); }
 
-// The statement on the host table, as before the prefix table, with the name and trigram indexes.
+// The statement on the host table, as before the prefix table, with the indexes of host-words.sql
+// (of which the planner may take the trigram index).
 void BM_HostQueryPostgresNames(benchmark::State& state) {
     RunOnPostgresHosts(state, [](const std::string& word) { return ScanHostQuery(core::SqlDialect::Postgres, word); });
 }
@@ -316,7 +362,7 @@ void BM_HostQueryPostgresNames(benchmark::State& state) {
 // The same statement on a copy of the host table without the indexes.
 void BM_HostQueryPostgresScan(benchmark::State& state) {
     std::string user, password;
-    std::string error = PostgresHosts("OrvantaBenchScan", "orvanta_bench_scan", &user, &password);
+    std::string error = PostgresHosts("OrvantaBenchScan", "orvanta_bench_scan", false, &user, &password);
     QSqlDatabase db;
     if (error.empty())
         db = core::OpenConnection(

@@ -54,6 +54,8 @@ constexpr std::string_view kStandardName = "Standard";
 constexpr std::string_view kPadEntry = "Plugin - ePad";
 constexpr std::string_view kFileEntry = "Fil";
 constexpr std::string_view kStandardFormat = "(Standard)";
+// A stored source this machine lacks stays in the list, so that OK keeps it.
+constexpr std::string_view kNotHere = " (inte tillg\xE4nglig h\xE4r)";
 
 bool StartsText(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && core::IsSameText(text.substr(0, word.size()), word);
@@ -62,6 +64,20 @@ bool StartsText(std::string_view text, std::string_view word) {
 /// "<Family> - <Name>".
 std::string FamilyEntry(std::string_view family, std::string_view name) {
     return std::string(family) + " - " + std::string(name);
+}
+
+/// The entry of a stored source that no list entry offers here (the camera plug-ins, which take
+/// no picture here, on the photo side; a video driver, of which there are none here); "" for a
+/// source the lists offer or replace.
+std::string MissingSourceEntry(const CaptureSideSettings& values, bool signature) {
+    if (!signature && values.method >= 41 && values.method <= 43) {
+        static constexpr std::array<std::string_view, 3> kCameras = {"Plugin - Canon CD", "Plugin - Canon PR",
+                                                                     "Plugin - Canon EOS"};
+        return std::string(kCameras[static_cast<std::size_t>(values.method - 41)]) + std::string(kNotHere);
+    }
+    if (values.method == 1 && !values.videoDriver.empty())
+        return "Video - " + values.videoDriver + std::string(kNotHere);
+    return {};
 }
 
 /// The method of an entry of either list, the pad recognised.
@@ -148,6 +164,8 @@ struct ImportImageDialog::Side {
     bool signature = false;
     SizeSpecKind kind = SizeSpecKind::Photo;
     std::string dsFormat;  // the working format, selected when the format list is rebuilt
+    int keptIndex = -1;    // the entry of a stored source this machine lacks
+    int keptMethod = 0;    // and its method
     QComboBox* method = nullptr;
     QLabel* angleLabel = nullptr;
     QComboBox* angle = nullptr;
@@ -156,6 +174,9 @@ struct ImportImageDialog::Side {
     QCheckBox* hideUi = nullptr;
     QComboBox* dsFormat_ = nullptr;
     QPushButton* padInfo = nullptr;
+
+    /// Whether the entry of the stored source this machine lacks is the one selected.
+    bool keptSelected() const { return keptIndex >= 0 && method->currentIndex() == keptIndex; }
 };
 
 ImportImageDialog::ImportImageDialog(ImportImageSources& sources, const CaptureSettings& settings,
@@ -438,6 +459,13 @@ void ImportImageDialog::fillSourceList(Side& side) {
 
 void ImportImageDialog::selectSource(Side& side, const CaptureSideSettings& values) {
     QComboBox* combo = side.method;
+    if (const std::string missing = MissingSourceEntry(values, side.signature); !missing.empty()) {
+        combo->addItem(CaptureDialogIcon("none"), core::CpToQString(missing));
+        side.keptIndex = combo->count() - 1;
+        side.keptMethod = values.method;
+        combo->setCurrentIndex(side.keptIndex);
+        return;
+    }
     switch (values.method) {
         case 61:
             // A device that is not listed (also one named as the standard entry) selects none.
@@ -474,7 +502,7 @@ void ImportImageDialog::sourceChanged() {
 
 void ImportImageDialog::followSide(Side& side) {
     const std::string entry = core::ComboTextCp(side.method);
-    const int method = AnyEntryMethod(entry, side.method->currentIndex());
+    const int method = side.keptSelected() ? side.keptMethod : AnyEntryMethod(entry, side.method->currentIndex());
     const int page = OptionsPageOf(method);
     side.options->setCurrentIndex(page == kPagePad && !side.signature ? kPageNone : page);
     if (method == 61) {
@@ -558,9 +586,12 @@ void ImportImageDialog::editSize(Side& side) {
 
 void ImportImageDialog::readSide(const Side& side, CaptureSideSettings& values) const {
     const std::string entry = core::ComboTextCp(side.method);
-    const int method = SourceEntryMethod(entry, side.method->currentIndex(), side.signature);
+    const bool kept = side.keptSelected();
+    const int method = kept ? side.keptMethod : SourceEntryMethod(entry, side.method->currentIndex(), side.signature);
     values.method = method;
-    if (method == 61) {
+    if (kept) {
+        // The stored source and its values stay as they were.
+    } else if (method == 61) {
         values.dsSource = SourceEntryName(entry);
         values.dsFormat = side.dsFormat_->currentIndex() > 0 ? core::ComboTextCp(side.dsFormat_) : std::string();
     } else if (method == 1) {

@@ -23,7 +23,7 @@ void* OpenLibrary(const std::string& path, int mode, std::string* error = nullpt
 }  // namespace
 
 CanonPrPluginIF::~CanonPrPluginIF() {
-    if (m_handle) ::dlclose(m_handle);
+    if (m_handle) core::ClosePluginLibrary(m_handle);
     ReleasePreloaded(m_preloaded);
 }
 
@@ -63,7 +63,7 @@ void CanonPrPluginIF::PreloadRuntime() {
 }
 
 void CanonPrPluginIF::ReleasePreloaded(std::vector<void*>& handles) {
-    for (auto it = handles.rbegin(); it != handles.rend(); ++it) ::dlclose(*it);
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) core::ClosePluginLibrary(*it);
     handles.clear();
 }
 
@@ -96,7 +96,7 @@ int CanonPrPluginIF::LoadCanonPrPluginDll() {
         return kPluginLoaded;
     } catch (...) {
         // Nothing stays behind, so the next use tries again.
-        if (m_handle) ::dlclose(m_handle);
+        if (m_handle) core::ClosePluginLibrary(m_handle);
         m_handle = nullptr;
         m_connectInit = nullptr;
         m_disconnect = nullptr;
@@ -144,7 +144,7 @@ int CanonPrPluginIF::DisconnectCanonPrCamera() {
 bool CanonPrPluginIF::FreeCanonPrPluginDll() {
     if (!m_handle) return false;
     if (m_connected) DisconnectCanonPrCamera();
-    const bool released = ::dlclose(m_handle) == 0;
+    const bool released = core::ClosePluginLibrary(m_handle);
     m_handle = nullptr;
     m_connectInit = nullptr;
     m_disconnect = nullptr;

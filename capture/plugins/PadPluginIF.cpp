@@ -11,6 +11,7 @@
 #include "core/LogFile.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
+#include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 #include "core/TextUtils.h"
 #include "printing/pictures/PictureFiles.h"
@@ -102,7 +103,7 @@ bool PadPluginIF::RegisterePadComponents() {
 
 bool PadPluginIF::FreeePadPluginDll() {
     if (!m_dll) return false;
-    const bool released = ::dlclose(m_dll->Handle) == 0;
+    const bool released = core::ClosePluginLibrary(m_dll->Handle);
     m_dll.reset();
     m_entries = {};
     m_loaded = false;

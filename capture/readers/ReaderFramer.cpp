@@ -1,6 +1,7 @@
 #include "capture/readers/ReaderFramer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/LogFile.h"
 #include "core/TextCompare.h"
@@ -40,6 +41,11 @@ std::string ExactBetween(const std::string& startMark, const std::string& endMar
 }
 
 }  // namespace
+
+std::int64_t ReaderTimer::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int SilenceInterval(std::string_view stop) {
     const std::size_t colon = stop.find(':');
@@ -95,7 +101,7 @@ void ReaderFramer::LimitPending() {
     if (!m_dropLogged) {
         m_dropLogged = true;
         core::LogMessage("Reader interface \"" + m_def.name + "\": more than " + std::to_string(m_maxPending) +
-                         " bytes without a reading, the oldest dropped");
+                         " bytes kept, the oldest dropped");
     }
     // Down to half the limit, so that noise costs one move of the buffer per half limit of bytes.
     m_buffer.erase(0, m_buffer.size() - m_maxPending / 2);
@@ -126,32 +132,34 @@ std::optional<std::string> ReaderFramer::Feed(std::string chunk) {
 
 std::optional<std::string> ReaderFramer::FeedMag(const std::string& chunk, bool switches) {
     if (Occurs(m_def.start, chunk)) m_buffer.clear();
-    if (!AppendAndFindStop(chunk)) {
-        LimitPending();
-        return std::nullopt;
+    const bool stopped = AppendAndFindStop(chunk);
+    std::optional<std::string> reading;
+    if (stopped) {
+        const std::string& data = m_buffer;
+        auto track = [&](bool on, const std::string& startMark, const std::string& endMark) {
+            return (!switches || on) && Occurs(startMark, data) ? core::TextBetween(startMark, endMark, data)
+                                                                : std::string();
+        };
+        reading = track(m_def.track1, m_def.startId1, m_def.stopId1) + '\t' +
+                  track(m_def.track2, m_def.startId, m_def.stopId) + '\t' +
+                  track(m_def.track3, m_def.startId3, m_def.stopId3);
+        // "Generic" keeps what it received until a chunk brings "Start": a frame without one
+        // delivers the tracks of every frame since.
+        if (switches) m_buffer.clear();
     }
-    const std::string& data = m_buffer;
-    auto track = [&](bool on, const std::string& startMark, const std::string& endMark) {
-        return (!switches || on) && Occurs(startMark, data) ? core::TextBetween(startMark, endMark, data)
-                                                            : std::string();
-    };
-    std::string reading = track(m_def.track1, m_def.startId1, m_def.stopId1) + '\t' +
-                          track(m_def.track2, m_def.startId, m_def.stopId) + '\t' +
-                          track(m_def.track3, m_def.startId3, m_def.stopId3);
-    m_buffer.clear();  // delivered once: a later chunk does not bring this card back
+    LimitPending();
     return reading;
 }
 
 std::optional<std::string> ReaderFramer::FeedSkankod(const std::string& chunk) {
     if (Occurs(m_def.start, chunk)) m_buffer.clear();
-    if (!AppendAndFindStop(chunk)) {
-        LimitPending();
-        return std::nullopt;
-    }
-    std::string reading = ExactBetween(m_def.startId1, m_def.stopId1, m_buffer) + '\t' +
-                          ExactBetween(m_def.startId, m_def.stopId, m_buffer) + '\t' +
-                          ExactBetween(m_def.startId3, m_def.stopId3, m_buffer);
-    m_buffer.clear();
+    std::optional<std::string> reading;
+    // The buffer is kept until a chunk brings "Start", as with "Generic".
+    if (AppendAndFindStop(chunk))
+        reading = ExactBetween(m_def.startId1, m_def.stopId1, m_buffer) + '\t' +
+                  ExactBetween(m_def.startId, m_def.stopId, m_buffer) + '\t' +
+                  ExactBetween(m_def.startId3, m_def.stopId3, m_buffer);
+    LimitPending();
     return reading;
 }
 
@@ -195,16 +203,21 @@ std::optional<std::string> ReaderFramer::FeedBarOrEm(std::string chunk) {
 
 std::optional<std::string> ReaderFramer::StartSilence(const std::string& chunk) {
     m_buffer += chunk;
-    // The interval runs from the reading's first chunk: a reader that never falls silent still
-    // delivers.
+    LimitPending();
+    const int interval = SilenceInterval(m_def.stop);
+    const std::int64_t now = m_timer ? m_timer->NowMs() : 0;
     if (!m_silenceRunning) {
         m_silenceRunning = true;
-        if (m_timer) {
-            m_timer->Stop();
-            m_timer->Start(SilenceInterval(m_def.stop));
-        }
+        m_silenceDeadline = now + std::max(interval, kMaxSilentReadingMs);
     }
-    LimitPending();
+    // Each chunk starts the interval again, up to the reading's deadline: a reader that never falls
+    // silent still delivers.
+    const std::int64_t left = m_silenceDeadline - now;
+    if (left <= 0) return TimerFired();
+    if (m_timer) {
+        m_timer->Stop();
+        m_timer->Start(static_cast<int>(std::min<std::int64_t>(interval, left)));
+    }
     return std::nullopt;
 }
 

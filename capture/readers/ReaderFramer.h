@@ -5,12 +5,15 @@
 // and is told by TimerFired when the interval passed. Texts are Windows-1252 bytes.
 //
 // What a reader sends costs time in proportion to its size, whatever it is: a chunk is searched
-// for the stop mark only where it is new (with the mark's length before it), at most
-// kMaxPendingBytes wait for a reading (the oldest go first; "log.txt" says so once per reader),
-// a delivered reading's bytes are consumed, and a reading that ends by silence ends at most its
-// interval after its first chunk, even while the reader keeps sending.
+// for the stop mark only where it is new (with the mark's length before it), so a reading is
+// delivered only for a stop mark that arrived with the chunk (a reader's noise after a card never
+// delivers that card again), at most kMaxPendingBytes are kept (the oldest go first; "log.txt"
+// says so once per reader), and a reading that ends by silence, whose interval starts again with
+// every chunk, ends at the latest kMaxSilentReadingMs (or its interval, when longer) after its
+// first chunk, even while the reader keeps sending.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,8 @@ public:
     virtual ~ReaderTimer() = default;
     virtual void Start(int milliseconds) = 0;
     virtual void Stop() = 0;
+    /// A steady clock in milliseconds, which the framer reads to bound a reading's time.
+    virtual std::int64_t NowMs() const;
 };
 
 /// The silence interval of a "Timer:n" stop: n when a whole number from 1 to 600 000, else 200 ms.
@@ -34,6 +39,8 @@ public:
     /// The most bytes kept while no reading is complete, far above any card (a "Count:" or
     /// "CharCount" above it raises it to that count).
     static constexpr std::size_t kMaxPendingBytes = 4096;
+    /// The longest a reading that ends by silence lasts while the reader never falls silent.
+    static constexpr int kMaxSilentReadingMs = 5000;
 
     /// Timer may be null for a reader whose readings never end by silence.
     ReaderFramer(ReaderInterface definition, ReaderTimer* timer);
@@ -76,7 +83,8 @@ private:
     std::size_t m_maxPending = kMaxPendingBytes;
     std::size_t m_searched = 0;
     bool m_discardNext = false;
-    bool m_silenceRunning = false;  // a reading that ends by silence has begun
+    bool m_silenceRunning = false;       // a reading that ends by silence has begun
+    std::int64_t m_silenceDeadline = 0;  // when it ends at the latest
     bool m_dropLogged = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -87,9 +88,13 @@ bool EnsurePictureFolder(LayoutDocument& doc, bool clear) {
 void ClearPictureFolder(LayoutDocument& doc) {
     doc.PictureStream = {};
     if (!FolderExists(doc.PictureFolder)) return;
-    core::ListFilePaths(doc.PictureFolder, "");
-    const std::vector<std::string> files = core::FoundFiles();
-    for (const std::string& file : files) std::remove(core::DiskPath(file).c_str());
+    // Every entry, also one whose name starts with "." (a picture named ".png" is saved so).
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (auto entry = std::filesystem::directory_iterator(core::DiskPath(doc.PictureFolder), error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        files.push_back(entry->path());
+    for (const std::filesystem::path& file : files) std::filesystem::remove(file, error);
 }
 
 void DeletePictureFolder(LayoutDocument& doc) {

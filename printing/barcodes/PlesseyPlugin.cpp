@@ -54,7 +54,7 @@ int LoadPlesseyPlugin() {
         if (handle == nullptr) return -4;
         auto crc = reinterpret_cast<CrcFunction>(dlsym(handle, "Dll_GetPlesseyCrc"));
         if (crc == nullptr) {
-            dlclose(handle);
+            core::ClosePluginLibrary(handle);
             return -4;
         }
         state.handle = handle;
@@ -83,7 +83,7 @@ int PlesseyPluginLoadAttempts() { return State().attempts; }
 
 void ResetPlesseyPluginForTests() {
     PluginState& state = State();
-    if (state.handle != nullptr) dlclose(state.handle);
+    if (state.handle != nullptr) core::ClosePluginLibrary(state.handle);
     state = PluginState{};
 }
 

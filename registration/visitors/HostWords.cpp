@@ -10,7 +10,7 @@
 #include "core/db/DialectSql.h"
 #include "core/db/OpenQuery.h"
 #include "core/db/Query.h"
-#include "registration/visitors/HostWordsSchema.h"
+#include "core/qt/QtText.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/SqliteLike.h"
 #include "registration/visitors/VisitorDbHelpers.h"
@@ -113,194 +113,137 @@ bool WordIndexMatchesTable(sqlite3* db) {
     return !table.empty() && table == index;
 }
 
-bool RunSqlite(sqlite3* handle, const std::string& script) {
-    char* error = nullptr;
-    const std::string full = "savepoint host_words;\n" + script + "\nrelease host_words;";
-    if (sqlite3_exec(handle, full.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
-    const std::string why = error ? core::Utf8ToCp(error) : std::string("?");
-    sqlite3_free(error);
-    sqlite3_exec(handle, "rollback to host_words; release host_words;", nullptr, nullptr, nullptr);
-    core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + why);
-    return false;
-}
-
-constexpr const char* kRebuild = "insert into MottagWords (MottagWords) values ('rebuild');";
-
-bool PrepareOnSqlite(sqlite3* handle) {
-    if (HasWordObjects(handle)) {
-        if (WordIndexMatchesTable(handle)) return true;
-        if (!RunSqlite(handle, kRebuild)) return false;
-        core::LogMessage("Sökindex för mottagare byggt om: det stämde inte med tabellen Mottag"_cp);
-        return true;
-    }
-    // Whatever was missing, the word index is filled afresh: rows written while a trigger was
-    // missing would be absent from it.
-    if (!RunSqlite(handle, std::string(kHostWordsSchema) + "\n" + kRebuild)) return false;
-    core::LogMessage("Sökindex för mottagare skapat"_cp);
-    return true;
-}
-
-// The statements of a schema file: comment lines dropped, each ended by a line ending in ";" outside
-// a $$-quoted body, that ";" dropped.
-std::vector<std::string> SchemaStatements(std::string_view script) {
-    std::vector<std::string> statements;
-    std::string statement;
-    bool inBody = false;
-    for (std::string line : core::SplitLines(script)) {
-        if (line.rfind("--", 0) == 0) continue;
-        for (std::size_t at = line.find("$$"); at != std::string::npos; at = line.find("$$", at + 2)) inBody = !inBody;
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-        if (!inBody && !line.empty() && line.back() == ';') {
-            line.pop_back();
-            statements.push_back(statement + line);
-            statement.clear();
-        } else {
-            statement += line + "\n";
-        }
-    }
-    return statements;
-}
-
 std::string FirstValue(const QSqlDatabase& db, const std::string& sql) {
     core::Query query;
     return core::OpenQuery(core::SqlText(sql), query, db, true) && !query.Eof() ? query.Text(0) : std::string();
 }
 
-std::string TrigramSchema(const QSqlDatabase& db) {
-    return FirstValue(db,
-                      "select n.nspname from pg_extension e join pg_namespace n on n.oid = e.extnamespace "
-                      "where e.extname = 'pg_trgm'");
-}
-
-// What host-words.sql makes on PostgreSQL, counted: "7" when all of it is there. The prefix table
-// is trusted only with its index and every trigger in place (a disabled one missed writes).
+// What host-words.sql makes on PostgreSQL and the host query needs, counted: the prefix table's two
+// indexes and the four triggers that keep it, enabled (a disabled one missed writes).
 constexpr const char* kPgHostWordsCount =
-    "select (select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where (x.indrelid = "
-    "to_regclass('mottag') and c.relname in ('ix_mottag_names', 'ix_mottag_words')) or (x.indrelid = "
-    "to_regclass('mottag_prefixes') and c.relname = 'ix_mottag_prefixes')) + (select count(*) from pg_trigger "
-    "where tgrelid = to_regclass('mottag') and tgenabled <> 'D' and tgname in ('mottag_prefixes_insert', "
-    "'mottag_prefixes_delete', 'mottag_prefixes_update', 'mottag_prefixes_truncate'))";
-// The same without the trigram index, where the extension cannot be had.
-constexpr const char* kPgHostWordsAll = "7";
-constexpr const char* kPgHostWordsNoTrigrams = "6";
+    "select (select count(*) from pg_index x join pg_class c on c.oid = x.indexrelid where x.indrelid = "
+    "to_regclass('mottag_prefixes') and c.relname in ('ix_mottag_prefixes_fit', 'ix_mottag_prefixes_long')) + "
+    "(select count(*) from pg_trigger where tgrelid = to_regclass('mottag') and tgenabled <> 'D' and tgname in "
+    "('mottag_prefixes_insert', 'mottag_prefixes_delete', 'mottag_prefixes_update', 'mottag_prefixes_truncate'))";
+constexpr const char* kPgHostWordsAll = "6";
 
-// Ensures pg_trgm, in the schema public where that can be, so that it outlives any one application
-// schema, else where the file's first statement puts it; the schema it is in, or "" with the
-// reason in *Failure.
-std::string EnsureTrigrams(const QSqlDatabase& db, const std::string& createStatement, std::string* failure) {
-    std::string schema = TrigramSchema(db);
-    for (const std::string& create :
-         {std::string("create extension if not exists pg_trgm schema public"), createStatement, createStatement}) {
-        if (!schema.empty()) break;
-        // Two programs opening at once may both try: the one that loses finds it made on the
-        // next look.
-        if (!core::ExecStatement(core::SqlText(create), db, true)) *failure = core::LastQueryErrorText();
-        schema = TrigramSchema(db);
+enum class WordIndex { Used, Missing, Stale };
+
+// "log.txt" hears once per database which statement the host query uses, and again when that
+// changes.
+void LogWordIndex(const QSqlDatabase& db, WordIndex state, std::string_view schemaFile) {
+    static std::string lastLogged;
+    // One PostgreSQL data source may lead to several application schemas.
+    const std::string schema = schemaFile == "postgresql" ? FirstValue(db, "select current_schema()") : "";
+    const std::string key = core::QStringToCp(db.driverName() + QLatin1Char('|') + db.databaseName()) + "|" + schema +
+                            "|" + std::to_string(static_cast<int>(state));
+    if (key == lastLogged) return;
+    lastLogged = key;
+    const std::string file = "dist/schema/" + std::string(schemaFile) + "/host-words.sql";
+    switch (state) {
+        case WordIndex::Used:
+            core::LogMessage(std::string("Sökindex för mottagare används ("_cp) + file + ")");
+            break;
+        case WordIndex::Missing:
+            core::LogMessage(
+                std::string("Sökindex för mottagare saknas i databasen: mottagarna söks i hela tabellen Mottag ("_cp) +
+                file + " ger det)");
+            break;
+        case WordIndex::Stale:
+            core::LogMessage(std::string("Sökindex för mottagare stämmer inte med tabellen Mottag och används inte: "
+                                         "mottagarna söks i hela tabellen (kör "_cp) +
+                             file + " igen)");
+            break;
     }
-    if (!schema.empty()) failure->clear();
-    if (schema.empty() && failure->empty()) *failure = "pg_trgm";
-    return schema;
 }
 
-// The statement with the trigram operator class named with the schema the extension is in.
-std::string WithTrigramSchema(std::string statement, const std::string& schema) {
-    std::string quoted = "\"";
-    for (char c : schema) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    quoted += "\".";
-    for (std::size_t at = statement.find("gin_trgm_ops"); at != std::string::npos;
-         at = statement.find("gin_trgm_ops", at + quoted.size() + 12))
-        statement.insert(at, quoted);
-    return statement;
-}
-
-// PostgreSQL: the name index, the trigram index (where pg_trgm can be had) and the prefix table
-// with its triggers, on the host table as the search path finds it. What is missing is made in one
-// transaction that holds off other writers of mottag, and the prefix table filled afresh.
-bool PrepareOnPostgres(const QSqlDatabase& db) {
-    const std::string present = FirstValue(db, kPgHostWordsCount);
-    if (present == kPgHostWordsAll) return true;
-    const std::vector<std::string> statements = SchemaStatements(kHostWordsPgSchema);
-    std::string trigramFailure;
-    const std::string trigrams = EnsureTrigrams(db, statements.front(), &trigramFailure);
-    if (trigrams.empty()) {
-        core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + trigramFailure);
-        if (present == kPgHostWordsNoTrigrams) return true;
-    }
-    QSqlDatabase writer = db;
-    std::string failure;
-    if (!writer.transaction()) failure = core::ErrorDescription(writer.lastError());
-    auto run = [&](const std::string& statement) {
-        if (failure.empty() && !core::ExecStatement(core::SqlText(statement), writer, true))
-            failure = core::LastQueryErrorText();
-    };
-    // Two programs opening at once: the second finds everything made once the first is done.
-    run("lock table mottag in share row exclusive mode");
-    const bool madeMeanwhile = failure.empty() && FirstValue(writer, kPgHostWordsCount) ==
-                                                      (trigrams.empty() ? kPgHostWordsNoTrigrams : kPgHostWordsAll);
-    for (std::size_t i = 1; i < statements.size() && !madeMeanwhile; ++i) {
-        if (statements[i].find("gin_trgm_ops") == std::string::npos)
-            run(statements[i]);
-        else if (!trigrams.empty())
-            run(WithTrigramSchema(statements[i], trigrams));
-    }
-    if (failure.empty() && !writer.commit()) failure = core::ErrorDescription(writer.lastError());
-    if (!failure.empty()) {
-        writer.rollback();
-        core::LogMessage(std::string("Sökindex för mottagare kunde inte skapas: "_cp) + failure);
-        return false;
-    }
-    if (!madeMeanwhile) core::LogMessage("Sökindex för mottagare skapat"_cp);
-    return true;
+WordIndex SqliteWordIndex(sqlite3* handle) {
+    if (!HasWordObjects(handle)) return WordIndex::Missing;
+    return WordIndexMatchesTable(handle) ? WordIndex::Used : WordIndex::Stale;
 }
 
 }  // namespace
 
-bool PrepareHostWords(const QSqlDatabase& db) {
-    if (sqlite3* handle = SqliteHandle(db)) return PrepareOnSqlite(handle);
-    if (core::DialectOf(db) == core::SqlDialect::Postgres) return PrepareOnPostgres(db);
-    return false;
+bool FindHostWords(const QSqlDatabase& db) {
+    WordIndex state;
+    std::string_view schemaFile;
+    if (sqlite3* handle = SqliteHandle(db)) {
+        state = SqliteWordIndex(handle);
+        schemaFile = "sqlite";
+    } else if (core::DialectOf(db) == core::SqlDialect::Postgres) {
+        state = FirstValue(db, kPgHostWordsCount) == kPgHostWordsAll ? WordIndex::Used : WordIndex::Missing;
+        schemaFile = "postgresql";
+    } else {
+        return false;
+    }
+    LogWordIndex(db, state, schemaFile);
+    return state == WordIndex::Used;
 }
 
 namespace {
 
+// On PostgreSQL the ordered indexes of host-words.sql hold only the hosts whose names fit an index
+// entry; the others, few, have an index of their own. A statement in suggestion order is therefore
+// run in two parts, each ordered and limited, and merged.
+constexpr const char* kNamesFit = "mottag_names_fit([id_mottag], [fnamn], [enamn], [comdep])";
+
+// Parts, each in the order Order with at most Limit rows, as one statement in that order.
+core::SqlText MergedInOrder(const std::vector<core::SqlText>& parts, const std::string& order, int limit) {
+    core::SqlText sql("select * from (");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        sql.text += (i ? ") union all (" : "(") + parts[i].text;
+        sql.values.insert(sql.values.end(), parts[i].values.begin(), parts[i].values.end());
+    }
+    sql.text = core::FirstRowsSql(RegDialect(), sql.text + ")) [hosts]" + order, limit);
+    return sql;
+}
+
+// Part(Condition) for the hosts that fit and for the others.
+template <class Part>
+void AddFitAndLong(std::vector<core::SqlText>& parts, Part part) {
+    parts.push_back(part(core::SqlText(kNamesFit)));
+    parts.push_back(part(core::SqlText(std::string("not ") + kNamesFit)));
+}
+
 // PostgreSQL's statement on the prefix table (the suggestion columns in name order, no further
 // condition): the hosts having a word that starts with the first three letters of a typed word come
-// in suggestion order from ix_mottag_prefixes, and the full condition is checked on each, so only
+// in suggestion order from ix_mottag_prefixes_fit, and the full condition is checked on each, so only
 // the hosts sharing those letters are read until enough match. Every word must match: the longest
 // one leads. Any word may match: one part per word, each host under the first word it matches.
 core::SqlText PrefixTableSql(const HostWordsQuery& query, const std::string& columnList, const std::string& quoted) {
     const core::SqlDialect dialect = RegDialect();
     const std::string_view like = core::CaseInsensitiveLike(dialect);
     const std::string order = " order by " + quoted + ", [id_mottag]";
+    std::vector<core::SqlText> parts;
     auto keyed = [&](const std::string& word, const core::SqlText& condition) {
-        core::SqlText narrowing("[prefix] = left(lower(cast(? as text)), 3)");
-        narrowing.Bind(word);
-        core::SqlText sql("select [id_mottag], " + quoted + " from [mottag_prefixes]" + order);
-        sql = core::AddSqlCondition(condition, core::AddSqlCondition(narrowing, sql, "and"), "and");
-        sql.text = core::FirstRowsSql(dialect, sql.text, query.limit);
-        return sql;
+        AddFitAndLong(parts, [&](const core::SqlText& fit) {
+            core::SqlText narrowing("[prefix] = left(lower(cast(? as text)), 3)");
+            narrowing.Bind(word);
+            core::SqlText sql("select [id_mottag], " + quoted + " from [mottag_prefixes]" + order);
+            sql = core::AddSqlCondition(fit, core::AddSqlCondition(narrowing, sql, "and"), "and");
+            sql = core::AddSqlCondition(condition, sql, "and");
+            sql.text = core::FirstRowsSql(dialect, sql.text, query.limit);
+            return sql;
+        });
     };
     const std::vector<std::string> words = core::LikeFilterWords(query.words);
     if (query.allWords || words.size() == 1) {
         std::string longest;
         for (const std::string& word : words)
             if (word.size() > longest.size()) longest = word;
-        return keyed(longest, core::BuildLikeFilterAnd(query.words, columnList, true, like));
-    }
-    core::SqlText sql("select * from (");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        core::SqlText condition = core::BuildLikeFilterAnd(words[i], columnList, true, like);
-        for (std::size_t j = 0; j < i; ++j) {
-            const core::SqlText earlier = core::BuildLikeFilterAnd(words[j], columnList, true, like);
-            condition.text += " and " + earlier.text + " is not true";
-            condition.values.insert(condition.values.end(), earlier.values.begin(), earlier.values.end());
+        keyed(longest, core::BuildLikeFilterAnd(query.words, columnList, true, like));
+    } else {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            core::SqlText condition = core::BuildLikeFilterAnd(words[i], columnList, true, like);
+            for (std::size_t j = 0; j < i; ++j) {
+                const core::SqlText earlier = core::BuildLikeFilterAnd(words[j], columnList, true, like);
+                condition.text += " and " + earlier.text + " is not true";
+                condition.values.insert(condition.values.end(), earlier.values.begin(), earlier.values.end());
+            }
+            keyed(words[i], condition);
         }
-        const core::SqlText part = keyed(words[i], condition);
-        sql.text += (i ? ") union all (" : "(") + part.text;
-        sql.values.insert(sql.values.end(), part.values.begin(), part.values.end());
     }
-    sql.text = core::FirstRowsSql(dialect, sql.text + ")) [hosts]" + order, query.limit);
-    return sql;
+    return MergedInOrder(parts, order, query.limit);
 }
 
 }  // namespace
@@ -315,17 +258,22 @@ core::SqlText HostWordsSql(const HostWordsQuery& query) {
     const std::string_view like = core::CaseInsensitiveLike(dialect);
     const core::SqlText words = query.allWords ? core::BuildLikeFilterAnd(query.words, columnList, true, like)
                                                : core::BuildLikeFilterOr(query.words, columnList, true, like);
+    const std::string order = " order by " + quoted + ", [id_mottag]";
     auto statement = [&](const std::string& from, const core::SqlText& narrowing) {
-        core::SqlText sql("select [id_mottag], " + quoted + " from " + from + " order by " + quoted + ", [id_mottag]");
+        core::SqlText sql("select [id_mottag], " + quoted + " from " + from + order);
         sql = WithCondition(WithCondition(WithCondition(sql, narrowing), words), query.filter);
         sql.text = core::FirstRowsSql(dialect, sql.text, query.limit);
         return sql;
     };
 
-    if (dialect == core::SqlDialect::Postgres && RegHasHostWords() && query.filter.text.empty() &&
-        InNameOrder(query.columns) && !words.text.empty())
-        return PrefixTableSql(query, columnList, quoted);
-    // Else PostgreSQL chooses between its trigram and name indexes for today's statement by itself.
+    if (dialect == core::SqlDialect::Postgres && RegHasHostWords() && InNameOrder(query.columns)) {
+        if (query.filter.text.empty() && !words.text.empty()) return PrefixTableSql(query, columnList, quoted);
+        // With a further condition the statement on the host table, the hosts that fit in order
+        // from the name index; PostgreSQL may take its trigram index instead.
+        std::vector<core::SqlText> parts;
+        AddFitAndLong(parts, [&](const core::SqlText& fit) { return statement("[Mottag]", fit); });
+        return MergedInOrder(parts, order, query.limit);
+    }
     std::string match;
     if (dialect != core::SqlDialect::Sqlite || !RegHasHostWords() || !MatchExpression(query, &match))
         return statement("[Mottag]", {});

@@ -1,9 +1,13 @@
-// The host query of the suggestions, and the word index that lets it skip a scan of the host table
-// on SQLite (dist/schema/sqlite/host-words.sql): a full-text index over the name columns, kept by
-// triggers for every program that writes the table, and an index in suggestion order. PostgreSQL
-// gets a table of the first letters of the hosts' words in suggestion order, kept by triggers
-// likewise, besides a trigram index and the same name index for the statement as it is
-// (dist/schema/postgresql/host-words.sql).
+// The host query of the suggestions, and the word index that lets it skip a scan of the host table.
+// The index comes with the schema (dist/schema/<backend>/host-words.sql, applied by
+// scripts/create-db, the test set-up and the site's administrator); the program only looks whether
+// it is there and whole, and reads the host table with the plain statement when it is not.
+//
+// SQLite: a full-text index over the name columns, kept by triggers for every program that writes
+// the table, and an index in suggestion order. PostgreSQL: a table of the first letters of the
+// hosts' words in suggestion order, kept by triggers likewise, besides a trigram index and the name
+// index for the statement on the host table; their ordered indexes hold only the hosts whose names
+// fit an index entry, the longer ones are read apart (mottag_names_fit).
 //
 // The statement always keeps the full LIKE condition, so the index only decides which rows are
 // looked at, never which rows are answered: the answer is the same with or without it.
@@ -18,14 +22,12 @@
 
 namespace registration {
 
-/// Adds the word index, its triggers and the name index to an open SQLite database that lacks
-/// them (filling the word index from the table once, logged once), and fills the word index afresh
-/// when its rows no longer match the table's; on PostgreSQL adds the name index, the trigram index
-/// (where pg_trgm can be had) and the prefix table with its triggers, filling the table afresh
-/// whenever a part was missing. True when the database has all of them afterwards; false on other
-/// databases and when they cannot be made (read-only, no rights): the host query then reads the
-/// host table as before.
-bool PrepareHostWords(const QSqlDatabase& db);
+/// Whether an open database has the whole word index of host-words.sql: on SQLite its table,
+/// triggers and name index, with the index's rows naming the table's rows (a VACUUM may have
+/// renumbered them); on PostgreSQL the prefix table's indexes and its four triggers, enabled.
+/// Creates and changes nothing. Logs once per database which statement the host query uses.
+/// False on other databases.
+bool FindHostWords(const QSqlDatabase& db);
 
 /// The words of a typed text (split at blanks and TABs), each of which must match a host column
 /// from its start or from the start of a word inside it.

@@ -84,7 +84,7 @@ bool OpenRegConnection() {
     }
     s.dialect = core::DialectOf(db);
     if (s.dialect == core::SqlDialect::Sqlite) RegisterSqliteLike(db);
-    s.hostWords = PrepareHostWords(db);
+    s.hostWords = FindHostWords(db);
     return true;
 }
 

@@ -51,6 +51,7 @@
 #include "registration/window/MainPageHost.h"
 #include "registration/window/MainThemeEditorHost.h"
 #include "registration/window/PasswordPrompt.h"
+#include "registration/window/RefusedPlugins.h"
 #include "registration/window/StartupMode.h"
 #include "registration/window/StartupStatus.h"
 #include "services/ProgramServices.h"
@@ -286,6 +287,7 @@ void TForm1::FormCreate() {
     SetupRegConnection();
     // 30-34
     m_services.capture->LoadPlugins();
+    TellRefusedPlugins(m_adminMode);
     m_alarmSettingsItem->setVisible(true);
     m_services.themes->ConvertOldThemes(m_adminMode);
     initWebPage();

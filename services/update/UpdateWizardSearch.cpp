@@ -202,10 +202,12 @@ void UpdateWizard::ListCustomerFiles(const std::string& owner, bool own) {
         if (core::IsSameText(file.name, owner + "-mess.txt")) {
             const std::string url = m_addresses.customerFiles + "/" + file.name;
             std::string message, signature;
+            bool shown = false;
             if (Get(url, message)) {
                 // Shown only as the site's own key signed it: the service could say anything.
-                if (m_keyUsable && Get(url + ".sig", signature) &&
-                    VerifySignature(message, signature, m_settings.signingPublicKey))
+                shown = m_keyUsable && Get(url + ".sig", signature) &&
+                        VerifySignature(message, signature, m_settings.signingPublicKey);
+                if (shown)
                     core::ShowAppMessageBox(message, core::TranslateText("Client message", "Kundmeddelande"),
                                             core::MB_ICONINFORMATION);
                 else
@@ -214,7 +216,9 @@ void UpdateWizard::ListCustomerFiles(const std::string& owner, bool own) {
                         "verify: " +
                         wizard::Printable(file.name));
             }
-            if (own) SendDeleteRequest(file.name);
+            // The service deletes a message once it was shown; one nobody saw stays for the next
+            // search.
+            if (own && shown) SendDeleteRequest(file.name);
             continue;
         }
         if (!IsAcceptableFileName(file.name)) {

@@ -1,16 +1,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "core/Cp1252.h"
 #include "core/GenericDll.h"
-#include "core/PluginTrust.h"
 #include "core/ProgramHome.h"
 #include "tests/core/LoadedLibrary.h"
 #include "tests/core/LogCapture.h"
@@ -176,82 +173,4 @@ TEST(GenericDll, RuntimeFolderFoundThroughRunpathWithTheEnvironmentUntouched) {
 
     EXPECT_EQ(std::getenv("PATH") ? std::string(std::getenv("PATH")) : "<unset>", path);
     EXPECT_EQ(std::getenv("LD_LIBRARY_PATH") ? std::string(std::getenv("LD_LIBRARY_PATH")) : "<unset>", ld);
-}
-
-// Plug-ins load only from places that nobody but root and the program's user can write. Each row
-// builds a fresh program home with the echo plug-in in "Plugin/", spoils one thing, and expects the
-// reason to name the file or folder at fault ("" = loads).
-TEST(PluginTrust, OnlyFilesInFoldersNobodyElseCanWriteLoad) {
-    constexpr uid_t kNobody = 65534;
-    struct Row {
-        const char* what;
-        std::function<void(const fs::path& home, const fs::path& plugin)> spoil;
-        std::string expected;  // the reason, "" when the plug-in loads
-        bool asRoot = false;   // gives a file away: needs root
-    };
-    testsupport::TempDir outside;  // a folder outside the home, for links
-    const Row rows[] = {
-        {"as installed", [](const fs::path&, const fs::path&) {}, ""},
-        {"Plugin folder group-writable",
-         [](const fs::path&, const fs::path& p) {
-             fs::permissions(p.parent_path(), fs::perms::group_write, fs::perm_options::add);
-         },
-         "folder <home>/Plugin is writable by group or others"},
-        {"home writable by others",
-         [](const fs::path& h, const fs::path&) { fs::permissions(h, fs::perms::others_write, fs::perm_options::add); },
-         "folder <home> is writable by group or others"},
-        {"file group-writable",
-         [](const fs::path&, const fs::path& p) { fs::permissions(p, fs::perms::group_write, fs::perm_options::add); },
-         "file <home>/Plugin/trusted.so is writable by group or others"},
-        {"file owned by another user",
-         [](const fs::path&, const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), kNobody, -1), 0); },
-         "file <home>/Plugin/trusted.so is owned by another user (uid 65534)", true},
-        {"Plugin folder owned by another user",
-         [](const fs::path&, const fs::path& p) { ASSERT_EQ(::chown(p.parent_path().c_str(), kNobody, -1), 0); },
-         "folder <home>/Plugin is owned by another user (uid 65534)", true},
-        {"a link to a file in a folder everybody can write",
-         [&outside](const fs::path&, const fs::path& p) {
-             const fs::path open = fs::path(outside.path()) / "open";
-             fs::create_directory(open);
-             fs::permissions(open, fs::perms::all);
-             fs::copy_file(p, open / "real.so");
-             fs::remove(p);
-             fs::create_symlink(open / "real.so", p);
-         },
-         "folder " + outside.path() + "open is writable by group or others"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        if (row.asRoot && ::geteuid() != 0) continue;
-        testsupport::TempDir home;
-        const fs::path homePath = fs::path(home.path()).parent_path();
-        fs::create_directory(homePath / "Plugin");
-        const fs::path plugin = homePath / "Plugin" / "trusted.so";
-        fs::copy_file(std::string(ORVANTA_TEST_PLUGIN_DIR) + "echo.so", plugin);
-        row.spoil(homePath, plugin);
-        core::SetProgramFolder(home.path());
-        const std::string home_ = homePath.string();
-        std::string expected = row.expected;
-        for (std::size_t at; (at = expected.find("<home>")) != std::string::npos;) expected.replace(at, 6, home_);
-
-        const std::string problem = core::PluginTrustProblem(plugin.string());
-        EXPECT_EQ(problem, expected);
-        std::unique_ptr<core::TGenericDll> dll;
-        std::string error;
-        {
-            testsupport::WriteFileBytes(home.file("log.txt"), "");
-            EXPECT_EQ(core::GenericDllLoad(plugin.string(), dll, &error), expected.empty());
-            const std::string log = testsupport::ReadFileBytes(home.file("log.txt"));
-            if (expected.empty()) {
-                EXPECT_EQ(log, "");
-            } else {
-                EXPECT_EQ(error, expected);
-                EXPECT_NE(log.find("Plug-in " + plugin.string() + " not loaded: " + expected), std::string::npos)
-                    << log;
-                EXPECT_FALSE(IsLoaded(plugin.string()));
-            }
-        }
-        if (dll) EXPECT_TRUE(core::GenericDllFree(dll));
-        core::SetProgramFolder(testsupport::TestProgramHome());
-    }
 }

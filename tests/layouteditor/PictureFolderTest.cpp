@@ -78,6 +78,14 @@ TEST(PictureFolder, EachDocumentGetsAFolderOfItsOwn) {
     EXPECT_FALSE(FetchPictureFromFolder(first, "other.jpg"));
     EXPECT_EQ(first.PictureStream.bytes, QByteArray("one"));
 
+    // A picture named only by its extension has a hidden file name; emptying and removing the
+    // folder takes it too.
+    EXPECT_TRUE(SavePictureToFolder(first, ".png", "hidden"));
+    EXPECT_EQ(ReadAll(first.PictureFolder + ".png"), "hidden");
+    ASSERT_TRUE(EnsurePictureFolder(first, true));
+    EXPECT_EQ(EntriesIn(first.PictureFolder), 0);
+    EXPECT_TRUE(SavePictureToFolder(first, ".png", "hidden"));
+
     DeletePictureFolder(first);
     EXPECT_FALSE(Exists(temp.dir.file("LayoutEdit_LogoDir_2")));
     EXPECT_TRUE(Exists(second.PictureFolder));

@@ -303,13 +303,13 @@ TEST_F(UpdateSearch, CustomerAndGroupFilesAndMessages) {
     for (const char* name : {"../../x.qxb", "a/b.qxb", "bad?name.qxb"})
         EXPECT_NE(log.find(name), std::string::npos) << log;
 
-    // A message that cannot be fetched is not shown, its delete request still goes.
+    // A message that cannot be fetched is not shown, and not deleted: the next search shows it.
     Answer("GET", "/script/kundfiler//12345678-mess.txt", {{404, {}, "gone"}});
     boxes.clear();
     Button(*w, "btPrior")->click();
     Next(*w);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Till gruppen"}) << "the group message at every search";
-    EXPECT_EQ(Paths(peer, "/script/cgi-bin/kundfiler.asp?proc=delete").size(), 2u);
+    EXPECT_EQ(Paths(peer, "/script/cgi-bin/kundfiler.asp?proc=delete").size(), 1u);
 
     // The name with "&" and "=" is encoded in full in its delete request.
     const std::string jpg = "picture";
@@ -364,7 +364,17 @@ TEST_F(UpdateSearch, ACustomerMessageShowsOnlyWithItsSignature) {
         EXPECT_NE(ReadFileBytes(core::ProgramFolder() + "log.txt")
                       .find("the customer message is not shown, its signature does not verify: 12345678-mess.txt"),
                   std::string::npos);
+        // Not shown, so not deleted: the service keeps it for the next search.
+        EXPECT_TRUE(Paths(peer, "/script/cgi-bin/kundfiler.asp?proc=delete").empty());
     }
+    // Once it is shown it is deleted.
+    Answer("GET", "/script/kundfiler//12345678-mess.txt.sig", {{200, {}, Key().Sign(message)}});
+    boxes.clear();
+    auto w = Wizard();
+    Next(*w);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(Paths(peer, "/script/cgi-bin/kundfiler.asp?proc=delete"),
+              std::vector<std::string>{"/script/cgi-bin/kundfiler.asp?proc=delete&fil=12345678-mess.txt"});
 }
 
 // --- Signatures ---

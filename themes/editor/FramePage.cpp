@@ -84,7 +84,7 @@ private:
         QObject::connect(m_lineColor, &QComboBox::activated, panel, [this] {
             WriteFrameColor(*m_lineColor, ".BorderLineClass", "Misslyckades att spara linjef\xE4rg");
         });
-        // The Part's fill colour write was silent on failure; it says so like the line colour.
+        // A fill colour that cannot be written is reported, as a line colour is.
         QObject::connect(m_fillColor, &QComboBox::activated, panel, [this] {
             WriteFrameColor(*m_fillColor, ".BorderFillClass", "Misslyckades att spara fyllf\xE4rg");
         });

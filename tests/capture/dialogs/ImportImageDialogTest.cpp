@@ -85,6 +85,7 @@ ImportImageOptions AllOptions() {
 }
 
 const std::string kNotUsed = core::Utf8ToCp("{Används ej}");
+const std::string kNotHere = core::Utf8ToCp(" (inte tillgänglig här)");
 
 TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
     struct Row {
@@ -136,7 +137,6 @@ TEST(CaptureSettingsDialog, EntryMethodsBothWays) {
         CaptureSettings settings;
         for (auto* side : {&settings.photo, &settings.signature}) {
             side->dsSource = "Testbild";
-            side->videoDriver = "Testbild";
             side->twainDriver = "test:1";
         }
         settings.photo.method = row.photo;
@@ -187,10 +187,10 @@ TEST(CaptureSettingsDialog, StoredValuesThatNoLongerFit) {
     settings.photo.method = 1;
     settings.photo.videoDriver = "Gone";
     settings.photo.angle = 45;
-    settings.signature.method = 41;  // a camera plug-in: no route takes a picture with it
+    settings.signature.method = 41;  // a camera plug-in is no signature source
     settings.delay = 12;
     ImportImageDialog dialog(sources, settings, AllOptions());
-    EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), "Kamera - Standard");
+    EXPECT_EQ(Current(Combo(&dialog, "cbFotoMetod")), "Video - Gone" + kNotHere) << "kept, though no such driver";
     EXPECT_EQ(Current(Combo(&dialog, "cbSignMetod")), kNotUsed);
     EXPECT_EQ(Current(Combo(&dialog, "cbFotoAng")), core::Utf8ToCp("0°"));
     EXPECT_EQ(Current(Combo(&dialog, "cbDelay")), "(Ingenting)");
@@ -200,31 +200,50 @@ TEST(CaptureSettingsDialog, StoredValuesThatNoLongerFit) {
     CaptureSettings back = settings;
     dialog.ReadBack(back);
     EXPECT_EQ(back.photo.method, 1);
-    EXPECT_EQ(back.photo.videoDriver, "");
+    EXPECT_EQ(back.photo.videoDriver, "Gone");
     EXPECT_EQ(back.photo.angle, 0);
     EXPECT_EQ(back.signature.method, 4);
     EXPECT_EQ(back.delay, 0);
 
+    // A source this machine lacks stays chosen until the administrator picks another; a device or
+    // scanner that is not plugged in goes as it always went.
     settings.delay = 3;
     struct Gone {
         int method;
         const char* source;
         const char* scanner;
+        std::string entry;
+        int stored;
     };
-    for (const Gone& gone : {Gone{42, "", ""}, Gone{61, "Borta", ""}, Gone{61, "Standard", ""}, Gone{2, "", "borta:0"},
-                             Gone{51, "", ""}}) {
+    const Gone rows[] = {
+        {41, "", "", "Plugin - Canon CD" + kNotHere, 41},
+        {42, "", "", "Plugin - Canon PR" + kNotHere, 42},
+        {43, "", "", "Plugin - Canon EOS" + kNotHere, 43},
+        {61, "Borta", "", kNotUsed, 4},
+        {61, "Standard", "", kNotUsed, 4},
+        {2, "", "borta:0", "Skanner - Standard", 2},
+        {51, "", "", kNotUsed, 4},
+    };
+    for (const Gone& gone : rows) {
         SCOPED_TRACE(gone.method);
         settings.photo.method = gone.method;
         settings.photo.dsSource = gone.source;
         settings.photo.twainDriver = gone.scanner;
         ImportImageDialog second(sources, settings, AllOptions());
         EXPECT_EQ(Current(Combo(&second, "cbDelay")), "3 sek");
+        EXPECT_EQ(Current(Combo(&second, "cbFotoMetod")), gone.entry);
         second.ReadBack(back);
         EXPECT_EQ(back.delay, 3);
-        // A scanner no longer there falls back to the standard one; anything else to none.
-        EXPECT_EQ(Current(Combo(&second, "cbFotoMetod")), gone.method == 2 ? "Skanner - Standard" : kNotUsed);
-        EXPECT_EQ(back.photo.method, gone.method == 2 ? 2 : 4);
+        EXPECT_EQ(back.photo.method, gone.stored);
+        EXPECT_EQ(Entries(Combo(&second, "cbSignMetod")).back(), "Fil") << "the photo's own entry stays its own";
     }
+
+    // Picked another: the stored source goes.
+    settings.photo.method = 43;
+    ImportImageDialog third(sources, settings, AllOptions());
+    Choose(Combo(&third, "cbFotoMetod"), "Fil");
+    third.ReadBack(back);
+    EXPECT_EQ(back.photo.method, 3);
 }
 
 TEST(CaptureSettingsDialog, DirectShowFormatsAndOptionsPages) {
@@ -370,6 +389,28 @@ TEST(CaptureSettingsDialog, CancelKeepsEverythingSizeSpecsIncluded) {
     EXPECT_FALSE(capture::ShowImportImageDialog(sources, settings, true, AllOptions()));
     EXPECT_EQ(capture::SaveCaptureSettings(settings).photo, capture::SaveCaptureSettings(before).photo);
     EXPECT_EQ(sources.saveCalls, 0);
+}
+
+// Through the service as the main window opens it: OK without a change stores the photo section
+// as it was, also for a source this machine lacks.
+TEST(CaptureSettingsDialog, OkKeepsAStoredSourceThisMachineLacks) {
+    plugintest::PluginTestHome home;
+    home.Install("testpr.so", "Plugin/qxPlugin_CanonPR.so");
+    videotest::Cameras cameras;
+    capture::DefaultCaptureServices service;
+    service.Video().SetGrabberFactory(cameras.GrabberFactory());
+    service.LoadPlugins();
+    for (const std::string photo : {"Method=41\tAngle=90", "Method=42", "Method=43\tProportion=35:45|300",
+                                    "Method=1\tVideoDriver=Microsoft WDM"}) {
+        SCOPED_TRACE(photo);
+        service.LoadImportImageSettings("Delay=2", photo, "Method=4");
+        uitest::WhenModal([](QWidget* dialog) { uitest::Child<QPushButton>(dialog, "btOK")->click(); });
+        ASSERT_TRUE(service.ShowImportImageSettings(true, true, false));
+        std::string common, saved, signature;
+        service.SaveImportImageSettings(common, saved, signature);
+        EXPECT_EQ(saved, photo);
+        EXPECT_EQ(common, "Delay=2");
+    }
 }
 
 /// Selects the page showing Page in the tab widget of Dialog and saves a grab of the dialog.

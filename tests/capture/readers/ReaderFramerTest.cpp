@@ -12,17 +12,21 @@ namespace {
 using capture::ParseReaderInterface;
 using capture::ReaderFramer;
 
-/// The end-of-reading timer the framer drives, as a record.
+/// The end-of-reading timer the framer drives, as a record, on a clock the test moves.
 struct FakeTimer : capture::ReaderTimer {
     int interval = 0;
     int starts = 0;
     bool running = false;
+    std::int64_t now = 0;
+    std::int64_t due = 0;  // when it fires, while running
     void Start(int ms) override {
         interval = ms;
         running = true;
+        due = now + ms;
         ++starts;
     }
     void Stop() override { running = false; }
+    std::int64_t NowMs() const override { return now; }
 };
 
 constexpr const char* kNone = "<none>";
@@ -52,6 +56,46 @@ void RunCases(const std::vector<Case>& cases) {
     }
 }
 
+/// Chunks arriving at given times (ms); each reading recorded as "<text>@<time>", the end-of-reading
+/// timer firing when it is due.
+struct TimedChunk {
+    std::int64_t at;
+    std::string chunk;
+};
+
+struct TimedCase {
+    const char* name;
+    const char* interfaceName;
+    std::string file;
+    std::vector<TimedChunk> chunks;
+    std::vector<std::string> readings;
+};
+
+void RunTimedCases(const std::vector<TimedCase>& cases) {
+    for (const TimedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTimer timer;
+        ReaderFramer framer(ParseReaderInterface(c.interfaceName, c.file), &timer);
+        std::vector<std::string> readings;
+        auto record = [&](const std::optional<std::string>& reading) {
+            if (reading) readings.push_back(*reading + "@" + std::to_string(timer.now));
+        };
+        auto fireUntil = [&](std::int64_t time) {
+            while (timer.running && timer.due <= time) {
+                timer.now = timer.due;
+                record(framer.TimerFired());
+            }
+        };
+        for (const TimedChunk& chunk : c.chunks) {
+            fireUntil(chunk.at);
+            timer.now = chunk.at;
+            record(framer.Feed(chunk.chunk));
+        }
+        fireUntil(timer.now + 3600000);
+        EXPECT_EQ(readings, c.readings);
+    }
+}
+
 const std::string kMagFile =
     "Type=Generic Mag\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n"
     "StartID3=+\nStopID3=?\n";
@@ -77,24 +121,26 @@ TEST(ReaderFramer, GenericMag) {
     });
 }
 
-// A reading is delivered once: what comes after it (a stray byte, the next card's own frame)
-// never brings it back.
-TEST(ReaderFramer, GenericAndSkankodDeliverEachCardOnce) {
+// "Generic" and "Skankod Mag" keep what they received until a chunk brings "Start", so a frame
+// without one delivers the tracks of every frame since; a reading needs a stop mark that arrived
+// with the chunk, so noise after a card never delivers it again.
+TEST(ReaderFramer, GenericAndSkankodKeepTheirFramesUntilStart) {
     const std::string file = "Type=Generic\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n";
+    const std::string skankod = "Start=S\nStop=E\nStartID=b\nStopID=e\nStartID1=a\nStopID1=x\n";
     RunCases({
-        {"a stray end mark after a card gives an empty reading, not the card",
+        {"two frames deliver twice, the second with both",
          "G",
          file,
-         {{"%A?;1?\r", "A\t1\t1"}, {"x", kNone}, {"\r", "\t\t"}}},
-        {"two frames, each delivered by itself",
+         {{"%A?\r", "A\t\t"}, {";1?\r", "A\t1\t1"}, {"%B?\r", "B\t\t"}}},
+        {"noise after a card delivers nothing, a new end mark the frames kept",
          "G",
          file,
-         {{"%A?\r", "A\t\t"}, {";1?\r", "\t1\t1"}, {"%B?\r", "B\t\t"}}},
+         {{"%A?;1?\r", "A\t1\t1"}, {"x", kNone}, {"\x01\x7f?;", kNone}, {"\r", "A\t1\t1"}}},
         {"track switches do not apply", "G", file + "CanTr1=0\nCanTr2=0\n", {{"%A?;1?\r", "A\t1\t1"}}},
-        {"Skankod: exact-case marks, a missing end mark gives an empty track, then nothing again",
+        {"Skankod: exact-case marks, a missing end mark gives an empty track",
          "Skankod Mag",
-         "Start=S\nStop=E\nStartID=b\nStopID=e\nStartID1=a\nStopID1=x\n",
-         {{"SAa1xb2e", kNone}, {"E", "1\t2\t2"}, {"Ba3", kNone}, {"E", "\t\t"}}},
+         skankod,
+         {{"SAa1xb2e", kNone}, {"E", "1\t2\t2"}, {"Ba3", kNone}, {"E", "1\t2\t2"}, {"Sa7x", kNone}, {"E", "7\t\t"}}},
         {"the same file under another name is a plain reader", "Other", "Start=S\nStop=E\n", {{"SAa1x", "SAa1x"}}},
     });
     FakeTimer timer;
@@ -103,6 +149,80 @@ TEST(ReaderFramer, GenericAndSkankodDeliverEachCardOnce) {
     EXPECT_FALSE(framer.Feed("%ACK?\r"));
     EXPECT_FALSE(framer.DiscardNext());
     EXPECT_EQ(framer.Feed("%A?\r").value_or(kNone), "A\t\t");
+}
+
+// The framing's edge cases, each reading with the time it is delivered at.
+TEST(ReaderFramer, EdgeCases) {
+    const std::string generic = "Type=Generic\nStart=%\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?\n";
+    RunTimedCases({
+        {"Generic Mag without Stop never delivers",
+         "M",
+         "Type=Generic Mag\nStartID=;\nStopID=?",
+         {{0, ";1?\r"}, {10, ";2?\r"}},
+         {}},
+        {"Generic without Stop never delivers",
+         "G",
+         "Type=Generic\nStartID=;\nStopID=?",
+         {{0, ";1?\r"}, {10, ";2?\r"}},
+         {}},
+        {"Generic Mag with StartID1 and no CanTr1 delivers track 1",
+         "M",
+         "Type=Generic Mag\nStop=#13,\nStartID=;\nStopID=?\nStartID1=%\nStopID1=?",
+         {{0, "%A?;1?\r"}},
+         {"A\t1\t@0"}},
+        {"Generic Mag without StartID1 delivers track 1 with CanTr1=1, cut by StartID and StopID",
+         "M",
+         "Type=Generic Mag\nStop=#13,\nStartID=;\nStopID=?\nCanTr1=1",
+         {{0, "%A?;1?\r"}},
+         {"1\t1\t@0"}},
+        {"Generic Mag without StartID1 nor CanTr1 delivers no track 1",
+         "M",
+         "Type=Generic Mag\nStop=#13,\nStartID=;\nStopID=?",
+         {{0, "%A?;1?\r"}},
+         {"\t1\t@0"}},
+        {"Generic, two frames, the second without Start: the first frame's tracks, then both frames'",
+         "G",
+         generic,
+         {{0, "%A?\r"}, {500, ";1?\r"}},
+         {"A\t\t@0", "A\t1\t1@500"}},
+        {"Generic, noise after a swipe without a new end mark delivers nothing",
+         "G",
+         generic,
+         {{0, "%A?;1?\r"}, {10, "x?;y"}, {20, "%"}},
+         {"A\t1\t1@0"}},
+        // Delivered as soon as thirteen characters are there, so that the next scan is not lost.
+        {"Bar, Count:13, thirteen digits in one chunk",
+         "B",
+         "Type=Bar\nStop=Count:13",
+         {{0, "4006381333931"}, {100, "4006381333932"}},
+         {"4006381333931@0", "4006381333932@100"}},
+        {"Bar, Stop CR: 123, then CR 4 5, delivers 123 and drops 45",
+         "B",
+         "Type=Bar\nStop=#13,",
+         {{0, "123"}, {10, "\r45"}},
+         {"123@10"}},
+        {"EM: 0A1B and Stop give 0A1B, TAB, 2587",
+         "E",
+         "Type=EM\nStop=#13,",
+         {{0, "0A1B"}, {10, "\r"}},
+         {"0A1B\t2587@10"}},
+        {"Timer:500 ends 500 ms after the last chunk",
+         "T",
+         "Type=Bar\nStop=Timer:500",
+         {{0, "12"}, {300, "34"}, {700, "56"}},
+         {"123456@1200"}},
+        {"Timer ends 200 ms after the last chunk",
+         "T",
+         "Type=Bar\nStop=Timer",
+         {{0, "1"}, {150, "2"}, {500, "3"}},
+         {"12@350", "3@700"}},
+        {"Timer:x ends after 200 ms", "T", "Stop=Timer:x", {{0, "1"}}, {"1@200"}},
+        {"Timer:100, a slow reader's chunks 60 ms apart make one reading",
+         "T",
+         "Type=Bar\nStop=Timer:100",
+         {{0, "AB"}, {60, "CD"}, {120, "EF"}},
+         {"ABCDEF@220"}},
+    });
 }
 
 TEST(ReaderFramer, Bar) {
@@ -191,19 +311,40 @@ TEST(ReaderFramer, SilenceEndsAReading) {
     }
 }
 
-// A reader that never falls silent: its reading ends at its interval after the first chunk, not
-// never.
+// A reader that never falls silent: its reading, whose interval starts again with every chunk,
+// ends at its deadline after the first chunk, not never, and keeps at most the pending limit.
 TEST(ReaderFramer, ContinuousInputStillEndsASilenceReading) {
-    FakeTimer timer;
-    ReaderFramer framer(ParseReaderInterface("T", "Type=Bar\nStop=Timer:300"), &timer);
-    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(framer.Feed("7"));
-    EXPECT_EQ(timer.starts, 1);
-    EXPECT_TRUE(timer.running);
-    EXPECT_EQ(timer.interval, 300);
-    EXPECT_EQ(framer.TimerFired().value_or(kNone), std::string(1000, '7'));
-    EXPECT_FALSE(framer.Feed("8"));  // the next reading starts its own interval
-    EXPECT_EQ(timer.starts, 2);
-    EXPECT_EQ(framer.TimerFired().value_or(kNone), "8");
+    for (const char* stop : {"Timer:300", "Timer:7000"}) {
+        SCOPED_TRACE(stop);
+        const int limit = std::max(capture::SilenceInterval(stop), ReaderFramer::kMaxSilentReadingMs);
+        FakeTimer timer;
+        ReaderFramer framer(ParseReaderInterface("T", std::string("Type=Bar\nStop=") + stop), &timer);
+        std::optional<std::string> reading;
+        std::int64_t deliveredAt = -1;
+        int chunks = 0;
+        // 64 bytes every 30 ms, from 1000 ms on; the timer fires when it is due before a chunk.
+        for (timer.now = 1000; deliveredAt < 0 && timer.now < 1000 + 2 * limit; timer.now += 30) {
+            if (timer.running && timer.due <= timer.now) {
+                timer.now = timer.due;
+                reading = framer.TimerFired();
+                deliveredAt = timer.now;
+                break;
+            }
+            reading = framer.Feed(std::string(64, static_cast<char>('0' + chunks++ % 10)));
+            if (reading) deliveredAt = timer.now;
+            ASSERT_LE(framer.PendingBytes(), ReaderFramer::kMaxPendingBytes);
+        }
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(deliveredAt, 1000 + limit);
+        EXPECT_FALSE(timer.running);
+        EXPECT_GT(timer.starts, 100);
+        EXPECT_LE(reading->size(), ReaderFramer::kMaxPendingBytes);
+        EXPECT_EQ(reading->substr(reading->size() - 64), std::string(64, static_cast<char>('0' + (chunks - 1) % 10)));
+        // The next reading has its own deadline.
+        EXPECT_FALSE(framer.Feed("8"));
+        EXPECT_EQ(timer.due, timer.now + capture::SilenceInterval(stop));
+        EXPECT_EQ(framer.TimerFired().value_or(kNone), "8");
+    }
 }
 
 // Noise that never completes a reading: each chunk costs its own bytes (searched for the start
@@ -252,9 +393,9 @@ TEST(ReaderFramer, NoiseCostsEachChunkItsOwnSize) {
                 EXPECT_LE(mostPerChunk, 2 * chunkSize + 2);
                 EXPECT_LE(framer.BytesSearched(), 2 * size + 2 * (size / chunkSize));
                 const std::string logged = log.Text();
-                const std::size_t first = logged.find("bytes without a reading, the oldest dropped");
+                const std::size_t first = logged.find("bytes kept, the oldest dropped");
                 EXPECT_NE(first, std::string::npos);
-                EXPECT_EQ(logged.find("bytes without a reading", first + 1), std::string::npos) << logged;
+                EXPECT_EQ(logged.find("bytes kept", first + 1), std::string::npos) << logged;
                 if (!row.card.empty()) {
                     EXPECT_EQ(framer.Feed(row.card).value_or(kNone), row.reading);
                 }

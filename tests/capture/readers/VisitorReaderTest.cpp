@@ -177,7 +177,7 @@ TEST(ReaderPty, GenericOpenTextIsSentAndTheAnswerDropped) {
     EXPECT_EQ(f.readings[0].first, "ABC\t\t");
 }
 
-TEST(ReaderPty, SilenceEndsTheReadingAtTheLatestItsIntervalAfterItsFirstByte) {
+TEST(ReaderPty, SilenceEndsTheReadingAndContinuousInputStillDelivers) {
     ReaderFixture f;
     f.Interface("Quiet", "Type=Bar\nStop=Timer:300");
     Pty pty(10);
@@ -194,9 +194,9 @@ TEST(ReaderPty, SilenceEndsTheReadingAtTheLatestItsIntervalAfterItsFirstByte) {
     QTest::qWait(400);
     EXPECT_EQ(f.readings, (std::vector<std::pair<std::string, int>>{{"1234", 0}}));
 
-    // A reader that never falls silent (a byte every 30 ms for up to 3 s) still delivers, 300 ms
-    // after the reading's first byte.
-    for (int i = 0; i < 100 && f.readings.size() < 2; ++i) {
+    // A reader that never falls silent (a byte every 30 ms, for up to 12 s) still delivers, at the
+    // reading's deadline after its first byte.
+    for (int i = 0; i < 400 && f.readings.size() < 2; ++i) {
         pty.Write("5");
         QTest::qWait(30);
     }

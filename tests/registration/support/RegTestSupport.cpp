@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QProcess>
 #include <cstdlib>
 
 #include "core/DateTime.h"
@@ -29,8 +30,45 @@ Boxes::Boxes() {
 }
 Boxes::~Boxes() { core::SetMessageBoxResponder({}); }
 
+bool ApplyHostWords(Backend backend, const std::string& folder, const std::string& schema, std::string* error) {
+    const std::string root = ORVANTA_SOURCE_DIR;
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (backend == Backend::Sqlite) {
+        tool.setProgram(QStringLiteral("bash"));
+        tool.setArguments({QString::fromStdString(root + "/scripts/create-db"), QStringLiteral("--host-words"),
+                           QString::fromStdString(folder + "visitors.sqlite")});
+    } else {
+        dbtest::PgServer server;
+        if (!dbtest::TestPgServer(&server)) {
+            *error = "ORVANTA_TEST_PG is not set";
+            return false;
+        }
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromStdString(server.password));
+        environment.insert(QStringLiteral("PGOPTIONS"), QString::fromStdString("-c search_path=" + schema));
+        tool.setProgram(QStringLiteral("psql"));
+        tool.setArguments({QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                           QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"),
+                           QString::fromStdString(root + "/dist/schema/postgresql/host-words.sql"),
+                           QString::fromStdString("host=" + server.host + " port=" + server.port +
+                                                  " dbname=" + server.database + " user=" + server.user)});
+    }
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start();
+    const bool finished = tool.waitForFinished(120000);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished(5000);
+    }
+    const std::string output = tool.readAll().toStdString();
+    if (finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) return true;
+    *error = "host-words.sql could not be applied" + std::string(finished ? "" : " in 120 s") + ": " + output;
+    return false;
+}
+
 bool PrepareDatabase(Backend backend, const std::string& folder, const std::string& schema, std::string* message,
-                     bool* skip) {
+                     bool* skip, bool hostWords) {
     *skip = false;
     registration::DatabaseSettings& settings = registration::State().database;
     const char* setupName = "regtest-setup";
@@ -78,6 +116,7 @@ bool PrepareDatabase(Backend backend, const std::string& folder, const std::stri
         core::CloseConnection(setupName);
         settings = {"OrvantaReg", server.user, server.password};
     }
+    if (ok && hostWords) ok = ApplyHostWords(backend, folder, schema, &error);
     if (!ok) *message = error;
     return ok;
 }
@@ -92,7 +131,7 @@ void VisitorDbTest::SetUp() {
     schema = "orvanta_r" + std::to_string(getpid());
     std::string message;
     bool skip = false;
-    if (!PrepareDatabase(GetParam(), dir.path(), schema, &message, &skip)) {
+    if (!PrepareDatabase(GetParam(), dir.path(), schema, &message, &skip, hostWords)) {
         if (skip) GTEST_SKIP() << message;
         FAIL() << message;
     }

@@ -62,14 +62,20 @@ protected:
 
     testsupport::TempDir dir;
     std::string schema;
+    bool hostWords = true;  // the database gets the word index of the host suggestions
     bool ready = false;
 };
 
 /// Creates the database of the backend from the shipped schema and points the [Databas] settings
-/// at it (SQLite file in Folder; PostgreSQL schema Schema through a DSN written into Folder).
-/// False with a message when the PostgreSQL server is missing (Skip tells whether to skip).
+/// at it (SQLite file in Folder; PostgreSQL schema Schema through a DSN written into Folder), with
+/// the word index of the host suggestions unless HostWords is false. False with a message when the
+/// PostgreSQL server is missing (Skip tells whether to skip).
 bool PrepareDatabase(Backend backend, const std::string& folder, const std::string& schema, std::string* message,
-                     bool* skip);
+                     bool* skip, bool hostWords = true);
+/// Applies dist/schema/<backend>/host-words.sql to the database PrepareDatabase made, as a site's
+/// administrator does: scripts/create-db --host-words on SQLite, psql on PostgreSQL. False with
+/// the tool's output in Error.
+bool ApplyHostWords(Backend backend, const std::string& folder, const std::string& schema, std::string* error);
 
 /// The writer mode of the test program ("--visit-writer sqlite|postgres <database> <writer> <visits>"):
 /// one kiosk saving visits into a database another test prepared; 0 when every save was stored.

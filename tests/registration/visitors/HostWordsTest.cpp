@@ -4,12 +4,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <random>
 
 #include "core/Cp1252.h"
+#include "core/ItemLists.h"
 #include "core/db/DialectSql.h"
 #include "core/db/SqlText.h"
 #include "registration/visitors/HostWords.h"
 #include "registration/visitors/RegConnection.h"
+#include "tests/core/LogCapture.h"
 #include "tests/registration/support/RegTestSupport.h"
 
 using namespace core::literals;
@@ -19,15 +22,59 @@ namespace {
 
 const std::vector<std::string> kColumns = {"fnamn", "enamn", "comdep"};
 
-// Today's statement of the host query: the LIKE filter alone over the whole table.
-core::SqlText Reference(const std::string& words, bool allWords, int limit) {
+// Rows with every value of more than 40 characters cut to its start and its length, for messages
+// of a readable size.
+std::vector<std::string> Short(const std::vector<std::string>& rows) {
+    std::vector<std::string> cut;
+    for (const std::string& row : rows) {
+        std::string line;
+        std::size_t from = 0;
+        while (from <= row.size()) {
+            std::size_t end = row.find('|', from);
+            if (end == std::string::npos) end = row.size();
+            const std::string value = row.substr(from, end - from);
+            line += (from ? "|" : "") +
+                    (value.size() > 40 ? value.substr(0, 20) + "...(" + std::to_string(value.size()) + ")" : value);
+            from = end + 1;
+        }
+        cut.push_back(line);
+    }
+    return cut;
+}
+
+// Rows compared whole, shown cut when they differ.
+::testing::AssertionResult SameRows(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    auto join = [](const std::vector<std::string>& rows) {
+        std::string text;
+        for (const std::string& row : Short(rows)) text += "\n  " + row;
+        return text;
+    };
+    return ::testing::AssertionFailure() << "got:" << join(got) << "\nwanted:" << join(want) << "\n";
+}
+
+// A name of 4 kB that does not compress: longer than any entry of an ordered index can hold.
+std::string LongName(const std::string& start) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::seed_seq seed(start.begin(), start.end());  // each start its own letters
+    std::mt19937 random(seed);
+    std::string name = start;
+    while (name.size() < 4096) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Today's statement of the host query: the LIKE filter (and Filter) alone over the whole table.
+core::SqlText Reference(const std::string& words, bool allWords, int limit, const core::SqlText& filter = {},
+                        const std::string& columns = "fnamn\tenamn\tcomdep") {
     const core::SqlDialect dialect = registration::RegDialect();
     const std::string_view like = core::CaseInsensitiveLike(dialect);
-    const core::SqlText filter = allWords ? core::BuildLikeFilterAnd(words, "fnamn\tenamn\tcomdep", true, like)
-                                          : core::BuildLikeFilterOr(words, "fnamn\tenamn\tcomdep", true, like);
-    core::SqlText sql(
-        "select [id_mottag], [fnamn], [enamn], [comdep] from [Mottag] order by [fnamn], [enamn], [comdep], "
-        "[id_mottag]");
+    const core::SqlText match = allWords ? core::BuildLikeFilterAnd(words, columns, true, like)
+                                         : core::BuildLikeFilterOr(words, columns, true, like);
+    std::string quoted;
+    for (const std::string& column : core::NonEmptyTabbedItems(columns))
+        quoted += (quoted.empty() ? "" : ", ") + core::QuoteFieldName(column);
+    core::SqlText sql("select [id_mottag], " + quoted + " from [Mottag] order by " + quoted + ", [id_mottag]");
+    if (!match.text.empty()) sql = core::AddSqlCondition(match, sql, "and");
     if (!filter.text.empty()) sql = core::AddSqlCondition(filter, sql, "and");
     sql.text = core::FirstRowsSql(dialect, sql.text, limit);
     return sql;
@@ -66,69 +113,220 @@ protected:
         // Identical hosts, and names or ids left empty (NULL), which PostgreSQL orders last.
         AddHost("7", "Berg", "Anna", "Ekonomi");
         AddHost("7", "Berg", "Anna", "Ekonomi");
+        // Names too long for an index entry, one of them twice, beside short ones of the same start.
+        AddHost("141", "Berg", LongName("Anna "), "Ekonomi");
+        AddHost("141", "Berg", LongName("Anna "), "Ekonomi");
+        AddHost("142", LongName("Ek"), "Zeta", LongName("IT "));
         Exec(
             core::SqlText("insert into [Mottag] ([id_mottag], [ENAMN], [FNAMN], [ComDep]) values ('98', 'Nollsson', "
                           "NULL, NULL), (NULL, NULL, 'Anna', 'Ekonomi'), ('99', NULL, 'Berg Anna', NULL)"));
         ASSERT_TRUE(db.commit());
     }
+
+    void ExpectSameRowsAsTheFullScan() {
+        const std::vector<std::string> words = {
+            "a",      "A",      "å",     "Å",          "ä",       "ö",     "Ö",     "an",       "Ann",  "anna",
+            "KAR",    "kar",    "karin", "åke",        "ÅKE",     "öb",    "öberg", "lind",     "ek",   "it",
+            "och",    "2",      "led",   "ström",      "STRÖM",   "élise", "Élise", "en",       "x",    "zzzz",
+            "qv",     "af",     "klint", "a-k",        "dahl-ek", "o'b",   "e%",    "_",        "100%", "ek it",
+            "anna ö", "ola ek", "  it",  "kåre lager", "é",       "ü",     "ßa",    "per olof", "zeta", "anna berg"};
+        int narrowed = 0;
+        for (const std::string& typed : words) {
+            const std::string word = core::Utf8ToCp(typed);
+            for (bool allWords : {true, false})
+                for (int limit : {7, 1000})
+                    for (int denseFrom : {1, 2000}) {
+                        registration::HostWordsQuery query;
+                        query.words = word;
+                        query.allWords = allWords;
+                        query.columns = kColumns;
+                        query.limit = limit;
+                        query.denseFrom = denseFrom;
+                        const core::SqlText sql = registration::HostWordsSql(query);
+                        narrowed +=
+                            sql.text.find(IsPostgres() ? "mottag_prefixes" : "MottagWords") != std::string::npos;
+                        EXPECT_TRUE(SameRows(Rows(sql), Rows(Reference(word, allWords, limit))))
+                            << typed << (allWords ? " all" : " any") << " limit " << limit << " dense from "
+                            << denseFrom;
+                    }
+        }
+        // The word index answers most of these words on SQLite, the prefix table on PostgreSQL; without
+        // it the plain statement answers all of them.
+        EXPECT_EQ(registration::RegHasHostWords(), hostWords);
+        if (hostWords)
+            EXPECT_GT(narrowed, 100);
+        else
+            EXPECT_EQ(narrowed, 0);
+    }
+
+    void ExpectFilterAndOtherColumns() {
+        // A further condition and a column the word index lacks keep the answer as well.
+        registration::HostWordsQuery query;
+        query.columns = kColumns;
+        for (const char* typed : {"ek", "a", "zeta", "anna"})
+            for (int limit : {3, 50}) {
+                query.words = typed;
+                query.limit = limit;
+                query.filter = core::SqlText("[comdep] like ?").Bind("Ekonomi%");
+                EXPECT_EQ(Rows(registration::HostWordsSql(query)), Rows(Reference(typed, true, limit, query.filter)))
+                    << typed << " limit " << limit;
+            }
+        query.filter = {};
+        query.columns = {"fnamn", "telefon"};
+        query.words = "ebbe";
+        query.limit = 50;
+        EXPECT_EQ(Rows(registration::HostWordsSql(query)), Rows(Reference("ebbe", true, 50, {}, "fnamn\ttelefon")));
+        EXPECT_EQ(Rows(registration::HostWordsSql(query)).size(), std::size_t{11});
+    }
+
+    void ExpectLongNamesWrittenAndFound() {
+        // Written through the program's connection and changed by another statement: no index entry
+        // refuses them.
+        AddHost("143", "Ek", LongName("Zeta"), "IT");
+        Exec(core::SqlText("update [Mottag] set [ComDep] = ? where [id_mottag] = '143'").Bind(LongName("Lager ")));
+        EXPECT_EQ(Short(Rows(Suggest("zeta", true, 10))),
+                  Short({"142|Zeta|" + LongName("Ek") + "|" + LongName("IT "),
+                         "143|" + LongName("Zeta") + "|Ek|" + LongName("Lager ")}));
+        // In their place among the short names.
+        const std::vector<std::string> anna = Short(Rows(Suggest("anna berg", true, 1000)));
+        const std::string long141 = Short({"141|" + LongName("Anna ") + "|Berg|Ekonomi"}).front();
+        const auto at = std::find(anna.begin(), anna.end(), long141);
+        ASSERT_NE(at, anna.end());
+        ASSERT_NE(at, anna.begin());
+        EXPECT_EQ(*(at - 1), "7|Anna|Berg|Ekonomi");
+        ASSERT_NE(at + 1, anna.end());
+        EXPECT_EQ(*(at + 1), long141);
+        // Found by a word inside the long name, and gone with its rows.
+        const std::string inner = LongName("Anna ").substr(5, 40);
+        EXPECT_EQ(Rows(Suggest(inner, true, 10)).size(), 2u);
+        Exec(core::SqlText("delete from [Mottag] where [id_mottag] = '141'"));
+        EXPECT_EQ(Rows(Suggest(inner, true, 10)), std::vector<std::string>{});
+    }
 };
 
-TEST_P(HostWords, SameRowsAsTheFullScan) {
-    const std::vector<std::string> words = {
-        "a",      "A",      "å",     "Å",          "ä",       "ö",     "Ö",     "an",      "Ann",  "anna",
-        "KAR",    "kar",    "karin", "åke",        "ÅKE",     "öb",    "öberg", "lind",    "ek",   "it",
-        "och",    "2",      "led",   "ström",      "STRÖM",   "élise", "Élise", "en",      "x",    "zzzz",
-        "qv",     "af",     "klint", "a-k",        "dahl-ek", "o'b",   "e%",    "_",       "100%", "ek it",
-        "anna ö", "ola ek", "  it",  "kåre lager", "é",       "ü",     "ßa",    "per olof"};
-    int narrowed = 0;
-    for (const std::string& typed : words) {
-        const std::string word = core::Utf8ToCp(typed);
-        for (bool allWords : {true, false})
-            for (int limit : {7, 1000})
-                for (int denseFrom : {1, 2000}) {
-                    registration::HostWordsQuery query;
-                    query.words = word;
-                    query.allWords = allWords;
-                    query.columns = kColumns;
-                    query.limit = limit;
-                    query.denseFrom = denseFrom;
-                    const core::SqlText sql = registration::HostWordsSql(query);
-                    narrowed += sql.text.find(IsPostgres() ? "mottag_prefixes" : "MottagWords") != std::string::npos;
-                    EXPECT_EQ(Rows(sql), Rows(Reference(word, allWords, limit)))
-                        << typed << (allWords ? " all" : " any") << " limit " << limit << " dense from " << denseFrom;
-                }
-    }
-    // The word index answers most of these words on SQLite, the prefix table on PostgreSQL.
-    EXPECT_GT(narrowed, 100);
-}
+// The same database without the word index: the program reads the host table with its plain
+// statement and makes nothing.
+class HostWordsWithoutIndex : public HostWords {
+public:
+    HostWordsWithoutIndex() { hostWords = false; }
+};
 
-TEST_P(HostWords, FilterAndOtherColumns) {
-    // A further condition and a column the word index lacks keep the answer as well.
-    registration::HostWordsQuery query;
-    query.words = "ek";
-    query.columns = kColumns;
-    query.limit = 50;
-    query.filter = core::SqlText("[comdep] = ?").Bind("Ekonomi och IT");
-    const std::vector<std::string> rows = Rows(registration::HostWordsSql(query));
-    EXPECT_FALSE(rows.empty());
-    for (const std::string& row : rows) EXPECT_NE(row.find("|Ekonomi och IT"), std::string::npos) << row;
-    query.filter = {};
-    query.columns = {"fnamn", "telefon"};
-    query.words = "ebbe";
-    EXPECT_EQ(Rows(registration::HostWordsSql(query)).size(), std::size_t{11});
-}
+TEST_P(HostWords, SameRowsAsTheFullScan) { ExpectSameRowsAsTheFullScan(); }
+TEST_P(HostWords, FilterAndOtherColumns) { ExpectFilterAndOtherColumns(); }
+TEST_P(HostWords, LongNamesWrittenAndFound) { ExpectLongNamesWrittenAndFound(); }
+TEST_P(HostWordsWithoutIndex, SameRowsAsTheFullScan) { ExpectSameRowsAsTheFullScan(); }
+TEST_P(HostWordsWithoutIndex, FilterAndOtherColumns) { ExpectFilterAndOtherColumns(); }
+TEST_P(HostWordsWithoutIndex, LongNamesWrittenAndFound) { ExpectLongNamesWrittenAndFound(); }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, HostWords, ::testing::Values(Backend::Sqlite), regtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Postgres, HostWords, ::testing::Values(Backend::Postgres), regtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, HostWordsWithoutIndex, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, HostWordsWithoutIndex, ::testing::Values(Backend::Postgres), regtest::BackendName);
+
+// A database made without the word index; what "log.txt" says from its first opening on.
+class HostWordsFromTheSchemaFile : public regtest::VisitorDbTest {
+public:
+    HostWordsFromTheSchemaFile() { hostWords = false; }
+
+protected:
+    LogCapture log;
+
+    // The names of the database's tables, indexes, triggers and functions.
+    std::string Objects() {
+        if (!IsPostgres())
+            return Value(
+                core::SqlText("select group_concat(name, ',') from (select name from sqlite_master order by "
+                              "name)"));
+        const std::vector<std::string> rows = Rows(core::SqlText(
+            "select (select string_agg(relname, ',' order by relname) from pg_class c join pg_namespace n on n.oid = "
+            "c.relnamespace where n.nspname = current_schema()), (select string_agg(tgname, ',' order by tgname) "
+            "from pg_trigger t join pg_class c on c.oid = t.tgrelid join pg_namespace n on n.oid = c.relnamespace "
+            "where n.nspname = current_schema()), (select string_agg(proname, ',' order by proname) from pg_proc p "
+            "join pg_namespace n on n.oid = p.pronamespace where n.nspname = current_schema())"));
+        return rows.empty() ? "" : rows.front();
+    }
+    void Reopen() {
+        registration::CloseRegConnection();
+        ASSERT_TRUE(registration::EnsureDbConnection()) << registration::RegConnectionError();
+    }
+    int Logged(const std::string& text) {
+        int count = 0;
+        const std::string logged = log.Text();
+        for (std::size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++count;
+        return count;
+    }
+    const char* IndexName() const { return IsPostgres() ? "mottag_prefixes" : "MottagWords"; }
+};
+
+TEST_P(HostWordsFromTheSchemaFile, NothingMadeOnOpenTheFileMakesAndRepairsIt) {
+    AddHost("1", "Berg", "Anna", "Ekonomi");
+    AddHost("2", "Lind", "Karin", "IT");
+    // Opened again and again: nothing is made, the plain statement answers, the log says so once.
+    const std::string objects = Objects();
+    Reopen();
+    Reopen();
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_FALSE(registration::RegHasHostWords());
+    EXPECT_EQ(Suggest("kar", true, 7).text.find(IndexName()), std::string::npos);
+    EXPECT_EQ(Rows(Suggest("kar", true, 7)), std::vector<std::string>{"2|Karin|Lind|IT"});
+    EXPECT_EQ(Logged(std::string("Sökindex för mottagare saknas"_cp)), 1) << log.Text();
+
+    // The site's administrator applies host-words.sql: the index holds the hosts written before.
+    std::string error;
+    ASSERT_TRUE(regtest::ApplyHostWords(GetParam(), dir.path(), schema, &error)) << error;
+    Reopen();
+    Reopen();
+    EXPECT_TRUE(registration::RegHasHostWords());
+    EXPECT_NE(Suggest("kar", true, 7).text.find(IndexName()), std::string::npos);
+    EXPECT_EQ(Rows(Suggest("kar", true, 7)), std::vector<std::string>{"2|Karin|Lind|IT"});
+    EXPECT_EQ(Logged(std::string("Sökindex för mottagare används"_cp)), 1) << log.Text();
+
+    // Someone breaks it: on SQLite a VACUUM renumbers the host table (it does while the table has
+    // no index), on PostgreSQL a trigger is dropped; the host written meanwhile is missing from the
+    // index. The program reads the table until the file is applied again.
+    registration::CloseRegConnection();
+    if (IsPostgres()) {
+        ASSERT_TRUE(registration::EnsureDbConnection());
+        Exec(core::SqlText("drop trigger mottag_prefixes_insert on mottag"));
+        AddHost("3", "Karlsson", "Per", "Lager");
+    } else {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vacuum"));
+        other.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        for (const char* sql :
+             {"delete from Mottag where id_mottag = '1'", "drop index IX_Mottag_Id", "drop index IX_Mottag_Names",
+              "vacuum", "create index IX_Mottag_Id on Mottag (id_mottag)",
+              "create index IX_Mottag_Names on Mottag (FNAMN, ENAMN, ComDep, id_mottag)",
+              "insert into Mottag (id_mottag, FNAMN, ENAMN, ComDep) values ('3', 'Per', 'Karlsson', 'Lager')"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("select rowid from Mottag where id_mottag = '2'")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1) << "VACUUM kept the row numbers";
+        q = QSqlQuery();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
+    }
+    Reopen();
+    EXPECT_FALSE(registration::RegHasHostWords());
+    const std::vector<std::string> both = {"2|Karin|Lind|IT", "3|Per|Karlsson|Lager"};
+    EXPECT_EQ(Rows(Suggest("kar", true, 7)), both);
+    if (!IsPostgres())
+        EXPECT_EQ(Logged(std::string("Sökindex för mottagare stämmer inte med tabellen Mottag"_cp)), 1) << log.Text();
+
+    ASSERT_TRUE(regtest::ApplyHostWords(GetParam(), dir.path(), schema, &error)) << error;
+    Reopen();
+    EXPECT_TRUE(registration::RegHasHostWords());
+    EXPECT_NE(Suggest("kar", true, 7).text.find(IndexName()), std::string::npos);
+    EXPECT_EQ(Rows(Suggest("kar", true, 7)), both);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, HostWordsFromTheSchemaFile, ::testing::Values(Backend::Sqlite), regtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, HostWordsFromTheSchemaFile, ::testing::Values(Backend::Postgres),
+                         regtest::BackendName);
 
 class HostWordsOnSqlite : public regtest::VisitorDbTest {};
 
-TEST_P(HostWordsOnSqlite, AddedOnOpenAndKeptForOtherWriters) {
-    // The database was made without the word index: opening it added the index and filled it.
-    EXPECT_TRUE(registration::RegHasHostWords());
-    EXPECT_EQ(Value(core::SqlText("select count(*) from sqlite_master where name in ('IX_Mottag_Names', "
-                                  "'MottagWords', 'MottagWords_Insert', 'MottagWords_Delete', 'MottagWords_Update')")),
-              "5");
+TEST_P(HostWordsOnSqlite, KeptForOtherWriters) {
     AddHost("1", "Berg", "Anna", "Ekonomi");
     AddHost("2", "Lind", "Karin", "IT");
 
@@ -145,79 +343,13 @@ TEST_P(HostWordsOnSqlite, AddedOnOpenAndKeptForOtherWriters) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
 
-    auto suggest = [](const std::string& word) {
-        registration::HostWordsQuery query;
-        query.words = word;
-        query.columns = kColumns;
-        query.limit = 7;
-        return registration::HostWordsSql(query);
-    };
-    EXPECT_NE(suggest(std::string("öst"_cp)).text.find("MottagWords"), std::string::npos);
-    EXPECT_EQ(Rows(suggest(std::string("öst"_cp))), std::vector<std::string>{std::string("3|Östen|Ärlig|Vakt"_cp)});
-    EXPECT_EQ(Rows(suggest("kassa")), std::vector<std::string>{"1|Anna|Berg|Kassa"});
-    EXPECT_TRUE(Rows(suggest("ekonomi")).empty());
-    EXPECT_TRUE(Rows(suggest("karin")).empty());
+    EXPECT_NE(Suggest(std::string("öst"_cp), true, 7).text.find("MottagWords"), std::string::npos);
+    EXPECT_EQ(Rows(Suggest(std::string("öst"_cp), true, 7)),
+              std::vector<std::string>{std::string("3|Östen|Ärlig|Vakt"_cp)});
+    EXPECT_EQ(Rows(Suggest("kassa", true, 7)), std::vector<std::string>{"1|Anna|Berg|Kassa"});
+    EXPECT_TRUE(Rows(Suggest("ekonomi", true, 7)).empty());
+    EXPECT_TRUE(Rows(Suggest("karin", true, 7)).empty());
     // The index agrees with the table row for row.
-    Exec(core::SqlText("insert into MottagWords (MottagWords) values ('integrity-check')"));
-}
-
-TEST_P(HostWordsOnSqlite, ReadOnlyDatabaseAsBefore) {
-    registration::CloseRegConnection();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read-only"));
-    db.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
-    // A fresh database without the word index, opened read-only.
-    {
-        QSqlDatabase writable = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
-        writable.setDatabaseName(db.databaseName());
-        ASSERT_TRUE(writable.open());
-        QSqlQuery q(writable);
-        for (const char* sql : {"drop trigger MottagWords_Update", "drop table MottagWords"})
-            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("drop"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    ASSERT_TRUE(db.open());
-    EXPECT_FALSE(registration::PrepareHostWords(db));
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from sqlite_master where name = 'MottagWords'")) && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0);
-    q = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("read-only"));
-    // Opened writable again, the missing parts are made again and the index filled afresh.
-    ASSERT_TRUE(registration::EnsureDbConnection());
-    EXPECT_TRUE(registration::RegHasHostWords());
-}
-
-TEST_P(HostWordsOnSqlite, RenumberedTableFoundOnOpen) {
-    for (int id = 1; id <= 6; ++id) AddHost(std::to_string(id), "Efter" + std::to_string(id), "Host", "Avd");
-    registration::CloseRegConnection();
-    // Another program deletes a host and runs VACUUM while the table has no index: SQLite then
-    // numbers the rows afresh, and the word index still names the old row numbers.
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vacuum"));
-        other.setDatabaseName(QString::fromStdString(dir.path() + "visitors.sqlite"));
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        for (const char* sql :
-             {"delete from Mottag where id_mottag = '2'", "drop index IX_Mottag_Id", "drop index IX_Mottag_Names",
-              "vacuum", "create index IX_Mottag_Id on Mottag (id_mottag)",
-              "create index IX_Mottag_Names on Mottag (FNAMN, ENAMN, ComDep, id_mottag)"})
-            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.exec(QStringLiteral("select rowid from Mottag where id_mottag = '6'")) && q.next());
-        EXPECT_EQ(q.value(0).toInt(), 5) << "VACUUM kept the row numbers";
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
-
-    ASSERT_TRUE(registration::EnsureDbConnection());
-    registration::HostWordsQuery query;
-    query.words = "efter6";
-    query.columns = kColumns;
-    query.limit = 7;
-    const core::SqlText sql = registration::HostWordsSql(query);
-    EXPECT_NE(sql.text.find("MottagWords"), std::string::npos);
-    EXPECT_EQ(Rows(sql), std::vector<std::string>{"6|Host|Efter6|Avd"});
     Exec(core::SqlText("insert into MottagWords (MottagWords) values ('integrity-check')"));
 }
 
@@ -251,18 +383,6 @@ protected:
     }
 };
 
-TEST_P(HostWordsOnPostgres, IndexesMadeOnOpen) {
-    // The schema was made without them: opening the database added them all.
-    EXPECT_TRUE(registration::RegHasHostWords());
-    EXPECT_EQ(Value(core::SqlText("select count(*) from pg_indexes where schemaname = current_schema() and "
-                                  "indexname in ('ix_mottag_names', 'ix_mottag_words', 'ix_mottag_prefixes')")),
-              "3");
-    // The extension does not live in the application schema, which a site may drop and make anew.
-    EXPECT_NE(Value(core::SqlText("select n.nspname from pg_extension e join pg_namespace n on n.oid = "
-                                  "e.extnamespace where e.extname = 'pg_trgm'")),
-              schema);
-}
-
 TEST_P(HostWordsOnPostgres, PrefixTableKeptForOtherWriters) {
     // Another program writes mottag with plain SQL: identical hosts, empty (NULL) names and ids, a
     // name of several words, changes to names and to other columns, and a host removed of two
@@ -274,11 +394,17 @@ TEST_P(HostWordsOnPostgres, PrefixTableKeptForOtherWriters) {
           "update mottag set telefon = '123' where id_mottag = '1'",
           "update mottag set enamn = 'Olsson', comdep = NULL where id_mottag = '2'",
           "update mottag set id_mottag = '4' where enamn = 'Ek'",
-          "delete from mottag where ctid = (select min(ctid) from mottag where id_mottag = '1')"}) {
+          "delete from mottag where ctid = (select min(ctid) from mottag where id_mottag = '1')",
+          // Names too long for an index entry, two alike, changed and one of the two removed.
+          "insert into mottag (id_mottag, fnamn, enamn) select '6', 'Lo ' || string_agg(md5(i::text), ''), 'Ek' "
+          "from generate_series(1, 200) i",
+          "insert into mottag select * from mottag where id_mottag = '6'",
+          "update mottag set comdep = 'Lager' where id_mottag = '6'",
+          "delete from mottag where ctid = (select min(ctid) from mottag where id_mottag = '6')"}) {
         Exec(core::SqlText(sql));
         EXPECT_EQ(PrefixTableDifference(), "0|0") << sql;
     }
-    ExpectSameSuggestions({"a", "anna", "berg", "ek", "ol", "olo", "olof", "ols", "lag", "2", "it", "ebbe ek"});
+    ExpectSameSuggestions({"a", "anna", "berg", "ek", "ol", "olo", "olof", "ols", "lag", "2", "it", "ebbe ek", "lo"});
     EXPECT_EQ(Rows(Suggest("anna", true, 20)), std::vector<std::string>{"1|Anna|Berg|Ekonomi"});
 
     // A writer that may write mottag and nothing else keeps the table as well.
@@ -298,20 +424,6 @@ TEST_P(HostWordsOnPostgres, PrefixTableKeptForOtherWriters) {
 
     Exec(core::SqlText("truncate mottag"));
     EXPECT_EQ(Value(core::SqlText("select count(*) from mottag_prefixes")), "0");
-}
-
-TEST_P(HostWordsOnPostgres, MissingTriggerFoundOnOpen) {
-    AddHost("1", "Berg", "Anna", "Ekonomi");
-    // A trigger dropped by someone: the host written meanwhile is missing from the prefix table.
-    Exec(core::SqlText("drop trigger mottag_prefixes_insert on mottag"));
-    AddHost("2", "Lind", "Karin", "IT");
-    EXPECT_EQ(PrefixTableDifference().substr(0, 2), "0|");
-    EXPECT_NE(PrefixTableDifference(), "0|0");
-    registration::CloseRegConnection();
-    ASSERT_TRUE(registration::EnsureDbConnection());
-    EXPECT_TRUE(registration::RegHasHostWords());
-    EXPECT_EQ(PrefixTableDifference(), "0|0");
-    EXPECT_EQ(Rows(Suggest("kar", true, 7)), std::vector<std::string>{"2|Karin|Lind|IT"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, HostWordsOnPostgres, ::testing::Values(Backend::Postgres), regtest::BackendName);

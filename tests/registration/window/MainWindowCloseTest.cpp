@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 #include <vector>
@@ -79,8 +80,9 @@ TEST_F(MainWindowClose, EmptyFileWithoutSystemFolder) {
     m_boxes.clear();
     window->timResult()->setInterval(20);
     window->timResult()->start();
-    for (int i = 0; i < 100 && m_boxes.size() < 2; ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_GE(m_boxes.size(), 2u);
+    // A wait of its own: processEvents with a time does not wait for events, and a run of it can
+    // end before the first tick when nothing else is pending.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_boxes.size() >= 2; }, 5000));
     EXPECT_EQ(m_boxes.size() % 2, 0u);  // two a tick
     EXPECT_EQ(m_boxes.front(), "felx");
     EXPECT_TRUE(window->timResult()->isActive());

@@ -5,6 +5,8 @@
 // the plug-in, each of its lines "<IP> DI-<n>=<v>" sets an input at every status call, so a person
 // can fire an input by editing that file.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -79,10 +81,14 @@ int Port(const std::string& name, const char* prefix) {
     return name[3] - '0';
 }
 
+// The folder the plug-in was installed in: the host loads it through a descriptor, whose name
+// (/proc/self/fd/N) leads to the file.
 std::string OwnFolder() {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&Dll_ParamsW), &info) || !info.dli_fname) return {};
-    const std::string path = info.dli_fname;
+    char resolved[PATH_MAX];
+    if (!realpath(info.dli_fname, resolved)) return {};
+    const std::string path = resolved;
     return path.substr(0, path.rfind('/') + 1);
 }
 
