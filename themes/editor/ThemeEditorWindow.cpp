@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -403,6 +404,23 @@ void TdlgSettings::ChoosePage(bool userClick) {
         if (page) page->pageChosen(context);
     }
     ReloadPreview();
+}
+
+void TdlgSettings::keyPressEvent(QKeyEvent* event) {
+    QWidget* focus = focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus && m_tabs->isAncestorOf(focus)) {
+        event->accept();
+        ApplyFields();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TdlgSettings::ApplyFields() {
+    if (m_indexPath.empty()) return;
+    const std::string before = FileText(m_indexPath);
+    SavePage(false);
+    if (FileText(m_indexPath) != before) ReloadPreview();
 }
 
 void TdlgSettings::ReloadPreview() {
