@@ -1,5 +1,6 @@
 #include "core/ui/GenEditString.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include "core/MessageSink.h"
 #include "core/qt/QtText.h"
 #include "core/ui/DialogButtons.h"
+#include "core/ui/MessageBoxes.h"
 #include "core/ui/TranslateForm.h"
 #include "core/ui/UiThread.h"
 
@@ -44,14 +46,23 @@ std::string GenEditStringValue(std::string_view caption, std::string_view prompt
     return GenEditString(caption, prompt, text) ? text : std::string(kGenEditCancelled);
 }
 
-std::string GenEditNewPassword(std::string_view caption, std::string_view prompt) {
+NewPasswordAnswer GenEditNewPassword(std::string_view caption, std::string_view prompt,
+                                     const NewPasswordOptions& options) {
     using namespace core::literals;
-    if (!IsUiThread()) return std::string(kGenEditCancelled);
+    using Choice = NewPasswordAnswer::Choice;
+    NewPasswordAnswer answer;
+    if (!IsUiThread()) return answer;
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("dlgGenEditPassword"));
     const QString title = CpToQString(caption);
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
+    if (!options.explanation.empty()) {
+        auto* explanation = new QLabel(CpToQString(options.explanation), &dialog);
+        explanation->setObjectName(QStringLiteral("laExplanation"));
+        explanation->setWordWrap(true);
+        layout->addWidget(explanation);
+    }
     QLineEdit* fields[2] = {};
     const QString prompts[2] = {CpToQString(prompt), CpToQString("Upprepa lösenord"_cp)};
     const char* names[2][2] = {{"Label1", "edText"}, {"Label2", "edRepeat"}};
@@ -66,24 +77,55 @@ std::string GenEditNewPassword(std::string_view caption, std::string_view prompt
         layout->addWidget(label);
         layout->addWidget(fields[i]);
     }
-    // The title bar shows the caption, often in bold, beside its own buttons: room for both.
+    QCheckBox* remove = nullptr;
+    if (options.passwordSet) {
+        remove = new QCheckBox(CpToQString("Ta bort lösenordet"_cp), &dialog);
+        remove->setObjectName(QStringLiteral("ckRemove"));
+        layout->addWidget(remove);
+        QObject::connect(remove, &QCheckBox::toggled, &dialog, [&fields](bool removing) {
+            for (QLineEdit* field : fields) {
+                field->setEnabled(!removing);
+                if (removing) field->clear();
+            }
+        });
+    }
+    // The title bar shows the caption, often in a larger bold font, beside its own buttons and
+    // the window manager's margins: room for all of them.
     QFont titleFont = dialog.font();
     titleFont.setBold(true);
-    dialog.setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + 160);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    dialog.setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + 200);
     QPushButton* ok = AddDialogButtons(dialog, layout).ok;
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, &fields] {
-        if (fields[0]->text() == fields[1]->text()) {
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, &fields, &answer, remove, &options] {
+        if (remove && remove->isChecked()) {
+            if (ShowMessageBoxButtons("Ta bort lösenordet?"_cp, MB_ICONQUESTION, MB_YESNO) != IDYES) return;
+            answer.choice = Choice::Removed;
             dialog.accept();
             return;
         }
-        ShowInfoBox("Lösenorden stämmer inte överens. Skriv samma lösenord två gånger."_cp);
-        fields[1]->clear();
-        fields[0]->selectAll();
-        fields[0]->setFocus();
+        if (fields[0]->text() != fields[1]->text()) {
+            ShowInfoBox("Lösenorden stämmer inte överens. Skriv samma lösenord två gånger."_cp);
+            fields[1]->clear();
+            fields[0]->selectAll();
+            fields[0]->setFocus();
+            return;
+        }
+        if (fields[0]->text().isEmpty()) {
+            if (options.required) {
+                ShowInfoBox("Skriv ett lösenord."_cp);
+                fields[0]->setFocus();
+                return;
+            }
+            answer.choice = Choice::Kept;
+        } else {
+            answer.choice = Choice::Changed;
+            answer.password = QStringToCp(fields[0]->text());
+        }
+        dialog.accept();
     });
     TranslateForm(&dialog, "dlgGenEditPassword;Label1;Label2");
-    if (dialog.exec() != QDialog::Accepted) return std::string(kGenEditCancelled);
-    return QStringToCp(fields[0]->text());
+    if (dialog.exec() != QDialog::Accepted) return NewPasswordAnswer{};
+    return answer;
 }
 
 }  // namespace core

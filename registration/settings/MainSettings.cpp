@@ -214,20 +214,18 @@ std::string ReadText(const SettingKey& entry, const std::string& name, const std
     return {};
 }
 
-void WriteText(const SettingKey& entry, const std::string& name, const std::string& value) {
+bool WriteText(const SettingKey& entry, const std::string& name, const std::string& value) {
     switch (entry.form) {
         case Form::Plain:
         case Form::List:
         case Form::Path:
-            core::WriteSettingString(entry.section, name, StoredText(entry.form, value));
-            return;
+            return core::WriteSettingString(entry.section, name, StoredText(entry.form, value));
         case Form::Tabbed:
-            core::WriteSettingTabbed(entry.section, name, value);
-            return;
+            return core::WriteSettingTabbed(entry.section, name, value);
         case Form::Encrypted:
-            core::WriteSettingEncrypted(entry.section, name, value);
-            return;
+            return core::WriteSettingEncrypted(entry.section, name, value);
     }
+    return false;
 }
 
 void ReadKey(const SettingKey& entry, Targets& into) {
@@ -251,22 +249,104 @@ void ReadKey(const SettingKey& entry, Targets& into) {
         entry.member(into));
 }
 
-void WriteKey(const SettingKey& entry, Targets& from) {
+// False when the store refused the value (the reason is logged, or gathered for CloseSettings).
+bool WriteKey(const SettingKey& entry, Targets& from) {
     const std::string name = entry.Name();
     if (!entry.member) return WriteText(entry, name, entry.valueOf());
-    std::visit(
+    return std::visit(
         [&](auto* value) {
             using Value = std::remove_pointer_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, bool>)
-                core::WriteSettingBool(entry.section, name, *value);
+                return core::WriteSettingBool(entry.section, name, *value);
             else if constexpr (std::is_same_v<Value, int>)
-                core::WriteSettingInt(entry.section, name, *value);
+                return core::WriteSettingInt(entry.section, name, *value);
             else if constexpr (std::is_same_v<Value, double>)
-                core::WriteSettingString(entry.section, name, core::FloatToStr(*value));
+                return core::WriteSettingString(entry.section, name, core::FloatToStr(*value));
             else
-                WriteText(entry, name, *value);
+                return WriteText(entry, name, *value);
         },
         entry.member(from));
+}
+
+// A key's value in memory as one text, to tell whether it changed: what the close would write,
+// before the store's encoding (a list with TAB, a password in clear).
+std::string ValueText(const SettingKey& entry, Targets& from) {
+    if (!entry.member) return entry.valueOf();
+    return std::visit(
+        [](auto* value) -> std::string {
+            using Value = std::remove_pointer_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>)
+                return *value ? "1" : "0";
+            else if constexpr (std::is_same_v<Value, int>)
+                return std::to_string(*value);
+            else if constexpr (std::is_same_v<Value, double>)
+                return core::FloatToStr(*value);
+            else
+                return *value;
+        },
+        entry.member(from));
+}
+
+// The keys each settings dialog changes, by section and key as the table above spells them (the
+// reader list by its section alone).
+struct GroupKey {
+    SettingsGroup group;
+    std::string_view section;
+    std::string_view key;
+};
+const GroupKey kGroupKeys[] = {
+    {SettingsGroup::Registration, kSettings, "Result time"},
+    {SettingsGroup::Registration, kSettings, "Recipient field format"},
+    {SettingsGroup::Registration, kSettings, "FieldOrder"},
+    {SettingsGroup::Registration, kSettings, "ActiveFields"},
+    {SettingsGroup::Registration, kSettings, "Capitals"},
+    {SettingsGroup::Registration, kSettings, "Must not be empty"},
+    {SettingsGroup::Registration, kSettings, "AutoComplete"},
+    {SettingsGroup::Registration, kSettings, "RegArende"},
+    {SettingsGroup::Registration, kSettings, "RegCheckin"},
+    {SettingsGroup::Registration, kSettings, "RegValidTo"},
+    {SettingsGroup::Registration, kSettings, "RegIncomplete"},
+    {SettingsGroup::Registration, kSettings, "MottagMustExist"},
+    {SettingsGroup::Registration, kSettings, "MustBePreBooked"},
+    {SettingsGroup::Registration, kSettings, "CheckIfVisitorFound"},
+    {SettingsGroup::Registration, kInput, "Autocomplete hits"},
+    {SettingsGroup::Registration, kSettings, "UseConfirm"},
+    {SettingsGroup::Registration, kSettings, "UseAlertVisitor"},
+    {SettingsGroup::Themes, kSettings, "FieldOrder"},
+    {SettingsGroup::Themes, kAppearance, "Wizard"},
+    {SettingsGroup::Themes, kAppearance, "Wizard list"},
+    {SettingsGroup::BadgePrint, kPaths, "Layout"},
+    {SettingsGroup::BadgePrint, kSettings, "Printer"},
+    {SettingsGroup::BadgePrint, kSettings, "Vänsterkant"_cp},
+    {SettingsGroup::BadgePrint, kSettings, "Överkant"_cp},
+    {SettingsGroup::BadgePrint, kSettings, "Orientering"},
+    {SettingsGroup::OptionalPrint, kSettings, "Optional printer"},
+    {SettingsGroup::Capture, kImportImage, "Common"},
+    {SettingsGroup::Capture, kImportImage, "Photo"},
+    {SettingsGroup::Capture, kImportImage, "Signature"},
+    {SettingsGroup::Readers, kLooks, {}},
+    {SettingsGroup::Password, kSettings, "Password"},
+    {SettingsGroup::LanguageOrder, kSettings, "Language Order"},
+    {SettingsGroup::Database, kDatabase, "Namn"},
+    {SettingsGroup::Database, kDatabase, "Login"},
+    {SettingsGroup::Database, kDatabase, "Lösenord"_cp},
+    {SettingsGroup::Wifi, kSettings, "WiFi"},
+    {SettingsGroup::LayoutFolder, kPaths, "Layout"},
+    {SettingsGroup::AlarmList, kSettings, "Alarm Printers"},
+};
+
+// The table's entries of Group, in the close order.
+std::vector<const SettingKey*> GroupEntries(SettingsGroup group) {
+    std::vector<const SettingKey*> entries;
+    for (const SettingKey& entry : kKeys) {
+        for (const GroupKey& row : kGroupKeys) {
+            if (row.group == group && entry.section == row.section && entry.key == row.key) {
+                entries.push_back(&entry);
+                break;
+            }
+        }
+    }
+    return entries;
 }
 
 // Each standard field that is not a whole item of the order is appended, in the standard order.
@@ -428,6 +508,34 @@ bool RetireOldAlarmKeys() {
         if (entry.written == Written::WithIoPlugin)
             deleted = core::DeleteSetting(entry.section, entry.Name()) && deleted;
     return deleted;
+}
+
+SettingsChange::SettingsChange(SettingsGroup group, std::string_view fileName) : m_group(group), m_fileName(fileName) {
+    Targets targets{State().app, State().reg, State().database};
+    for (const SettingKey* entry : GroupEntries(m_group)) m_noted.push_back(ValueText(*entry, targets));
+}
+
+bool SettingsChange::Write(std::string* error) {
+    Targets targets{State().app, State().reg, State().database};
+    const std::vector<const SettingKey*> entries = GroupEntries(m_group);
+    std::vector<std::string> now;
+    for (const SettingKey* entry : entries) now.push_back(ValueText(*entry, targets));
+    const bool retireAlarmKeys = m_group == SettingsGroup::AlarmList;
+    if (now == m_noted && !retireAlarmKeys) return true;
+
+    OpenBatch(m_fileName);
+    std::string refused;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (now[i] == m_noted[i]) continue;
+        if (!WriteKey(*entries[i], targets))
+            refused += " [" + std::string(entries[i]->section) + "] " + entries[i]->Name();
+    }
+    bool ok = !retireAlarmKeys || RetireOldAlarmKeys();
+    std::string closeError;
+    ok = core::CloseSettings(&closeError) && ok && refused.empty();
+    if (error) *error = !closeError.empty() ? closeError : refused.empty() ? std::string() : "Not stored:" + refused;
+    if (ok) m_noted = std::move(now);
+    return ok;
 }
 
 bool WriteCloseSettings(bool adminMode, bool ioPluginPresent, std::string_view fileName, std::string* error) {

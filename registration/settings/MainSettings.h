@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "registration/settings/RegistrationSettings.h"
 
@@ -110,6 +111,42 @@ bool ReadStartupSettings(std::string_view fileName = {}, std::string* error = nu
 /// they are deleted from the program settings file and forgotten, so that an emptied printer list
 /// does not take them up again. False when the file could not be written.
 bool RetireOldAlarmKeys();
+
+/// The keys of the settings file that one settings dialog of the main window changes.
+enum class SettingsGroup {
+    Registration,   // "Inställningar": the registration fields, flags, result time, host format
+    Themes,         // "Tema": the active theme and the themes offered ([Appearence])
+    BadgePrint,     // "Utskriftsinställningar": printer, offsets, orientation, layout folder
+    OptionalPrint,  // "Extra utskrift": the extra print's printer button
+    Capture,        // "Bildimport": [Import image]
+    Readers,        // "Läsare...": this workstation's reader list
+    Password,       // the administrator and close password
+    LanguageOrder,  // "Språk...": the order of the languages
+    Database,       // "Databas...": [Databas]
+    Wifi,           // "WiFi...": the Wi-Fi settings string
+    LayoutFolder,   // the layout folder asked for before the evacuation-list settings
+    AlarmList,      // "Larmlista-inställningar...": the alarm printers; the old [Alarm list] keys
+                    // are retired with them (RetireOldAlarmKeys)
+};
+
+/// What one settings dialog changes, kept as soon as it is changed: made before the dialog runs,
+/// it notes the values of its group's keys; Write() then stores each key whose value has changed
+/// since, at once and in one write of the file, by the close's rule (a value equal to its start-up
+/// default removes its key; passwords enciphered). Nothing changed: the file is not touched. The
+/// close still writes every key again.
+class SettingsChange {
+public:
+    /// FileName: the settings file (empty: the program's own).
+    explicit SettingsChange(SettingsGroup group, std::string_view fileName = {});
+    /// False, with the reason in *error, when the file could not be written; the values in memory
+    /// stay as they are, and the next Write() or the close tries again.
+    bool Write(std::string* error = nullptr);
+
+private:
+    SettingsGroup m_group;
+    std::string m_fileName;
+    std::vector<std::string> m_noted;  // the stored text of each key of the group, in group order
+};
 
 /// Close batch: writes the keys back in the close order; a value equal to its start-up default
 /// removes its key. The flag-bar position only in administrator mode, [Alarm list] only with the

@@ -11,7 +11,6 @@
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
-#include "core/Settings.h"
 #include "core/TextCompare.h"
 #include "core/db/DbIni.h"
 #include "core/qt/QtText.h"
@@ -177,18 +176,20 @@ void TForm1::EditIoUnits() {
 void TForm1::EditAlarmListSettings() {
     MainSettings& s = State().app;
     if (s.layoutFolder.empty() || core::CountFiles(s.layoutFolder, "*.qxl;*.qxb", false) == 0) {
+        SettingsChange folderChange(SettingsGroup::LayoutFolder);
         std::string folder = s.layoutFolder;
         if (!m_dialogs.selectLayoutDir(folder, "Mask=*.qxl;*.qxb")) return;
         s.layoutFolder = folder;
+        KeepSettings(folderChange);
     }
     PrepareAlarmList();
     services::ConnectedServices& connected = *m_services.connected;
+    SettingsChange change(SettingsGroup::AlarmList);
     if (!connected.ShowAlarmSettings(GetHostFieldList(true))) return;
     const services::ConnectedServices::AlarmMailSettings mail = connected.GetAlarmMailSettings();
     s.alarmPrinters = mail.printers;
-    bool written = core::WriteSettingString("Settings", "Alarm Printers", mail.printers);
-    written = written && RetireOldAlarmKeys();
-    written = core::DbIniWriteSystem("AlarmMail.Layout", core::CpToQString(mail.layout)) && written;
+    KeepSettings(change);
+    bool written = core::DbIniWriteSystem("AlarmMail.Layout", core::CpToQString(mail.layout));
     written = core::DbIniWriteSystem("AlarmMail.Subject", core::CpToQString(mail.subject)) && written;
     written = core::DbIniWriteSystem("AlarmMail.Body", core::CpToQString(mail.body)) && written;
     written = core::DbIniWriteSystem("AlarmMail.Recipients", core::CpToQString(mail.recipients)) && written;

@@ -12,9 +12,9 @@
 
 #include "core/Cp1252.h"
 #include "core/ItemLists.h"
+#include "core/LogFile.h"
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
-#include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/db/DbIni.h"
 #include "core/ui/GenEditString.h"
@@ -80,7 +80,7 @@ void TForm1::BuildMenus() {
     m_menuOptions = bar->addMenu(QStringLiteral("Alternati&v"));
     QMenu* options = m_menuOptions;
     item(options, "Inställningar...", [this] {
-        RunSettingsDialog([this] {
+        RunSettingsDialog(SettingsGroup::Registration, [this] {
             return m_dialogs.settings(SettingsDialogInputs{m_services.themes->FieldDisplayNames(), m_errandNames,
                                                            m_visitorEmailField, m_visitorSmsNumberField},
                                       this);
@@ -123,28 +123,43 @@ void TForm1::BuildMenus() {
     }
 }
 
-bool TForm1::RunSettingsDialog(const std::function<bool()>& dialog) {
+bool TForm1::RunSettingsDialog(SettingsGroup group, const std::function<bool()>& dialog) {
+    SettingsChange change(group);
     m_settingsDialogOpen = true;
     QCoreApplication::processEvents();
     m_services.themes->LoadFieldDisplayNames();
     if (m_errandNames.empty()) LoadErrandNames();
     const bool ok = dialog();
     m_settingsDialogOpen = false;
+    if (ok) {
+        QCoreApplication::processEvents();
+        std::string& resultTime = State().app.resultTime;
+        if (!core::IsInteger(resultTime)) resultTime = "3";
+        m_timResult->setInterval(ResultTimerInterval(resultTime));
+    }
+    // The theme editor changes the active themes at once, also when it is cancelled.
+    KeepSettings(change);
     if (!ok) return false;
-    QCoreApplication::processEvents();
-    std::string& resultTime = State().app.resultTime;
-    if (!core::IsInteger(resultTime)) resultTime = "3";
-    m_timResult->setInterval(ResultTimerInterval(resultTime));
-    initWebPage();
+    ShowStartPageWhenIdle();
     return true;
 }
 
+bool TForm1::KeepSettings(SettingsChange& change) {
+    std::string error;
+    if (change.Write(&error)) return true;
+    core::LogMessage(error);
+    core::ShowInfoBox(
+        "Inställningarna kunde inte sparas i inställningsfilen. De sparas igen när programmet stängs."_cp);
+    return false;
+}
+
 bool TForm1::RunThemeEditor() {
-    return RunSettingsDialog([this] { return m_services.themes->ShowThemeEditor(); });
+    return RunSettingsDialog(SettingsGroup::Themes, [this] { return m_services.themes->ShowThemeEditor(); });
 }
 
 void TForm1::EditPrintSettings() {
     MainSettings& s = State().app;
+    SettingsChange change(SettingsGroup::BadgePrint);
     printing::BadgePrintSettings settings{s.printer, s.leftOffset, s.topOffset, s.orientation, s.layoutFolder};
     if (!m_dialogs.printSettings(settings)) return;
     s.printer = settings.printer;
@@ -152,30 +167,31 @@ void TForm1::EditPrintSettings() {
     s.topOffset = settings.top;
     s.orientation = settings.orientation;
     s.layoutFolder = settings.layoutDir;
-    initWebPage();
+    KeepSettings(change);
+    ShowStartPageWhenIdle();
 }
 
 void TForm1::EditOptionalPrintSettings() {
+    SettingsChange change(SettingsGroup::OptionalPrint);
     std::string record = State().app.optionalPrinter;
     if (!m_dialogs.optionalPrintSettings(record)) return;
     State().app.optionalPrinter = record;
-    initWebPage();
+    KeepSettings(change);
+    ShowStartPageWhenIdle();
 }
 
 void TForm1::EditCaptureSettings() {
     // The signature page too: start-up reads [Import image] "Signature", so this is where a
     // signature pad's capture is set up.
     capture::CaptureServices& capture = *m_services.capture;
+    SettingsChange change(SettingsGroup::Capture);
     if (!capture.ShowImportImageSettings(true, true, true)) return;
     MainSettings& s = State().app;
     capture.SaveImportImageSettings(s.captureCommon, s.capturePhoto, s.captureSignature);
-    bool written = core::WriteSettingTabbed("Import image", "Common", s.captureCommon);
-    written = core::WriteSettingTabbed("Import image", "Photo", s.capturePhoto) && written;
-    written = core::WriteSettingTabbed("Import image", "Signature", s.captureSignature) && written;
-    // The close writes them again; a refusal now is told at once.
-    if (!written) core::ShowInfoBox("Bildinställningarna kunde inte sparas i inställningsfilen."_cp);
-    LoadLanguage();
-    initWebPage();
+    KeepSettings(change);
+    // The page field list may change ("Image"): read with the next start page.
+    m_loadLanguagePending = true;
+    ShowStartPageWhenIdle();
 }
 
 void TForm1::EditMailSettings() { m_dialogs.mailSettings(1, AlertTemplateFields(), false); }
@@ -232,9 +248,11 @@ void TForm1::EditReaders() {
     offers.OfferUrlAction = true;
     capture.SetReaderActionOffers(offers);
     std::string readerList = State().app.readerList;
+    SettingsChange change(SettingsGroup::Readers);
     // Cancelled: the readers stay closed until the next OK or the next start.
     if (!capture.ShowReaderSettings(searchFields, readerList)) return;
     State().app.readerList = readerList;
+    KeepSettings(change);
     if (readerList.empty())
         capture.CloseReaders();
     else
@@ -243,24 +261,58 @@ void TForm1::EditReaders() {
 
 bool TForm1::RunLanguageEditor() {
     if (m_errandNames.empty()) LoadErrandNames();
-    if (!m_services.themes->ShowLanguageEditor(State().language.currentLanguage)) return false;
+    SettingsChange change(SettingsGroup::LanguageOrder);
+    const bool closed = m_services.themes->ShowLanguageEditor(State().language.currentLanguage);
+    // The editor changes the order as the languages are moved, whichever way it ends.
+    KeepSettings(change);
+    if (!closed) return false;
     State().language.currentLanguageIndex = 0;
     m_flagBar->CreateLanguageButtons();
     m_flagBar->ArrangeLanguageButtons();
-    initWebPage();
+    ShowStartPageWhenIdle();
     return true;
 }
 
 void TForm1::EditClosePassword() {
-    const std::string typed = m_dialogs.editNewPassword("Lösenord vid stängning"_cp, "Lösenord"_cp);
-    if (typed == core::kGenEditCancelled) return;
-    // Written (enciphered) at close; an empty text removes it.
-    State().app.password = typed;
+    std::string& password = State().app.password;
+    core::NewPasswordOptions options;
+    options.passwordSet = !password.empty();
+    const core::NewPasswordAnswer answer =
+        m_dialogs.editNewPassword("Lösenord vid stängning"_cp, "Lösenord"_cp, options);
+    SettingsChange change(SettingsGroup::Password);
+    switch (answer.choice) {
+        case core::NewPasswordAnswer::Choice::Changed:
+            password = answer.password;
+            break;
+        case core::NewPasswordAnswer::Choice::Removed:
+            password.clear();
+            break;
+        case core::NewPasswordAnswer::Choice::Kept:
+        case core::NewPasswordAnswer::Choice::Cancelled:
+            return;
+    }
+    KeepSettings(change);
+}
+
+bool TForm1::AskPasswordBeforeKiosk(std::string_view caption, std::string_view explanation) {
+    std::string& password = State().app.password;
+    if (!password.empty()) return true;
+    core::NewPasswordOptions options;
+    options.explanation = explanation;
+    options.required = true;
+    const core::NewPasswordAnswer answer = m_dialogs.editNewPassword(caption, "Lösenord"_cp, options);
+    if (answer.choice != core::NewPasswordAnswer::Choice::Changed || answer.password.empty()) return false;
+    SettingsChange change(SettingsGroup::Password);
+    password = answer.password;
+    KeepSettings(change);
+    return true;
 }
 
 void TForm1::EditDatabase() {
     DatabaseSettings& db = State().database;
+    SettingsChange change(SettingsGroup::Database);
     if (!m_dialogs.selectDatabase(&db.name, &db.login, &db.password)) return;
+    KeepSettings(change);
     m_errandNames.clear();
     SetupRegConnection();
     core::DbIniSetConnection(kRegConnectionName);

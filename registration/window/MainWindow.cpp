@@ -274,6 +274,9 @@ void TForm1::FormCreate() {
     // 22-23
     const std::string firstArgument = m_arguments.isEmpty() ? std::string() : core::QStringToCp(m_arguments.first());
     m_adminMode = DecideMode(s.password, firstArgument) == ProgramMode::Administrator;
+    // A kiosk without a password would let its visitors in: the operator sets one first. Declined,
+    // the kiosk starts all the same, and no corner press opens administrator mode.
+    if (!m_adminMode) AskPasswordBeforeKiosk("Kioskl\xE4ge", kKioskPasswordText);
     m_timResult->setInterval(ResultTimerInterval(s.resultTime));
     // 24-27
     State().language.currentLanguageIndex = 0;

@@ -15,9 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "capture/CaptureServices.h"
 #include "registration/bridge/BridgePage.h"
+#include "registration/settings/MainSettings.h"
 #include "registration/visit/SavePost.h"
 #include "registration/window/MenuDialogs.h"
 #include "services/ConnectedServices.h"
@@ -70,6 +72,14 @@ public:
 
     /// Shows the start page of the active theme, or the classic mode.
     void initWebPage();
+    /// Shows the start page again for settings a dialog changed: at once unless a visitor's
+    /// registration is in progress on the page shown (the page's RegistrationInProgress(), else
+    /// a field of the page typed into), else the next time the start page comes (after the
+    /// registration, "Avbryt", the result time). The check runs in the page: the start page
+    /// follows when its answer comes.
+    void ShowStartPageWhenIdle();
+    /// True while settings wait for the next start page.
+    bool StartPageWaiting() const { return m_startPagePending; }
     /// The menu item "WiFi...": the Wi-Fi settings dialog with the template fields (the visitor
     /// fields and the five credential fields) and the visitor fields; on OK the Wi-Fi service
     /// starts again, [Settings] "WiFi" is written at once and the start page is shown again.
@@ -199,7 +209,13 @@ private:
     void ShowAdminMenus(bool shown);
     void PlaceAdministratorWindow();
     // The menu items' handlers.
-    bool RunSettingsDialog(const std::function<bool()>& dialog);
+    bool RunSettingsDialog(SettingsGroup group, const std::function<bool()>& dialog);
+    /// Writes what a settings dialog changed (Change made before it ran); a refusal is logged and
+    /// told. False then.
+    bool KeepSettings(SettingsChange& change);
+    /// No password is set and the window is to become a kiosk: asks the operator for one (Caption,
+    /// Explanation) and keeps it at once. True once a password is set.
+    bool AskPasswordBeforeKiosk(std::string_view caption, std::string_view explanation);
     void EditPrintSettings();
     void EditOptionalPrintSettings();
     void EditCaptureSettings();
@@ -247,6 +263,8 @@ private:
     bool m_themePage = false;
     bool m_keyboardHook = false;
     bool m_closed = false;
+    bool m_startPagePending = false;     // settings wait for the next start page
+    bool m_loadLanguagePending = false;  // the language texts are read again at the next start page
     std::string m_themeVersion;
     std::string m_currentUrl;
     unsigned m_navigations = 0;  // navigations started, for the result timer's retry

@@ -17,6 +17,7 @@
 #include "registration/window/FlagBar.h"
 #include "registration/window/MainWindow.h"
 #include "registration/window/PasswordPrompt.h"
+#include "registration/window/StartupMode.h"
 
 namespace registration {
 
@@ -79,7 +80,13 @@ void TForm1::ShowAdminMenus(bool shown) {
 void TForm1::AdminLogin(const std::string& password) {
     if (m_adminMode) return;
     const std::string& setting = State().app.password;
-    if (!setting.empty() && password != setting) {
+    // Without a password anyone at the kiosk could become administrator: the way back is then a
+    // start of the program without an argument.
+    if (setting.empty()) {
+        core::LogMessage("Admin: no password is set; administrator mode is not opened");
+        return;
+    }
+    if (password != setting) {
         std::string typed;
         AskPassword(PasswordPurpose::Administer, typed);
         if (typed.empty()) return;
@@ -113,6 +120,7 @@ void TForm1::timBorderSizableTimer() {
 }
 
 void TForm1::LogOut() {
+    if (!AskPasswordBeforeKiosk("Logga ut", kKioskPasswordText)) return;
     m_adminMode = false;
     hide();
     QCoreApplication::processEvents();

@@ -5,16 +5,18 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <filesystem>
 
 #include "core/Cp1252.h"
 #include "core/FileHelpers.h"
+#include "core/LogFile.h"
 #include "core/MessageSink.h"
 #include "core/ParamStrings.h"
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
-#include "core/Settings.h"
 #include "core/SystemInfo.h"
 #include "core/qt/QtText.h"
 #include "registration/RegistrationState.h"
@@ -44,18 +46,61 @@ void TForm1::EditWifiSettings() {
     for (const auto& [name, caption] : credentialFields)
         templateFields = core::SetTabbedParam(name, caption, templateFields);
     services::ConnectedServices& connected = *m_services.connected;
+    SettingsChange change(SettingsGroup::Wifi);
     if (!connected.WifiSettingsDialog(State().app.layoutFolder, templateFields, themes.VisitorFieldNames(true), true))
         return;
     connected.StartWifiModule();
     State().app.wifi = connected.WifiSettings();
-    // The close writes the value again; a refusal now is told at once.
-    if (!core::WriteSettingTabbed("Settings", "WiFi", State().app.wifi))
-        core::ShowInfoBox("Wi-Fi-inställningarna kunde inte sparas i inställningsfilen."_cp);
-    initWebPage();
+    KeepSettings(change);
+    ShowStartPageWhenIdle();
+}
+
+namespace {
+
+// Whether a visitor has begun a registration on the page: the page's own answer when it gives
+// one, else a text field typed into or a box ticked.
+constexpr char kRegistrationInProgressScript[] = R"JS((function () {
+    if (typeof window.RegistrationInProgress === 'function') return !!window.RegistrationInProgress();
+    var fields = document.querySelectorAll('input, textarea');
+    for (var i = 0; i < fields.length; i++) {
+        var e = fields[i];
+        if (e.type === 'checkbox' || e.type === 'radio') {
+            if (e.checked !== e.defaultChecked) return true;
+        } else if (!/^(hidden|button|submit|reset|image)$/.test(e.type) && e.value !== e.defaultValue) {
+            return true;
+        }
+    }
+    return false;
+})())JS";
+
+}  // namespace
+
+void TForm1::ShowStartPageWhenIdle() {
+    m_startPagePending = true;
+    // The classic mode's entries live in its own form, not in the page.
+    if (!m_themePage) {
+        initWebPage();
+        return;
+    }
+    m_view->page()->runJavaScript(QString::fromLatin1(kRegistrationInProgressScript),
+                                  [window = QPointer<TForm1>(this)](const QVariant& busy) {
+                                      // A start page shown meanwhile has taken the settings.
+                                      if (!window || !window->m_startPagePending) return;
+                                      if (busy.toBool()) {
+                                          core::LogMessage("Settings wait for the next start page");
+                                          return;
+                                      }
+                                      window->initWebPage();
+                                  });
 }
 
 void TForm1::initWebPage() {
     MainSettings& s = State().app;
+    m_startPagePending = false;
+    if (m_loadLanguagePending) {
+        m_loadLanguagePending = false;
+        LoadLanguage();
+    }
     m_timResult->stop();
     RestartIdleTimer();
     State().run.recipientFilter.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ui/GenEditString.h"
 #include "printing/dialogs/PrintSettingsDialog.h"
 #include "registration/settings/SettingsDialogModel.h"
 
@@ -38,8 +39,10 @@ struct MenuDialogs {
     std::function<void(TForm1& window)> zoom;
     /// The one-line prompt; true with Text set on OK.
     std::function<bool(std::string_view caption, std::string_view prompt, std::string& text)> editString;
-    /// A new password typed twice, hidden; the password, or core::kGenEditCancelled.
-    std::function<std::string(std::string_view caption, std::string_view prompt)> editNewPassword;
+    /// A new password typed twice, hidden (core::GenEditNewPassword).
+    std::function<core::NewPasswordAnswer(std::string_view caption, std::string_view prompt,
+                                          const core::NewPasswordOptions& options)>
+        editNewPassword;
     /// "&Om...": the about box with the version text and the program's picture.
     std::function<void(std::string_view version, const QPixmap& logo)> about;
     /// Whether a Shift key is down now.

@@ -13,6 +13,12 @@ inline constexpr std::string_view kVersionText = "7.30";
 
 enum class ProgramMode { Administrator, Kiosk };
 
+/// What the operator reads when the window is to become a kiosk and no password is set (Windows-1252).
+inline constexpr std::string_view kKioskPasswordText =
+    "Inget l\xF6senord \xE4r inst\xE4llt. Ange ett l\xF6senord f\xF6r kiosken: det beh\xF6vs f\xF6r att komma "
+    "tillbaka till administrat\xF6rsl\xE4get (h\xE5ll ett finger i sk\xE4rmens \xF6vre v\xE4nstra h\xF6rn i "
+    "tre sekunder) och f\xF6r att st\xE4nga programmet.";
+
 /// With a password, administrator mode when the first argument equals it ignoring case, else
 /// kiosk mode; without one, administrator mode unless the first argument is "Logoff" or
 /// "Logout" (ignoring case).

@@ -25,6 +25,7 @@
 #include "core/ui/DialogButtons.h"
 #include "printing/dialogs/EditPrinterButton.h"
 #include "printing/dialogs/LayoutFiles.h"
+#include "printing/dialogs/PrintTargets.h"
 #include "services/alerts/AlertMessageEditor.h"
 #include "services/alerts/CheckListDialog.h"
 #include "services/alerts/FieldTokens.h"
@@ -186,7 +187,11 @@ void AlarmSettingsDialog::AddRow(const std::string& button) {
 
 void AlarmSettingsDialog::SetRow(int row, const std::string& button) {
     QTreeWidgetItem* item = m_printers->topLevelItem(row);
-    item->setText(0, core::CpToQString(core::GetTabbedParam("Printer", button)));
+    // A list shown on the screen says so; its stored printer ("(Granska)", "-1" or none) would
+    // leave the cell empty or cryptic.
+    const std::string printer = core::GetTabbedParam("Printer", button);
+    item->setText(
+        0, core::CpToQString(printing::IsPreviewPrinter(printer) ? std::string("Sk\xE4rmen (Granska)") : printer));
     item->setText(1, core::CpToQString(core::GetTabbedParam("FixedLayout", button)));
     item->setData(0, kButtonRole, core::CpToQString(button));
 }

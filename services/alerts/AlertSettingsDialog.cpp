@@ -195,8 +195,11 @@ AlertSettingsDialog::AlertSettingsDialog(std::string_view templateFields, std::s
     messagesLayout->addWidget(toolBar);
     messagesLayout->addWidget(lvMessages_, 1);
     // Which host gets the check-in and check-out messages is the host's own switch.
+    // The switch is set in the visitor database; the README tells how.
     auto* wantsEmail = new QLabel(QStringLiteral("Mottagaren får meddelandena vid in- och utcheckning när "
-                                                 "dess kolumn WantsEmail (Skicka epost) är 1."),
+                                                 "dess kolumn WantsEmail (Skicka epost) är 1. Den sätts i "
+                                                 "databasen: se README, avsnittet \"Capture, alerts, guest "
+                                                 "Wi-Fi, I/O and the evacuation list\", punkten Alerts."),
                                   messages);
     wantsEmail->setObjectName(QStringLiteral("laWantsEmail"));
     wantsEmail->setWordWrap(true);
@@ -207,6 +210,9 @@ AlertSettingsDialog::AlertSettingsDialog(std::string_view templateFields, std::s
             std::string subject, body;
             bool disabled = false;
             GetAlertMessageEx(event, channel, &subject, &body, &disabled);
+            // A message without subject and text sends nothing: it shows unticked, so a fresh
+            // site sees which messages it has not written yet.
+            if (subject.empty() && body.empty()) disabled = true;
             AddOrUpdateRow(event, channel, FieldTokensToDisplayNames(subject, templateFields_),
                            FieldTokensToDisplayNames(body, templateFields_), disabled);
         }
@@ -283,7 +289,8 @@ void AlertSettingsDialog::EditSelectedMessage() {
     const std::string channel = key.substr(key.find('.') + 1);
     std::string subject = core::QStringToCp(row->data(kEvent, kSubjectRole).toString());
     std::string body = core::QStringToCp(row->data(kEvent, kBodyRole).toString());
-    bool disabled = row->checkState(kEvent) != Qt::Checked;
+    // A message written for the first time is active unless its editor says otherwise.
+    bool disabled = row->checkState(kEvent) != Qt::Checked && !(subject.empty() && body.empty());
     if (EditAlertMessage(core::QStringToCp(row->text(kEvent)), channel, &subject, &body, &disabled, templateFields_))
         SetRowTexts(row, subject, body, disabled);
 }

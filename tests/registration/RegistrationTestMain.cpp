@@ -11,6 +11,11 @@
 #include "tests/support/ModalGuard.h"
 #include "tests/support/TestSupport.h"
 
+namespace menutest {
+// The child of the killed-program test (tests/registration/window/MainMenusTest.cpp).
+int RunSettingsWriter(int argc, char** argv);
+}  // namespace menutest
+
 int main(int argc, char** argv) {
     // The main window's browser: shared contexts, and a Chromium that keeps to itself.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
     // A second kiosk of the concurrent-write tests.
     if (argc > 1 && std::string_view(argv[1]) == "--visit-writer") return regtest::RunVisitWriter(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "--visit-changer") return regtest::RunVisitChanger(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--settings-writer") return menutest::RunSettingsWriter(argc, argv);
     testsupport::UseFreshRegistrationState();
     testsupport::GuardModalWindows();
     return testsupport::RunAllTests(argc, argv);

@@ -137,6 +137,15 @@ TEST_F(AlarmSettingsDialog, FillsEditsAndSavesOnOk) {
     EXPECT_EQ(services::AlarmMailRecipients, "H1");
 }
 
+// A list shown on the screen says so in the printer column, whichever way it is stored.
+TEST_F(AlarmSettingsDialog, AScreenRowNamesTheScreen) {
+    services::AlarmPrinters = "Printer=(Granska);FixedLayout=Lista;\tPrinter=;FixedLayout=Kort;\tPrinter=-1;";
+    services::AlarmSettingsDialog dialog(kFields);
+    ASSERT_EQ(dialog.Printers()->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(dialog.Printers()->topLevelItem(row)->text(0), QString::fromUtf8("Skärmen (Granska)")) << row;
+}
+
 TEST_F(AlarmSettingsDialog, MailTextKeepsItsLineBreaks) {
     services::AlarmMailBody = "Rad 1\r\n{enamn}\r\n\r\nRad 3";
     services::AlarmSettingsDialog dialog(kFields);

@@ -70,6 +70,9 @@ TEST_F(AlertSettingsDialog, RowsInTheirOrderWithAndWithoutAreaEvents) {
                                             std::string("Larm|Besökare|SMS"_cp)};
     services::AlertSettingsDialog plain(kTemplateFields, kHostFields, kVisitorFields, false);
     EXPECT_EQ(RowTexts(plain.Messages()), expected);
+    // None written yet: none is ticked.
+    for (int i = 0; i < plain.Messages()->topLevelItemCount(); ++i)
+        EXPECT_EQ(plain.Messages()->topLevelItem(i)->checkState(0), Qt::Unchecked) << i;
 
     std::vector<std::string> withArea = expected;
     withArea.insert(
@@ -136,9 +139,15 @@ TEST_F(AlertSettingsDialog, SaveWritesSettingsAndMessagesWithFieldNames) {
     EXPECT_EQ(Writes(), before);
 
     ASSERT_TRUE(dialog.Save());
+    // The messages never written stay off (they show unticked).
     EXPECT_EQ(Get("Alert.Settings"),
               "SmtpServer=mail.x.test;SmtpPort=587;Visitor.EmailField=epost;Unknown=kept;"
-              "SMS.AreaRequest.Disabled=1;SMS.Alarm.Disabled=1;LastChange=2026-03-07 09:05;");
+              "SMS.AreaRequest.Disabled=1;Email.CheckedOut.Disabled=1;Email.RecipientNewVisit.Disabled=1;"
+              "Email.Alarm.Disabled=1;Email.NewVisit.Disabled=1;Email.VisitorCheckedIn.Disabled=1;"
+              "Email.VisitorCheckedOut.Disabled=1;Email.VisitorAlarm.Disabled=1;SMS.CheckedIn.Disabled=1;"
+              "SMS.CheckedOut.Disabled=1;SMS.RecipientNewVisit.Disabled=1;SMS.Alarm.Disabled=1;SMS.NewVisit.Disabled=1;"
+              "SMS.VisitorCheckedIn.Disabled=1;SMS.VisitorCheckedOut.Disabled=1;SMS.VisitorAlarm.Disabled=1;"
+              "LastChange=2026-03-07 09:05;");
     EXPECT_EQ(Get("Alert.Email.CheckedIn.Subject"), "{Enamn} kom");
     EXPECT_EQ(Get("Alert.Email.CheckedIn.Body"), "Rad 1\r\nRad 2\r\n");
     // Without area alerts the area messages stay as they were.

@@ -40,13 +40,10 @@ public:
     void fill(const EditorPageContext& context) override {
         if (context.frontPage) return;
         ShowColorComboCss(*m_fieldBack, GetRuleStyleValue(".wizardback", "backgroundColor", context.preview));
-        // A page without the call shows the defaults, and the hint is what they write: a page
-        // switch then adds nothing, and only a change of a setting adds the call.
-        if (BodyHasCall("Wizard", context.preview)) {
-            m_hint = GetBodyCallArgs("Wizard", context.preview, false);
-        } else {
-            m_hint = BuildWizardArgs("", WizardValues{});
-        }
+        // A page without the call shows the defaults: a page switch then adds nothing, and only
+        // a change of a setting adds the call, with that setting.
+        m_hint =
+            BodyHasCall("Wizard", context.preview) ? GetBodyCallArgs("Wizard", context.preview, false) : std::string();
         m_fixedHint = GetBodyCallArgs("SetFixedValues", context.preview, false);
         m_fixedValues = m_fixedHint;
         Show(ReadWizardArgs(m_hint));
@@ -164,16 +161,17 @@ private:
         UpdateEnabled();
     }
 
+    // The values of the controls; a disabled one keeps the value stored, so it writes nothing.
     WizardValues Current() const {
-        WizardValues values;
+        WizardValues values = ReadWizardArgs(m_hint);
         values.horizontal = m_ori->currentIndex() == 1;
         values.height = core::QStringToCp(m_height->currentText());
         values.labelInside = m_labelInside->isChecked();
         values.twidth = core::QStringToCp(m_twidth->currentText());
         values.fiAlign = std::max(0, m_fiAlign->currentIndex());
-        values.fiwidth = core::QStringToCp(m_fiWidth->currentText());
-        values.fiheight = m_fiHeight->value();
-        values.pheight = m_pHeight->value();
+        if (m_fiWidth->isEnabled()) values.fiwidth = core::QStringToCp(m_fiWidth->currentText());
+        if (m_fiHeight->isEnabled()) values.fiheight = m_fiHeight->value();
+        if (m_pHeight->isEnabled()) values.pheight = m_pHeight->value();
         values.border = FrameObjectChecked(m_window, 0);
         values.filter = m_filterRules;
         return values;

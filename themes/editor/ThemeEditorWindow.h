@@ -18,6 +18,7 @@
 
 #include "themes/editor/ThemeEditorPage.h"
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -125,8 +126,15 @@ signals:
     /// A page finished loading into the preview and its controls were filled.
     void pageLoaded();
 
+protected:
+    /// Enter in a field of the settings pages applies the field (it takes its Enter; what only
+    /// goes out with a save is saved now) and keeps the window open; elsewhere it is OK.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void BuildWindow();
+    /// Saves the page shown and reloads the preview when that changed the page.
+    void ApplyFields();
     /// Choosing a page: UserClick saves the page shown first.
     void ChoosePage(bool userClick);
     void ScheduleChoose();

@@ -1,6 +1,7 @@
 #include "themes/editor/ThemePageArgs.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/ItemLists.h"
 #include "core/ParamStrings.h"
@@ -15,6 +16,8 @@ namespace {
 using core::SetTabbedParam;
 
 const char* Flag(bool on) { return on ? "1" : ""; }
+
+const char* const kWizardInfoAlign[] = {"", "right", "bottom"};
 
 bool IsListed(const std::vector<std::string>& items, std::string_view text) {
     return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return item == text; });
@@ -31,6 +34,28 @@ int PixelNumber(std::string_view args, std::string_view key, int defaultValue) {
 int IntParam(std::string_view args, std::string_view key) {
     return static_cast<int>(core::GetTabbedParamInt(key, args, 0));
 }
+
+// One key of a page call and the text a set of control values gives it ("" removes the key).
+template <typename Values>
+struct PageArgKey {
+    const char* key;
+    std::string (*text)(const Values&);
+};
+
+// Hint with only the keys whose text differs between Values and what Hint itself reads as: a
+// value the user did not change keeps the form it has in the page (or stays absent).
+template <typename Values, std::size_t N>
+std::string BuildChangedArgs(std::string_view hint, const Values& values, const Values& stored,
+                             const PageArgKey<Values> (&keys)[N]) {
+    std::string args(hint);
+    for (const PageArgKey<Values>& key : keys) {
+        std::string now = key.text(values);
+        if (now != key.text(stored)) args = SetTabbedParam(key.key, now, args);
+    }
+    return args;
+}
+
+std::string NumberOrNone(bool present, int number) { return present ? std::to_string(number) : std::string(); }
 
 std::string ValueOfItem(const std::string& item) {
     const auto eq = item.find('=');
@@ -53,19 +78,22 @@ const std::vector<std::string>& PercentItems() {
 bool BorderIsSet(std::string_view value) { return value > std::string_view("0"); }
 
 std::string BuildWizardArgs(std::string_view hint, const WizardValues& values) {
-    static const char* const kAlign[] = {"", "right", "bottom"};
-    std::string args(hint);
-    args = SetTabbedParam("orientation", values.horizontal ? "horizontal" : "", args);
-    args = SetTabbedParam("height", values.height == "64" ? "" : values.height, args);
-    args = SetTabbedParam("LabelInside", Flag(values.labelInside), args);
-    args = SetTabbedParam("twidth", values.twidth, args);
-    args = SetTabbedParam("fialign", kAlign[std::clamp(values.fiAlign, 0, 2)], args);
-    args = SetTabbedParam("fiwidth", values.fiwidth, args);
-    args = SetTabbedParam("fiheight", values.fiheight == 0 ? "" : std::to_string(values.fiheight), args);
-    args = SetTabbedParam("pheight", std::to_string(values.pheight), args);
-    args = SetTabbedParam("border", values.border ? "100" : "", args);
-    args = SetTabbedParam("numbackimage", "", args);
-    args = SetTabbedParam("MotFilter", FilterToPageValue(values.filter), args);
+    using V = WizardValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"orientation", [](const V& v) { return std::string(v.horizontal ? "horizontal" : ""); }},
+        {"height", [](const V& v) { return v.height == "64" ? std::string() : v.height; }},
+        {"LabelInside", [](const V& v) { return std::string(Flag(v.labelInside)); }},
+        {"twidth", [](const V& v) { return v.twidth; }},
+        {"fialign", [](const V& v) { return std::string(kWizardInfoAlign[std::clamp(v.fiAlign, 0, 2)]); }},
+        {"fiwidth", [](const V& v) { return v.fiwidth; }},
+        {"fiheight", [](const V& v) { return NumberOrNone(v.fiheight != 0, v.fiheight); }},
+        {"pheight", [](const V& v) { return std::to_string(v.pheight); }},
+        {"border", [](const V& v) { return std::string(v.border ? "100" : ""); }},
+        {"MotFilter", [](const V& v) { return FilterToPageValue(v.filter); }},
+    };
+    std::string args = BuildChangedArgs(hint, values, ReadWizardArgs(hint), kKeys);
+    // An old key the form no longer uses goes with the next change.
+    if (args != hint) args = SetTabbedParam("numbackimage", "", args);
     return args;
 }
 
@@ -89,13 +117,15 @@ WizardValues ReadWizardArgs(std::string_view args) {
 }
 
 std::string BuildThemesArgs(std::string_view hint, const ThemesValues& values) {
-    std::string args(hint);
-    args = SetTabbedParam("orientation", values.vertical ? "vertical" : "", args);
-    args = SetTabbedParam("twidth", values.twidth, args);
-    args = SetTabbedParam("border", values.border ? "100" : "", args);
-    args = SetTabbedParam("KeyLabels", Flag(values.keyLabels), args);
-    args = SetTabbedParam("NoThemeText", Flag(!values.showThemeText), args);
-    return args;
+    using V = ThemesValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"orientation", [](const V& v) { return std::string(v.vertical ? "vertical" : ""); }},
+        {"twidth", [](const V& v) { return v.twidth; }},
+        {"border", [](const V& v) { return std::string(v.border ? "100" : ""); }},
+        {"KeyLabels", [](const V& v) { return std::string(Flag(v.keyLabels)); }},
+        {"NoThemeText", [](const V& v) { return std::string(Flag(!v.showThemeText)); }},
+    };
+    return BuildChangedArgs(hint, values, ReadThemesArgs(hint), kKeys);
 }
 
 ThemesValues ReadThemesArgs(std::string_view args) {
@@ -110,15 +140,15 @@ ThemesValues ReadThemesArgs(std::string_view args) {
 }
 
 std::string BuildLogoArgs(std::string_view hint, const LogoValues& values) {
-    std::string args(hint);
-    args = SetTabbedParam("file", values.file, args);
-    args = SetTabbedParam("align", values.alignLeft ? "left" : "", args);
-    args = SetTabbedParam("height",
-                          values.size == LogoValues::FixedHeight ? std::to_string(values.height) : std::string(), args);
-    args = SetTabbedParam("width", values.size == LogoValues::FixedWidth ? std::to_string(values.width) : std::string(),
-                          args);
-    args = SetTabbedParam("padding", values.padding, args);
-    return args;
+    using V = LogoValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"file", [](const V& v) { return v.file; }},
+        {"align", [](const V& v) { return std::string(v.alignLeft ? "left" : ""); }},
+        {"height", [](const V& v) { return NumberOrNone(v.size == V::FixedHeight, v.height); }},
+        {"width", [](const V& v) { return NumberOrNone(v.size == V::FixedWidth, v.width); }},
+        {"padding", [](const V& v) { return v.padding; }},
+    };
+    return BuildChangedArgs(hint, values, ReadLogoArgs(hint), kKeys);
 }
 
 LogoValues ReadLogoArgs(std::string_view args) {
@@ -135,12 +165,14 @@ LogoValues ReadLogoArgs(std::string_view args) {
 }
 
 std::string BuildLanguagesArgs(std::string_view hint, const LanguagesValues& values) {
-    std::string args(hint);
-    args = SetTabbedParam("height", values.fixedHeight ? std::to_string(values.height) : std::string(), args);
-    args = SetTabbedParam("ShowLabels", values.showLabels ? "" : "0", args);
-    args = SetTabbedParam("keylabels", Flag(values.keyLabels), args);
-    args = SetTabbedParam("border", values.border ? "100" : "", args);
-    return args;
+    using V = LanguagesValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"height", [](const V& v) { return NumberOrNone(v.fixedHeight, v.height); }},
+        {"ShowLabels", [](const V& v) { return std::string(v.showLabels ? "" : "0"); }},
+        {"keylabels", [](const V& v) { return std::string(Flag(v.keyLabels)); }},
+        {"border", [](const V& v) { return std::string(v.border ? "100" : ""); }},
+    };
+    return BuildChangedArgs(hint, values, ReadLanguagesArgs(hint), kKeys);
 }
 
 LanguagesValues ReadLanguagesArgs(std::string_view args) {
@@ -154,11 +186,13 @@ LanguagesValues ReadLanguagesArgs(std::string_view args) {
 }
 
 std::string BuildNavigationArgs(std::string_view hint, const NavigationValues& values) {
-    std::string args(hint);
-    args = SetTabbedParam("width", values.fixedWidth ? std::to_string(values.width) : std::string(), args);
-    args = SetTabbedParam("keylabels", Flag(values.keyLabels), args);
-    args = SetTabbedParam("border", values.border ? "100" : "", args);
-    return args;
+    using V = NavigationValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"width", [](const V& v) { return NumberOrNone(v.fixedWidth, v.width); }},
+        {"keylabels", [](const V& v) { return std::string(Flag(v.keyLabels)); }},
+        {"border", [](const V& v) { return std::string(v.border ? "100" : ""); }},
+    };
+    return BuildChangedArgs(hint, values, ReadNavigationArgs(hint), kKeys);
 }
 
 NavigationValues ReadNavigationArgs(std::string_view args) {
@@ -171,10 +205,12 @@ NavigationValues ReadNavigationArgs(std::string_view args) {
 }
 
 std::string BuildKeyboardArgs(std::string_view hint, const KeyboardValues& values) {
-    std::string args(hint);
-    args = SetTabbedParam("active", values.active ? "1" : "0", args);
-    args = SetTabbedParam("capslock", values.capsLock ? "1" : "0", args);
-    return args;
+    using V = KeyboardValues;
+    static const PageArgKey<V> kKeys[] = {
+        {"active", [](const V& v) { return std::string(v.active ? "1" : "0"); }},
+        {"capslock", [](const V& v) { return std::string(v.capsLock ? "1" : "0"); }},
+    };
+    return BuildChangedArgs(hint, values, ReadKeyboardArgs(hint), kKeys);
 }
 
 KeyboardValues ReadKeyboardArgs(std::string_view args) {

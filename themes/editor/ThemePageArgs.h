@@ -1,7 +1,8 @@
 // The arguments of the theme editor's page calls and the control values they stand for, as pure
-// functions: a writer starts from the stored arguments (the hint), replaces the keys it owns in
-// place, appends missing ones in a fixed order and keeps keys it does not know; a reader turns
-// arguments into control values with the defaults of an absent key.
+// functions: a writer starts from the stored arguments (the hint) and sets only the keys whose
+// control value differs from what the hint reads as, in place or appended in a fixed order;
+// every other key stays as stored, absent keys absent, so controls left alone write nothing. A
+// reader turns arguments into control values with the defaults of an absent key.
 //
 // Arguments are TAB lists of key=value items (the page call's ";" already turned into TAB); keys
 // are read ignoring case and written as spelled here. Texts are Windows-1252.

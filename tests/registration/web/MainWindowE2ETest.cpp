@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +32,7 @@
 #include "core/ProgramHome.h"
 #include "core/db/DbIni.h"
 #include "core/qt/QtText.h"
+#include "core/ui/GenEditString.h"
 #include "core/ui/MessageBoxes.h"
 #include "printing/dialogs/PreviewWindow.h"
 #include "registration/RegistrationState.h"
@@ -39,6 +42,7 @@
 #include "registration/visitors/RegConnection.h"
 #include "registration/window/DbConnectionLostDialog.h"
 #include "registration/window/MainWindow.h"
+#include "registration/window/PasswordPrompt.h"
 #include "services/WorkerThreads.h"
 #include "services/alerts/AlarmSettingsDialog.h"
 #include "services/alerts/AlertStore.h"
@@ -122,6 +126,13 @@ protected:
     }
     bool Start(const QStringList& arguments, TForm1::Services services) {
         m_window = std::make_unique<TForm1>(arguments, std::move(services));
+        // The shipped settings have no password: the kiosk asks for one first.
+        m_window->Dialogs().editNewPassword = [this](std::string_view, std::string_view,
+                                                     const core::NewPasswordOptions&) {
+            return m_kioskPassword.empty()
+                       ? core::NewPasswordAnswer{}
+                       : core::NewPasswordAnswer{core::NewPasswordAnswer::Choice::Changed, m_kioskPassword};
+        };
         // The visit flow's alerts and guest Wi-Fi of the program, as the program entry connects them.
         registration::ConnectMainWindow(*m_window, registration::DefaultVisitServices(m_window->ConnectedService()));
         QWebEnginePage* page = m_window->WebBrowser1()->page();
@@ -165,7 +176,8 @@ protected:
     core::MessageBoxResponder m_previousResponder;
     std::vector<std::string> m_boxes;
     std::unique_ptr<TForm1> m_window;
-    QUrl m_loaded;  // the page of the last finished load
+    QUrl m_loaded;                // the page of the last finished load
+    std::string m_kioskPassword;  // what the operator sets at the kiosk's start ("" declines)
 };
 
 }  // namespace
@@ -227,6 +239,116 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()), m_shippedSettings + "[Utseende]\r\n" +
                                                                           registration::ReaderListKey() + "=" +
                                                                           std::string("Läsare 1="_cp) + "\r\n");
+}
+
+namespace {
+
+// The language editor of this test moves English first, as an administrator would.
+class ReorderingThemes : public themes::DefaultThemeServices {
+public:
+    bool ShowLanguageEditor(const std::string&) override {
+        registration::State().app.languageOrder = "English\tSvenska";
+        return true;
+    }
+};
+
+// The language buttons of the page shown, in order.
+const QString kLanguageButtons = QStringLiteral(
+    "Array.prototype.map.call(document.querySelectorAll('#imLanguage .langbutton'), "
+    "function (b) { return b.getAttribute('data-lang'); }).join(',')");
+
+}  // namespace
+
+// A settings dialog's OK while a visitor registers leaves the visitor's entries on the page: the
+// settings are kept at once and the page follows them at its next start page.
+TEST_F(MainWindowE2E, SettingsOkDuringARegistrationKeepsTheVisitorsEntries) {
+    TForm1::Services services = TForm1::DefaultServices();
+    services.themes = std::make_unique<ReorderingThemes>();
+    ASSERT_TRUE(StartKiosk(std::move(services)));
+    m_window->Dialogs().printSettings = [](printing::BadgePrintSettings& settings) {
+        settings.printer = "Kortskrivare";
+        return true;
+    };
+    auto trigger = [this](const char* caption) {
+        for (QAction* action : m_window->findChildren<QAction*>())
+            if (action->text() == QString::fromUtf8(caption)) return action->trigger();
+        ADD_FAILURE() << "no menu item " << caption;
+    };
+
+    // Nothing typed yet: the start page comes again at once.
+    m_loaded.clear();
+    trigger("Utskriftsinställningar...");
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    EXPECT_FALSE(m_window->StartPageWaiting());
+
+    // A visitor on the host step, with a name and a company given.
+    TypeInto("fld0", QStringLiteral("Bo Ek"));
+    Next();
+    TypeInto("fld1", QStringLiteral("Exempel AB"));
+    Next();
+    ASSERT_EQ(Run(QStringLiteral("document.getElementById('fld2').name")), "Mottagare");
+    m_loaded.clear();
+    bool loadStarted = false;
+    auto watch = QObject::connect(&Page(), &QWebEnginePage::loadStarted, [&] { loadStarted = true; });
+    m_window->Dialogs().printSettings = [](printing::BadgePrintSettings& settings) {
+        settings.printer = "-1";
+        return true;
+    };
+    trigger("Utskriftsinställningar...");
+    trigger("&Språk...");
+    EXPECT_TRUE(WaitUntil([&] { return loadStarted; }, 3000) == false) << "the page was loaded again";
+    QObject::disconnect(watch);
+    EXPECT_TRUE(m_window->StartPageWaiting());
+    EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld2').name")), "Mottagare");
+    Run(QStringLiteral("document.getElementById('btPrior').click()"));
+    EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld1').value")), "Exempel AB");
+    // The settings are on disk already.
+    const std::string ini = testsupport::ReadFileBytes(core::ProgramIniFileName());
+    EXPECT_NE(ini.find("Printer=-1\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Language Order=English;Svenska\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(Run(kLanguageButtons), "Svenska,English");
+
+    // The visitor gives up: the next start page has the new order.
+    Run(QStringLiteral("document.getElementById('btCancel').click()"));
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    EXPECT_FALSE(m_window->StartPageWaiting());
+    EXPECT_EQ(Run(kLanguageButtons), "English,Svenska");
+    EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld0').value")), "");
+}
+
+// The held corner of the start page: nothing without a password; with one, its prompt.
+TEST_F(MainWindowE2E, TheCornerOpensTheLoginOnlyWithAPassword) {
+    auto holdCorner = [this] {
+        Run(
+            QStringLiteral("document.dispatchEvent(new PointerEvent('pointerdown', "
+                           "{clientX: 10, clientY: 10, bubbles: true}))"));
+    };
+    ASSERT_TRUE(StartKiosk());
+    holdCorner();
+    EXPECT_FALSE(WaitUntil([this] { return QApplication::activeModalWidget() != nullptr; }, 4500));
+    EXPECT_FALSE(m_window->AdminMode());
+    m_window->CloseAskedByProgram();
+    m_window.reset();
+    m_loaded.clear();
+
+    m_kioskPassword = "Hemligt";
+    ASSERT_TRUE(StartKiosk());
+    EXPECT_NE(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password=Encrypted.Hex:"),
+              std::string::npos);
+    bool prompted = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<registration::TdlgqxvLogin*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        answer.stop();
+        prompted = true;
+        prompt->PasswordEdit()->setText(QStringLiteral("Hemligt"));
+        prompt->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+    });
+    answer.start(20);
+    holdCorner();
+    EXPECT_TRUE(WaitUntil([this] { return m_window->AdminMode(); }, 10000));
+    EXPECT_TRUE(prompted);
 }
 
 TEST_F(MainWindowE2E, ReadingsClassicRegistrationAndFocus) {

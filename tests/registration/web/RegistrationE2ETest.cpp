@@ -21,6 +21,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ProgramHome.h"
+#include "core/ui/GenEditString.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/visitors/RegConnection.h"
 #include "registration/visitors/VisitRecords.h"
@@ -117,6 +118,10 @@ protected:
 
     void Start() {
         m_window = std::make_unique<registration::TForm1>(QStringList{QStringLiteral("Logoff")});
+        // The shipped settings have no password: the kiosk's question for one is declined.
+        m_window->Dialogs().editNewPassword = [](std::string_view, std::string_view, const core::NewPasswordOptions&) {
+            return core::NewPasswordAnswer{};
+        };
         QObject::connect(Page(), &QWebEnginePage::loadStarted, [this] { m_loading = true; });
         QObject::connect(Page(), &QWebEnginePage::loadFinished, [this] { m_loading = false; });
         m_window->FormCreate();

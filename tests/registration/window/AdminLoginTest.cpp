@@ -5,14 +5,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/Cp1252.h"
+#include "core/ProgramHome.h"
 #include "core/TextUtils.h"
 #include "registration/pages/PageCommands.h"
 #include "registration/window/PasswordPrompt.h"
 #include "tests/registration/window/MenuTestSupport.h"
 
 using namespace core::literals;
+using menutest::Log;
+using registration::State;
 
 namespace {
 
@@ -89,10 +93,56 @@ TEST_F(AdminLogin, AWrongPasswordAsksInThePrompt) {
     EXPECT_TRUE(window->menuBar()->isVisible());
 }
 
-TEST_F(AdminLogin, WithoutAPasswordNoPromptIsShown) {
+// Without a password a held corner (the page command "Admin") opens nothing: anyone at the kiosk
+// could hold it. A kiosk start and "Logga ut" therefore ask the operator for a password first.
+TEST_F(AdminLogin, WithoutAPasswordTheKioskAsksForOneAndTheCornerOpensNothing) {
+    using Choice = core::NewPasswordAnswer::Choice;
+    const std::string asked = std::string("editNewPassword Kioskläge (required)"_cp);
+    // Declined at the start: a kiosk all the same, and "Admin" opens nothing, without a prompt.
+    keepStartLog = true;
     Start("", {QStringLiteral("Logoff")});
-    ASSERT_FALSE(window->AdminMode());
+    EXPECT_EQ(std::count(log.begin(), log.end(), asked), 1);
+    EXPECT_FALSE(window->AdminMode());
+    std::string result;
+    ASSERT_TRUE(registration::DoGetAny(window->Host(), "Admin:", result));
+    window->AdminLogin("");
+    EXPECT_FALSE(window->AdminMode());
+    EXPECT_FALSE(window->timBorderSizable()->isActive());
+    EXPECT_TRUE(boxes.empty());
+
+    // Given at the start: kept at once, and the corner asks for it.
+    window.reset();
+    passwordAnswer = {Choice::Changed, "Hemligt"};
+    Start("", {QStringLiteral("Logoff")});
+    EXPECT_FALSE(window->AdminMode());
+    EXPECT_EQ(State().app.password, "Hemligt");
+    EXPECT_NE(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password=Encrypted.Hex:"),
+              std::string::npos);
+    AnswerPrompt("Hemligt");
     window->AdminLogin("");
     EXPECT_TRUE(window->AdminMode());
-    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AdminLogin, LogOutWithoutAPasswordAsksForOneFirst) {
+    using Choice = core::NewPasswordAnswer::Choice;
+    Start("");
+    ASSERT_TRUE(window->AdminMode());
+    Click("Logga ut");  // declined: still the administrator
+    EXPECT_EQ(log, Log{std::string("editNewPassword Logga ut (required)")});
+    EXPECT_TRUE(window->AdminMode());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    passwordAnswer = {Choice::Changed, "Hemligt"};
+    Click("Logga ut");
+    EXPECT_FALSE(window->AdminMode());
+    EXPECT_EQ(State().app.password, "Hemligt");
+    EXPECT_NE(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password=Encrypted.Hex:"),
+              std::string::npos);
+    // With a password set, "Logga ut" asks nothing.
+    log.clear();
+    AnswerPrompt("Hemligt");
+    window->AdminLogin("");
+    WaitForTheAdministratorWindow();
+    Click("Logga ut");
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(window->AdminMode());
 }

@@ -1,11 +1,20 @@
 // Covers registration/window/MainMenus.cpp: the main window's menus, in order, and what each item
 // opens, over recording services and dialogs.
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
 
 #include "core/Cp1252.h"
+#include "core/Paths.h"
 #include "core/ProgramHome.h"
+#include "core/SettingCipher.h"
+#include "core/TextUtils.h"
 #include "core/ui/GenEditString.h"
 #include "registration/settings/MainSettings.h"
 #include "tests/registration/window/MenuTestSupport.h"
@@ -202,17 +211,182 @@ TEST_F(MainMenus, SizeItemOnAMaximisedWindow) {
     EXPECT_EQ(window->menuBar()->actions().back()->text(), QStringLiteral("1280 x 800"));
 }
 
-TEST_F(MainMenus, ClosePasswordOkOnAnEmptyBoxRemovesIt) {
+TEST_F(MainMenus, ClosePasswordEmptyKeepsItRemovingIsChosenAndBothAreKeptAtOnce) {
+    using Choice = core::NewPasswordAnswer::Choice;
     Start("[Settings]\r\nPassword=Hemligt\r\n", {QStringLiteral("Hemligt")});
     ASSERT_TRUE(window->AdminMode());
-    typed = std::string(core::kGenEditCancelled);
+    const std::string file = testsupport::ReadFileBytes(core::ProgramIniFileName());
+    for (const Choice nothing : {Choice::Cancelled, Choice::Kept}) {
+        log.clear();
+        passwordAnswer = {nothing, ""};
+        Click("Lösenord vid nedstängning...");
+        EXPECT_EQ(log, Log{std::string("editNewPassword Lösenord vid stängning (set)"_cp)});
+        EXPECT_EQ(State().app.password, "Hemligt");
+        EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()), file);
+    }
+    passwordAnswer = {Choice::Changed, "Nytt"};
     Click("Lösenord vid nedstängning...");
-    EXPECT_EQ(State().app.password, "Hemligt");
-    typed = "";
+    EXPECT_EQ(State().app.password, "Nytt");
+    EXPECT_NE(
+        testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password=" + *core::EncryptSettingValue("Nytt")),
+        std::string::npos);
+    passwordAnswer = {Choice::Removed, ""};
     Click("Lösenord vid nedstängning...");
     EXPECT_EQ(State().app.password, "");
-    window->close();
     EXPECT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()).find("Password"), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+namespace {
+
+// The lines of a settings file as "[Section] key=value", each once.
+std::set<std::string> SettingLines(const std::string& text) {
+    std::set<std::string> lines;
+    std::string section;
+    for (const std::string& line : core::SplitLines(text)) {
+        if (line.empty()) continue;
+        if (line.front() == '[')
+            section = line;
+        else
+            lines.insert(section + " " + line);
+    }
+    return lines;
+}
+
+// What changed between two versions of a settings file: "+" for a line added, "-" for one gone.
+std::set<std::string> SettingsDiff(const std::string& before, const std::string& after) {
+    const std::set<std::string> a = SettingLines(before), b = SettingLines(after);
+    std::set<std::string> diff;
+    for (const std::string& line : b)
+        if (!a.count(line)) diff.insert("+" + line);
+    for (const std::string& line : a)
+        if (!b.count(line)) diff.insert("-" + line);
+    return diff;
+}
+
+}  // namespace
+
+// Each settings dialog's OK writes its own keys into the file at once, and only those that
+// changed; a cancel or an OK without a change leaves the file as it was.
+TEST_F(MainMenus, EachDialogsOkWritesItsChangedKeysAndOnlyThose) {
+    using Choice = core::NewPasswordAnswer::Choice;
+    registration::MainSettings& s = State().app;
+    const std::string layouts = home.path() + "layouter/";
+    ASSERT_TRUE(testsupport::WriteFileBytes(layouts + "Lista.qxl", "x"));
+    Start(std::string("[Settings]\r\nPrinter=Gammal\r\nRegCheckin=1\r\n[Sökväg]\r\nLayout="_cp) + layouts + "\r\n");
+    const std::string readerKey = "[Utseende] " + registration::ReaderListKey();
+    struct Row {
+        const char* item;
+        std::function<void()> answer;  // makes the dialog change what it changes and say OK
+        std::set<std::string> diff;
+    };
+    const Row rows[] = {
+        {"Inställningar...",
+         [&] {
+             window->Dialogs().settings = [&](const registration::SettingsDialogInputs&, QWidget*) {
+                 s.resultTime = "7";
+                 State().reg.regCheckin = false;
+                 return true;
+             };
+         },
+         {"+[Settings] Result time=7", "-[Settings] RegCheckin=1", "+[Settings] RegCheckin=0"}},
+        {"&Tema...",
+         [&] {
+             themes->themeEditor = [&] {
+                 s.wizardList = "A\tB";
+                 return true;
+             };
+         },
+         {"+[Appearence] Wizard list=A;B"}},
+        {"Utskriftsinställningar...",
+         [&] {
+             window->Dialogs().printSettings = [](printing::BadgePrintSettings& p) {
+                 p.printer = "Kortskrivare";
+                 p.left = 2.5;
+                 return true;
+             };
+         },
+         {"-[Settings] Printer=Gammal", "+[Settings] Printer=Kortskrivare",
+          std::string("+[Settings] Vänsterkant=2,5"_cp)}},
+        {"Utskriftsinställningar...",  // OK without a change
+         [&] { window->Dialogs().printSettings = [](printing::BadgePrintSettings&) { return true; }; },
+         {}},
+        {"Extra utskrift...",
+         [&] {
+             window->Dialogs().optionalPrintSettings = [](std::string& record) {
+                 record = "Printer=Etikett\tFixedLayout=Extra";
+                 return true;
+             };
+         },
+         {"+[Settings] Optional printer=Printer=Etikett;FixedLayout=Extra"}},
+        {"Bildimport...",
+         [&] { capture->importAnswer = true; },
+         {"+[Import image] Common=Delay=2;ImageDir=/bilder/", "+[Import image] Photo=Method=1",
+          "+[Import image] Signature=Method=3"}},
+        {"Läsare...",
+         [&] {
+             capture->readerAnswer = true;
+             capture->editedReaders = "L\xE4sare 1=Comport=2";
+         },
+         {"+" + readerKey + "=L\xE4sare 1=Comport=2"}},
+        {"Lösenord vid nedstängning...",
+         [&] {
+             passwordAnswer = {Choice::Changed, "Hemligt"};
+         },
+         {"+[Settings] Password=" + *core::EncryptSettingValue("Hemligt")}},
+        {"&Språk...",
+         [&] {
+             themes->languageEditor = [&] {
+                 s.languageOrder = "English\tSvenska";
+                 return true;
+             };
+         },
+         {"+[Settings] Language Order=English;Svenska"}},
+        {"WiFi...",
+         [&] { connected->wifiAnswer = "System=Cisco\tActive=0"; },
+         {"+[Settings] WiFi=System=Cisco;Active=0"}},
+        {"Larmlista-inställningar...",
+         [&] {
+             connected->alarmSettingsAnswer = true;
+             connected->afterAlarmSettings.printers = "Printer=-1;FixedLayout=Lista";
+         },
+         {"+[Settings] Alarm Printers=Printer=-1;FixedLayout=Lista"}},
+        {"Databas...",
+         [&] {
+             window->Dialogs().selectDatabase = [](std::string*, std::string* login, std::string*) {
+                 *login = "kiosk";
+                 return true;
+             };
+         },
+         {"+[Databas] Login=kiosk"}},
+    };
+    capture->importAnswer = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        // Cancelled first: nothing is written.
+        const std::string first = testsupport::ReadFileBytes(core::ProgramIniFileName());
+        Click(row.item);
+        ASSERT_EQ(testsupport::ReadFileBytes(core::ProgramIniFileName()), first);
+        row.answer();
+        Click(row.item);
+        EXPECT_EQ(SettingsDiff(first, testsupport::ReadFileBytes(core::ProgramIniFileName())), row.diff);
+    }
+}
+
+TEST_F(MainMenus, ASettingsFileThatCannotBeWrittenIsTold) {
+    Start("");
+    std::filesystem::remove(core::DiskPath(core::ProgramIniFileName()));
+    std::filesystem::create_directory(core::DiskPath(core::ProgramIniFileName()));
+    window->Dialogs().printSettings = [](printing::BadgePrintSettings& p) {
+        p.printer = "Kortskrivare";
+        return true;
+    };
+    Click("Utskriftsinställningar...");
+    EXPECT_EQ(State().app.printer, "Kortskrivare");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(
+        boxes.front(),
+        std::string("Inställningarna kunde inte sparas i inställningsfilen. De sparas igen när programmet stängs."_cp));
 }
 
 TEST_F(MainMenus, AlertSettingsWithoutADatabaseTells) {
@@ -231,4 +405,70 @@ TEST_F(MainMenus, OnlineUpdateClosesWithoutThePassword) {
     Click("Uppdatera online...");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->ProgramAskedToClose());
+}
+
+// The child of the next test: starts the window on the program home of its argument, says OK in
+// three settings dialogs, tells "written" and waits to be killed.
+int menutest::RunSettingsWriter(int argc, char** argv) {
+    using Choice = core::NewPasswordAnswer::Choice;
+    if (argc < 3) return 2;
+    registration::ScopedRegistrationState state;
+    core::SetProgramFolder(argv[2]);
+    core::SetMessageBoxResponder([](const core::MessageBoxRequest&) { return core::IDOK; });
+    registration::SetConnectionLostRunner([](const std::function<bool()>&) { return false; });
+    Log log;
+    registration::TForm1::Services services;
+    services.capture = std::make_unique<Capture>(log);
+    services.connected = std::make_unique<Connected>(log);
+    services.themes = std::make_unique<Themes>(log);
+    registration::TForm1 window({}, std::move(services));
+    registration::MenuDialogs& d = window.Dialogs();
+    d.settings = [](const registration::SettingsDialogInputs&, QWidget*) {
+        State().app.resultTime = "7";
+        return true;
+    };
+    d.printSettings = [](printing::BadgePrintSettings& p) {
+        p.printer = "Kortskrivare";
+        return true;
+    };
+    d.editNewPassword = [](std::string_view, std::string_view, const core::NewPasswordOptions&) {
+        return core::NewPasswordAnswer{Choice::Changed, "Hemligt"};
+    };
+    window.FormCreate();
+    window.ShowInMode();
+    for (const char* caption : {"Inställningar...", "Utskriftsinställningar...", "Lösenord vid nedstängning..."})
+        if (QAction* item = FindMenuItem(window, QString::fromUtf8(caption))) item->trigger();
+    std::printf("written\n");
+    std::fflush(stdout);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(60000);
+    while (deadline.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return 0;
+}
+
+TEST(MainMenusKilled, WhatADialogsOkKeptSurvivesAKilledProgram) {
+    testsupport::TempDir home;
+    ASSERT_TRUE(testsupport::WriteFileBytes(home.path() + core::ProgramBaseName() + ".ini", ""));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--settings-writer"), QString::fromStdString(home.path())});
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains("written") && waited.elapsed() < 90000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(500);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("written")) << child.readAllStandardError().toStdString();
+    child.kill();  // SIGKILL: no close, no flush of anything
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const std::string ini = testsupport::ReadFileBytes(home.path() + core::ProgramBaseName() + ".ini");
+    for (const std::string& line : {std::string("Result time=7"), std::string("Printer=Kortskrivare"),
+                                    "Password=" + *core::EncryptSettingValue("Hemligt")})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
 }

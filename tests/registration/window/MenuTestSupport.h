@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "core/ParamStrings.h"
 #include "core/ProgramHome.h"
 #include "core/db/DbIni.h"
+#include "core/ui/GenEditString.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/RegistrationState.h"
 #include "registration/visitors/RegConnection.h"
@@ -96,13 +98,19 @@ public:
         m_log.push_back("RunOnlineUpdate");
         return updateAnswer;
     }
+    std::string wifiAnswer;  // the Wi-Fi settings on OK; empty: cancelled
     bool WifiSettingsDialog(const std::string&, const std::string&, const std::string&, bool) override {
         m_log.push_back("WifiSettingsDialog");
-        return false;
+        if (wifiAnswer.empty()) return false;
+        m_wifi = wifiAnswer;
+        return true;
     }
+    std::string WifiSettings() const override { return m_wifi; }
+    bool StartWifiModule() override { return true; }
 
 private:
     Log& m_log;
+    std::string m_wifi;
 };
 
 class Capture : public capture::CaptureServicesStandIn {
@@ -154,19 +162,38 @@ private:
 class Themes : public themes::DefaultThemeServices {
 public:
     explicit Themes(Log& log) : m_log(log) {}
+    std::function<bool()> themeEditor;     // what the theme editor does; none: cancelled
+    std::function<bool()> languageEditor;  // what the language editor does; none: cancelled
+
     bool ConvertOldThemes(bool) override { return false; }
     bool ShowThemeEditor() override {
         m_log.push_back("ShowThemeEditor");
-        return false;
+        return themeEditor && themeEditor();
     }
     bool ShowLanguageEditor(const std::string& language) override {
         m_log.push_back("ShowLanguageEditor " + language);
-        return false;
+        return languageEditor && languageEditor();
     }
 
 private:
     Log& m_log;
 };
+
+/// The menu item with Caption of Window (a menu's own item, or one of a sub-menu); null when none.
+inline QAction* FindMenuItem(QMainWindow& window, const QString& caption) {
+    std::vector<QMenu*> menus;
+    for (QAction* top : window.menuBar()->actions())
+        if (top->menu()) menus.push_back(top->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        for (QAction* action : menus[i]->actions()) {
+            if (action->menu()) menus.push_back(action->menu());
+            if (action->text() == caption) return action;
+        }
+    return nullptr;
+}
+
+/// The child program of the killed-program test (registration_tests --settings-writer HOME).
+int RunSettingsWriter(int argc, char** argv);
 
 /// The window, started on a temporary home whose settings file holds Ini, with its services and
 /// dialogs recording into log.
@@ -205,12 +232,14 @@ protected:
         io->activeEvents = activeEvents;
         services.capture = std::move(c);
         services.connected = std::move(io);
-        services.themes = std::make_unique<Themes>(log);
+        auto th = std::make_unique<Themes>(log);
+        themes = th.get();
+        services.themes = std::move(th);
         window = std::make_unique<registration::TForm1>(std::move(arguments), std::move(services));
         RecordDialogs();
         window->FormCreate();
         window->ShowInMode();
-        log.clear();
+        if (!keepStartLog) log.clear();
         boxes.clear();
     }
 
@@ -262,9 +291,11 @@ protected:
             text = typed;
             return !typed.empty();
         };
-        d.editNewPassword = [this](std::string_view caption, std::string_view) {
-            log.push_back("editNewPassword " + std::string(caption));
-            return typed;
+        d.editNewPassword = [this](std::string_view caption, std::string_view,
+                                   const core::NewPasswordOptions& options) {
+            log.push_back("editNewPassword " + std::string(caption) + (options.passwordSet ? " (set)" : "") +
+                          (options.required ? " (required)" : ""));
+            return passwordAnswer;
         };
         d.about = [this](std::string_view version, const QPixmap&) { log.push_back("about " + std::string(version)); };
         d.shiftDown = [this] { return shift; };
@@ -273,16 +304,9 @@ protected:
 
     /// The menu item with Caption (a menu's own item, or one of a sub-menu).
     QAction* Item(const QString& caption) const {
-        std::vector<QMenu*> menus;
-        for (QAction* top : window->menuBar()->actions())
-            if (top->menu()) menus.push_back(top->menu());
-        for (std::size_t i = 0; i < menus.size(); ++i)
-            for (QAction* action : menus[i]->actions()) {
-                if (action->menu()) menus.push_back(action->menu());
-                if (action->text() == caption) return action;
-            }
-        ADD_FAILURE() << "no menu item " << caption.toStdString();
-        return nullptr;
+        QAction* action = FindMenuItem(*window, caption);
+        if (!action) ADD_FAILURE() << "no menu item " << caption.toStdString();
+        return action;
     }
     void Click(const char* utf8Caption) {
         if (QAction* action = Item(QString::fromUtf8(utf8Caption))) action->trigger();
@@ -295,10 +319,13 @@ protected:
     std::set<std::string> activeEvents;
     bool dialogAnswer = false;
     std::string typed;
+    core::NewPasswordAnswer passwordAnswer;  // Cancelled unless a test sets it
     bool shift = false;
+    bool keepStartLog = false;  // Start keeps what the start-up asked
     std::string layoutDirAnswer;
     Capture* capture = nullptr;
     Connected* connected = nullptr;
+    Themes* themes = nullptr;
     std::unique_ptr<registration::TForm1> window;
 
 private:

@@ -56,6 +56,10 @@ protected:
             });
         services.themes = std::move(themes);
         TForm1 window(std::move(arguments), std::move(services));
+        // A kiosk start without a password asks for one: declined here.
+        window.Dialogs().editNewPassword = [](std::string_view, std::string_view, const core::NewPasswordOptions&) {
+            return core::NewPasswordAnswer{};
+        };
         window.FormCreate();
         window.ShowInMode();
         window.CloseAskedByProgram();

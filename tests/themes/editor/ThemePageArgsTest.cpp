@@ -12,7 +12,7 @@ WizardValues Wizard(std::function<void(WizardValues&)> change) {
     return values;
 }
 
-TEST(ThemePageArgs, WizardWriterKeepsUnknownKeysAndDropsWhatTheFormDoesNotStore) {
+TEST(ThemePageArgs, WizardWriterSetsOnlyTheChangedKeysAndKeepsTheRestAsStored) {
     struct Row {
         const char* name;
         std::string hint;
@@ -20,12 +20,15 @@ TEST(ThemePageArgs, WizardWriterKeepsUnknownKeysAndDropsWhatTheFormDoesNotStore)
         std::string args;
     };
     const Row rows[] = {
-        {"defaults on an empty hint", "", {}, "twidth=70%\tfiwidth=30%\tpheight=100\t"},
-        {"unknown key kept, numbackimage removed, existing key in place, new keys appended",
+        {"defaults on an empty hint: nothing", "", {}, ""},
+        {"unknown key kept, numbackimage removed with a change, existing key in place, new keys appended",
          "numbackimage=3\tfoo=bar\ttwidth=50%\t", Wizard([](WizardValues& v) { v.horizontal = true; }),
-         "foo=bar\ttwidth=70%\torientation=horizontal\tfiwidth=30%\tpheight=100\t"},
+         "foo=bar\ttwidth=70%\torientation=horizontal\t"},
+        {"nothing changed: the hint as it stands, numbackimage and unlisted forms too",
+         "numbackimage=3\tfiwidth=33%\tpheight=120%\t", Wizard([](WizardValues& v) { v.pheight = 120; }),
+         "numbackimage=3\tfiwidth=33%\tpheight=120%\t"},
         {"height 64 removed, fiheight 0 removed", "height=80\tfiheight=40\t",
-         Wizard([](WizardValues& v) { v.height = "64"; }), "twidth=70%\tfiwidth=30%\tpheight=100\t"},
+         Wizard([](WizardValues& v) { v.height = "64"; }), ""},
         {"height 48 kept, every key set", "", Wizard([](WizardValues& v) {
              v.height = "48";
              v.labelInside = true;
@@ -36,12 +39,9 @@ TEST(ThemePageArgs, WizardWriterKeepsUnknownKeysAndDropsWhatTheFormDoesNotStore)
              v.border = true;
              v.filter = "Avdelning:=:IT\tNamn:<>:Bo";
          }),
-         "height=48\tLabelInside=1\ttwidth=600px\tfialign=bottom\tfiwidth=30%\tfiheight=40\tpheight=0\tborder=100\t"
+         "height=48\tLabelInside=1\ttwidth=600px\tfialign=bottom\tfiheight=40\tpheight=0\tborder=100\t"
          "MotFilter=Avdelning:=:IT|Namn:<>:Bo\t"},
-        {"filter removed when empty, border removed when off",
-         "MotFilter=a:=:1\tborder=100\t",
-         {},
-         "twidth=70%\tfiwidth=30%\tpheight=100\t"},
+        {"filter removed when empty, border removed when off", "MotFilter=a:=:1\tborder=100\t", {}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -120,17 +120,18 @@ TEST(ThemePageArgs, FrontPageAndObjectCallsWriteTheirKeysAsSpelled) {
     navigation.border = true;
     const Row rows[] = {
         {"themes, all set", BuildThemesArgs("keylabels=0\tx=1\t", themes),
-         "KeyLabels=1\tx=1\torientation=vertical\ttwidth=70%\tborder=100\tNoThemeText=1\t"},
-        {"themes, defaults", BuildThemesArgs("NoThemeText=1\t", {}), "twidth=70%\t"},
+         "KeyLabels=1\tx=1\torientation=vertical\tborder=100\tNoThemeText=1\t"},
+        {"themes, defaults", BuildThemesArgs("NoThemeText=1\t", {}), ""},
         {"logo, height removes width", BuildLogoArgs("width=50\t", height), "file=logo.png\theight=33\tpadding=8px\t"},
         {"logo, width removes height", BuildLogoArgs("height=50\t", width),
          "file=logo.png\talign=left\twidth=40\tpadding=8px\t"},
-        {"logo, defaults", BuildLogoArgs("", {}), "padding=8\t"},
+        {"logo, defaults", BuildLogoArgs("", {}), ""},
         {"logo, empty margin removed", BuildLogoArgs("padding=8\t", LogoValues{.padding = ""}), ""},
         {"languages", BuildLanguagesArgs("", languages), "height=20\tShowLabels=0\tkeylabels=1\t"},
         {"languages, labels on again", BuildLanguagesArgs("ShowLabels=0\t", {}), ""},
         {"navigation", BuildNavigationArgs("", navigation), "width=80\tborder=100\t"},
-        {"keyboard", BuildKeyboardArgs("x=1\t", {true, false}), "x=1\tactive=1\tcapslock=0\t"},
+        {"keyboard", BuildKeyboardArgs("x=1\t", {true, false}), "x=1\tactive=1\t"},
+        {"keyboard, unchanged", BuildKeyboardArgs("active=1\tcapslock=0\t", {true, false}), "active=1\tcapslock=0\t"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

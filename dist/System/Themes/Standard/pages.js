@@ -263,8 +263,9 @@
     };
 
     // The way to the administrator: a press held for three seconds in the top left corner of the
-    // start page asks the program for the administrator login (its password prompt when a password
-    // is set). Nothing covers the corner: whatever lies there keeps its clicks.
+    // start page asks the program for the administrator login (its password prompt; with no
+    // password set the program opens nothing). Nothing covers the corner: whatever lies there
+    // keeps its clicks.
     var ADMIN_CORNER_PX = 64;
     var ADMIN_HOLD_MS = 3000;
 
@@ -327,6 +328,17 @@
     function restart() {
         ask('Restart');
     }
+
+    // Whether a visitor has begun a registration here: a step past the first, or a value typed
+    // or chosen. The program asks before it shows the start page again for new settings.
+    window.RegistrationInProgress = function () {
+        if (state.step > 0) return true;
+        for (var f in state.values) {
+            if (state.values[f]) return true;
+        }
+        var el = document.getElementById('fld' + state.step);
+        return !!(el && el.tagName === 'INPUT' && el.type !== 'hidden' && cleanValue(el.value) !== '');
+    };
 
     // ---- The steps ----------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 
 #include "printing/dialogs/ColorCombo.h"
@@ -102,9 +103,8 @@ TEST_F(ThemeEditorForm, ChangesGoToTheShownThemeAndAPageWithoutACallGetsNoneFrom
     Choose(2);
     const std::string a = File("A/index.htm");
     EXPECT_NE(a, before);
-    EXPECT_TRUE(Holds(a,
-                      "<script>Wizard('twidth=50%;MotFilter=namn:=:Bo|foretag:<>:X|nr:>:1;LabelInside=1;"
-                      "fiwidth=30%;pheight=100;')</script>"))
+    EXPECT_TRUE(
+        Holds(a, "<script>Wizard('twidth=50%;MotFilter=namn:=:Bo|foretag:<>:X|nr:>:1;LabelInside=1;')</script>"))
         << a;
 
     // B has no form call: the defaults show, the switch wrote nothing, and A's filter and fixed
@@ -115,7 +115,7 @@ TEST_F(ThemeEditorForm, ChangesGoToTheShownThemeAndAPageWithoutACallGetsNoneFrom
     Control<QComboBox>("cbWizOri")->setCurrentIndex(1);
     ASSERT_TRUE(WaitLoaded());
     const std::string b = File("B/index.htm");
-    EXPECT_TRUE(Holds(b, "<script>Wizard('twidth=70%;fiwidth=30%;pheight=100;orientation=horizontal;')</script>")) << b;
+    EXPECT_TRUE(Holds(b, "<script>Wizard('orientation=horizontal;')</script>")) << b;
     EXPECT_FALSE(Holds(b, "MotFilter"));
     EXPECT_FALSE(Holds(b, "SetFixedValues"));
     EXPECT_TRUE(m_boxes.empty());
@@ -314,10 +314,10 @@ TEST_F(ThemeEditorObjects, ALogoTakesItsRenderedHeightAndARefusedMarginWritesNot
 
     Control<QComboBox>("cbLogo")->setCurrentIndex(1);
     ASSERT_TRUE(WaitLoaded());
-    EXPECT_TRUE(Holds(File("O/index.htm"), "<script>Logo('padding=8;file=logo.png;')</script>"));
+    EXPECT_TRUE(Holds(File("O/index.htm"), "<script>Logo('file=logo.png;')</script>"));
     Control<QComboBox>("cbLogoSize")->setCurrentIndex(1);
     ASSERT_TRUE(WaitLoaded());
-    EXPECT_TRUE(Holds(File("O/index.htm"), "Logo('padding=8;file=logo.png;height=33;')"));
+    EXPECT_TRUE(Holds(File("O/index.htm"), "Logo('file=logo.png;height=33;')"));
 
     const std::string page = File("O/index.htm");
     Control<QLineEdit>("edLogoPadding")->setText(QStringLiteral("8;x"));
@@ -378,6 +378,59 @@ TEST_F(ThemeEditorObjects, FrameColoursAndOpacityGoToTheStyleSheet) {
     Control<QComboBox>("cbRamOpacity")->setCurrentText(QStringLiteral("50"));
     EXPECT_EQ(m_boxes,
               (std::vector<std::string>{"Misslyckades att spara fyllf\xE4rg", "Misslyckades att spara opacitet"}));
+}
+
+// The shipped theme opened and closed with OK: nothing is written, whatever a disabled field holds.
+TEST_F(ThemeEditorForm, OkWithoutAChangeWritesNothing) {
+    std::filesystem::copy(ORVANTA_SOURCE_DIR "/dist/System/Themes/Standard", m_root + "Standard",
+                          std::filesystem::copy_options::recursive);
+    const std::string page = File("Standard/index.htm"), style = File("Standard/style.css");
+    const std::string front = File("index.htm");
+    m_host.start = "Standard";
+    TdlgSettings& window = OpenWindow();
+    ASSERT_TRUE(WaitLoaded());
+    auto* infoWidth = Control<QComboBox>("cbWizFIWidth");
+    ASSERT_FALSE(infoWidth->isEnabled()) << "no info field on the shipped theme";
+    infoWidth->setCurrentIndex(4);  // "50%", in a field that is off
+    window.OkClicked();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(File("Standard/index.htm"), page);
+    EXPECT_EQ(File("Standard/style.css"), style);
+    EXPECT_EQ(File("index.htm"), front);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Enter in a field applies it and keeps the window open (OK is the default button elsewhere).
+TEST_F(ThemeEditorObjects, EnterInAFieldAppliesItAndKeepsTheWindow) {
+    m_host.start = "A";
+    TdlgSettings& window = OpenWindow();
+    ASSERT_TRUE(WaitLoaded());
+    window.pcSettings()->setCurrentIndex(static_cast<int>(EditorTab::Form));
+    Control<QComboBox>("cbWizFIAlign")->setCurrentIndex(1);  // an info field: its height may be set
+    ASSERT_TRUE(WaitLoaded());
+    // The info field's height goes out only with a save: Enter is one.
+    auto* height = Control<QSpinBox>("edWizFIHeight");
+    height->setFocus();
+    height->setValue(40);
+    QTest::keyClick(height, Qt::Key_Return);
+    ASSERT_TRUE(WaitLoaded());  // the page was written, the preview shows it
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(Holds(File("A/index.htm"), "fiheight=40;")) << File("A/index.htm");
+    // "Marginal" of the logo, typed and Entered.
+    window.pcSettings()->setCurrentIndex(static_cast<int>(EditorTab::Logo));
+    auto* margin = Control<QLineEdit>("edLogoPadding");
+    margin->setFocus();
+    margin->setText(QStringLiteral("12"));
+    ASSERT_TRUE(WaitLoaded());
+    QTest::keyClick(margin, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(Holds(File("A/index.htm"), "padding=12;")) << File("A/index.htm");
+    // Enter outside the settings pages is still OK.
+    window.lbWizType()->setFocus();
+    QTest::keyClick(window.lbWizType(), Qt::Key_Return);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
 TEST_F(ThemeEditorObjects, TheKeyboardIsOnlyUpdatedAndOnlyByTheUser) {
