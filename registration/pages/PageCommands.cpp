@@ -203,7 +203,7 @@ const Command kCommands[] = {
              c.closed = true;
              c.host.CloseWindow(true);
          } else {
-             c.host.ShowStartPage();
+             c.host.ShowStartPageForNextVisitor();
          }
      }},
     {"Done",

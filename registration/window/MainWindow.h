@@ -70,6 +70,8 @@ public:
 
     /// Shows the start page of the active theme, or the classic mode.
     void initWebPage();
+    /// Shows the start page to the next visitor: in the site's first language, then initWebPage.
+    void ShowStartPageForNextVisitor();
     /// The menu item "WiFi...": the Wi-Fi settings dialog with the template fields (the visitor
     /// fields and the five credential fields) and the visitor fields; on OK the Wi-Fi service
     /// starts again, [Settings] "WiFi" is written at once and the start page is shown again.
