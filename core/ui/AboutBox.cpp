@@ -180,12 +180,14 @@ private:
         return link;
     }
 
+    // A small grey "i" (its dot and its stem) in the middle of the 15 x 9 corner picture: a mark
+    // that tells there is more to see, not an empty frame.
     static QPixmap InfoPicture() {
         QPixmap pixmap(15, 9);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setPen(Qt::gray);
-        painter.drawRect(0, 0, 14, 8);
+        painter.fillRect(6, 0, 3, 2, Qt::gray);
+        painter.fillRect(6, 3, 3, 6, Qt::gray);
         return pixmap;
     }
 

@@ -25,18 +25,22 @@ namespace registration {
 
 namespace {
 
-// The prompt message that marks a bridge call; the call's kind follows it. The answer starts
-// with kOk or kFailed.
+// The prompt message that marks a bridge call; the call's kind, ":" and the calling document's
+// mark follow it. The answer starts with kOk or kFailed.
 const QString kMarker = QStringLiteral("orvanta-bridge-call:");
 const QString kSqlKind = QStringLiteral("sql");
+const QChar kDocumentSeparator = QLatin1Char(':');
 const QChar kOk = QLatin1Char('=');
 const QChar kFailed = QLatin1Char('!');
 
 const char* const kBridgeScript = R"JS(
 (function () {
     'use strict';
+    // A mark of this document, new with every document: the program tells one page's calls from
+    // the next page's by it.
+    var documentMark = Date.now().toString(36) + '.' + Math.random().toString(36).substring(2);
     function call(kind, text) {
-        var answer = window.prompt('orvanta-bridge-call:' + kind, String(text));
+        var answer = window.prompt('orvanta-bridge-call:' + kind + ':' + documentMark, String(text));
         if (answer === null) throw new Error('no answer from the program');
         if (answer.charAt(0) !== '=') throw new Error(answer.substring(1));
         return answer.substring(1);
@@ -60,6 +64,15 @@ void RunQueuedAfterCall() {
 }
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+// Sets the running call's document mark in the running state for the call's time.
+class CallingDocument {
+public:
+    explicit CallingDocument(QStringView mark) { State().run.callingDocument = core::QStringToCp(mark.toString()); }
+    ~CallingDocument() { State().run.callingDocument.clear(); }
+    CallingDocument(const CallingDocument&) = delete;
+    CallingDocument& operator=(const CallingDocument&) = delete;
+};
 
 }  // namespace
 
@@ -106,6 +119,8 @@ void BridgePage::Setup() {
     script.setSourceCode(QString::fromLatin1(kBridgeScript));
     scripts().insert(script);
     connect(this, &QWebEnginePage::loadFinished, this, &BridgePage::DocumentComplete);
+    // Every load is checked anew, also of the same address (its file may have changed meanwhile).
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_checkedPage.clear(); });
 }
 
 void BridgePage::SetBrowserEvents(NavigationHandler handler, int zoomPercent) {
@@ -127,6 +142,15 @@ void BridgePage::RunAfterCall(std::function<void()> action) {
 bool BridgePage::MayCall(const QUrl& securityOrigin) const {
     if (securityOrigin.scheme() != QLatin1String("file")) return false;
     const QUrl page = url();
+    // The page's file is looked at once per loaded address: every call of the page gets the answer
+    // of its first call until the address changes or another load starts.
+    if (page == m_checkedPage && !m_checkedPage.isEmpty()) return m_pageMayCall;
+    m_checkedPage = page;
+    m_pageMayCall = IsSystemPage(page);
+    return m_pageMayCall;
+}
+
+bool BridgePage::IsSystemPage(const QUrl& page) const {
     if (!page.isLocalFile() || m_systemFolder.empty()) return false;
     if (m_canonicalSystem.isEmpty()) {
         const QString folder = Canonical(core::CpToQString(m_systemFolder));
@@ -140,12 +164,16 @@ bool BridgePage::MayCall(const QUrl& securityOrigin) const {
 bool BridgePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                                   QString* result) {
     if (!msg.startsWith(kMarker)) return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
-    const CallKind kind = QStringView(msg).mid(kMarker.size()) == kSqlKind ? CallKind::Sql : CallKind::Any;
+    const QStringView call = QStringView(msg).mid(kMarker.size());
+    const qsizetype separator = call.indexOf(kDocumentSeparator);
+    const QStringView kindText = separator < 0 ? call : call.left(separator);
+    const CallKind kind = kindText == kSqlKind ? CallKind::Sql : CallKind::Any;
     if (!MayCall(securityOrigin)) {
         *result = kFailed + QLatin1String(kRefused);
     } else if (g_callDepth > 0) {
         *result = kFailed + QLatin1String(kBusy);
     } else {
+        const CallingDocument document(separator < 0 ? QStringView() : call.mid(separator + 1));
         *result = Answer(kind, defaultValue);
     }
     return true;

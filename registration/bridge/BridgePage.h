@@ -6,12 +6,15 @@
 // call prompt() with a marker as the message and the argument as the default value, and this
 // class answers such prompts in javaScriptPrompt. A call is answered only when the page's main
 // frame shows a local file inside the program's System folder (symbolic links resolved) and the
-// calling frame's origin is file:; anything else gets a script Error. Calls never nest: a call
+// calling frame's origin is file:; anything else gets a script Error. The page's file is looked
+// at once per loaded address. Each call carries a mark of its document, which the running state
+// holds while the call is answered (State().run.callingDocument). Calls never nest: a call
 // arriving while another runs (from any view, during a modal dialog) gets the Error "busy".
 // Work that must not run inside a call (navigations, the start page, closing) goes through
 // RunAfterCall. Texts cross as Windows-1252. UI thread only.
 #pragma once
 
+#include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
 #include <string>
@@ -45,6 +48,7 @@ public:
     void SetSystemFolder(std::string systemFolder) {
         m_systemFolder = std::move(systemFolder);
         m_canonicalSystem.clear();
+        m_checkedPage.clear();
     }
 
     /// True while a page call is being answered (in any view).
@@ -65,12 +69,16 @@ protected:
 private:
     void Setup();
     bool MayCall(const QUrl& securityOrigin) const;
+    /// True when Page is a local file inside the System folder (symbolic links resolved).
+    bool IsSystemPage(const QUrl& page) const;
     QString Answer(CallKind kind, const QString& text);
     void DocumentComplete(bool ok);
     void RunZoomScript();
 
     std::string m_systemFolder;
-    mutable QString m_canonicalSystem;  // the System folder's canonical path with "/", once it exists
+    mutable QString m_canonicalSystem;   // the System folder's canonical path with "/", once it exists
+    mutable QUrl m_checkedPage;          // the address whose file was looked at last ("" after a load started)
+    mutable bool m_pageMayCall = false;  // the answer for m_checkedPage
     CallHandler m_handler;
     NavigationHandler m_navigation;
     int m_zoomPercent = 100;

@@ -167,10 +167,21 @@ std::string RemoveForgedProgramKeys(std::string_view fields) {
 bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::string& message, std::string* error) {
     const MainSettings& settings = State().app;
     const RegistrationSettings& reg = State().reg;
+    PageRunState& run = State().run;
+    message.clear();
+    // One registration is completed once: not again while it runs, nor from the page that sent it
+    // (a second press of its button reaches the program after the first has been answered).
+    if (run.completing) {
+        core::LogMessage("Done - ignored: a registration is being completed");
+        return true;
+    }
+    if (!run.callingDocument.empty() && run.callingDocument == run.completedDocument) {
+        core::LogMessage("Done - ignored: the registration of this page is completed");
+        return true;
+    }
     core::LogMessage("Done");
     core::LogMessage("Wiztyp: " + settings.wizard);
     core::LogMessage("CurrentURL: " + host.CurrentUrl());
-    message.clear();
     std::string fields = RemoveForgedProgramKeys(fieldsText);
     auto field = [&fields](std::string_view name) { return core::GetTabbedParam(name, fields); };
     auto failWith = [&](std::string_view key, std::string_view builtIn, std::string_view argument) {
@@ -218,23 +229,33 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
     }
     if (!message.empty()) return true;
 
-    const SaveOutcome outcome = host.SavePost(fields);
+    SaveOutcome outcome = SaveOutcome::NotStored;
+    {
+        run.completing = true;
+        const std::string document = run.callingDocument;
+        struct Completed {
+            PageRunState& run;
+            ~Completed() { run.completing = false; }
+        } completed{run};
+        outcome = host.SavePost(fields);
+        if (outcome != SaveOutcome::NotStored) run.completedDocument = document;
+    }
     if (outcome == SaveOutcome::NotStored) {
         message = SaveFailedText();
         return true;
     }
-    if (outcome == SaveOutcome::Stopped) return true;
+    // A stored visit whose badge, extra print or guest Wi-Fi step stopped has told its failure in
+    // its own message: the visitor goes on to the result as after every stored visit.
 
     if (settings.closeAfterRegister) {
         host.CloseWindow(true);
         return true;
     }
-    PageRunState& state = State().run;
-    state.lastGroup.clear();
+    run.lastGroup.clear();
     std::string groupPage = FindPage("group", "");
     if (!groupPage.empty()) {
-        state.lastGroup = GetGroupVisits(-1);
-        if (state.lastGroup.empty()) groupPage.clear();
+        run.lastGroup = GetGroupVisits(-1);
+        if (run.lastGroup.empty()) groupPage.clear();
     }
     if (!groupPage.empty()) {
         host.Navigate(groupPage);
@@ -252,7 +273,7 @@ bool CompleteRegistration(PageHost& host, std::string_view fieldsText, std::stri
         } else {
             core::LogMessage("Result - def page: " + resultPage);
             ShowResult(host, PrintFieldValues(host));
-            host.ShowStartPage();
+            host.ShowStartPageForNextVisitor();
         }
     }
     core::LogMessage("Done Done");
@@ -273,7 +294,7 @@ void GoResultPage(PageHost& host) {
     const std::string values = PrintFieldValues(host);
     core::LogMessage("GoResultPage ShowResult: " + values);
     ShowResult(host, values);
-    host.ShowStartPage();
+    host.ShowStartPageForNextVisitor();
 }
 
 }  // namespace registration

@@ -208,7 +208,7 @@ const Command kCommands[] = {
              c.closed = true;
              c.host.CloseWindow(true);
          } else {
-             c.host.ShowStartPage();
+             c.host.ShowStartPageForNextVisitor();
          }
      }},
     {"Done",

@@ -25,6 +25,9 @@ public:
     virtual void NavigateToUrl(const std::string& url) = 0;
     /// Shows the start page of the active theme, or the classic mode (initWebPage).
     virtual void ShowStartPage() = 0;
+    /// Shows the start page to the next visitor, once a visitor is done or gave up: in the site's
+    /// first language (that of the first language button), then as ShowStartPage.
+    virtual void ShowStartPageForNextVisitor() = 0;
     /// Starts the result timer, which brings the start page back.
     virtual void StartResultTimer() = 0;
     /// Closes the window. AskedByProgram: the program closes itself and no password is asked;

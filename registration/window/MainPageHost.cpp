@@ -28,6 +28,12 @@ void MainPageHost::ShowStartPage() {
     });
 }
 
+void MainPageHost::ShowStartPageForNextVisitor() {
+    BridgePage::RunAfterCall([window = QPointer<TForm1>(&m_window)] {
+        if (window) window->ShowStartPageForNextVisitor();
+    });
+}
+
 void MainPageHost::StartResultTimer() { m_window.timResult()->start(); }
 
 void MainPageHost::CloseWindow(bool askedByProgram) {

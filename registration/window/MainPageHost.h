@@ -22,6 +22,7 @@ public:
     bool Navigate(const std::string& path) override;
     void NavigateToUrl(const std::string& url) override;
     void ShowStartPage() override;
+    void ShowStartPageForNextVisitor() override;
     void StartResultTimer() override;
     void CloseWindow(bool askedByProgram) override;
     void AdminLogin(const std::string& password) override;

@@ -80,6 +80,8 @@ public:
     void ShowStartPageWhenIdle();
     /// True while settings wait for the next start page.
     bool StartPageWaiting() const { return m_startPagePending; }
+    /// Shows the start page to the next visitor: in the site's first language, then initWebPage.
+    void ShowStartPageForNextVisitor();
     /// The menu item "WiFi...": the Wi-Fi settings dialog with the template fields (the visitor
     /// fields and the five credential fields) and the visitor fields; on OK the Wi-Fi service
     /// starts again, [Settings] "WiFi" is written at once and the start page is shown again.

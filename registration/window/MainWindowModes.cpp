@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "core/Cp1252.h"
 #include "core/LogFile.h"
@@ -30,6 +31,13 @@ constexpr QSize kAdminWindowSize{1024, 768};
 QRect PrimaryScreenRect() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, kAdminWindowSize.width(), kAdminWindowSize.height());
+}
+
+// The top left of a window of Size at At, moved as little as it takes to lie inside Area.
+QPoint InsideArea(QPoint at, QSize size, const QRect& area) {
+    const int right = std::max(area.left(), area.left() + area.width() - size.width());
+    const int bottom = std::max(area.top(), area.top() + area.height() - size.height());
+    return {std::clamp(at.x(), area.left(), right), std::clamp(at.y(), area.top(), bottom)};
 }
 
 // One step of the switch into the administrator window, logged as "<step> OK" or "<step> err".
@@ -145,13 +153,23 @@ void TForm1::SetWindowSize(const QString& caption) {
     const int height = caption.mid(separator + 3).trimmed().toInt();
     if (width <= 0 || height <= 0) return;
     if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
-    resize(width, height);
+    // The size is the whole window's, its frame and title bar included, and the whole window is
+    // placed on its screen (its working area when it fits there).
+    const QSize frame = frameGeometry().size() - size();
+    resize(std::max(width - frame.width(), 1), std::max(height - frame.height(), 1));
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) return;
+    const QRect available = shownOn->availableGeometry();
+    const QRect area = available.width() >= width && available.height() >= height ? available : shownOn->geometry();
+    move(InsideArea(pos(), QSize(width, height), area));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     m_flagBar->PlaceFlagBar();
-    if (isVisible()) m_menuSize->setTitle(QString::asprintf("%d x %d", width(), height()));
+    // The whole window's size, as a "Size" item sets it.
+    const QSize outer = frameGeometry().size();
+    if (isVisible()) m_menuSize->setTitle(QString::asprintf("%d x %d", outer.width(), outer.height()));
 }
 
 void TForm1::ShowInMode() {

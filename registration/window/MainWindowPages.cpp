@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -18,6 +19,7 @@
 #include "core/Paths.h"
 #include "core/ProgramHome.h"
 #include "core/SystemInfo.h"
+#include "core/TextCompare.h"
 #include "core/qt/QtText.h"
 #include "registration/RegistrationState.h"
 #include "registration/bridge/BridgePage.h"
@@ -136,6 +138,16 @@ void TForm1::initWebPage() {
     RestartIdleTimer();
 }
 
+void TForm1::ShowStartPageForNextVisitor() {
+    // A visitor's language choice ends with the visit: the next one starts in the site's first.
+    const QToolButton* first = m_flagBar->FindLanguageButton(0);
+    if (first && (State().language.currentLanguageIndex != 0 ||
+                  !core::IsSameText(core::QStringToCp(first->property("language").toString()),
+                                    State().language.currentLanguage)))
+        m_flagBar->SelectLanguageButton(0);
+    initWebPage();
+}
+
 void TForm1::NavigateToFile(const std::string& path) {
     ++m_navigations;
     m_currentUrl = path;
@@ -177,7 +189,7 @@ void TForm1::timResultTimer() {
     const unsigned before = m_navigations;
     QCoreApplication::processEvents();
     m_timResult->stop();
-    initWebPage();
+    ShowStartPageForNextVisitor();
     QCoreApplication::processEvents();
     if (m_navigations == before) {
         initWebPage();

@@ -212,6 +212,10 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     m_active = new QCheckBox(QStringLiteral("Aktiv"));
     m_active->setChecked(item("Active") == "1");
     m_active->setVisible(lists.showActive);
+    m_missing = new QLabel;
+    m_missing->setObjectName(QStringLiteral("laMissing"));
+    m_missing->setWordWrap(true);
+    m_missing->setStyleSheet(QStringLiteral("color: #a00000;"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a hidden panel takes its height with it
@@ -220,6 +224,7 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     layout->addWidget(m_account = Panel("Kontoinställningar"_cp, account));
     layout->addWidget(Panel("Nätverksinformation"_cp, network));
     layout->addWidget(Panel("Avisering", alertRow));
+    layout->addWidget(m_missing);
     const core::DialogButtons buttons = core::AddDialogButtons(*this, layout);
     // "Aktiv" stands at the left of the button row.
     static_cast<QBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->insertWidget(0, m_active);
@@ -229,6 +234,10 @@ TdlgWifi::TdlgWifi(std::string layoutDir, QWidget* parent)
     connect(m_system, &QComboBox::currentIndexChanged, this, [this] { LayoutForKind(); });
     connect(m_host, &QLineEdit::textChanged, this, [this] { ShowPlainHttpNote(); });
     connect(m_protocol, &QComboBox::currentIndexChanged, this, [this] { ProtocolChanged(); });
+    for (QLineEdit* edit : {m_host, m_user, m_password})
+        connect(edit, &QLineEdit::textChanged, this, [this] { ShowMissingNote(); });
+    connect(m_protocol, &QComboBox::currentIndexChanged, this, [this] { ShowMissingNote(); });
+    connect(m_active, &QCheckBox::toggled, this, [this] { ShowMissingNote(); });
     connect(m_params, &QPushButton::clicked, this, [this] { EditParameters(); });
     connect(m_alertSettings, &QPushButton::clicked, this, [this] { EditAlertSettings(); });
     connect(m_ok, &QPushButton::clicked, this, [this] {
@@ -255,6 +264,33 @@ void TdlgWifi::LayoutForKind() {
     m_account->setVisible(cisco || kind == kWifiNomadix);
     static_cast<QFormLayout*>(m_account->layout())->setRowVisible(m_wlan, cisco);
     ShowPlainHttpNote();
+    ShowMissingNote();
+}
+
+std::string TdlgWifi::MissingControllerSettings() const {
+    const int kind = Kind();
+    const bool ise = kind == kWifiCisco && m_protocol->currentIndex() == kProtocolIse;
+    std::string missing;
+    const auto need = [&missing](bool absent, std::string_view caption) {
+        if (absent) missing += (missing.empty() ? "" : ", ") + std::string(caption);
+    };
+    // The address always; the administrator account for the controllers that log in with one
+    // (Nomadix takes its account only when the gateway asks for one); Cisco ISE's portal.
+    need(m_host->text().trimmed().isEmpty(), "Host");
+    const bool account = kind != kWifiNomadix;
+    need(account && m_user->text().trimmed().isEmpty(), "Användare"_cp);
+    need(account && m_password->text().isEmpty(), "Lösenord"_cp);
+    need(ise && core::GetTabbedParam("PortalID", m_paramList).empty(), "Parametrar: PortalID");
+    return missing;
+}
+
+void TdlgWifi::ShowMissingNote() {
+    const std::string missing =
+        m_active->isHidden() || !m_active->isChecked() ? std::string() : MissingControllerSettings();
+    if (!missing.empty())
+        m_missing->setText(core::CpToQString(std::string("Saknas för att skapa gästkonton på "_cp) +
+                                             std::string(WifiSystemName(Kind())) + ": " + missing + "."));
+    m_missing->setVisible(!missing.empty());
 }
 
 void TdlgWifi::ShowPlainHttpNote() {
@@ -280,6 +316,7 @@ void TdlgWifi::EditParameters() {
             m_paramList = core::SetTabbedParamAllowEmpty(name, "", m_paramList);
     std::string params = m_paramList;
     if (EditParams(params)) m_paramList = params;
+    ShowMissingNote();
 }
 
 void TdlgWifi::EditAlertSettings() {

@@ -3,6 +3,10 @@
 // validity and WLAN of new accounts, extra controller parameters, the guest network's name and key,
 // and how the credentials reach the guest (a ticket through a printer button, or an SMS).
 //
+// While "Aktiv" is shown and ticked, a line above the buttons names the settings the chosen
+// controller still needs to create guest accounts (its address, its administrator account, Cisco
+// ISE's portal); it tells, it does not stop OK.
+//
 // Opening turns the stored ";" separators into TABs and drops LayoutDir; OK writes the edited items
 // back and leaves the items the dialog does not show. The settings string is stored as one
 // semicolon text, so OK refuses a ";" in the fields that would carry one into it, and a password
@@ -68,6 +72,12 @@ public:
     QComboBox* cbAlertMethod() const { return m_alertMethod; }
     QPushButton* btnAlertSettings() const { return m_alertSettings; }
     QCheckBox* cbActive() const { return m_active; }
+    /// The line that names what the chosen controller still needs (hidden when nothing is missing
+    /// or "Aktiv" is not ticked).
+    QLabel* laMissing() const { return m_missing; }
+    /// The captions of the settings the chosen controller needs and lacks, joined by ", "
+    /// (Windows-1252); empty when it has them all.
+    std::string MissingControllerSettings() const;
     QPushButton* btnOk() const { return m_ok; }
 
 protected:
@@ -76,6 +86,7 @@ protected:
 private:
     void LayoutForKind();
     void ShowPlainHttpNote();
+    void ShowMissingNote();
     void ProtocolChanged();
     void EditParameters();
     void EditAlertSettings();
@@ -112,6 +123,7 @@ private:
     QComboBox* m_alertMethod = nullptr;
     QPushButton* m_alertSettings = nullptr;
     QCheckBox* m_active = nullptr;
+    QLabel* m_missing = nullptr;
     QPushButton* m_ok = nullptr;
 };
 

@@ -69,6 +69,7 @@ public:
     bool Navigate(const std::string&) override { return true; }
     void NavigateToUrl(const std::string&) override {}
     void ShowStartPage() override {}
+    void ShowStartPageForNextVisitor() override {}
     void StartResultTimer() override {}
     void CloseWindow(bool) override {}
     void AdminLogin(const std::string&) override {}

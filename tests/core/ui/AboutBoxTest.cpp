@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/sysinfo.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +38,11 @@ TEST(AboutBox, LabelsLinksMemoryAndTheHiddenInfoBox) {
         memory = uitest::Child<QLabel>(dialog, "laMemory")->text();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Om"));
         EXPECT_EQ(uitest::Child<QLabel>(dialog, "imInfo")->size(), QSize(15, 9));
+        // The corner picture is a mark (an "i"), not an empty frame.
+        const QImage mark = uitest::Child<QLabel>(dialog, "imInfo")->pixmap().toImage();
+        EXPECT_EQ(qAlpha(mark.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(mark.pixel(14, 8)), 0);
+        EXPECT_NE(qAlpha(mark.pixel(7, 5)), 0);
         uitest::SaveGrab(dialog, "about-box");
         {
             uitest::Responder responder(IDOK);

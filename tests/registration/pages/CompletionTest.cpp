@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Cp1252.h"
 #include "core/LogFile.h"
 #include "core/ParamStrings.h"
@@ -129,13 +131,16 @@ TEST_P(Completion, WhatFollowsTheSave) {
     } rows[] = {
         {"not stored", registration::SaveOutcome::NotStored, false, "Other/index.htm",
          std::string("Besöket kunde inte sparas."_cp), "SavePost"},
-        {"stopped by a print", registration::SaveOutcome::Stopped, false, "Other/index.htm", "", "SavePost"},
+        {"stopped by a print or the guest Wi-Fi step, which told why: on to the result as well",
+         registration::SaveOutcome::Stopped, false, "Other/index.htm", "",
+         "SavePost, StartResultTimer, Navigate:" + home.themeRoot() + "Other/result.htm"},
         {"close after register", registration::SaveOutcome::Done, true, "Other/index.htm", "",
          "SavePost, Close:program"},
         {"result page in the current page's folder", registration::SaveOutcome::Done, false, "Other\\index.htm", "",
          "SavePost, StartResultTimer, Navigate:" + home.themeRoot() + "Other/result.htm"},
         {"welcome dialog, then the start page", registration::SaveOutcome::Done, false, "Standard/index.htm", "",
-         "SavePost, ResultDialog:" + std::string("Välkommen Karin Lund"_cp) + "|till Anna Berg, ShowStartPage"},
+         "SavePost, ResultDialog:" + std::string("Välkommen Karin Lund"_cp) +
+             "|till Anna Berg, ShowStartPageForNextVisitor"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -168,10 +173,62 @@ TEST_P(Completion, WhatFollowsTheSave) {
     EXPECT_NE(result.find("000002"), std::string::npos);
 }
 
+TEST_P(Completion, ARegistrationIsCompletedOnce) {
+    registration::PageRunState& run = registration::State().run;
+    const auto saves = [this] { return std::count(host.calls.begin(), host.calls.end(), "SavePost"); };
+    const std::string saveFailed = registration::SaveFailedText();
+    struct Row {
+        const char* name;
+        const char* document;  // the calling page's mark
+        registration::SaveOutcome outcome;
+        std::string message;
+        long savesAfter;
+    } rows[] = {
+        {"a page's registration", "page-1", registration::SaveOutcome::Done, "", 1},
+        {"its button pressed again", "page-1", registration::SaveOutcome::Done, "", 1},
+        {"the next page's", "page-2", registration::SaveOutcome::Stopped, "", 2},
+        {"a stopped one counts as stored", "page-2", registration::SaveOutcome::Done, "", 2},
+        {"one not stored", "page-3", registration::SaveOutcome::NotStored, saveFailed, 3},
+        {"may be sent again", "page-3", registration::SaveOutcome::Done, "", 4},
+        {"and is then stored once", "page-3", registration::SaveOutcome::Done, "", 4},
+        {"a call from no page (the classic form's tests, a reader)", "", registration::SaveOutcome::Done, "", 5},
+        {"is not told apart", "", registration::SaveOutcome::Done, "", 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        run.callingDocument = row.document;
+        host.saveOutcome = row.outcome;
+        EXPECT_EQ(Done("Namn=Karin Lund\t"), row.message);
+        EXPECT_EQ(saves(), row.savesAfter);
+    }
+
+    // A "Done" that arrives while a registration is completed (from the event loop of a message
+    // the save shows) saves nothing and answers with no message.
+    class NestingHost : public pagetest::RecordingHost {
+    public:
+        std::string nestedMessage = "none";
+        registration::SaveOutcome SavePost(const std::string& fields) override {
+            registration::CompleteRegistration(*this, "Namn=Bo Ek\t", nestedMessage);
+            return RecordingHost::SavePost(fields);
+        }
+    } nesting;
+    nesting.currentUrl = host.currentUrl;
+    run.callingDocument = "page-4";
+    std::string message = "old";
+    EXPECT_TRUE(registration::CompleteRegistration(nesting, "Namn=Karin Lund\t", message));
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(nesting.nestedMessage, "");
+    EXPECT_EQ(nesting.savedFields, "Namn=Karin Lund\t");
+    EXPECT_EQ(std::count(nesting.calls.begin(), nesting.calls.end(), "SavePost"), 1);
+    EXPECT_FALSE(run.completing);
+    run.callingDocument.clear();
+}
+
 TEST_P(Completion, GoResultPage) {
     host.printFields = "Namn\tKarin\r\n";
     registration::GoResultPage(host);
-    EXPECT_EQ(host.Calls(), "ResultDialog:" + std::string("Välkommen Karin"_cp) + "|till , ShowStartPage");
+    EXPECT_EQ(host.Calls(),
+              "ResultDialog:" + std::string("Välkommen Karin"_cp) + "|till , ShowStartPageForNextVisitor");
     home.Write("System/Themes/result.htm");
     home.Write("log.txt", "");
     host.calls.clear();

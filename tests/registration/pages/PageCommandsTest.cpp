@@ -47,7 +47,7 @@ TEST(PageCommands, Table) {
         {"ReaderEvent with a reader index that is no number", "ReaderEvent:Value=9;ReaderIx=x", "", "ReaderEvent:9:-",
          "2"},
         {"ReaderEvent with a plain value", "ReaderEvent:123", "", "ReaderEvent:123:-", "2"},
-        {"Restart shows the start page", "Restart", "", "ShowStartPage", "2"},
+        {"Restart shows the start page to the next visitor", "Restart", "", "ShowStartPageForNextVisitor", "2"},
         {"Close asks with the close rule", "Close", "", "Close:ask", "2"},
         {"Admin", "Admin:secret", "", "AdminLogin:secret", "2"},
         {"Alarm", "Alarm", "", "RunAlarmList", "2"},

@@ -38,6 +38,7 @@ public:
     bool Navigate(const std::string& path) override;
     void NavigateToUrl(const std::string& url) override { calls.push_back("NavigateToUrl:" + url); }
     void ShowStartPage() override { calls.push_back("ShowStartPage"); }
+    void ShowStartPageForNextVisitor() override { calls.push_back("ShowStartPageForNextVisitor"); }
     void StartResultTimer() override { calls.push_back("StartResultTimer"); }
     void CloseWindow(bool askedByProgram) override;
     void AdminLogin(const std::string& password) override { calls.push_back("AdminLogin:" + password); }

@@ -147,7 +147,7 @@ TEST_P(ReaderEvent, BookingCheckInPrintsTheBadgeAndShowsTheResult) {
     EXPECT_TRUE(HasField("Mottagare Efternamn\tBerg"));
     // The result page (here the welcome dialog) and not the checkout page.
     EXPECT_EQ(host.calls.front().rfind("ResultDialog:", 0), 0U) << host.Calls();
-    EXPECT_EQ(host.calls.back(), "ShowStartPage");
+    EXPECT_EQ(host.calls.back(), "ShowStartPageForNextVisitor");
     EXPECT_EQ(alerts.Events(), "1,22");
     EXPECT_EQ(core::GetTabbedParam("CheckIn", alerts.sent.at(0).visit), kNow);
     EXPECT_EQ(core::GetTabbedParam("enamn", alerts.sent.at(0).host), "Berg");

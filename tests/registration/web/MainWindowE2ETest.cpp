@@ -146,6 +146,14 @@ protected:
     }
 
     QWebEnginePage& Page() { return *m_window->WebBrowser1()->page(); }
+    // Lines ("key=value\r\n" each) put at the top of [Settings] of the settings file.
+    static void AddSettings(const std::string& lines) {
+        std::string ini = testsupport::ReadFileBytes(core::ProgramIniFileName());
+        const std::size_t settings = ini.find("[Settings]\r\n");
+        ASSERT_NE(settings, std::string::npos);
+        ini.insert(settings + 12, lines);
+        ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), ini));
+    }
     // Types Value into the wizard's field Id as the visitor would; the field's name.
     QString TypeInto(const char* id, const QString& value) {
         return Run(QStringLiteral("(function (v) { var e = document.getElementById('%1'); e.value = v; "
@@ -165,6 +173,29 @@ protected:
         return suggestions;
     }
     QString Run(const QString& expression) { return Eval(Page(), Try(expression)).toString(); }
+    // The check-in alert to the demo hosts who want mail, through the mail server on Port.
+    static void SetCheckInAlert(int port) {
+        services::ForgetAlertSettings();
+        const auto put = [](const char* name, const std::string& value) {
+            ASSERT_TRUE(core::DbIniWriteSystem(name, core::CpToQString(value))) << name;
+        };
+        put("Alert.Settings",
+            "SmtpServer=127.0.0.1;SmtpPort=" + std::to_string(port) + ";Recipient.EmailFrom=reception@example.com");
+        put("Alert.Email.CheckedIn.Subject", "{Efternamn} har kommit");
+        put("Alert.Email.CheckedIn.Body", "Fr\xE5n {F\xF6retag}.\r\n");
+    }
+    // The visitor's name, the company "Demo AB" and the host Björn Berg, chosen among the
+    // suggestions for "Ber"; the page then shows the step after the host.
+    void EnterVisitorOfBerg(const QString& name) {
+        TypeInto("fld0", name);
+        Next();
+        TypeInto("fld1", QStringLiteral("Demo AB"));
+        Next();
+        TypeInto("fld2", QStringLiteral("Ber"));
+        EXPECT_EQ(HostSuggestions(), QString::fromUtf8("Björn Berg Försäljning"));
+        Run(QStringLiteral("document.querySelector('#fld2List li').click()"));
+        Next();
+    }
     // Waits until the browser has finished loading the page whose file name ends the URL.
     bool Shows(const QString& fileName) {
         return WaitUntil([&] { return m_loaded.fileName() == fileName; }, 20000);
@@ -230,8 +261,11 @@ TEST_F(MainWindowE2E, VisitorRegistersThroughTheDefaultTheme) {
     EXPECT_FALSE(visits.next());
     EXPECT_TRUE(m_boxes.empty());
 
-    // The result time brings the start page back; the page command "Close" ends the program.
+    // The result time brings the start page back, to the next visitor in the site's first
+    // language; the page command "Close" ends the program.
     ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    EXPECT_EQ(Run(QStringLiteral("window.external.ExGetAny('CurrentLanguage')")), "Svenska");
+    EXPECT_EQ(Run(QStringLiteral("document.querySelector('h1').textContent")), QString::fromUtf8("BESÖKSREGISTRERING"));
     Run(QStringLiteral("window.external.ExGetAny('Close')"));
     ASSERT_TRUE(WaitUntil([&] { return !m_window->isVisible(); }));
     // The shipped settings stay as they were; the close adds only this workstation's empty reader
@@ -394,23 +428,8 @@ TEST_F(MainWindowE2E, CheckInAlertReachesTheHostsMailServer) {
     testpeers::SmtpPeer peer;
     ASSERT_TRUE(peer.running());
     ASSERT_TRUE(StartKiosk());
-    services::ForgetAlertSettings();
-    const auto put = [](const char* name, const std::string& value) {
-        ASSERT_TRUE(core::DbIniWriteSystem(name, core::CpToQString(value))) << name;
-    };
-    put("Alert.Settings",
-        "SmtpServer=127.0.0.1;SmtpPort=" + std::to_string(peer.port()) + ";Recipient.EmailFrom=reception@example.com");
-    put("Alert.Email.CheckedIn.Subject", "{Efternamn} har kommit");
-    put("Alert.Email.CheckedIn.Body", "Fr\xE5n {F\xF6retag}.\r\n");
-
-    TypeInto("fld0", QStringLiteral("Per Persson"));
-    Next();
-    TypeInto("fld1", QStringLiteral("Demo AB"));
-    Next();
-    TypeInto("fld2", QStringLiteral("Ber"));
-    EXPECT_EQ(HostSuggestions(), QString::fromUtf8("Björn Berg Försäljning"));
-    Run(QStringLiteral("document.querySelector('#fld2List li').click()"));
-    Next();
+    SetCheckInAlert(peer.port());
+    EnterVisitorOfBerg(QStringLiteral("Per Persson"));
     m_loaded.clear();
     Next();
     ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
@@ -426,6 +445,141 @@ TEST_F(MainWindowE2E, CheckInAlertReachesTheHostsMailServer) {
         << data;
     EXPECT_TRUE(std::regex_search(data, std::regex("\r\nMessage-ID: <[0-9a-f]{32}@example\\.com>\r\n"))) << data;
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// A name pasted with letters the program cannot store and sent with Enter at once: the page
+// keeps the step with the message naming the letters taken out; the next Enter goes on.
+TEST_F(MainWindowE2E, RefusedLettersAreToldBeforeTheStepMovesOn) {
+    ASSERT_TRUE(StartKiosk());
+    QWebEngineView* view = m_window->WebBrowser1();
+    ASSERT_TRUE(WaitUntil([&] { return view->focusProxy() != nullptr; }));
+    Run(
+        QStringLiteral("(function () { var el = document.getElementById('fld0'); el.focus();"
+                       " document.execCommand('insertText', false, '\u0418\u0432\u0430\u043d Berg'); })()"));
+    QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(Run(QStringLiteral("String(!!document.getElementById('fld0'))")), "true");
+    EXPECT_EQ(Run(QStringLiteral("document.getElementById('fld0').value")), " Berg");
+    EXPECT_EQ(Run(QStringLiteral("String(document.getElementById('fld0Refused').hidden)")), "false");
+    EXPECT_TRUE(
+        Run(QStringLiteral("document.getElementById('fld0Refused').textContent")).contains(QString::fromUtf8("Иван")));
+    QDir().mkpath(QStringLiteral(ORVANTA_ARTIFACT_DIR));
+    m_window->grab().save(QStringLiteral(ORVANTA_ARTIFACT_DIR "/kiosk-refused-letters.png"));
+    QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return Run(QStringLiteral("String(!!document.getElementById('fld1'))")) == "true"; }));
+}
+
+namespace {
+
+// A registration in kiosk mode as a new site sets it up: the badge on the card queue, the host's
+// alert through the mail server, and guest Wi-Fi "Aktiv" on a Nomadix gateway that refuses every
+// account (the scripted HTTP peer).
+class VisitCompletionE2E : public MainWindowE2E {
+protected:
+    void SetUp() override {
+        MainWindowE2E::SetUp();
+        if (HasFatalFailure()) return;
+        CUPS_OR_SKIP();
+        setenv("CUPS_SERVER", std::getenv("ORVANTA_TEST_CUPS"), 1);
+        ASSERT_TRUE(m_gateway.running());
+        ASSERT_TRUE(m_mail.running());
+        m_gateway.Script("POST", "/script/usg", {{200, {}, "<USG RESULT=\"ERROR\">No room</USG>"}});
+        AddSettings("Printer=TestCard\r\nWiFi=Active=1;System=Nomadix;Host=" + m_gateway.url("plain", "/script/usg") +
+                    ";Layout=Standard\r\n");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testsupport::WriteFileBytes(m_home.file("log.txt"), ""));
+        m_jobsBefore = cupstest::CompletedJobCount("TestCard");
+        ASSERT_TRUE(StartKiosk());
+        SetCheckInAlert(m_mail.port());
+    }
+
+    // The visitor of Björn Berg and the answer to Internetaccess ("1" or "0"); the page then
+    // shows the summary with "Slutför".
+    void FillIn(const QString& name, const char* internet) {
+        EnterVisitorOfBerg(name);
+        Run(QStringLiteral("document.querySelector('#fld3 .choice[data-value=\"%1\"]').click()")
+                .arg(QLatin1String(internet)));
+        ASSERT_EQ(Run(QStringLiteral("document.getElementById('btNextText').textContent")),
+                  QString::fromUtf8("Slutför"));
+    }
+    // Two presses of the page's button as the visitor's mouse makes them, one right after the other.
+    void PressFinishTwice() {
+        QWebEngineView* view = m_window->WebBrowser1();
+        ASSERT_TRUE(WaitUntil([&] { return view->focusProxy() != nullptr; }));
+        const QStringList xy = Run(QStringLiteral("(function () { var r = document.getElementById('btNext')"
+                                                  ".getBoundingClientRect(); return (r.left + r.width / 2) + ','"
+                                                  " + (r.top + r.height / 2); })()"))
+                                   .split(QLatin1Char(','));
+        ASSERT_EQ(xy.size(), 2);
+        const QPoint at(int(xy[0].toDouble()), int(xy[1].toDouble()));
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    }
+    int VisitRows(const char* lastName) {
+        QSqlQuery rows(registration::RegConnection());
+        EXPECT_TRUE(rows.exec(
+            QStringLiteral("select count(*) from Besokare where Enamn = '%1'").arg(QString::fromUtf8(lastName))));
+        return rows.next() ? rows.value(0).toInt() : -1;
+    }
+    // Waits for Count more badges than before the start and a while longer for any further one.
+    void ExpectBadges(int count) {
+        EXPECT_TRUE(cupstest::WaitForCompletedJobs("TestCard", m_jobsBefore + count, 60000));
+        QTest::qWait(1500);
+        EXPECT_EQ(cupstest::CompletedJobCount("TestCard"), m_jobsBefore + count);
+    }
+    std::string Log() { return testsupport::ReadFileBytes(m_home.file("log.txt")); }
+
+    cupstest::QueueLock m_queueLock;
+    testsupport::TempDir m_journal;
+    testpeers::HttpPeer m_gateway{m_journal.path()};
+    testpeers::SmtpPeer m_mail;
+    int m_jobsBefore = 0;
+};
+
+}  // namespace
+
+TEST_F(VisitCompletionE2E, AFailedGuestAccountEndsAtTheResultPage) {
+    FillIn(QStringLiteral("Per Persson"), "1");
+    m_loaded.clear();
+    Next();
+    ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
+    // The gateway was asked once and refused; the visitor was told once.
+    EXPECT_EQ(m_gateway.Journal().size(), 1u);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Internetaccess - Misslyckades att skapa konto."});
+    EXPECT_EQ(VisitRows("Persson"), 1);
+    ExpectBadges(1);
+    ASSERT_TRUE(services::WaitForWorkers(60000));
+    EXPECT_EQ(m_mail.Messages().size(), 1u);
+    const std::string log = Log();
+    EXPECT_NE(log.find(" Result\r\n"), std::string::npos) << log;
+    // The result time brings the start page back.
+    m_loaded.clear();
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(VisitCompletionE2E, TwoPressesOfFinishCompleteOneVisit) {
+    FillIn(QStringLiteral("Eva Ek"), "0");
+    m_loaded.clear();
+    PressFinishTwice();
+    ASSERT_TRUE(Shows(QStringLiteral("result.htm"))) << Page().url().toString().toStdString();
+    // An older page that sends its registration twice in a row is also answered once.
+    m_loaded.clear();
+    ASSERT_TRUE(Shows(QStringLiteral("index.htm")));
+    const QString done = QStringLiteral(
+        "window.external.ExGetAny('Done:Namn=Olle Ek;Foretag=Demo AB;"
+        "Mottagare=Bj\u00f6rn Berg F\u00f6rs\u00e4ljning;MotID=2;')");
+    EXPECT_EQ(Run(done + QStringLiteral(" + '|' + ") + done), "|");
+    ASSERT_TRUE(Shows(QStringLiteral("result.htm")));
+
+    EXPECT_EQ(VisitRows("Ek"), 2);
+    ExpectBadges(2);
+    ASSERT_TRUE(services::WaitForWorkers(60000));
+    EXPECT_EQ(m_mail.Messages().size(), 2u);
+    EXPECT_TRUE(m_gateway.Journal().empty());
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Done - ignored: the registration of this page is completed"), std::string::npos) << log;
 }
 
 namespace {
@@ -469,13 +623,7 @@ protected:
         MainWindowE2E::TearDown();
         ::unsetenv("TMPDIR");
     }
-    void SetAlarmPrinters(const std::string& printers) {
-        std::string ini = testsupport::ReadFileBytes(core::ProgramIniFileName());
-        const std::size_t settings = ini.find("[Settings]\r\n");
-        ASSERT_NE(settings, std::string::npos);
-        ini.insert(settings + 12, "Alarm Printers=" + printers + "\r\n");
-        ASSERT_TRUE(testsupport::WriteFileBytes(core::ProgramIniFileName(), ini));
-    }
+    void SetAlarmPrinters(const std::string& printers) { AddSettings("Alarm Printers=" + printers + "\r\n"); }
     // From now on every preview the program shows is closed, its picture kept in m_previews.
     void CloseEveryPreview() {
         if (m_previewPoll.isActive()) return;

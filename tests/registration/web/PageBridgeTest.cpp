@@ -158,6 +158,45 @@ TEST_F(PageBridge, RefusesPagesOutsideSystem) {
     EXPECT_EQ(Eval(page, Try(QStringLiteral("window.external.ExGetAny('Version')"))).toString(), "7.30");
 }
 
+// Each call carries its document's mark, the same for every call of one document and another for
+// the next load; the running state holds it only while the call is answered.
+TEST_F(PageBridge, CallsCarryTheirDocumentsMark) {
+    BridgePage page(system, Handler());
+    std::vector<std::string> marks;
+    onCall = [&](const std::string&) {
+        marks.push_back(registration::State().run.callingDocument);
+        return std::string();
+    };
+    ASSERT_TRUE(Load(page, dir.file("System/index.htm")));
+    Eval(page, Try(QStringLiteral("external.ExGetAny('Mark')")));
+    Eval(page, Try(QStringLiteral("external.ExGetAny('Mark')")));
+    ASSERT_TRUE(Load(page, dir.file("System/index.htm")));
+    Eval(page, Try(QStringLiteral("external.ExGetAny('Mark')")));
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_FALSE(marks[0].empty());
+    EXPECT_EQ(marks[1], marks[0]);
+    EXPECT_NE(marks[2], marks[0]);
+    EXPECT_EQ(registration::State().run.callingDocument, "");
+}
+
+// The page's file is looked at once per load: a link in the System folder that is made to point
+// outside it between two loads of the same address is refused at the second.
+TEST_F(PageBridge, EveryLoadOfAnAddressIsCheckedAnew) {
+    const std::string outside = Page("x.htm", "<html><body>other</body></html>", "Other");
+    const QString link = QString::fromStdString(dir.file("System/link.htm"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(dir.file("System/index.htm")), link));
+    BridgePage page(system, Handler());
+    const QString call = Try(QStringLiteral("external.ExGetAny('Version')"));
+    ASSERT_TRUE(Load(page, dir.file("System/link.htm")));
+    EXPECT_EQ(Eval(page, call).toString(), "7.30");
+    EXPECT_EQ(Eval(page, call).toString(), "7.30");
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside), link));
+    ASSERT_TRUE(Load(page, dir.file("System/link.htm")));
+    EXPECT_EQ(Eval(page, call).toString(), "Error:refused");
+    EXPECT_EQ(calls.size(), 2u);
+}
+
 TEST_F(PageBridge, NavigationInsideCallRunsAfterAnswer) {
     const std::string next = Page("next.htm", "<html><body>next</body></html>");
     BridgePage page(system, Handler());

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -200,15 +201,27 @@ TEST_F(MainMenus, ReaderSettingsAndASimulatedReading) {
     EXPECT_EQ(State().app.readerList, core::Utf8ToCp("Läsare 1=Port=/dev/ttyS0"));
 }
 
-TEST_F(MainMenus, SizeItemOnAMaximisedWindow) {
+// A "Size" item sizes the whole window, its frame included, and keeps it on its screen.
+TEST_F(MainMenus, SizeItemSizesTheWholeWindowOnItsScreen) {
     Start("");
     window->showMaximized();
     QApplication::processEvents();
     Click("1280 x 800");
     QApplication::processEvents();
     EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->frameGeometry().size(), QSize(1280, 800));
     EXPECT_EQ(window->menuBar()->actions().back()->text(), QStringLiteral("1280 x 800"));
+
+    // Moved towards the screen's far corner, the window comes back as far as its size needs.
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.right() - 50, screen.bottom() - 50);
+    QApplication::processEvents();
+    Click("640 x 480");
+    QApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry().size(), QSize(640, 480));
+    if (screen.width() >= 640 && screen.height() >= 480)
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y();
 }
 
 TEST_F(MainMenus, ClosePasswordEmptyKeepsItRemovingIsChosenAndBothAreKeptAtOnce) {

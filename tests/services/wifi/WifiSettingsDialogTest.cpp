@@ -416,6 +416,53 @@ TEST_F(WifiSettingsDialog, ActiveOnlyWithTheSwitch) {
     }
 }
 
+// With "Aktiv" ticked, a line names what the chosen controller still needs to create accounts;
+// it follows the fields as they are typed, and OK still closes the dialog.
+TEST_F(WifiSettingsDialog, AktivTellsWhatTheControllerStillNeeds) {
+    services::WifiSmsDialogLists().showActive = true;
+    const struct Row {
+        const char* name;
+        const char* stored;
+        std::string missing;
+    } rows[] = {
+        {"Cisco with nothing", "System=Cisco;Layout=B;Active=1", std::string("Host, Användare, Lösenord"_cp)},
+        {"Cisco's proposed host is none", "System=Cisco;Host=0.0.0.0;UserID=a;Password=p;Layout=B;Active=1", "Host"},
+        {"Cisco ISE without its portal", "System=Cisco;Protocol=https;Host=h;UserID=a;Password=p;Layout=B;Active=1",
+         "Parametrar: PortalID"},
+        {"Nomadix needs its address only", "System=Nomadix;UserID=a;Layout=B;Active=1", "Host"},
+        {"Aruba with all it needs", "System=Aruba;Host=h;UserID=a;Password=p;Layout=B;Active=1", ""},
+        {"not active", "System=Aruba;Layout=B", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto dialog = Open(row.stored);
+        EXPECT_EQ(dialog->laMissing()->isHidden(), row.missing.empty());
+        if (!row.missing.empty())
+            EXPECT_EQ(core::QStringToCp(dialog->laMissing()->text()),
+                      std::string("Saknas för att skapa gästkonton på "_cp) +
+                          core::GetTabbedParam("System", services::WifiSettings()) + ": " + row.missing + ".");
+    }
+    auto dialog = Open("System=Cisco;Host=h;UserID=a;Layout=B");
+    EXPECT_TRUE(dialog->laMissing()->isHidden());
+    dialog->cbActive()->setChecked(true);
+    EXPECT_FALSE(dialog->laMissing()->isHidden());
+    EXPECT_EQ(dialog->MissingControllerSettings(), "Lösenord"_cp);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    SaveGrab(*dialog, "wifi-settings-missing.png");
+    dialog->cbSystem()->setCurrentIndex(1);  // Nomadix logs in without an account of its own
+    EXPECT_TRUE(dialog->laMissing()->isHidden());
+    dialog->cbSystem()->setCurrentIndex(0);
+    dialog->edPassword()->setText(QStringLiteral("p"));
+    EXPECT_TRUE(dialog->laMissing()->isHidden());
+    dialog->edHost()->clear();
+    EXPECT_EQ(dialog->MissingControllerSettings(), "Host");
+    dialog->btnOk()->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Item("Active"), "1");
+}
+
 TEST_F(WifiSettingsDialog, CancelKeepsEverythingButLayoutDir) {
     services::WifiSettings() = "System=Aruba;LayoutDir=/x;Host=h;SSID=Gäster;Params=a=1|b=2"_cp;
     WhenShown(QStringLiteral("dlgWifi"), [](QDialog& dialog) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -181,6 +182,12 @@ protected:
         return result;
     }
 
+    template <typename Done>
+    static bool WaitFor(Done done, int timeoutMs = 10000) {
+        for (int waited = 0; !done() && waited < timeoutMs; waited += 20) Wait(20);
+        return done();
+    }
+
     static void Wait(int ms) {
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -315,6 +322,9 @@ TEST_F(DefaultThemeScript, MessageFromDoneIsShownAndTheVisitorStays) {
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('wizMessage').hidden")), QVariant(false));
     EXPECT_EQ(Text(QStringLiteral("#wizMessageText")), QStringLiteral("Hittar inte mottagaren \"Nobody\"."));
     EXPECT_EQ(Text(QStringLiteral("#btNextText")), QStringLiteral("[Finalize]"));
+    // After a message the registration can be sent again.
+    Click(QStringLiteral("#btNext"));
+    EXPECT_EQ(CallsOf(QStringLiteral("Done")).size(), 2);
     // Esc starts over through the program.
     Eval(QStringLiteral("document.body.dispatchEvent(new KeyboardEvent('keyup', {key: 'Escape', bubbles: true}))"));
     EXPECT_EQ(CallsOf(QStringLiteral("Restart")).size(), 1);
@@ -425,6 +435,49 @@ TEST_F(DefaultThemeScript, LettersThatCannotBeStoredAreRefusedOnTheField) {
     const QStringList done = CallsOf(QStringLiteral("Done"));
     ASSERT_EQ(done.size(), 1);
     EXPECT_TRUE(done[0].startsWith(QStringLiteral("Done:Namn=Anna;"))) << done[0].toStdString();
+}
+
+// A registration the program took is sent once: two presses of "Finalize" in a row (the second
+// waits in the browser while the first is answered) give one "Done".
+TEST_F(DefaultThemeScript, TwoPressesOfFinalizeSendOneDone) {
+    Type(QStringLiteral("Anna"));
+    for (int i = 0; i < 3; ++i) Click(QStringLiteral("#btNext"));
+    ASSERT_EQ(Text(QStringLiteral("#btNextText")), QStringLiteral("[Finalize]"));
+    Eval(QStringLiteral("(function () { var b = document.getElementById('btNext'); b.click(); b.click(); })()"));
+    QTest::keyClick(s_view->focusProxy(), Qt::Key_Return);
+    Wait(100);
+    const QStringList done = CallsOf(QStringLiteral("Done"));
+    ASSERT_EQ(done.size(), 1) << done.join(u'|').toStdString();
+    EXPECT_TRUE(done[0].startsWith(QStringLiteral("Done:Namn=Anna;"))) << done[0].toStdString();
+}
+
+// A name pasted with letters the program cannot store and sent with Enter at once: the step waits
+// for one more press with the shortened name and the message naming what was taken out.
+TEST_F(DefaultThemeScript, ARefusedLetterHoldsTheStepForOnePress) {
+    Eval(QStringLiteral("window.__answers['GetVal:CharRefused'] = 'Borttaget: %s.'"));
+    ASSERT_TRUE(WaitFor([] { return s_view->focusProxy() != nullptr; }));
+    Eval(
+        QStringLiteral("(function () { var el = document.getElementById('fld0'); el.focus();"
+                       " document.execCommand('insertText', false, '\u041e\u043b\u044c\u0433\u0430 Berg'); })()"));
+    QTest::keyClick(s_view->focusProxy(), Qt::Key_Return);
+    Wait(200);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('fld0').value")).toString(), QStringLiteral(" Berg"));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('fld0Refused').hidden")), QVariant(false));
+    EXPECT_EQ(Text(QStringLiteral("#fld0Refused")), QString::fromUtf8("Borttaget: Ольга."));
+    const QString folder = QStringLiteral(ORVANTA_ARTIFACT_DIR) + QStringLiteral("/default-theme");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(s_view->grab().toImage().save(folder + QStringLiteral("/refused-letters-held.png")));
+    QTest::keyClick(s_view->focusProxy(), Qt::Key_Return);
+    Wait(200);
+    EXPECT_EQ(Eval(QStringLiteral("!!document.getElementById('fld1')")), QVariant(true));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('fld0Refused')")), QVariant());
+    // Back on the step, the name is kept without the letters; a clean name goes on at once.
+    Click(QStringLiteral("#btPrior"));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('fld0').value")).toString(), QStringLiteral("Berg"));
+    Type(QStringLiteral("Olga Berg"));
+    QTest::keyClick(s_view->focusProxy(), Qt::Key_Return);
+    Wait(200);
+    EXPECT_EQ(Eval(QStringLiteral("!!document.getElementById('fld1')")), QVariant(true));
 }
 
 // A very long company name wraps inside the summary: the page gets no horizontal scroll bar.

@@ -112,6 +112,7 @@
         wizard: {},
         nav: {},
         message: null,
+        finishing: false,    // "Done" is sent and not answered with a message
         inputs: {}
     };
 
@@ -521,6 +522,7 @@
         if (!refused) {
             if (note && !note.hidden) {
                 note.hidden = true;
+                note.removeAttribute('data-seen');
                 el.removeAttribute('aria-invalid');
             }
             return;
@@ -532,6 +534,7 @@
         var text = ExLangVal('CharRefused') ||
             'Tecken som inte kan sparas togs bort: %s. Skriv med latinska bokst\u00e4ver.';
         note.textContent = text.indexOf('%s') >= 0 ? text.replace('%s', refused) : text;
+        note.removeAttribute('data-seen');
         note.hidden = false;
         el.setAttribute('aria-invalid', 'true');
     }
@@ -702,7 +705,19 @@
         if (field !== undefined && el && el.tagName === 'INPUT') state.values[field] = cleanValue(el.value);
     }
 
+    // A field that has just had characters taken out keeps its step for one press, so that the
+    // visitor reads which (a name pasted and sent with Enter at once); the next press goes on.
+    function holdForRefused() {
+        var note = document.getElementById('fld' + state.step + 'Refused');
+        if (!note || note.hidden || note.getAttribute('data-seen') === '1') return false;
+        note.setAttribute('data-seen', '1');
+        var el = document.getElementById('fld' + state.step);
+        if (el) el.focus();
+        return true;
+    }
+
     function next() {
+        if (state.finishing || holdForRefused()) return;
         if (!takeInput()) return;
         if (kindOf(currentField() || '') === 'text') checkHits();
         if (state.step < steps().length - 1) {
@@ -714,7 +729,8 @@
     }
 
     // The registration as "Done:" items of page field names and values; the program answers with
-    // an empty text, or with a message that stays on the page.
+    // an empty text, or with a message that stays on the page. It is sent once: a press while it
+    // is sent or after the program took it does nothing (the program shows the next page).
     function finish() {
         var items = '';
         var sent = {};
@@ -733,8 +749,18 @@
         Object.keys(state.fixed).forEach(function (k) {
             if (k === 'arende' && !sent[k]) add('arende', state.fixed[k]);
         });
-        var answer = ask('Done:' + items);
-        if (answer !== '') showMessage(answer);
+        state.finishing = true;
+        var answer;
+        try {
+            answer = String(window.external.ExGetAny('Done:' + items) || '');
+        } catch (e) {
+            state.finishing = false;
+            return;
+        }
+        if (answer !== '') {
+            state.finishing = false;
+            showMessage(answer);
+        }
     }
 
     // ---- Result and check-out pages -----------------------------------------------------
