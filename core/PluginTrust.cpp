@@ -343,7 +343,7 @@ bool LoadedByName(const std::string& name) {
     return true;
 }
 
-std::string FolderOf(const std::string& path) {
+std::string OriginFolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -352,7 +352,7 @@ std::string FolderOf(const std::string& path) {
 // would read another way (the working folder, other tokens).
 std::optional<PluginRefusal> RuntimeFolders(const Planned& library, const std::string& runpath,
                                             std::vector<std::string>& folders) {
-    const std::string origin = FolderOf(library.path);
+    const std::string origin = OriginFolderOf(library.path);
     std::size_t start = 0;
     while (!runpath.empty() && start <= runpath.size()) {
         std::size_t end = runpath.find(':', start);

@@ -81,6 +81,8 @@ stop_program
 mkdir -p "$HOME_DIR/Plugin/adam_redist"
 cp "$FAKEADAM/qxADAM.so" "$HOME_DIR/Plugin/"
 cp "$FAKEADAM/adam_redist/ADAMTCP.so" "$HOME_DIR/Plugin/adam_redist/"
+# A kiosk has its password (without one the kiosk start asks the operator for it first).
+sed -i 's/^\[Settings\]\r\?$/&\nPassword=Hemligt\r/' "$HOME_DIR/orvanta.ini"
 chown -R "$(id -un):" "$HOME_DIR"
 chmod -R go-w "$HOME_DIR"
 : >"$HOME_DIR/log.txt"

@@ -8,6 +8,7 @@
 
 #include "capture/DefaultCaptureServices.h"
 #include "core/ProgramHome.h"
+#include "core/ui/GenEditString.h"
 #include "core/ui/MessageBoxes.h"
 #include "registration/window/MainWindow.h"
 #include "registration/window/RefusedPlugins.h"
@@ -50,6 +51,10 @@ protected:
         services.capture = std::make_unique<capture::DefaultCaptureServices>();
         services.connected = std::make_unique<services::ProgramServices>();
         registration::TForm1 window(arguments, std::move(services));
+        // A kiosk start without a password asks the operator for one first: declined here.
+        window.Dialogs().editNewPassword = [](std::string_view, std::string_view, const core::NewPasswordOptions&) {
+            return core::NewPasswordAnswer{};
+        };
         window.FormCreate();
         if (started) started();
         window.ShowInMode();
